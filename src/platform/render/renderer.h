@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "platform/render/image.h"
+#include "platform/render/texture.h"
+#include "platform/render/types.h"
+
+namespace engine::render {
+
+class TextService;
+class TextureCache;
+
+struct DrawTextureOptions {
+  std::optional<RectI> source;  // texture pixels; unset = the whole texture
+  Color tint = kWhite;          // multiplied with the texture, alpha included
+  Border slices;                // nine-slice borders in source pixels; zero = stretch
+  float sliceScale = 1.0f;      // canvas units per source pixel for the nine-slice borders
+  bool linear = true;           // filtering when scaled
+};
+
+// Draws onto the logical canvas (1080x1920 by default, y down, top-left origin). Every draw is
+// clipped to the current clip rectangle and multiplied by the current alpha. Both backends draw
+// into an offscreen canvas with the same software rasteriser, so their pixels and captures agree.
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+
+  virtual SizeI canvasSize() const = 0;
+
+  // Starts a frame: clears the whole canvas to `background`, resets clip and alpha stacks.
+  virtual void BeginFrame(Color background) = 0;
+  // Ends a frame: shows it (windowed) and clears the dirty flag. Read pixels before this.
+  virtual void EndFrame() = 0;
+
+  virtual void FillRect(const Rect& rect, Color color) = 0;
+  // A rectangle with round corners; `radius` is clamped to half the shorter side.
+  virtual void FillRoundedRect(const Rect& rect, float radius, Color color) = 0;
+  // An outline of `thickness` units drawn inside `rect`, with optional round corners.
+  virtual void StrokeRoundedRect(const Rect& rect, float radius, float thickness, Color color) = 0;
+  virtual void DrawTexture(const Texture& texture, const Rect& dst,
+                           const DrawTextureOptions& options = {}) = 0;
+  // A sprite's own source rectangle and nine-slice borders, tinted.
+  void DrawSprite(const Sprite& sprite, const Rect& dst, Color tint = kWhite,
+                  float sliceScale = 1.0f);
+  // Triangles in canvas coordinates. `indices` may be empty (vertices taken three by three). With a
+  // texture, vertex uv picks its pixels; without one, colours are interpolated per vertex.
+  virtual void DrawGeometry(std::span<const Vertex> vertices, std::span<const int> indices = {},
+                            const Texture* texture = nullptr) = 0;
+
+  // Clip rectangles nest: each push intersects with the current one.
+  virtual void PushClip(const Rect& rect) = 0;
+  virtual void PopClip() = 0;
+  // Alpha groups nest: each push multiplies the current alpha.
+  virtual void PushAlpha(float alpha) = 0;
+  virtual void PopAlpha() = 0;
+  virtual float currentAlpha() const = 0;
+
+  // The canvas pixels of `area` (clamped to the canvas) as RGB8, as drawn so far this frame.
+  virtual Image ReadPixels(const RectI& area) = 0;
+
+  // A texture from RGBA8 or RGB8 pixels; nullptr if the renderer cannot make one.
+  virtual TexturePtr CreateTexture(const Image& image, std::string name = {}) = 0;
+
+  // Fonts and labels drawn by this renderer.
+  virtual TextService& text() = 0;
+  // Pictures loaded from the asset folder.
+  virtual TextureCache& textures() = 0;
+
+  // The UI marks the canvas dirty when something changed; the loop draws only then.
+  void MarkDirty() { dirty_ = true; }
+  bool dirty() const { return dirty_; }
+
+ protected:
+  void ClearDirty() { dirty_ = false; }
+
+ private:
+  bool dirty_ = true;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "platform/render/text/text_style.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine::render {
+
+// Font faces in fallback order. A run of text is drawn with the first face that has its glyphs.
+enum class FaceKind : std::uint8_t { Latin = 0, Cjk = 1, Emoji = 2 };
+inline constexpr int kFaceKinds = 3;
+
+struct FontFile {
+  std::filesystem::path file;
+  int index = 0;  // face index inside a collection (.ttc)
+  bool operator==(const FontFile&) const = default;
+};
+
+// Looks a fontconfig pattern up ("sans-serif:lang=zh-cn:bold"); nullopt when nothing matches.
+std::optional<FontFile> FindFontFile(const std::string& pattern);
+
+// A stretch of a string that one face draws.
+struct FaceRun {
+  FaceKind face;
+  std::size_t begin;  // byte offsets into the string
+  std::size_t end;
+};
+
+// Opens faces found through fontconfig (a Latin face, Noto Sans CJK SC at the right collection
+// index, the colour emoji face) at any size and style, once each.
+class FontService {
+ public:
+  FontService();
+  ~FontService();
+  FontService(const FontService&) = delete;
+  FontService& operator=(const FontService&) = delete;
+
+  // False when not even the Latin face could be opened (then nothing draws text).
+  bool ok() const { return ok_; }
+  const FontFile* file(FaceKind kind, FontStyle style = FontStyle::Normal) const;
+
+  // The face at a pixel size. Bold and italic use the family's real faces when fontconfig has them,
+  // else the rasteriser's synthetic style. Emoji always opens at its one bitmap size.
+  TTF_Font* Face(FaceKind kind, int pixelSize, FontStyle style);
+  // Canvas units per font pixel of that face at `pixelSize` (1 except for the bitmap emoji face).
+  float FaceScale(FaceKind kind, int pixelSize);
+
+  // Whether a face has a glyph for the code point.
+  bool Provides(FaceKind kind, char32_t codePoint);
+  // Splits UTF-8 text into runs by the first face providing each character. Characters no face has
+  // go to the Latin face (which shows its missing-glyph box); spaces and marks join the current
+  // run.
+  std::vector<FaceRun> SplitRuns(std::string_view utf8);
+
+ private:
+  bool ok_ = false;
+  // [kind][style] = file; styles a family lacks are left empty.
+  std::optional<FontFile> files_[kFaceKinds][4];
+  std::map<std::tuple<int, int, int>, TTF_Font*> open_;  // (kind, size, style)
+  std::map<std::pair<int, char32_t>, bool> provides_;
+  bool ttfInitialised_ = false;
+};
+
+// UTF-8 helpers used by layout: the next code point at `pos` (advancing it), U+FFFD on bad bytes.
+char32_t DecodeUtf8(std::string_view s, std::size_t& pos);
+void AppendUtf8(std::string& out, char32_t cp);
+// True for characters a line may break before or after without a space (CJK ideographs, kana,
+// Hangul, full-width punctuation).
+bool IsBreakAnywhere(char32_t cp);
+
+}  // namespace engine::render

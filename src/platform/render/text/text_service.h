@@ -1,0 +1,90 @@
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/text/font_service.h"
+#include "platform/render/text/rich_text.h"
+#include "platform/render/text/text_style.h"
+#include "platform/render/texture.h"
+
+namespace engine::render {
+
+class Renderer;
+
+// One drawn piece of a line: a stretch in one face and one look. Positions are relative to the
+// top-left corner of the label's rectangle, in canvas units.
+struct GlyphRun {
+  std::string text;
+  FaceKind face = FaceKind::Latin;
+  FontStyle style = FontStyle::Normal;
+  Color color;
+  int link = -1;
+  Rect rect;           // the run's box: x, top of its line, advance width, line height
+  TexturePtr texture;  // filled on first draw
+};
+
+struct TextLine {
+  std::vector<GlyphRun> runs;
+  float width = 0;
+  float top = 0;
+  float height = 0;
+};
+
+struct TextLink {
+  std::string id;
+  std::vector<Rect> rects;  // one per line piece, relative to the label's rectangle
+};
+
+struct TextLayout {
+  std::vector<TextLine> lines;
+  std::vector<TextLink> links;
+  SizeF box;               // the rectangle laid out into
+  SizeF size;              // the extent of the laid-out text
+  bool truncated = false;  // lines or characters were dropped to fit
+  std::string plainText;
+
+  // The index of the link whose rectangles contain `point` (label-relative), or -1.
+  int FindLink(Vector2 point) const;
+};
+
+// Lays out and draws labels. Layouts are cached by text, style and box size; the textures of their
+// runs are cached by text, face, size and style (colour is a tint, so recolouring costs nothing).
+class TextService {
+ public:
+  explicit TextService(Renderer& renderer);
+  ~TextService();
+
+  FontService& fonts() { return *fonts_; }
+
+  std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& style, SizeF box);
+  // The size the text wants with no width limit (Overflow) or within `wrapWidth` (> 0).
+  SizeF Measure(std::string_view text, const TextStyle& style, float wrapWidth = 0);
+  // Draws `layout` with its top-left corner at the rectangle's origin, multiplied by `tint`.
+  void Draw(TextLayout& layout, const Rect& rect, Color tint = kWhite);
+  // Layout + Draw in one.
+  void DrawText(std::string_view text, const TextStyle& style, const Rect& rect);
+
+  void ClearCaches();
+  std::size_t cachedTextures() const { return runTextures_.size(); }
+
+ private:
+  TexturePtr RunTexture(const GlyphRun& run, float fontSize);
+
+  Renderer& renderer_;
+  std::unique_ptr<FontService> fonts_;
+  // Small LRU caches keyed by strings; labels that are no longer shown age out.
+  std::list<std::string> layoutOrder_;
+  std::unordered_map<std::string,
+                     std::pair<std::shared_ptr<TextLayout>, std::list<std::string>::iterator>>
+      layouts_;
+  std::list<std::string> textureOrder_;
+  std::unordered_map<std::string, std::pair<TexturePtr, std::list<std::string>::iterator>>
+      runTextures_;
+};
+
+}  // namespace engine::render

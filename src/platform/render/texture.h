@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/render/types.h"
+
+struct SDL_Texture;
+
+namespace engine::render {
+
+// A GPU-side picture owned by one Renderer. Shared by sprites, labels and caches; freed with the
+// last reference. Never outlives its renderer's backend (the backend clears its caches first).
+class Texture {
+ public:
+  Texture(SDL_Texture* texture, int width, int height, std::string name = {});
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  SizeI size() const { return {width_, height_}; }
+  const std::string& name() const { return name_; }
+  SDL_Texture* native() const { return texture_; }
+
+ private:
+  SDL_Texture* texture_;
+  int width_;
+  int height_;
+  std::string name_;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+// A picture as the UI uses it: a texture, the part of it that is this picture, and the nine-slice
+// borders for stretchable frames. An empty sprite (no texture) draws nothing.
+struct Sprite {
+  TexturePtr texture;
+  RectI source;  // in texture pixels; empty = the whole texture
+  Border border;
+  std::string name;
+
+  explicit operator bool() const { return texture != nullptr; }
+  RectI SourceRect() const {
+    if (!texture) return {};
+    return source.Empty() ? RectI{0, 0, texture->width(), texture->height()} : source;
+  }
+  bool operator==(const Sprite& o) const {
+    return texture == o.texture && source == o.source && border == o.border;
+  }
+};
+
+}  // namespace engine::render

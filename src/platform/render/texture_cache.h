@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+#include "platform/render/texture.h"
+
+namespace engine::render {
+
+class Renderer;
+
+// Loads pictures (PNG, JPEG, anything SDL2_image reads) from one root folder, once each.
+class TextureCache {
+ public:
+  TextureCache(Renderer& renderer, std::filesystem::path root);
+
+  void SetRoot(std::filesystem::path root);
+  const std::filesystem::path& root() const { return root_; }
+
+  // `relativePath` is below the root ("Sprites/happy.png"); paths that climb out of the root are
+  // refused. Returns nullptr (and logs nothing) when the file is missing or unreadable.
+  TexturePtr Load(const std::string& relativePath);
+  // A whole-texture sprite named after the file stem, or an empty sprite.
+  Sprite LoadSprite(const std::string& relativePath, Border border = {});
+
+  void Clear() { cache_.clear(); }
+  std::size_t size() const { return cache_.size(); }
+
+ private:
+  Renderer& renderer_;
+  std::filesystem::path root_;
+  std::unordered_map<std::string, TexturePtr> cache_;
+};
+
+}  // namespace engine::render
