@@ -1,0 +1,109 @@
+#include "platform/services/base64.h"
+
+#include <array>
+
+namespace engine::Base64 {
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+constexpr std::uint8_t kInvalid = 0xFF;
+constexpr std::uint8_t kSpace = 0xFE;
+constexpr std::uint8_t kPad = 0xFD;
+
+constexpr std::array<std::uint8_t, 256> MakeDecodeTable() {
+  std::array<std::uint8_t, 256> table{};
+  for (auto& entry : table) entry = kInvalid;
+  for (std::uint8_t i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = i;
+  table[' '] = table['\t'] = table['\r'] = table['\n'] = kSpace;
+  table['='] = kPad;
+  return table;
+}
+constexpr auto kDecode = MakeDecodeTable();
+
+// Decodes text that holds only alphabet characters and at most two trailing "=".
+bool DecodeCompact(std::string_view _text, std::string& _out) {
+  const std::size_t n = _text.size();
+  if (n % 4 != 0) return false;
+  if (n == 0) return true;
+  std::size_t pad = 0;
+  if (_text[n - 1] == '=') pad = _text[n - 2] == '=' ? 2 : 1;
+  const std::size_t start = _out.size();
+  _out.resize(start + n / 4 * 3);
+  char* dst = _out.data() + start;
+  const auto* src = reinterpret_cast<const unsigned char*>(_text.data());
+  const std::size_t fullQuads = n / 4 - (pad ? 1 : 0);
+  std::uint8_t bad = 0;
+  for (std::size_t q = 0; q < fullQuads; ++q, src += 4, dst += 3) {
+    const std::uint8_t a = kDecode[src[0]], b = kDecode[src[1]], c = kDecode[src[2]],
+                       d = kDecode[src[3]];
+    bad |= (a | b | c | d) & 0xC0;  // every marker value has a high bit that no sextet has
+    const std::uint32_t v =
+        (std::uint32_t{a} << 18) | (std::uint32_t{b} << 12) | (std::uint32_t{c} << 6) | d;
+    dst[0] = static_cast<char>(v >> 16);
+    dst[1] = static_cast<char>(v >> 8);
+    dst[2] = static_cast<char>(v);
+  }
+  if (bad) return false;
+  if (pad) {
+    const std::uint8_t a = kDecode[src[0]], b = kDecode[src[1]];
+    const std::uint8_t c = pad == 2 ? 0 : kDecode[src[2]];
+    if ((a | b | c) & 0xC0) return false;
+    dst[0] = static_cast<char>((a << 2) | (b >> 4));
+    if (pad == 1) dst[1] = static_cast<char>(((b & 0x0F) << 4) | (c >> 2));
+    _out.resize(_out.size() - pad);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t EncodedLength(std::size_t _byteCount) {
+  return (_byteCount + 2) / 3 * 4;
+}
+
+void EncodeAppend(std::string_view _bytes, std::string& _out) {
+  const std::size_t start = _out.size();
+  _out.resize(start + EncodedLength(_bytes.size()));
+  char* dst = _out.data() + start;
+  const auto* src = reinterpret_cast<const unsigned char*>(_bytes.data());
+  std::size_t left = _bytes.size();
+  for (; left >= 3; left -= 3, src += 3, dst += 4) {
+    const std::uint32_t v = (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
+    dst[0] = kAlphabet[v >> 18];
+    dst[1] = kAlphabet[(v >> 12) & 63];
+    dst[2] = kAlphabet[(v >> 6) & 63];
+    dst[3] = kAlphabet[v & 63];
+  }
+  if (left) {
+    const std::uint32_t v = (std::uint32_t{src[0]} << 16) | (left == 2 ? src[1] << 8 : 0);
+    dst[0] = kAlphabet[v >> 18];
+    dst[1] = kAlphabet[(v >> 12) & 63];
+    dst[2] = left == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+    dst[3] = '=';
+  }
+}
+
+std::string Encode(std::string_view _bytes) {
+  std::string out;
+  EncodeAppend(_bytes, out);
+  return out;
+}
+
+bool DecodeAppend(std::string_view _text, std::string& _out) {
+  bool hasSpace = false;
+  for (unsigned char ch : _text) {
+    if (kDecode[ch] == kSpace) {
+      hasSpace = true;
+      break;
+    }
+  }
+  if (!hasSpace) return DecodeCompact(_text, _out);
+  std::string compact;
+  compact.reserve(_text.size());
+  for (unsigned char ch : _text)
+    if (kDecode[ch] != kSpace) compact.push_back(static_cast<char>(ch));
+  return DecodeCompact(compact, _out);
+}
+
+}  // namespace engine::Base64

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine::Base64 {
+
+// Standard alphabet (A-Z a-z 0-9 + /), "=" padding, no line breaks.
+std::size_t EncodedLength(std::size_t _byteCount);
+
+// Appends the encoding of _bytes to _out.
+void EncodeAppend(std::string_view _bytes, std::string& _out);
+std::string Encode(std::string_view _bytes);
+
+// Appends the decoded bytes to _out. White space between characters is skipped, as the platform's
+// own decoder does. Returns false (leaving _out with an unspecified tail) on a character outside
+// the alphabet, misplaced padding or a length that is not a multiple of four.
+bool DecodeAppend(std::string_view _text, std::string& _out);
+
+}  // namespace engine::Base64

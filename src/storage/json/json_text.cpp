@@ -1,0 +1,211 @@
+#include "storage/json/json_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace Lumo::Common::Json {
+namespace {
+
+// Length of the UTF-8 sequence at _p (1..4), or 0 when it is malformed, overlong or a surrogate.
+std::size_t Utf8SequenceLength(const unsigned char* _p, std::size_t _left) {
+  const unsigned char b0 = _p[0];
+  if (b0 < 0x80) return 1;
+  auto cont = [&](std::size_t i) { return i < _left && (_p[i] & 0xC0) == 0x80; };
+  if (b0 >= 0xC2 && b0 <= 0xDF) return cont(1) ? 2 : 0;
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (!cont(1) || !cont(2)) return 0;
+    if (b0 == 0xE0 && _p[1] < 0xA0) return 0;   // overlong
+    if (b0 == 0xED && _p[1] >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (!cont(1) || !cont(2) || !cont(3)) return 0;
+    if (b0 == 0xF0 && _p[1] < 0x90) return 0;   // overlong
+    if (b0 == 0xF4 && _p[1] >= 0x90) return 0;  // above U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+int Digits(std::string_view _text, std::size_t _pos, std::size_t _count) {
+  if (_pos + _count > _text.size()) throw JsonException("Could not convert string to DateTime");
+  int value = 0;
+  for (std::size_t i = 0; i < _count; ++i) {
+    const char c = _text[_pos + i];
+    if (c < '0' || c > '9') throw JsonException("Could not convert string to DateTime");
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+void AppendQuoted(std::string& _out, std::string_view _text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  _out.push_back('"');
+  const auto* p = reinterpret_cast<const unsigned char*>(_text.data());
+  const std::size_t n = _text.size();
+  std::size_t runStart = 0;
+  std::size_t i = 0;
+  auto flush = [&](std::size_t end) { _out.append(_text.data() + runStart, end - runStart); };
+  while (i < n) {
+    const unsigned char c = p[i];
+    if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+      ++i;
+      continue;
+    }
+    if (c >= 0x80) {
+      const std::size_t len = Utf8SequenceLength(p + i, n - i);
+      if (len) {
+        i += len;
+        continue;
+      }
+      flush(i);
+      _out.append(kReplacement);
+      runStart = ++i;
+      continue;
+    }
+    flush(i);
+    switch (c) {
+      case '"':
+        _out.append("\\\"");
+        break;
+      case '\\':
+        _out.append("\\\\");
+        break;
+      case '\n':
+        _out.append("\\n");
+        break;
+      case '\r':
+        _out.append("\\r");
+        break;
+      case '\t':
+        _out.append("\\t");
+        break;
+      case '\b':
+        _out.append("\\b");
+        break;
+      case '\f':
+        _out.append("\\f");
+        break;
+      default:
+        _out.append("\\u00");
+        _out.push_back(kHex[c >> 4]);
+        _out.push_back(kHex[c & 15]);
+    }
+    runStart = ++i;
+  }
+  flush(n);
+  _out.push_back('"');
+}
+
+void AppendFloat(std::string& _out, float _value) {
+  if (std::isnan(_value)) {
+    _out.append("\"NaN\"");
+    return;
+  }
+  if (std::isinf(_value)) {
+    _out.append(_value > 0 ? "\"Infinity\"" : "\"-Infinity\"");
+    return;
+  }
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, _value);
+  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  _out.append(text);
+  if (text.find_first_of(".eE") == std::string_view::npos) _out.append(".0");
+}
+
+void AppendDateTime(std::string& _out, const engine::DateTime& _value) {
+  char buffer[40];
+  const int64_t ticks = _value.Ticks();
+  int fraction = static_cast<int>(ticks % engine::TimeSpan::TicksPerSecond);
+  int len =
+      std::snprintf(buffer, sizeof buffer, "\"%04d-%02d-%02dT%02d:%02d:%02d", _value.Year(),
+                    _value.Month(), _value.Day(), _value.Hour(), _value.Minute(), _value.Second());
+  if (fraction) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%07d", fraction);
+    int keep = 7;
+    while (keep > 0 && digits[keep - 1] == '0') --keep;
+    buffer[len++] = '.';
+    for (int i = 0; i < keep; ++i) buffer[len++] = digits[i];
+  }
+  buffer[len++] = '"';
+  _out.append(buffer, static_cast<std::size_t>(len));
+}
+
+engine::DateTime ParseDateTime(std::string_view _text) {
+  const int year = Digits(_text, 0, 4);
+  if (_text.size() < 10 || _text[4] != '-' || _text[7] != '-')
+    throw JsonException("Could not convert string to DateTime: " + std::string(_text));
+  const int month = Digits(_text, 5, 2);
+  const int day = Digits(_text, 8, 2);
+  int hour = 0, minute = 0, second = 0;
+  int64_t fractionTicks = 0;
+  std::size_t pos = 10;
+  if (pos < _text.size() && (_text[pos] == 'T' || _text[pos] == ' ')) {
+    if (_text.size() < pos + 9 || _text[pos + 3] != ':' || _text[pos + 6] != ':')
+      throw JsonException("Could not convert string to DateTime: " + std::string(_text));
+    hour = Digits(_text, pos + 1, 2);
+    minute = Digits(_text, pos + 4, 2);
+    second = Digits(_text, pos + 7, 2);
+    pos += 9;
+    if (pos < _text.size() && _text[pos] == '.') {
+      ++pos;
+      int digits = 0;
+      while (pos < _text.size() && _text[pos] >= '0' && _text[pos] <= '9') {
+        if (++digits > 7) throw JsonException("Could not convert string to DateTime");
+        fractionTicks = fractionTicks * 10 + (_text[pos] - '0');
+        ++pos;
+      }
+      if (digits == 0) throw JsonException("Could not convert string to DateTime");
+      for (int i = digits; i < 7; ++i) fractionTicks *= 10;
+    }
+  }
+  if (pos < _text.size()) {
+    const std::string_view zone = _text.substr(pos);
+    const bool utc = zone == "Z";
+    const bool offset = zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && zone[3] == ':';
+    if (!utc && !offset) throw JsonException("Could not convert string to DateTime");
+    if (offset) {
+      Digits(zone, 1, 2);
+      Digits(zone, 4, 2);
+    }
+  }
+  if (month < 1 || month > 12 || day < 1 || year < 1 ||
+      day > engine::DateTime::DaysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
+    throw JsonException("Could not convert string to DateTime: " + std::string(_text));
+  return engine::DateTime(year, month, day, hour, minute, second).AddTicks(fractionTicks);
+}
+
+bool SanitizeUtf8(std::string& _text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(_text.data());
+  const std::size_t n = _text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const std::size_t len = Utf8SequenceLength(p + i, n - i);
+    if (!len) break;
+    i += len;
+  }
+  if (i == n) return false;
+  std::string clean;
+  clean.reserve(n + 16);
+  clean.append(_text, 0, i);
+  while (i < n) {
+    const std::size_t len = Utf8SequenceLength(p + i, n - i);
+    if (len) {
+      clean.append(_text, i, len);
+      i += len;
+    } else {
+      clean.append(kReplacement);
+      ++i;
+    }
+  }
+  _text.swap(clean);
+  return true;
+}
+
+}  // namespace Lumo::Common::Json
