@@ -1,0 +1,91 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+
+namespace {
+bool ParseSeconds(const std::string& text, double& out) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out) && out >= 0;
+}
+}  // namespace
+
+std::string UsageText() {
+  return "Usage: moodjournal [options]\n"
+         "\n"
+         "A personal mood journal.\n"
+         "\n"
+         "Options:\n"
+         "  --help               Show this help and exit.\n"
+         "  --version            Show the version and exit.\n"
+         "  --headless           Run without a window (offscreen rendering).\n"
+         "  --data-dir DIR       Private folder for the journal and exports\n"
+         "                       (default: $XDG_DATA_HOME/moodjournal).\n"
+         "  --config-dir DIR     Folder for preferences and user configuration\n"
+         "                       (default: $XDG_CONFIG_HOME/moodjournal).\n"
+         "  --assets-dir DIR     Folder of the shipped data (default: the installed assets).\n"
+         "  --quit-after SECONDS Quit cleanly after this much real time.\n"
+         "  --log-file PATH      Append the log to this file as well.\n"
+         "  --script FILE        Play the steps of a script (taps, typing, waits, screenshots).\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool hasInlineValue = false;
+    if (arg.rfind("--", 0) == 0) {
+      if (const size_t eq = arg.find('='); eq != std::string::npos) {
+        value = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+        hasInlineValue = true;
+      }
+    }
+    auto takeValue = [&](std::string& target) -> bool {
+      if (hasInlineValue) {
+        target = value;
+      } else {
+        if (i + 1 >= args.size()) return false;
+        target = args[++i];
+      }
+      return !target.empty();
+    };
+    auto noValue = [&] { return !hasInlineValue; };
+
+    if (arg == "--help" || arg == "-h") {
+      if (!noValue()) return fail("option --help takes no value");
+      o.help = true;
+    } else if (arg == "--version") {
+      if (!noValue()) return fail("option --version takes no value");
+      o.version = true;
+    } else if (arg == "--headless") {
+      if (!noValue()) return fail("option --headless takes no value");
+      o.headless = true;
+    } else if (arg == "--data-dir") {
+      if (!takeValue(o.dataDir)) return fail("option --data-dir needs a folder");
+    } else if (arg == "--config-dir") {
+      if (!takeValue(o.configDir)) return fail("option --config-dir needs a folder");
+    } else if (arg == "--assets-dir") {
+      if (!takeValue(o.assetsDir)) return fail("option --assets-dir needs a folder");
+    } else if (arg == "--log-file") {
+      if (!takeValue(o.logFile)) return fail("option --log-file needs a file path");
+    } else if (arg == "--script") {
+      if (!takeValue(o.scriptFile)) return fail("option --script needs a file path");
+    } else if (arg == "--quit-after") {
+      std::string seconds;
+      if (!takeValue(seconds) || !ParseSeconds(seconds, o.quitAfter))
+        return fail("option --quit-after needs a number of seconds (0 or more)");
+    } else {
+      return fail("unknown option '" + args[i] + "'");
+    }
+  }
+  return {o, {}};
+}
+
+}  // namespace app

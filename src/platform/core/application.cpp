@@ -1,0 +1,233 @@
+#include "platform/core/application.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <sstream>
+
+#ifndef MJ_VERSION
+#define MJ_VERSION "0.0.0"
+#endif
+#ifndef MJ_DEFAULT_ASSETS_DIR
+#define MJ_DEFAULT_ASSETS_DIR ""
+#endif
+
+namespace engine {
+
+namespace {
+constexpr const char* kAppFolder = "moodjournal";
+
+struct Places {
+  std::mutex mutex;
+  std::string data, assets, config, cache;
+};
+Places& places() {
+  static Places p;
+  return p;
+}
+std::atomic<bool> playing{false};
+std::atomic<bool> quitRequested{false};
+std::atomic<int> exitCodeValue{0};
+
+std::string Home() {
+  const char* home = std::getenv("HOME");
+  return home && *home ? home : "/tmp";
+}
+
+std::string XdgDir(const char* variable, const char* fallbackUnderHome) {
+  const char* value = std::getenv(variable);
+  // Relative values are invalid in the XDG rules and are ignored.
+  if (value && value[0] == '/') return JoinPath(value, kAppFolder);
+  return JoinPath(JoinPath(Home(), fallbackUnderHome), kAppFolder);
+}
+
+std::string ExecutableDir() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
+std::string DefaultAssets() {
+  if (const char* env = std::getenv("MJ_ASSETS_DIR"); env && *env) return env;
+  namespace fs = std::filesystem;
+  const std::string exeDir = ExecutableDir();
+  std::error_code ec;
+  for (const std::string& candidate :
+       {JoinPath(exeDir, "assets"), JoinPath(exeDir, "../share/moodjournal/assets"),
+        std::string(MJ_DEFAULT_ASSETS_DIR)}) {
+    if (!candidate.empty() && fs::is_directory(candidate, ec)) return candidate;
+  }
+  return JoinPath(exeDir, "assets");
+}
+
+std::string Get(std::string Places::*member, std::string (*fallback)()) {
+  Places& p = places();
+  std::lock_guard lock(p.mutex);
+  if ((p.*member).empty()) p.*member = fallback();
+  return p.*member;
+}
+void Put(std::string Places::*member, std::string value) {
+  Places& p = places();
+  std::lock_guard lock(p.mutex);
+  p.*member = std::move(value);
+}
+}  // namespace
+
+std::string JoinPath(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  if (a.back() == '/') return b.front() == '/' ? a + b.substr(1) : a + b;
+  return b.front() == '/' ? a + b : a + "/" + b;
+}
+
+std::string Application::persistentDataPath() {
+  return Get(&Places::data, [] { return XdgDir("XDG_DATA_HOME", ".local/share"); });
+}
+std::string Application::streamingAssetsPath() {
+  return Get(&Places::assets, DefaultAssets);
+}
+std::string Application::configPath() {
+  return Get(&Places::config, [] { return XdgDir("XDG_CONFIG_HOME", ".config"); });
+}
+std::string Application::temporaryCachePath() {
+  return Get(&Places::cache, [] { return XdgDir("XDG_CACHE_HOME", ".cache"); });
+}
+void Application::SetPersistentDataPath(std::string path) {
+  Put(&Places::data, std::move(path));
+}
+void Application::SetStreamingAssetsPath(std::string path) {
+  Put(&Places::assets, std::move(path));
+}
+void Application::SetConfigPath(std::string path) {
+  Put(&Places::config, std::move(path));
+}
+void Application::SetTemporaryCachePath(std::string path) {
+  Put(&Places::cache, std::move(path));
+}
+
+std::string Application::productName() {
+  return "Mood Journal";
+}
+std::string Application::companyName() {
+  return "Mood Journal";
+}
+std::string Application::identifier() {
+  return "app.moodjournal.desktop";
+}
+std::string Application::version() {
+  return MJ_VERSION;
+}
+std::string Application::platform() {
+  return "Linux";
+}
+std::string Application::engineVersion() {
+  return MJ_VERSION;
+}
+
+bool Application::isPlaying() {
+  return playing;
+}
+void Application::SetPlaying(bool value) {
+  playing = value;
+}
+void Application::Quit(int exitCode) {
+  exitCodeValue = exitCode;
+  quitRequested = true;
+}
+bool Application::isQuitRequested() {
+  return quitRequested;
+}
+int Application::exitCode() {
+  return exitCodeValue;
+}
+void Application::ResetQuitRequest() {
+  quitRequested = false;
+  exitCodeValue = 0;
+}
+
+bool EnsureDirectory(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  return std::filesystem::is_directory(path, ec);
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
+  namespace fs = std::filesystem;
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what + ": " + std::strerror(errno);
+    return false;
+  };
+  const fs::path target(path);
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  static std::atomic<unsigned> counter{0};
+  std::random_device rd;
+  const std::string tmp =
+      (dir / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+              std::to_string(counter++) + "-" + std::to_string(rd() % 100000)))
+          .string();
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return fail("cannot create " + tmp);
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int saved = errno;
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      errno = saved;
+      return fail("cannot write " + tmp);
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    const int saved = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    errno = saved;
+    return fail("cannot flush " + tmp);
+  }
+  if (::close(fd) != 0) {
+    ::unlink(tmp.c_str());
+    return fail("cannot close " + tmp);
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    const int saved = errno;
+    ::unlink(tmp.c_str());
+    errno = saved;
+    return fail("cannot replace " + path);
+  }
+  // Make the rename itself durable.
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) {
+    if (error) *error = "cannot read " + path;
+    return false;
+  }
+  out = std::move(ss).str();
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#include "platform/core/async_loader.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/core/application.h"
+#include "platform/core/dispatcher.h"
+
+namespace engine {
+
+namespace {
+std::mutex mutex;
+std::condition_variable idle;
+int inFlight = 0;
+
+std::string PathFromUrl(const std::string& pathOrUrl) {
+  constexpr std::string_view kScheme = "file://";
+  if (pathOrUrl.rfind(kScheme, 0) == 0) return pathOrUrl.substr(kScheme.size());
+  return pathOrUrl;
+}
+}  // namespace
+
+void AsyncLoader::ReadFile(const std::string& pathOrUrl, Callback callback) {
+  {
+    std::lock_guard lock(mutex);
+    ++inFlight;
+  }
+  std::thread([path = PathFromUrl(pathOrUrl), callback = std::move(callback)]() mutable {
+    std::string bytes, error;
+    const bool ok = ReadWholeFile(path, bytes, &error);
+    MainThread::Post([callback = std::move(callback), ok, bytes = std::move(bytes),
+                      error = std::move(error)]() mutable {
+      if (callback) callback(ok, std::move(bytes), std::move(error));
+    });
+    std::lock_guard lock(mutex);
+    if (--inFlight == 0) idle.notify_all();
+  }).detach();
+}
+
+void AsyncLoader::WaitIdle() {
+  std::unique_lock lock(mutex);
+  idle.wait(lock, [] { return inFlight == 0; });
+}
+
+int AsyncLoader::InFlight() {
+  std::lock_guard lock(mutex);
+  return inFlight;
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// Reads files off the main thread; the callback runs on the main thread in a later frame.
+class AsyncLoader {
+ public:
+  using Callback = std::function<void(bool ok, std::string bytes, std::string error)>;
+  // Accepts a plain path or a "file://" URL.
+  static void ReadFile(const std::string& pathOrUrl, Callback callback);
+  // Waits for the loads in flight (used at shutdown and by tests).
+  static void WaitIdle();
+  static int InFlight();
+};
+
+}  // namespace engine

@@ -1,0 +1,366 @@
+#include "platform/core/game_object.h"
+
+#include <algorithm>
+
+#include "platform/core/component.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+
+namespace engine {
+
+namespace {
+unsigned hierarchyVersion = 0;
+}
+
+unsigned GameObject::HierarchyVersion() {
+  return hierarchyVersion;
+}
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+  // Children and components go first, while this object is still whole.
+  children_.clear();
+  components_.clear();
+}
+
+GameObject* GameObject::Create(std::string name, GameObject* parent) {
+  std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
+  GameObject* raw = owned.get();
+  ++hierarchyVersion;
+  if (parent) {
+    raw->parent_ = parent;
+    parent->children_.push_back(std::move(owned));
+  } else {
+    Scene& scene = Engine::Current().activeScene();
+    raw->scene_ = &scene;
+    scene.roots_.push_back(std::move(owned));
+  }
+  return raw;
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->activeSelf_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool value) {
+  if (activeSelf_ == value) return;
+  const bool parentActive = !parent_ || parent_->activeInHierarchy();
+  activeSelf_ = value;
+  ++hierarchyVersion;
+  if (!parentActive) return;
+  if (value)
+    Activate();
+  else
+    Deactivate();
+}
+
+void GameObject::Activate() {
+  if (!activeInHierarchy() || pendingDestroy_) return;
+  std::vector<Component*> snapshot;
+  for (auto& c : components_) snapshot.push_back(c.get());
+  for (Component* c : snapshot) {
+    if (!activeInHierarchy()) return;  // a hook switched us off again
+    if (c->destroyed_ || c->pendingDestroy_) continue;
+    c->RunAwake();
+    if (c->enabled_ && activeInHierarchy()) c->RunEnable();
+  }
+  for (GameObject* child : children())
+    if (child->activeSelf_ && activeInHierarchy()) child->Activate();
+}
+
+void GameObject::Deactivate() {
+  std::vector<Component*> snapshot;
+  for (auto& c : components_) snapshot.push_back(c.get());
+  for (Component* c : snapshot) c->RunDisable();
+  for (GameObject* child : children())
+    if (child->activeSelf_) child->Deactivate();
+}
+
+std::vector<GameObject*> GameObject::children() const {
+  std::vector<GameObject*> out;
+  out.reserve(children_.size());
+  for (const auto& c : children_) out.push_back(c.get());
+  return out;
+}
+
+Scene* GameObject::scene() const {
+  const GameObject* root = this;
+  while (root->parent_) root = root->parent_;
+  return root->scene_;
+}
+
+std::unique_ptr<GameObject> GameObject::Detach() {
+  std::unique_ptr<GameObject> self;
+  auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == this; });
+    if (it != list.end()) {
+      self = std::move(*it);
+      list.erase(it);
+    }
+  };
+  if (parent_)
+    take(parent_->children_);
+  else if (scene_)
+    take(scene_->roots_);
+  parent_ = nullptr;
+  scene_ = nullptr;
+  ++hierarchyVersion;
+  return self;
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  for (GameObject* o = newParent; o; o = o->parent_)
+    if (o == this) return;  // would make a cycle
+  const Vector2 worldPivot = rect_.WorldOrigin();
+  const bool wasActive = activeInHierarchy();
+  Scene* homeScene = scene();
+  std::unique_ptr<GameObject> self = Detach();
+  if (!self) return;
+  if (newParent) {
+    parent_ = newParent;
+    newParent->children_.push_back(std::move(self));
+  } else {
+    Scene* target = homeScene ? homeScene : &Engine::Current().activeScene();
+    scene_ = target;
+    target->roots_.push_back(std::move(self));
+  }
+  if (worldPositionStays) {
+    const Vector2 parentOrigin = parent_ ? parent_->rect_.LocalToWorld({0, 0}) : Vector2{};
+    const Vector2 parentScale = parent_ ? parent_->rect_.WorldScale() : Vector2{1, 1};
+    const Vector2 local{parentScale.x != 0 ? (worldPivot.x - parentOrigin.x) / parentScale.x : 0,
+                        parentScale.y != 0 ? (worldPivot.y - parentOrigin.y) / parentScale.y : 0};
+    rect_.SetLocalPosition(local);
+  }
+  rect_.SetAnchoredPosition(rect_.anchoredPosition());
+  NotifyTransformChanged();
+  const bool nowActive = activeInHierarchy();
+  if (wasActive && !nowActive) Deactivate();
+  if (!wasActive && nowActive) Activate();
+}
+
+int GameObject::GetSiblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : (scene_ ? scene_->roots_ : children_);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == this) return static_cast<int>(i);
+  return 0;
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  auto* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+  if (!list) return;
+  const int current = GetSiblingIndex();
+  index = std::clamp(index, 0, static_cast<int>(list->size()) - 1);
+  if (index == current) return;
+  auto owned = std::move((*list)[current]);
+  list->erase(list->begin() + current);
+  list->insert(list->begin() + index, std::move(owned));
+  ++hierarchyVersion;
+  NotifyTransformChanged();
+}
+
+void GameObject::SetAsLastSibling() {
+  const auto* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+  if (list) SetSiblingIndex(static_cast<int>(list->size()) - 1);
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+  const GameObject* node = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const GameObject* next = nullptr;
+    for (const auto& child : node->children_)
+      if (child->name_ == part && !child->pendingDestroy_) {
+        next = child.get();
+        break;
+      }
+    if (!next) return nullptr;
+    node = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<GameObject*>(node);
+}
+
+std::string GameObject::Path() const {
+  return parent_ ? parent_->Path() + "/" + name_ : name_;
+}
+
+bool GameObject::IsChildOf(const GameObject* ancestor) const {
+  for (const GameObject* o = parent_; o; o = o->parent_)
+    if (o == ancestor) return true;
+  return false;
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  raw->gameObject_ = this;
+  components_.push_back(std::move(component));
+  if (activeInHierarchy() && !pendingDestroy_) {
+    raw->RunAwake();
+    if (raw->enabled_ && activeInHierarchy() && !raw->destroyed_) raw->RunEnable();
+  }
+}
+
+bool GameObject::IsPendingDestroy(const Component* c) {
+  return c->pendingDestroy_ || c->destroyed_;
+}
+
+void GameObject::Destroy(GameObject* object) {
+  if (!object || object->pendingDestroy_) return;
+  object->pendingDestroy_ = true;
+  Engine::Current().QueueDestroy(object);
+}
+
+void GameObject::Destroy(Component* component) {
+  if (!component || component->pendingDestroy_ || component->destroyed_) return;
+  component->pendingDestroy_ = true;
+  Engine::Current().QueueDestroy(component);
+}
+
+void GameObject::DestroyImmediate(GameObject* object) {
+  if (!object) return;
+  object->pendingDestroy_ = true;
+  object->Teardown();
+  std::unique_ptr<GameObject> owned = object->Detach();
+  object->MarkSubtreeDestroyed();
+  owned.reset();
+}
+
+void GameObject::Teardown() {
+  if (activeInHierarchy()) Deactivate();
+  for (GameObject* child : children()) child->Teardown();
+  std::vector<Component*> snapshot;
+  for (auto& c : components_) snapshot.push_back(c.get());
+  for (Component* c : snapshot) c->RunDestroy();
+}
+
+void GameObject::MarkSubtreeDestroyed() {
+  MarkDestroyed();
+  for (auto& c : components_) c->MarkDestroyed();
+  for (auto& child : children_) child->MarkSubtreeDestroyed();
+}
+
+void GameObject::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  GameObject* root = object;
+  while (root->parent_) root = root->parent_;
+  Scene& kept = Engine::Current().keptScene();
+  if (root->scene_ == &kept) return;
+  std::unique_ptr<GameObject> owned = root->Detach();
+  if (!owned) return;
+  root->scene_ = &kept;
+  kept.roots_.push_back(std::move(owned));
+}
+
+void GameObject::NotifyTransformChanged() {
+  ++hierarchyVersion;
+}
+
+// ---- Component ----
+
+Component::~Component() {
+  if (Engine::HasCurrent()) {
+    Engine::Current().StopRoutines(this);
+    Engine::Current().SetWantsUpdate(this, false);
+  }
+}
+
+RectTransform& Component::transform() const {
+  return gameObject_->rect();
+}
+
+std::string Component::GetName() const {
+  return gameObject_ ? gameObject_->name() : std::string();
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool value) {
+  if (enabled_ == value) return;
+  enabled_ = value;
+  ++hierarchyVersion;
+  if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyed_) return;
+  if (value) {
+    RunAwake();
+    RunEnable();
+  } else {
+    RunDisable();
+  }
+}
+
+void Component::RunAwake() {
+  if (awoken_ || destroyed_) return;
+  awoken_ = true;
+  Awake();
+}
+
+void Component::RunEnable() {
+  if (enabledState_ || destroyed_ || pendingDestroy_) return;
+  enabledState_ = true;
+  OnEnable();
+  if (!started_ && Engine::HasCurrent()) Engine::Current().QueueStart(this);
+}
+
+void Component::RunDisable() {
+  if (!enabledState_) return;
+  enabledState_ = false;
+  OnDisable();
+  if (Engine::HasCurrent()) Engine::Current().StopRoutines(this);
+}
+
+void Component::RunStart() {
+  if (started_ || destroyed_ || !isActiveAndEnabled()) return;
+  started_ = true;
+  Start();
+}
+
+void Component::RunDestroy() {
+  if (destroyed_) return;
+  RunDisable();
+  destroyed_ = true;
+  if (awoken_) OnDestroy();
+  if (Engine::HasCurrent()) {
+    Engine::Current().StopRoutines(this);
+    Engine::Current().SetWantsUpdate(this, false);
+  }
+}
+
+void Component::SetWantsUpdate(bool value) {
+  if (wantsUpdate_ == value) return;
+  wantsUpdate_ = value;
+  if (Engine::HasCurrent()) Engine::Current().SetWantsUpdate(this, value);
+}
+
+RoutineHandle Component::StartCoroutine(Routine routine, std::string name) {
+  if (!isActiveAndEnabled()) {
+    Debug::LogWarning("Routine '" + name + "' could not start: " + ToString() +
+                      " is inactive or disabled.");
+    return {};
+  }
+  return Engine::Current().StartRoutine(this, std::move(routine), std::move(name));
+}
+
+void Component::StopCoroutine(const RoutineHandle& handle) {
+  if (handle.valid()) Engine::Current().StopRoutine(handle.id);
+}
+
+void Component::StopCoroutine(std::string_view name) {
+  Engine::Current().StopRoutines(this, name);
+}
+
+void Component::StopAllCoroutines() {
+  Engine::Current().StopRoutines(this);
+}
+
+bool Component::IsCoroutineRunning(std::string_view name) const {
+  return Engine::Current().IsRoutineRunning(this, name);
+}
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+#include "platform/core/log.h"
+
+#include <cxxabi.h>
+#include <execinfo.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <vector>
+
+#include "platform/core/object.h"
+
+namespace engine {
+
+namespace {
+struct LogState {
+  std::mutex mutex;
+  std::vector<std::pair<int, LogListener>> listeners;
+  int nextId = 1;
+  std::ofstream file;
+  bool echo = true;
+};
+LogState& state() {
+  static LogState s;
+  return s;
+}
+
+std::string Demangle(const char* symbolLine) {
+  // backtrace_symbols gives "binary(mangled+0x12) [0x...]".
+  std::string line = symbolLine;
+  const size_t open = line.find('(');
+  const size_t plus = line.find('+', open);
+  if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return line;
+  const std::string mangled = line.substr(open + 1, plus - open - 1);
+  int status = 0;
+  char* name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : mangled;
+  std::free(name);
+  return out;
+}
+
+std::string Timestamp() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t t = system_clock::to_time_t(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  return buf;
+}
+}  // namespace
+
+std::string StackTrace(int skipFrames) {
+  void* frames[64];
+  const int n = backtrace(frames, 64);
+  char** symbols = backtrace_symbols(frames, n);
+  std::string out;
+  for (int i = skipFrames; i < n; ++i) {
+    out += symbols ? Demangle(symbols[i]) : std::string("?");
+    out += '\n';
+  }
+  std::free(symbols);
+  return out;
+}
+
+const char* Debug::LevelName(LogType type) {
+  switch (type) {
+    case LogType::Error:
+      return "Error";
+    case LogType::Assert:
+      return "Assert";
+    case LogType::Warning:
+      return "Warning";
+    case LogType::Log:
+      return "Log";
+    case LogType::Exception:
+      return "Exception";
+  }
+  return "Log";
+}
+
+void Debug::Write(LogType type, std::string_view message) {
+  LogState& s = state();
+  const std::string text(message);
+  const bool wantsStack = type == LogType::Error || type == LogType::Exception;
+  const std::string stack = wantsStack ? StackTrace(3) : std::string();
+  std::vector<std::pair<int, LogListener>> listeners;
+  {
+    std::lock_guard lock(s.mutex);
+    const std::string line = Timestamp() + " [" + LevelName(type) + "] " + text + "\n";
+    if (s.echo) std::fputs(line.c_str(), stderr);
+    if (s.file.is_open()) {
+      s.file << line;
+      s.file.flush();
+    }
+    listeners = s.listeners;
+  }
+  for (auto& [id, fn] : listeners) fn(text, stack, type);
+}
+
+void Debug::Log(std::string_view message) {
+  Write(LogType::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+  Write(LogType::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+  Write(LogType::Error, message);
+}
+
+void Debug::LogException(const std::exception& exception) {
+  std::string type = DemangledTypeName(typeid(exception));
+  if (dynamic_cast<const engine::Exception*>(&exception)) type = "Exception";
+  Write(LogType::Exception, type + ": " + exception.what());
+}
+
+void Debug::LogException(std::exception_ptr exception) {
+  if (!exception) return;
+  try {
+    std::rethrow_exception(exception);
+  } catch (const std::exception& e) {
+    LogException(e);
+  } catch (...) {
+    Write(LogType::Exception, "Exception: unknown failure");
+  }
+}
+
+int Debug::AddListener(LogListener listener) {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.listeners.emplace_back(s.nextId, std::move(listener));
+  return s.nextId++;
+}
+
+void Debug::RemoveListener(int id) {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  std::erase_if(s.listeners, [&](auto& p) { return p.first == id; });
+}
+
+bool Debug::SetLogFile(const std::string& path) {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  if (s.file.is_open()) s.file.close();
+  if (path.empty()) return true;
+  s.file.open(path, std::ios::app);
+  return s.file.is_open();
+}
+
+void Debug::SetConsoleEcho(bool on) {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.echo = on;
+}
+
+}  // namespace engine

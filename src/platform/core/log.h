@@ -1,0 +1,47 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Levels of the platform log. The order matches the values screens and loggers dispatch on.
+enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
+// An exception raised by the app's own code with a plain message.
+class Exception : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The current call stack as text, one frame a line, innermost first.
+std::string StackTrace(int skipFrames = 1);
+
+using LogListener =
+    std::function<void(const std::string& condition, const std::string& stackTrace, LogType type)>;
+
+// The platform log: stderr, an optional log file, and listeners (the message event).
+class Debug {
+ public:
+  static void Log(std::string_view message);
+  static void LogWarning(std::string_view message);
+  static void LogError(std::string_view message);
+  static void LogException(const std::exception& exception);
+  static void LogException(std::exception_ptr exception);
+  static void Write(LogType type, std::string_view message);
+
+  // Returns an id for RemoveListener. Listeners run on the thread that logged.
+  static int AddListener(LogListener listener);
+  static void RemoveListener(int id);
+
+  // Appends every line to this file as well ("" stops). False when the file cannot be opened.
+  static bool SetLogFile(const std::string& path);
+  // Echo to stderr (on by default; tests switch it off to keep their output readable).
+  static void SetConsoleEcho(bool on);
+  static const char* LevelName(LogType type);
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// Small key-value preferences kept in one file of the configuration folder, written atomically on
+// every change so a crash never loses or truncates them.
+class PlayerPrefs {
+ public:
+  static std::string GetString(const std::string& key, const std::string& fallback = "");
+  static void SetString(const std::string& key, const std::string& value);
+  static int GetInt(const std::string& key, int fallback = 0);
+  static void SetInt(const std::string& key, int value);
+  static float GetFloat(const std::string& key, float fallback = 0);
+  static void SetFloat(const std::string& key, float value);
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+  static bool Save();
+  // Forgets what was read, so the next access reads the file again (after the folder changed).
+  static void Reload();
+  static std::string FilePath();
+};
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+class GameObject;
+
+// Placement of an object inside its parent's rectangle, with anchors, pivot, anchored position and
+// size delta. Coordinates grow right and down; anchor (0,0) is the parent's top-left corner.
+class RectTransform {
+ public:
+  explicit RectTransform(GameObject* owner) : owner_(owner) {}
+
+  Vector2 anchorMin() const { return anchorMin_; }
+  Vector2 anchorMax() const { return anchorMax_; }
+  Vector2 pivot() const { return pivot_; }
+  Vector2 anchoredPosition() const { return anchoredPosition_; }
+  Vector2 sizeDelta() const { return sizeDelta_; }
+  Vector3 localScale() const { return localScale_; }
+
+  void SetAnchorMin(Vector2 v);
+  void SetAnchorMax(Vector2 v);
+  void SetAnchors(Vector2 min, Vector2 max);
+  void SetPivot(Vector2 v);
+  void SetAnchoredPosition(Vector2 v);
+  void SetSizeDelta(Vector2 v);
+  void SetLocalScale(Vector3 v);
+
+  // Convenience: fixed size at a point of the parent (anchors together).
+  void Place(Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size);
+  // Stretch over the parent with margins (left, top, right, bottom).
+  void Stretch(float left = 0, float top = 0, float right = 0, float bottom = 0);
+  // Sets the size along an axis without moving the anchors (like sizing a fixed-anchor rect).
+  void SetSizeWithCurrentAnchors(Vector2 size);
+
+  // The rectangle in local space, relative to the pivot.
+  Rect rect() const;
+  // Pivot position in the parent's local space.
+  Vector2 localPosition() const;
+  void SetLocalPosition(Vector2 p);
+
+  // Transform from local to canvas (world) space: world = origin + scale * local.
+  Vector2 WorldOrigin() const;
+  Vector2 WorldScale() const;
+  Vector2 LocalToWorld(Vector2 local) const { return WorldOrigin() + local.Scale(WorldScale()); }
+  Vector2 WorldToLocal(Vector2 world) const;
+  // Corners in canvas space: top-left, top-right, bottom-right, bottom-left.
+  std::array<Vector2, 4> GetWorldCorners() const;
+  // The axis-aligned rectangle in canvas space.
+  Rect WorldRect() const;
+  bool ContainsWorldPoint(Vector2 p) const { return WorldRect().Contains(p); }
+
+  // Bumped on every change of this transform; the UI compares it to know when to lay out again.
+  unsigned version() const { return version_; }
+
+ private:
+  void Changed();
+  Rect ParentRect() const;
+
+  GameObject* owner_;
+  Vector2 anchorMin_{0.5f, 0.5f};
+  Vector2 anchorMax_{0.5f, 0.5f};
+  Vector2 pivot_{0.5f, 0.5f};
+  Vector2 anchoredPosition_{};
+  Vector2 sizeDelta_{100, 100};
+  Vector3 localScale_{1, 1, 1};
+  unsigned version_ = 0;
+};
+
+}  // namespace engine

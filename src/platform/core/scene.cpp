@@ -1,0 +1,155 @@
+#include "platform/core/scene.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace engine {
+
+namespace {
+struct Registry {
+  std::vector<std::pair<std::string, SceneBuilder>> scenes;
+  std::vector<std::pair<int, std::function<void(Scene&)>>> loadedListeners;
+  int nextListener = 1;
+  std::map<std::string, Prefab, std::less<>> prefabs;
+};
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+}  // namespace
+
+namespace detail {
+bool FindSceneBuilder(const std::string& name, SceneBuilder& builder, int& index) {
+  auto& scenes = registry().scenes;
+  for (size_t i = 0; i < scenes.size(); ++i)
+    if (scenes[i].first == name) {
+      builder = scenes[i].second;
+      index = static_cast<int>(i);
+      return true;
+    }
+  return false;
+}
+void NotifySceneLoaded(Scene& scene) {
+  auto listeners = registry().loadedListeners;
+  for (auto& [id, fn] : listeners) fn(scene);
+}
+}  // namespace detail
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+  std::vector<GameObject*> out;
+  out.reserve(roots_.size());
+  for (const auto& r : roots_)
+    if (!r->isPendingDestroy()) out.push_back(r.get());
+  return out;
+}
+
+void AsyncOperation::OnCompleted(std::function<void()> callback) {
+  if (done_) {
+    callback();
+    return;
+  }
+  callbacks_.push_back(std::move(callback));
+}
+
+void AsyncOperation::Complete() {
+  if (done_) return;
+  done_ = true;
+  progress_ = 1;
+  auto callbacks = std::move(callbacks_);
+  for (auto& cb : callbacks) cb();
+}
+
+void SceneManager::RegisterScene(const std::string& name, SceneBuilder builder) {
+  auto& scenes = registry().scenes;
+  for (auto& [n, b] : scenes)
+    if (n == name) {
+      b = std::move(builder);
+      return;
+    }
+  scenes.emplace_back(name, std::move(builder));
+}
+
+bool SceneManager::HasScene(std::string_view name) {
+  for (auto& [n, b] : registry().scenes)
+    if (n == name) return true;
+  return false;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+  auto op = std::make_shared<AsyncOperation>();
+  if (!HasScene(name)) {
+    Debug::LogError("Scene '" + name +
+                    "' couldn't be loaded: no scene of that name is registered.");
+    return op;  // never completes, as a load of an unknown scene never does
+  }
+  Engine::Current().QueueSceneLoad(name, op);
+  return op;
+}
+
+bool SceneManager::LoadScene(const std::string& name) {
+  return Engine::Current().LoadSceneNow(name);
+}
+
+Scene* SceneManager::GetActiveScene() {
+  return Engine::HasCurrent() ? &Engine::Current().activeScene() : nullptr;
+}
+
+std::vector<Scene*> SceneManager::LoadedScenes() {
+  if (!Engine::HasCurrent()) return {};
+  return Engine::Current().loadedScenes();
+}
+
+int SceneManager::AddSceneLoadedListener(std::function<void(Scene&)> listener) {
+  auto& r = registry();
+  r.loadedListeners.emplace_back(r.nextListener, std::move(listener));
+  return r.nextListener++;
+}
+
+void SceneManager::RemoveSceneLoadedListener(int id) {
+  std::erase_if(registry().loadedListeners, [&](auto& p) { return p.first == id; });
+}
+
+GameObject* Instantiate(const Prefab& prefab, GameObject* parent) {
+  GameObject* object = GameObject::Create(prefab.name + "(Clone)", parent);
+  // Build inactive so the hooks of the copy run once it is complete, as for a loaded template.
+  object->SetActive(false);
+  if (prefab.build) prefab.build(*object);
+  object->SetActive(prefab.activeSelf);
+  return object;
+}
+
+namespace Resources {
+void Register(const std::string& path, Prefab prefab) {
+  registry().prefabs[path] = std::move(prefab);
+}
+
+const Prefab* Load(const std::string& path) {
+  auto& prefabs = registry().prefabs;
+  auto it = prefabs.find(path);
+  return it == prefabs.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<AsyncOperation> UnloadUnusedAssets() {
+  auto op = std::make_shared<AsyncOperation>();
+  Engine::Current().QueueOperation(op);
+  return op;
+}
+}  // namespace Resources
+
+GameObject* FindGameObject(std::string_view path) {
+  const size_t slash = path.find('/');
+  const std::string_view rootName = path.substr(0, slash);
+  for (Scene* scene : SceneManager::LoadedScenes())
+    for (GameObject* root : scene->GetRootGameObjects()) {
+      if (root->name() != rootName) continue;
+      GameObject* found =
+          slash == std::string_view::npos ? root : root->FindChild(path.substr(slash + 1));
+      if (found && found->activeInHierarchy()) return found;
+    }
+  return nullptr;
+}
+
+}  // namespace engine
