@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "journal/localization/localization_data.h"
+
+namespace Game::Model::Metadata {
+
+// The text table of the interface and the current language. The table is read-only; the language
+// is read from the preferences on first use and changed only by ToggleTranslation.
+class LocalizationDataAsset {
+ public:
+  static constexpr const char* LANGUAGE = "Language";
+  static constexpr const char* ASSET_FILE = "localization/LocalizationDataAsset.json";
+
+  Translations defaultLanguage = Translations::English;
+  std::vector<LocalizationData> localizationData;
+
+  Translations CurrentLanguage() const { return currentLanguage_; }
+
+  // Reads the preference once per run (None means "not read yet").
+  void LoadLanguageSelection();
+  // The current language's text of the last usable row for the key, or "".
+  std::string GetLocalizedText(LocalizationKey localizationKey);
+  // The current language's picture of the last row with both pictures for the key, or "".
+  PicturePath GetLocalizedSprite(LocalizationKey localizationKey);
+  // English <-> Chinese, remembered in the preferences.
+  void ToggleTranslation();
+
+  static std::optional<LocalizationDataAsset> LoadFromFile(const std::string& path,
+                                                           std::string* error = nullptr);
+  // The shipped table; a broken file is logged and gives an empty table (labels stay blank).
+  static std::shared_ptr<LocalizationDataAsset> LoadShipped();
+
+ private:
+  const LocalizationData* FindLast(LocalizationKey key,
+                                   bool (LocalizationData::*usable)() const) const;
+
+  Translations currentLanguage_ = Translations::None;
+};
+
+}  // namespace Game::Model::Metadata

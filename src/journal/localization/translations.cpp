@@ -1,0 +1,109 @@
+#include "journal/localization/translations.h"
+
+#include <cctype>
+
+namespace Game::Model::Metadata {
+
+namespace {
+
+constexpr std::array<std::string_view, LOCALIZATION_KEY_COUNT> kKeyNames{
+    "MainMenu_Calender",
+    "MainMenu_Statistics",
+    "MainMenu_Settings",
+    "MainMenu_About",
+    "Profile_EnterProfileName",
+    "Settings_SetNotifications",
+    "Settings_Day1",
+    "Settings_Day2",
+    "Settings_Day3",
+    "Settings_Day4",
+    "Settings_Day5",
+    "Settings_Day6",
+    "Settings_Day7",
+    "Settings_Backup",
+    "Settings_BackupYourProgress",
+    "Settings_YourApDataWillBeSavedToLinkedEmail",
+    "Settings_ProcessingKindlyWaitBeforeSigningInAgain",
+    "Settings_SignOut",
+    "Statistics_ShowDataOnGraph",
+    "Statistics_DrawGraph",
+    "Statistics_SaveInPNG",
+    "Statistics_Positive",
+    "Statistics_Negative",
+    "EmotionView_RemainingTimeToEdit",
+    "EmotionView_Profile",
+    "EmotionView_Date",
+    "EmotionView_Emotions",
+    "EmotionView_Strength",
+    "EmotionView_Story",
+    "EmotionModify_PositiveEmotion",
+    "EmotionModify_NegativeEmotion",
+    "EmotionModify_Emotion",
+    "EmotionModify_EmotionsStrength",
+    "EmotionModify_EmotionStory",
+    "EmotionModify_WriteYourFeelings",
+    "EmotionModify_Cancel",
+    "EmotionModify_Submit",
+    "Calender_MoodScore",
+    "Calender_MonthlyAverage",
+    "Calender_Report",
+    "Calender_NotSelected",
+    "Calender_PositiveEmotion",
+    "Calender_NegativeEmotion",
+};
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string_view ToString(Translations language) {
+  switch (language) {
+    case Translations::None:
+      return "None";
+    case Translations::English:
+      return "English";
+    case Translations::Chinese:
+      return "Chinese";
+  }
+  return "";
+}
+
+std::string ToString(LocalizationKey key) {
+  const int value = static_cast<int>(key);
+  if (value < 0 || value >= LOCALIZATION_KEY_COUNT) return std::to_string(value);
+  return std::string(kKeyNames[static_cast<size_t>(value)]);
+}
+
+std::optional<Translations> ParseTranslations(std::string_view name) {
+  for (Translations t : {Translations::None, Translations::English, Translations::Chinese}) {
+    if (EqualsIgnoreCase(name, ToString(t))) return t;
+  }
+  return std::nullopt;
+}
+
+std::optional<LocalizationKey> ParseLocalizationKey(std::string_view name) {
+  for (size_t i = 0; i < kKeyNames.size(); ++i) {
+    if (kKeyNames[i] == name) return static_cast<LocalizationKey>(i);
+  }
+  return std::nullopt;
+}
+
+const std::array<LocalizationKey, LOCALIZATION_KEY_COUNT>& AllLocalizationKeys() {
+  static const auto keys = [] {
+    std::array<LocalizationKey, LOCALIZATION_KEY_COUNT> all{};
+    for (int i = 0; i < LOCALIZATION_KEY_COUNT; ++i)
+      all[static_cast<size_t>(i)] = static_cast<LocalizationKey>(i);
+    return all;
+  }();
+  return keys;
+}
+
+}  // namespace Game::Model::Metadata

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Game::Model::Metadata {
+
+// The languages of the interface. The preference "Language" holds the member's name.
+enum class Translations { None = 0, English = 1, Chinese = 2 };
+
+// What a localised text or picture labels. The values are stored in designer data and some screens
+// pick a side by arithmetic on them (positive key + 1 = negative key), so the order is fixed.
+enum class LocalizationKey {
+  MainMenu_Calender = 0,
+  MainMenu_Statistics = 1,
+  MainMenu_Settings = 2,
+  MainMenu_About = 3,
+  Profile_EnterProfileName = 4,
+  Settings_SetNotifications = 5,
+  Settings_Day1 = 6,
+  Settings_Day2 = 7,
+  Settings_Day3 = 8,
+  Settings_Day4 = 9,
+  Settings_Day5 = 10,
+  Settings_Day6 = 11,
+  Settings_Day7 = 12,
+  Settings_Backup = 13,
+  Settings_BackupYourProgress = 14,
+  Settings_YourApDataWillBeSavedToLinkedEmail = 15,
+  Settings_ProcessingKindlyWaitBeforeSigningInAgain = 16,
+  Settings_SignOut = 17,
+  Statistics_ShowDataOnGraph = 18,
+  Statistics_DrawGraph = 19,
+  Statistics_SaveInPNG = 20,
+  Statistics_Positive = 21,
+  Statistics_Negative = 22,
+  EmotionView_RemainingTimeToEdit = 23,
+  EmotionView_Profile = 24,
+  EmotionView_Date = 25,
+  EmotionView_Emotions = 26,
+  EmotionView_Strength = 27,
+  EmotionView_Story = 28,
+  EmotionModify_PositiveEmotion = 29,
+  EmotionModify_NegativeEmotion = 30,
+  EmotionModify_Emotion = 31,
+  EmotionModify_EmotionsStrength = 32,
+  EmotionModify_EmotionStory = 33,
+  EmotionModify_WriteYourFeelings = 34,
+  EmotionModify_Cancel = 35,
+  EmotionModify_Submit = 36,
+  Calender_MoodScore = 37,
+  Calender_MonthlyAverage = 38,
+  Calender_Report = 39,
+  Calender_NotSelected = 40,
+  Calender_PositiveEmotion = 41,
+  Calender_NegativeEmotion = 42,
+};
+
+inline constexpr int LOCALIZATION_KEY_COUNT = 43;
+
+// The member's name ("English"), or "" for a value outside the enumeration.
+std::string_view ToString(Translations language);
+// The member's name ("MainMenu_Calender"); the number as text for a value outside the enumeration.
+std::string ToString(LocalizationKey key);
+
+// Name to value. Language names ignore letter case, as the stored preference is read that way.
+std::optional<Translations> ParseTranslations(std::string_view name);
+std::optional<LocalizationKey> ParseLocalizationKey(std::string_view name);
+
+// Every key in value order.
+const std::array<LocalizationKey, LOCALIZATION_KEY_COUNT>& AllLocalizationKeys();
+
+}  // namespace Game::Model::Metadata
