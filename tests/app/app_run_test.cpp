@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exitCode;
+  std::string output;
+};
+
+// Runs the real program with a clean environment for the display.
+RunResult RunApp(const std::string& args) {
+  const char* binary = std::getenv("MJ_APP_BINARY");
+  const fs::path out = fs::temp_directory_path() / ("mj-run-" + std::to_string(::getpid()));
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(binary) + " " +
+                              args + " >" + out.string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream in(out);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  fs::remove(out);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
+}
+
+class AppRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("MJ_APP_BINARY"), nullptr);
+    dir = fs::temp_directory_path() / ("mj-app-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(AppRunTest, HeadlessRunQuitsCleanlyAndWritesItsLog) {
+  const fs::path log = dir / "app.log";
+  const RunResult run =
+      RunApp("--headless --quit-after 1 --data-dir " + (dir / "data").string() + " --config-dir " +
+             (dir / "config").string() + " --log-file " + log.string());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("starting (headless)"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("Quit with exit code 0"), std::string::npos) << text.str();
+  EXPECT_TRUE(fs::is_directory(dir / "data"));
+}
+
+TEST_F(AppRunTest, CommandLineErrorsAndTheMissingDisplayAreReported) {
+  const RunResult unknown = RunApp("--frobnicate");
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_NE(unknown.output.find("unknown option '--frobnicate'"), std::string::npos);
+
+  const RunResult noDisplay =
+      RunApp("--data-dir " + dir.string() + " --config-dir " + dir.string());
+  EXPECT_EQ(noDisplay.exitCode, 1);
+  EXPECT_NE(noDisplay.output.find("no display"), std::string::npos) << noDisplay.output;
+
+  const RunResult help = RunApp("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.output.find("--quit-after SECONDS"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Routine;
+
+class Host : public engine::Component {};
+
+class RoutineTest : public testsupport::EngineTest {
+ protected:
+  Host* host = GameObject::Create("Host")->AddComponent<Host>();
+};
+
+Routine WaitThenMark(double seconds, std::int64_t& resumedFrame, double& resumedAt) {
+  co_await engine::WaitForSeconds{seconds};
+  resumedFrame = engine::Time::frameCount();
+  resumedAt = engine::Time::time();
+}
+
+TEST_F(RoutineTest, ScaledWaitResumesInTheFrameThatCrossesIt) {
+  std::int64_t frame = -1;
+  double at = -1;
+  host->StartCoroutine(WaitThenMark(1.2, frame, at));
+  for (int i = 0; i < 4; ++i) Step(0.25);  // 1.0 s
+  EXPECT_EQ(frame, -1);
+  Step(0.25);  // 1.25 s: the first frame at or past 1.2 s
+  EXPECT_EQ(frame, 5);
+  EXPECT_DOUBLE_EQ(at, 1.25);
+}
+
+Routine RealtimeWait(double seconds, bool& done) {
+  co_await engine::WaitForSecondsRealtime{seconds};
+  done = true;
+}
+
+TEST_F(RoutineTest, TimeScaleStretchesScaledWaitsOnly) {
+  std::int64_t frame = -1;
+  double at = -1;
+  bool realDone = false;
+  engine::Time::SetTimeScale(0.5);
+  host->StartCoroutine(WaitThenMark(1.0, frame, at));
+  host->StartCoroutine(RealtimeWait(1.0, realDone));
+  StepFor(1.0, 0.25);
+  EXPECT_TRUE(realDone);
+  EXPECT_EQ(frame, -1) << "only 0.5 s of scaled time have passed";
+  StepFor(1.0, 0.25);
+  EXPECT_EQ(frame, 8);
+}
+
+Routine Counter(int& count) {
+  for (;;) {
+    co_await engine::NextFrame{};
+    ++count;
+  }
+}
+
+TEST_F(RoutineTest, RoutinesStopWithTheirComponent) {
+  int count = 0;
+  host->StartCoroutine(Counter(count));
+  Step();
+  Step();
+  EXPECT_EQ(count, 2);
+  host->SetEnabled(false);
+  Step();
+  host->SetEnabled(true);
+  Step();
+  EXPECT_EQ(count, 2) << "a disabled component's routines are gone, not paused";
+  EXPECT_EQ(engine_.RoutineCount(), 0u);
+
+  host->StartCoroutine(Counter(count));
+  GameObject::Destroy(host->gameObject());
+  Step();
+  EXPECT_EQ(count, 3) << "the object lives until the end of the frame it was destroyed in";
+  Step();
+  Step();
+  EXPECT_EQ(count, 3);
+}
+
+TEST_F(RoutineTest, StopByNameAndByHandle) {
+  int a = 0, b = 0;
+  auto handle = host->StartCoroutine(Counter(a), "A");
+  host->StartCoroutine(Counter(b), "B");
+  Step();
+  EXPECT_TRUE(host->IsCoroutineRunning("B"));
+  host->StopCoroutine("B");
+  EXPECT_FALSE(host->IsCoroutineRunning("B"));
+  Step();
+  host->StopCoroutine(handle);
+  Step();
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(b, 1);
+}
+
+Routine Child(std::vector<std::string>& trace) {
+  trace.push_back("child start");
+  co_await engine::WaitForSeconds{0.5};
+  trace.push_back("child end");
+}
+
+Routine Parent(std::vector<std::string>& trace) {
+  trace.push_back("parent start");
+  co_await Child(trace);
+  trace.push_back("parent after child");
+  co_await engine::WaitUntil{[&] { return trace.size() > 10; }};
+  trace.push_back("never");
+}
+
+TEST_F(RoutineTest, AwaitingARoutineRunsItAsAChild) {
+  std::vector<std::string> trace;
+  host->StartCoroutine(Parent(trace));
+  EXPECT_EQ(trace, (std::vector<std::string>{"parent start", "child start"}))
+      << "a routine runs at once up to its first wait";
+  StepFor(0.5, 0.25);
+  EXPECT_EQ(trace.back(), "parent after child");
+  Step();
+  EXPECT_EQ(trace.size(), 4u);
+}
+
+class Drawer : public engine::FrameSystem {
+ public:
+  void Render() override { trace->push_back("render"); }
+  void Present() override { trace->push_back("present"); }
+  std::vector<std::string>* trace = nullptr;
+};
+
+Routine EndOfFrame(std::vector<std::string>& trace) {
+  co_await engine::WaitForEndOfFrame{};
+  trace.push_back("end of frame");
+}
+
+TEST_F(RoutineTest, EndOfFrameComesAfterDrawingAndBeforePresenting) {
+  std::vector<std::string> trace;
+  Drawer drawer;
+  drawer.trace = &trace;
+  engine_.AddSystem(&drawer);
+  host->StartCoroutine(EndOfFrame(trace));
+  Step();
+  engine_.RemoveSystem(&drawer);
+  EXPECT_EQ(trace, (std::vector<std::string>{"render", "end of frame", "present"}));
+}
+
+Routine Throws() {
+  co_await engine::NextFrame{};
+  throw std::runtime_error("boom");
+}
+
+TEST_F(RoutineTest, AFailingRoutineIsLoggedAndEnds) {
+  host->StartCoroutine(Throws());
+  Step();
+  EXPECT_TRUE(Logged(engine::LogType::Exception, "std.runtime_error: boom"));
+  EXPECT_EQ(engine_.RoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, InactiveComponentCannotStartRoutines) {
+  int count = 0;
+  host->gameObject()->SetActive(false);
+  EXPECT_FALSE(host->StartCoroutine(Counter(count)).valid());
+  EXPECT_EQ(engine_.RoutineCount(), 0u);
+}
+
+class Updater : public engine::Component {
+ public:
+  using Component::SetWantsUpdate;
+};
+
+TEST_F(RoutineTest, IdleEngineHasNothingDueUntilWorkAppears) {
+  Step();
+  EXPECT_LT(engine_.SecondsUntilDue(), 0) << "nothing to do: the loop may block";
+
+  std::int64_t frame = -1;
+  double at = -1;
+  host->StartCoroutine(WaitThenMark(2.0, frame, at));
+  EXPECT_NEAR(engine_.SecondsUntilDue(), 2.0, 1e-9) << "sleeps until the wait is due";
+
+  auto* u = GameObject::Create("U")->AddComponent<Updater>();
+  Step();
+  u->SetWantsUpdate(true);
+  EXPECT_NEAR(engine_.SecondsUntilDue(), 1.0 / 60, 1e-9) << "an updating component paces frames";
+  u->SetWantsUpdate(false);
+  Step();
+  EXPECT_GT(engine_.SecondsUntilDue(), 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace testsupport {
+
+// A running engine on a manual clock, with the log captured instead of printed.
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest() : engine_(std::make_unique<engine::ManualClock>()) {
+    engine::Debug::SetConsoleEcho(false);
+    listener_ = engine::Debug::AddListener(
+        [this](const std::string& text, const std::string&, engine::LogType type) {
+          logs_.push_back({type, text});
+        });
+  }
+  ~EngineTest() override { engine::Debug::RemoveListener(listener_); }
+
+  void Step(double dt = 1.0 / 60) { engine_.Step(dt); }
+  void StepFor(double total, double dt = 1.0 / 60) { engine_.StepFor(total, dt); }
+  engine::ManualClock& clock() { return *engine_.manualClock(); }
+
+  struct Line {
+    engine::LogType type;
+    std::string text;
+  };
+  bool Logged(engine::LogType type, const std::string& text) const {
+    for (const auto& l : logs_)
+      if (l.type == type && l.text == text) return true;
+    return false;
+  }
+
+  engine::Engine engine_;
+  std::vector<Line> logs_;
+  int listener_ = 0;
+};
+
+}  // namespace testsupport
