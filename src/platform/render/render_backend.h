@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/backend.h"
 #include "platform/render/renderer.h"
 
 namespace engine::render {
@@ -10,26 +11,33 @@ namespace engine::render {
 struct RenderBackendOptions {
   bool headless = false;     // --headless: no window, same pixels
   SizeI canvas{1080, 1920};  // logical portrait canvas
-  SizeI window{540, 960};    // initial window size (windowed only)
+  SizeI window{540, 960};    // initial window size in window points (windowed only)
   std::string title = "Mood Journal";
   Color letterbox = Rgb(0xF7F5F2);  // the bars around the canvas in a window
 };
 
-// A Renderer that owns its output: an SDL window (resizable; the canvas is scaled uniformly to the
-// window's drawable pixels and letterboxed) or a headless software surface of the canvas size. Both
-// rasterise into a canvas-sized offscreen picture with SDL's software renderer, so what tests and
-// captures read is the same in both. The window backend is also the source of platform events.
-class RenderBackend : public Renderer {
+// Where the canvas goes inside an area of `outer` size: scaled uniformly to fit, centred.
+Rect LetterboxRect(SizeI canvas, SizeF outer);
+
+// The platform's output and event source: an SDL window (resizable; the canvas is scaled uniformly
+// to the window's drawable pixels and letterboxed) or a headless canvas with no display. Both
+// rasterise into a canvas-sized picture with SDL's software renderer, so what tests and captures
+// read is the same in both. Pointer positions in events are canvas units.
+class RenderBackend : public Backend {
  public:
+  // Null (with `error` set) when SDL cannot give us a window or a canvas.
   static std::unique_ptr<RenderBackend> Create(const RenderBackendOptions& options,
                                                std::string* error = nullptr);
 
+  virtual Renderer& renderer() = 0;
   virtual bool headless() const = 0;
-  // Window coordinates (SDL's, in window points) to canvas units, and back.
+  // Window points to canvas units, and back (identity when headless).
   virtual Vector2 WindowToCanvas(Vector2 windowPoint) const = 0;
   virtual Vector2 CanvasToWindow(Vector2 canvasPoint) const = 0;
   // Shows the last finished frame again (after an expose or resize) without redrawing the canvas.
   virtual void Represent() = 0;
+  // Feeds an event as if the window system had sent it (tests and scripted runs).
+  virtual void Push(PlatformEvent event) = 0;
 };
 
 }  // namespace engine::render

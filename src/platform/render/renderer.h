@@ -8,6 +8,8 @@
 #include "platform/render/texture.h"
 #include "platform/render/types.h"
 
+struct SDL_Surface;
+
 namespace engine::render {
 
 class TextService;
@@ -63,6 +65,8 @@ class Renderer {
 
   // A texture from RGBA8 or RGB8 pixels; nullptr if the renderer cannot make one.
   virtual TexturePtr CreateTexture(const Image& image, std::string name = {}) = 0;
+  // A texture from an SDL surface of any format (the surface stays the caller's).
+  virtual TexturePtr CreateTextureFromSurface(SDL_Surface* surface, std::string name = {}) = 0;
 
   // Fonts and labels drawn by this renderer.
   virtual TextService& text() = 0;

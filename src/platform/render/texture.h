@@ -9,11 +9,13 @@ struct SDL_Texture;
 
 namespace engine::render {
 
-// A GPU-side picture owned by one Renderer. Shared by sprites, labels and caches; freed with the
-// last reference. Never outlives its renderer's backend (the backend clears its caches first).
+// A picture owned by one Renderer. Shared by sprites, labels and caches; freed with the last
+// reference. `owner` expires when the renderer goes away (which frees its textures itself), so a
+// texture that outlives it is simply forgotten instead of freed twice.
 class Texture {
  public:
-  Texture(SDL_Texture* texture, int width, int height, std::string name = {});
+  Texture(SDL_Texture* texture, int width, int height, std::weak_ptr<const void> owner,
+          std::string name = {});
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -22,10 +24,12 @@ class Texture {
   int height() const { return height_; }
   SizeI size() const { return {width_, height_}; }
   const std::string& name() const { return name_; }
-  SDL_Texture* native() const { return texture_; }
+  // Null once the renderer is gone.
+  SDL_Texture* native() const { return owner_.expired() ? nullptr : texture_; }
 
  private:
   SDL_Texture* texture_;
+  std::weak_ptr<const void> owner_;
   int width_;
   int height_;
   std::string name_;

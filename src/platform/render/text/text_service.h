@@ -24,7 +24,10 @@ struct GlyphRun {
   FontStyle style = FontStyle::Normal;
   Color color;
   int link = -1;
-  Rect rect;           // the run's box: x, top of its line, advance width, line height
+  Rect rect;        // the run's box: x, top of its line, advance width, line height
+  Vector2 origin;   // where the top-left corner of the run's picture goes
+  float scale = 1;  // canvas units per picture pixel (bitmap emoji are scaled down)
+  int pixelSize = 0;
   TexturePtr texture;  // filled on first draw
 };
 

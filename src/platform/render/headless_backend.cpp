@@ -1,0 +1,42 @@
+#include "platform/render/headless_backend.h"
+
+#include <chrono>
+
+namespace engine::render {
+
+HeadlessBackend::HeadlessBackend(std::unique_ptr<SdlCanvas> canvas) : canvas_(std::move(canvas)) {}
+
+void HeadlessBackend::WaitEvents(double timeoutSeconds) {
+  std::unique_lock lock(mutex_);
+  auto ready = [&] { return woken_ || !queued_.empty(); };
+  if (timeoutSeconds < 0) {
+    cv_.wait(lock, ready);
+  } else {
+    cv_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), ready);
+  }
+  woken_ = false;
+}
+
+void HeadlessBackend::Wake() {
+  {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+  }
+  cv_.notify_all();
+}
+
+void HeadlessBackend::PollEvents(std::vector<PlatformEvent>& out) {
+  std::lock_guard lock(mutex_);
+  for (auto& event : queued_) out.push_back(std::move(event));
+  queued_.clear();
+}
+
+void HeadlessBackend::Push(PlatformEvent event) {
+  {
+    std::lock_guard lock(mutex_);
+    queued_.push_back(std::move(event));
+  }
+  cv_.notify_all();
+}
+
+}  // namespace engine::render

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "platform/render/render_backend.h"
+#include "platform/render/sdl_canvas.h"
+
+namespace engine::render {
+
+// No display: the canvas is a surface in memory and events come only from Push().
+class HeadlessBackend final : public RenderBackend {
+ public:
+  explicit HeadlessBackend(std::unique_ptr<SdlCanvas> canvas);
+
+  void WaitEvents(double timeoutSeconds) override;
+  void Wake() override;
+  void PollEvents(std::vector<PlatformEvent>& out) override;
+
+  Renderer& renderer() override { return *canvas_; }
+  bool headless() const override { return true; }
+  Vector2 WindowToCanvas(Vector2 p) const override { return p; }
+  Vector2 CanvasToWindow(Vector2 p) const override { return p; }
+  void Represent() override {}
+  void Push(PlatformEvent event) override;
+
+ private:
+  std::unique_ptr<SdlCanvas> canvas_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool woken_ = false;
+  std::vector<PlatformEvent> queued_;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/render/renderer.h"
+#include "platform/render/text/text_service.h"
+#include "platform/render/texture_cache.h"
+
+struct SDL_Renderer;
+
+namespace engine::render {
+
+// The Renderer both backends draw with: SDL's software renderer on a canvas-sized surface. Keeping
+// one rasteriser for window and headless runs is what makes their pixels (and captures) identical.
+class SdlCanvas : public Renderer {
+ public:
+  // Null (with `error` set) when the surface or renderer cannot be made.
+  static std::unique_ptr<SdlCanvas> Create(SizeI canvas, std::string* error = nullptr);
+  ~SdlCanvas() override;
+
+  SizeI canvasSize() const override { return size_; }
+  void BeginFrame(Color background) override;
+  void EndFrame() override;
+
+  void FillRect(const Rect& rect, Color color) override;
+  void FillRoundedRect(const Rect& rect, float radius, Color color) override;
+  void StrokeRoundedRect(const Rect& rect, float radius, float thickness, Color color) override;
+  void DrawTexture(const Texture& texture, const Rect& dst,
+                   const DrawTextureOptions& options = {}) override;
+  void DrawGeometry(std::span<const Vertex> vertices, std::span<const int> indices = {},
+                    const Texture* texture = nullptr) override;
+
+  void PushClip(const Rect& rect) override;
+  void PopClip() override;
+  void PushAlpha(float alpha) override;
+  void PopAlpha() override;
+  float currentAlpha() const override { return alpha_.empty() ? 1.0f : alpha_.back(); }
+
+  Image ReadPixels(const RectI& area) override;
+  TexturePtr CreateTexture(const Image& image, std::string name = {}) override;
+  TexturePtr CreateTextureFromSurface(SDL_Surface* surface, std::string name = {}) override;
+
+  TextService& text() override { return *text_; }
+  TextureCache& textures() override { return *textures_; }
+
+  // The canvas pixels (ARGB8888, the surface's pitch) for a window to show.
+  SDL_Surface* surface() const { return surface_; }
+  // Called at the end of every frame, after the canvas is complete (the window shows it).
+  void SetPresenter(std::function<void()> presenter) { presenter_ = std::move(presenter); }
+
+ private:
+  SdlCanvas(SizeI size, SDL_Surface* surface, SDL_Renderer* renderer);
+  void ApplyClip();
+  bool Clipped() const { return clipEmpty_; }
+  // An antialiased disc (thickness 0) or ring of the radius, 2r+1 pixels wide, for nine-slicing.
+  const Texture* CornerTexture(int radius, int thickness);
+  void DrawNineSlice(const Texture& texture, const RectI& source, const Rect& dst, Border border,
+                     float scale);
+
+  SizeI size_;
+  SDL_Surface* surface_;
+  SDL_Renderer* renderer_;
+  std::shared_ptr<const void> alive_;
+  std::vector<Rect> clips_;
+  bool clipEmpty_ = false;
+  std::vector<float> alpha_;
+  std::map<std::pair<int, int>, TexturePtr> corners_;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<TextService> text_;
+  std::function<void()> presenter_;
+};
+
+}  // namespace engine::render

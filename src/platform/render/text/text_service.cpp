@@ -1,0 +1,358 @@
+#include "platform/render/text/text_service.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/render/renderer.h"
+
+namespace engine::render {
+namespace {
+
+constexpr std::size_t kMaxLayouts = 512;
+constexpr std::size_t kMaxTextures = 1024;
+constexpr char32_t kEllipsis = 0x2026;
+
+// One character as the line breaker sees it.
+struct Char {
+  std::string utf8;
+  char32_t cp = 0;
+  int span = 0;
+  FaceKind face = FaceKind::Latin;
+  float advance = 0;
+};
+
+bool IsSpace(char32_t cp) {
+  return cp == ' ' || cp == '\t' || cp == 0x3000;
+}
+
+// Characters that never start a line, and ones that never end it (CJK line-breaking rules).
+bool NoBreakBefore(char32_t cp) {
+  static constexpr std::u32string_view kSet =
+      U"，。、：；！？）」』】〉》〕〗〙〛〞’”…‥・ー々ゝゞヽヾ,.:;!?)]}%";
+  return kSet.find(cp) != std::u32string_view::npos || cp == 0x200D ||
+         (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0x0300 && cp <= 0x036F) ||
+         (cp >= 0x1F3FB && cp <= 0x1F3FF);
+}
+bool NoBreakAfter(char32_t cp) {
+  static constexpr std::u32string_view kSet = U"（「『【〈《〔〖〘〚〝‘“([{";
+  return kSet.find(cp) != std::u32string_view::npos || cp == 0x200D;
+}
+
+bool CanBreakBefore(const std::vector<Char>& chars, std::size_t i) {
+  if (i == 0) return false;
+  char32_t prev = chars[i - 1].cp, cur = chars[i].cp;
+  if (IsSpace(cur)) return false;  // spaces hang at the end of the line
+  if (NoBreakBefore(cur) || NoBreakAfter(prev)) return false;
+  if (IsSpace(prev)) return true;
+  return IsBreakAnywhere(cur) || IsBreakAnywhere(prev);
+}
+
+std::string LayoutKey(std::string_view text, const TextStyle& s, SizeF box) {
+  std::string key;
+  key.reserve(text.size() + 64);
+  key.append(text);
+  key.push_back('\x1f');
+  auto add = [&](float v) { key += std::to_string(std::lround(v * 100)) + ','; };
+  add(s.fontSize);
+  add(s.color.r);
+  add(s.color.g);
+  add(s.color.b);
+  add(s.color.a);
+  add(s.lineSpacing);
+  add(box.w);
+  add(box.h);
+  key += std::to_string(int(s.fontStyle)) + ',' + std::to_string(int(s.alignment)) + ',' +
+         std::to_string(int(s.horizontalOverflow)) + ',' + std::to_string(int(s.verticalOverflow)) +
+         ',' + (s.ellipsis ? '1' : '0') + (s.richText ? '1' : '0');
+  return key;
+}
+
+// Moves a cache entry to the front of its recency list.
+template <class Order, class It>
+void Touch(Order& order, It it) {
+  order.splice(order.begin(), order, it->second.second);
+}
+
+}  // namespace
+
+int TextLayout::FindLink(Vector2 point) const {
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    for (const Rect& r : links[i].rects) {
+      if (r.Contains(point)) return int(i);
+    }
+  }
+  return -1;
+}
+
+TextService::TextService(Renderer& renderer)
+    : renderer_(renderer), fonts_(std::make_unique<FontService>()) {}
+
+TextService::~TextService() {
+  ClearCaches();
+}
+
+void TextService::ClearCaches() {
+  layouts_.clear();
+  layoutOrder_.clear();
+  runTextures_.clear();
+  textureOrder_.clear();
+}
+
+std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const TextStyle& style,
+                                                SizeF box) {
+  std::string key = LayoutKey(text, style, box);
+  if (auto it = layouts_.find(key); it != layouts_.end()) {
+    Touch(layoutOrder_, it);
+    return it->second.first;
+  }
+
+  auto layout = std::make_shared<TextLayout>();
+  layout->box = box;
+
+  RichDocument doc;
+  if (style.richText) {
+    doc = ParseRichText(text);
+  } else {
+    doc.spans.push_back(RichSpan{std::string(text), std::nullopt, false, false, -1});
+  }
+  layout->plainText = doc.PlainText();
+  for (const std::string& id : doc.linkIds) layout->links.push_back({id, {}});
+
+  int pixelSize = std::max(1, int(std::lround(style.fontSize)));
+  auto spanStyle = [&](int span) {
+    FontStyle s = style.fontStyle;
+    if (doc.spans[span].bold) s = s | FontStyle::Bold;
+    if (doc.spans[span].italic) s = s | FontStyle::Italic;
+    return s;
+  };
+  auto advanceOf = [&](const Char& c, FontStyle s) -> float {
+    TTF_Font* font = fonts_->Face(c.face, pixelSize, s);
+    if (!font) return 0;
+    int minx, maxx, miny, maxy, advance = 0;
+    if (TTF_GlyphMetrics32(font, Uint32(c.cp), &minx, &maxx, &miny, &maxy, &advance) != 0) return 0;
+    return advance * fonts_->FaceScale(c.face, pixelSize);
+  };
+
+  // Characters with their faces and advances.
+  std::vector<Char> chars;
+  for (int si = 0; si < int(doc.spans.size()); ++si) {
+    const std::string& t = doc.spans[si].text;
+    FontStyle s = spanStyle(si);
+    for (const FaceRun& run : fonts_->SplitRuns(t)) {
+      std::size_t pos = run.begin;
+      while (pos < run.end) {
+        std::size_t begin = pos;
+        Char c;
+        c.cp = DecodeUtf8(t, pos);
+        c.utf8.assign(t, begin, pos - begin);
+        c.span = si;
+        c.face = run.face;
+        c.advance = (c.cp == '\n' || c.cp == '\r') ? 0 : advanceOf(c, s);
+        chars.push_back(std::move(c));
+      }
+    }
+  }
+
+  // Line metrics come from the Latin face, so mixed-script lines keep one rhythm.
+  TTF_Font* latin = fonts_->Face(FaceKind::Latin, pixelSize, style.fontStyle);
+  float naturalHeight = latin ? float(TTF_FontHeight(latin)) : style.fontSize * 1.3f;
+  float latinAscent = latin ? float(TTF_FontAscent(latin)) : style.fontSize;
+  float lineHeight = std::max(1.0f, std::round(naturalHeight * style.lineSpacing));
+  float baseline = std::round(latinAscent + (lineHeight - naturalHeight) / 2);
+
+  // Greedy line breaking: [begin, end) ranges of chars.
+  bool wrap = style.horizontalOverflow == HorizontalWrapMode::Wrap && box.w > 0;
+  float maxWidth = wrap ? box.w : std::numeric_limits<float>::infinity();
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  std::size_t start = 0;
+  float x = 0;
+  std::size_t lastBreak = 0;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    char32_t cp = chars[i].cp;
+    if (cp == '\n') {
+      lines.push_back({start, i});
+      start = i + 1;
+      x = 0;
+      lastBreak = start;
+      continue;
+    }
+    if (cp == '\r') continue;
+    if (i > start && CanBreakBefore(chars, i)) lastBreak = i;
+    if (!IsSpace(cp) && x + chars[i].advance > maxWidth && i > start) {
+      std::size_t at = lastBreak > start ? lastBreak : i;
+      lines.push_back({start, at});
+      start = at;
+      lastBreak = start;
+      x = 0;
+      for (std::size_t k = start; k < i; ++k) x += chars[k].advance;
+    }
+    x += chars[i].advance;
+  }
+  lines.push_back({start, chars.size()});
+
+  // Vertical truncation.
+  if (style.verticalOverflow == VerticalWrapMode::Truncate && box.h > 0) {
+    std::size_t fit = std::size_t(std::floor((box.h + 0.01f) / lineHeight));
+    if (lines.size() > fit) {
+      layout->truncated = true;
+      std::size_t droppedFrom = fit > 0 ? lines[fit - 1].second : 0;
+      lines.resize(fit);
+      if (style.ellipsis && fit > 0 && droppedFrom < chars.size()) {
+        auto& last = lines.back();
+        // Make room for "…" inside the width, then append it in the last character's look.
+        Char dots;
+        dots.cp = kEllipsis;
+        AppendUtf8(dots.utf8, kEllipsis);
+        dots.span = last.second > last.first ? chars[last.second - 1].span : 0;
+        dots.face = fonts_->Provides(FaceKind::Latin, kEllipsis) ? FaceKind::Latin : FaceKind::Cjk;
+        dots.advance = advanceOf(dots, spanStyle(dots.span));
+        float width = 0;
+        for (std::size_t k = last.first; k < last.second; ++k) width += chars[k].advance;
+        while (last.second > last.first &&
+               (width + dots.advance > maxWidth || IsSpace(chars[last.second - 1].cp))) {
+          width -= chars[last.second - 1].advance;
+          --last.second;
+        }
+        chars.insert(chars.begin() + last.second, std::move(dots));
+        ++last.second;
+      }
+    }
+  }
+
+  // Runs per line, measured as whole strings so kerning and shaping are kept.
+  for (auto [begin, end] : lines) {
+    while (end > begin && (IsSpace(chars[end - 1].cp) || chars[end - 1].cp == '\r')) --end;
+    TextLine line;
+    line.height = lineHeight;
+    float pen = 0;
+    std::size_t k = begin;
+    while (k < end) {
+      GlyphRun run;
+      run.face = chars[k].face;
+      int span = chars[k].span;
+      while (k < end && chars[k].face == run.face && chars[k].span == span) {
+        if (chars[k].cp != '\r') run.text += chars[k].utf8;
+        ++k;
+      }
+      const RichSpan& rs = doc.spans[span];
+      run.style = spanStyle(span);
+      run.color = rs.color.value_or(style.color);
+      run.link = rs.link;
+      run.pixelSize = pixelSize;
+      run.scale = fonts_->FaceScale(run.face, pixelSize);
+      TTF_Font* font = fonts_->Face(run.face, pixelSize, run.style);
+      int w = 0, h = 0;
+      if (font) TTF_SizeUTF8(font, run.text.c_str(), &w, &h);
+      float ascent = font ? TTF_FontAscent(font) * run.scale : latinAscent;
+      if (run.face == FaceKind::Emoji)
+        ascent = h * run.scale * 0.8f;  // bitmap glyphs sit on the baseline
+      run.rect = {pen, 0, w * run.scale, lineHeight};
+      run.origin = {pen, baseline - ascent};
+      pen += w * run.scale;
+      line.runs.push_back(std::move(run));
+    }
+    line.width = pen;
+    layout->lines.push_back(std::move(line));
+  }
+
+  // Alignment.
+  int anchor = int(style.alignment);
+  int column = anchor % 3, row = anchor / 3;
+  float total = lineHeight * float(layout->lines.size());
+  float top = row == 0 ? 0 : row == 1 ? (box.h - total) / 2 : box.h - total;
+  top = std::round(top);
+  float widest = 0;
+  for (std::size_t li = 0; li < layout->lines.size(); ++li) {
+    TextLine& line = layout->lines[li];
+    line.top = top + lineHeight * float(li);
+    float dx = column == 0 ? 0 : column == 1 ? (box.w - line.width) / 2 : box.w - line.width;
+    dx = std::round(dx);
+    for (GlyphRun& run : line.runs) {
+      run.rect.x += dx;
+      run.rect.y = line.top;
+      run.origin.x += dx;
+      run.origin.y += line.top;
+      if (run.link >= 0 && run.link < int(layout->links.size())) {
+        auto& rects = layout->links[run.link].rects;
+        // Neighbouring runs of one link on one line make one rectangle.
+        if (!rects.empty() && rects.back().y == run.rect.y &&
+            std::abs(rects.back().xMax() - run.rect.x) < 0.5f) {
+          rects.back().width += run.rect.width;
+        } else {
+          rects.push_back(run.rect);
+        }
+      }
+    }
+    widest = std::max(widest, line.width);
+  }
+  layout->size = {widest, total};
+
+  layouts_[key] = {layout, layoutOrder_.insert(layoutOrder_.begin(), key)};
+  while (layouts_.size() > kMaxLayouts) {
+    layouts_.erase(layoutOrder_.back());
+    layoutOrder_.pop_back();
+  }
+  return layout;
+}
+
+SizeF TextService::Measure(std::string_view text, const TextStyle& style, float wrapWidth) {
+  TextStyle s = style;
+  s.horizontalOverflow = wrapWidth > 0 ? HorizontalWrapMode::Wrap : HorizontalWrapMode::Overflow;
+  s.verticalOverflow = VerticalWrapMode::Overflow;
+  s.alignment = TextAnchor::UpperLeft;
+  s.ellipsis = false;
+  return Layout(text, s, {wrapWidth > 0 ? wrapWidth : 0, 0})->size;
+}
+
+TexturePtr TextService::RunTexture(const GlyphRun& run, float fontSize) {
+  (void)fontSize;
+  std::string key = std::to_string(int(run.face)) + ',' + std::to_string(run.pixelSize) + ',' +
+                    std::to_string(int(run.style)) + '\x1f' + run.text;
+  if (auto it = runTextures_.find(key); it != runTextures_.end()) {
+    Touch(textureOrder_, it);
+    return it->second.first;
+  }
+  TTF_Font* font = fonts_->Face(run.face, run.pixelSize, run.style);
+  if (!font || run.text.empty()) return nullptr;
+  // White glyphs, tinted when drawn: one picture serves every colour.
+  SDL_Surface* surface =
+      TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!surface) return nullptr;
+  TexturePtr texture = renderer_.CreateTextureFromSurface(surface, run.text);
+  SDL_FreeSurface(surface);
+  if (!texture) return nullptr;
+  runTextures_[key] = {texture, textureOrder_.insert(textureOrder_.begin(), key)};
+  while (runTextures_.size() > kMaxTextures) {
+    runTextures_.erase(textureOrder_.back());
+    textureOrder_.pop_back();
+  }
+  return texture;
+}
+
+void TextService::Draw(TextLayout& layout, const Rect& rect, Color tint) {
+  for (TextLine& line : layout.lines) {
+    for (GlyphRun& run : line.runs) {
+      if (run.text.empty()) continue;
+      if (!run.texture) run.texture = RunTexture(run, float(run.pixelSize));
+      if (!run.texture) continue;
+      DrawTextureOptions options;
+      // Colour emoji keep their own colours; only the alpha applies.
+      options.tint = run.face == FaceKind::Emoji ? Color{1, 1, 1, run.color.a * tint.a}
+                                                 : Multiply(run.color, tint);
+      options.linear = run.scale != 1.0f;
+      Rect dst{std::round(rect.x + run.origin.x), std::round(rect.y + run.origin.y),
+               run.texture->width() * run.scale, run.texture->height() * run.scale};
+      renderer_.DrawTexture(*run.texture, dst, options);
+    }
+  }
+}
+
+void TextService::DrawText(std::string_view text, const TextStyle& style, const Rect& rect) {
+  auto layout = Layout(text, style, {rect.width, rect.height});
+  Draw(*layout, rect);
+}
+
+}  // namespace engine::render

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/render/render_backend.h"
+#include "platform/render/sdl_canvas.h"
+
+namespace engine::render {
+
+// A resizable SDL window showing the canvas scaled to fit, letterboxed. The canvas is drawn in
+// memory by the same software renderer as headless runs and copied to the window when a frame ends.
+class WindowBackend final : public RenderBackend {
+ public:
+  static std::unique_ptr<WindowBackend> Create(const RenderBackendOptions& options,
+                                               std::string* error);
+  ~WindowBackend() override;
+
+  void WaitEvents(double timeoutSeconds) override;
+  void Wake() override;
+  void PollEvents(std::vector<PlatformEvent>& out) override;
+
+  Renderer& renderer() override { return *canvas_; }
+  bool headless() const override { return false; }
+  Vector2 WindowToCanvas(Vector2 p) const override;
+  Vector2 CanvasToWindow(Vector2 p) const override;
+  void Represent() override;
+  void Push(PlatformEvent event) override;
+
+ private:
+  WindowBackend() = default;
+  void Present();
+  Rect CanvasInWindowPoints() const;
+  bool Translate(const SDL_Event& e, PlatformEvent& out);
+  int FingerId(SDL_FingerID finger, bool release);
+
+  RenderBackendOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* screen_ = nullptr;
+  SDL_Texture* frame_ = nullptr;  // the last finished canvas frame
+  bool hasFrame_ = false;
+  std::unique_ptr<SdlCanvas> canvas_;
+  Uint32 wakeEvent_ = 0;
+  std::map<SDL_FingerID, int> fingers_;
+  std::mutex pushedMutex_;
+  std::vector<PlatformEvent> pushed_;
+};
+
+}  // namespace engine::render

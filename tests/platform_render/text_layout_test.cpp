@@ -1,0 +1,215 @@
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include "platform/render/sdl_canvas.h"
+#include "platform/render/text/font_service.h"
+#include "platform/render/text/text_service.h"
+
+namespace engine::render {
+namespace {
+
+class TextLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    canvas_ = SdlCanvas::Create({400, 300});
+    ASSERT_TRUE(canvas_);
+    ASSERT_TRUE(text().fonts().ok()) << "no Latin face found through fontconfig";
+  }
+  TextService& text() { return canvas_->text(); }
+  static TextStyle Style(TextAnchor anchor = TextAnchor::UpperLeft) {
+    TextStyle s;
+    s.fontSize = 32;
+    s.alignment = anchor;
+    return s;
+  }
+  std::string LineText(const TextLine& line) {
+    std::string out;
+    for (const auto& run : line.runs) out += run.text;
+    return out;
+  }
+
+  std::unique_ptr<SdlCanvas> canvas_;
+};
+
+TEST_F(TextLayoutTest, ChineseFaceIsTheSimplifiedOneAndHasEveryGlyph) {
+  FontService& fonts = text().fonts();
+  const FontFile* cjk = fonts.file(FaceKind::Cjk);
+  ASSERT_NE(cjk, nullptr);
+  // The CJK collection holds several regional faces; the Japanese one is index 0.
+  if (cjk->file.extension() == ".ttc") {
+    EXPECT_NE(cjk->index, 0);
+  }
+  const std::string story = "今天心情很好，和朋友一起去公园散步。我觉得非常开心！";
+  for (const FaceRun& run : fonts.SplitRuns(story)) {
+    std::size_t pos = run.begin;
+    while (pos < run.end) {
+      char32_t cp = DecodeUtf8(story, pos);
+      EXPECT_TRUE(fonts.Provides(run.face, cp)) << "U+" << std::hex << int(cp) << " is tofu";
+    }
+  }
+}
+
+TEST_F(TextLayoutTest, MixedScriptsSplitIntoFaceRuns) {
+  std::string mixed = "Mood 心情 ok 😀";
+  std::vector<FaceRun> runs = text().fonts().SplitRuns(mixed);
+  std::vector<std::pair<FaceKind, std::string>> got;
+  for (const FaceRun& r : runs) got.push_back({r.face, mixed.substr(r.begin, r.end - r.begin)});
+  ASSERT_GE(got.size(), 3u);
+  EXPECT_EQ(got[0], std::make_pair(FaceKind::Latin, std::string("Mood ")));
+  EXPECT_EQ(got[1].first, FaceKind::Cjk);
+  EXPECT_EQ(got[1].second.substr(0, 6), "心情");
+  if (text().fonts().file(FaceKind::Emoji)) {
+    EXPECT_EQ(got.back().first, FaceKind::Emoji);
+  }
+}
+
+TEST_F(TextLayoutTest, NineAnchorsPlaceTheLineInTheBox) {
+  const SizeF box{300, 200};
+  auto probe = text().Layout("Hello", Style(), box);
+  ASSERT_EQ(probe->lines.size(), 1u);
+  const float w = probe->lines[0].width, h = probe->lines[0].height;
+  ASSERT_GT(w, 0);
+  const float left = 0, centre = std::round((box.w - w) / 2), right = std::round(box.w - w);
+  const float top = 0, middle = std::round((box.h - h) / 2), bottom = std::round(box.h - h);
+  struct Case {
+    TextAnchor anchor;
+    float x, y;
+  } cases[] = {
+      {TextAnchor::UpperLeft, left, top},         {TextAnchor::UpperCenter, centre, top},
+      {TextAnchor::UpperRight, right, top},       {TextAnchor::MiddleLeft, left, middle},
+      {TextAnchor::MiddleCenter, centre, middle}, {TextAnchor::MiddleRight, right, middle},
+      {TextAnchor::LowerLeft, left, bottom},      {TextAnchor::LowerCenter, centre, bottom},
+      {TextAnchor::LowerRight, right, bottom},
+  };
+  for (const Case& c : cases) {
+    auto layout = text().Layout("Hello", Style(c.anchor), box);
+    const GlyphRun& run = layout->lines[0].runs[0];
+    EXPECT_FLOAT_EQ(run.rect.x, c.x) << int(c.anchor);
+    EXPECT_FLOAT_EQ(run.rect.y, c.y) << int(c.anchor);
+  }
+}
+
+TEST_F(TextLayoutTest, WrapsAtSpacesWithinTheWidth) {
+  const std::string sentence = "the quick brown fox jumps over the lazy dog again and again";
+  auto layout = text().Layout(sentence, Style(), {220, 1000});
+  ASSERT_GT(layout->lines.size(), 2u);
+  std::string joined;
+  for (const TextLine& line : layout->lines) {
+    EXPECT_LE(line.width, 220.0f);
+    std::string t = LineText(line);
+    EXPECT_NE(t.front(), ' ');
+    EXPECT_NE(t.back(), ' ');
+    joined += (joined.empty() ? "" : " ") + t;
+  }
+  EXPECT_EQ(joined, sentence);  // no word was split or lost
+  // Without wrapping it is one line wider than the box.
+  TextStyle overflow = Style();
+  overflow.horizontalOverflow = HorizontalWrapMode::Overflow;
+  auto one = text().Layout(sentence, overflow, {220, 1000});
+  ASSERT_EQ(one->lines.size(), 1u);
+  EXPECT_GT(one->lines[0].width, 220.0f);
+}
+
+TEST_F(TextLayoutTest, ChineseBreaksBetweenCharactersButNotBeforeClosingPunctuation) {
+  const std::string story = "今天天气很好我们一起去公园散步吧，好不好";
+  auto layout = text().Layout(story, Style(), {200, 1000});
+  ASSERT_GT(layout->lines.size(), 2u);
+  std::string joined;
+  for (const TextLine& line : layout->lines) {
+    EXPECT_LE(line.width, 200.0f);
+    std::string t = LineText(line);
+    EXPECT_NE(t.rfind("，", 0), 0u) << "a line starts with a comma: " << t;
+    joined += t;
+  }
+  EXPECT_EQ(joined, story);
+}
+
+TEST_F(TextLayoutTest, AWordLongerThanTheBoxIsBrokenNotOverflowed) {
+  auto layout = text().Layout("Supercalifragilisticexpialidocious", Style(), {120, 1000});
+  ASSERT_GT(layout->lines.size(), 1u);
+  for (const TextLine& line : layout->lines) EXPECT_LE(line.width, 120.0f);
+}
+
+TEST_F(TextLayoutTest, TruncatesToTheHeightWithAnEllipsis) {
+  TextStyle s = Style();
+  s.ellipsis = true;
+  auto probe = text().Layout("x", s, {200, 1000});
+  const float lineHeight = probe->lines[0].height;
+  const std::string longText = "one two three four five six seven eight nine ten eleven twelve";
+  auto layout = text().Layout(longText, s, {200, lineHeight * 2 + 1});
+  EXPECT_TRUE(layout->truncated);
+  ASSERT_EQ(layout->lines.size(), 2u);
+  std::string last = LineText(layout->lines[1]);
+  EXPECT_EQ(last.substr(last.size() - 3), "…");
+  EXPECT_LE(layout->lines[1].width, 200.0f);
+
+  s.verticalOverflow = VerticalWrapMode::Overflow;
+  auto all = text().Layout(longText, s, {200, lineHeight * 2 + 1});
+  EXPECT_FALSE(all->truncated);
+  EXPECT_GT(all->lines.size(), 2u);
+}
+
+TEST_F(TextLayoutTest, ExplicitLineBreaksAreKept) {
+  auto layout = text().Layout("first\nsecond\n\nfourth", Style(), {400, 1000});
+  ASSERT_EQ(layout->lines.size(), 4u);
+  EXPECT_EQ(LineText(layout->lines[1]), "second");
+  EXPECT_TRUE(layout->lines[2].runs.empty());
+  EXPECT_GT(layout->lines[3].top, layout->lines[1].top);
+}
+
+TEST_F(TextLayoutTest, LinkRectanglesCoverTheLinkTextOnly) {
+  TextStyle s = Style();
+  s.richText = true;
+  auto layout =
+      text().Layout("Read the <link=\"https://example.org/terms\">terms</link> now", s, {400, 100});
+  ASSERT_EQ(layout->links.size(), 1u);
+  EXPECT_EQ(layout->links[0].id, "https://example.org/terms");
+  ASSERT_EQ(layout->links[0].rects.size(), 1u);
+  const Rect r = layout->links[0].rects[0];
+  // It starts after "Read the " (space included) and is as wide as "terms".
+  EXPECT_GT(r.x, text().Measure("Read the", Style()).w);
+  EXPECT_LT(r.x, text().Measure("Read the t", Style()).w);
+  EXPECT_NEAR(r.width, text().Measure("terms", Style()).w, 2.0f);
+  EXPECT_EQ(layout->FindLink(r.center()), 0);
+  EXPECT_EQ(layout->FindLink({r.x - 10, r.center().y}), -1);
+  EXPECT_EQ(layout->FindLink({r.xMax() + 10, r.center().y}), -1);
+  EXPECT_EQ(layout->FindLink({r.center().x, r.yMax() + 5}), -1);
+  EXPECT_EQ(layout->plainText, "Read the terms now");
+}
+
+TEST_F(TextLayoutTest, ALinkWrappedOverTwoLinesIsHitOnBoth) {
+  TextStyle s = Style();
+  s.richText = true;
+  auto layout = text().Layout("Tap <link=a>here to open the long link</link>", s, {200, 400});
+  ASSERT_EQ(layout->links.size(), 1u);
+  ASSERT_GE(layout->links[0].rects.size(), 2u);
+  for (const Rect& r : layout->links[0].rects) EXPECT_EQ(layout->FindLink(r.center()), 0);
+}
+
+TEST_F(TextLayoutTest, DrawnTextInkStaysInsideItsLayout) {
+  canvas_->BeginFrame(kWhite);
+  TextStyle s = Style(TextAnchor::MiddleCenter);
+  s.color = kBlack;
+  const Rect box{50, 50, 300, 100};
+  canvas_->text().DrawText("Hello 你好", s, box);
+  Image shot = canvas_->ReadPixels({0, 0, 400, 300});
+  auto layout = canvas_->text().Layout("Hello 你好", s, {box.width, box.height});
+  int dark = 0, strayDark = 0;
+  const float lineLeft = box.x + layout->lines[0].runs[0].rect.x;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if (shot.At(x, y, 0) > 128) continue;
+      ++dark;
+      if (x < lineLeft - 2 || x > lineLeft + layout->lines[0].width + 2 || y < box.y ||
+          y > box.yMax()) {
+        ++strayDark;
+      }
+    }
+  }
+  EXPECT_GT(dark, 200);  // glyphs were drawn, Latin and Chinese alike
+  EXPECT_EQ(strayDark, 0);
+  EXPECT_GT(canvas_->text().cachedTextures(), 0u);
+}
+
+}  // namespace
+}  // namespace engine::render
