@@ -4,6 +4,7 @@
 
 #include "journal/catalog/asset_reader.h"
 #include "platform/core/log.h"
+#include "platform/format/number_format.h"
 
 namespace Game::Model::Metadata {
 
@@ -14,15 +15,6 @@ const Entry* FindFirst(const std::vector<Entry>& entries, int id) {
   auto it = std::find_if(entries.begin(), entries.end(),
                          [id](const Entry& e) { return e.imageID == id; });
   return it == entries.end() ? nullptr : &*it;
-}
-
-// A whole-number pattern made of '0' placeholders ("0", "00"): the count of zeros is the least
-// number of digits written. Catalog dates only ever use such patterns.
-std::string FormatWithDigits(int value, const std::string& digits) {
-  const auto zeros = static_cast<size_t>(std::count(digits.begin(), digits.end(), '0'));
-  std::string text = std::to_string(value < 0 ? -static_cast<long long>(value) : value);
-  if (text.size() < zeros) text.insert(0, zeros - text.size(), '0');
-  return value < 0 ? "-" + text : text;
 }
 
 void ReadImage(const nlohmann::json& json, const std::string& where, ImageData& out) {
@@ -70,8 +62,10 @@ DayMoodAsset Parse(const nlohmann::json& root) {
   asset.notSelectedChinese = OptionalText(root, "notSelectedChinese");
   asset.dateSeparator = String(root, "dateSeparator", "");
   asset.dateDigits = String(root, "dateDigits", "");
-  if (asset.dateDigits.empty() || asset.dateDigits.find_first_not_of('0') != std::string::npos) {
-    throw Error("dateDigits must be made of 0 placeholders, like \"00\"");
+  try {
+    engine::FormatNumber(int64_t{1}, asset.dateDigits);
+  } catch (const std::exception& e) {
+    throw Error("dateDigits is not a number format: " + std::string(e.what()));
   }
   asset.notSelectedImage = Picture(root, "notSelectedImage", "");
   asset.forBigCalender = ReadIndicator(Member(root, "forBigCalender", ""), "forBigCalender");
@@ -138,8 +132,8 @@ int64_t DayMoodAsset::RemainingEditSeconds(uint64_t addedAt, uint64_t now) const
 }
 
 std::string DayMoodAsset::WriteDate(int year, int month, int day) const {
-  return std::to_string(year) + dateSeparator + FormatWithDigits(month, dateDigits) +
-         dateSeparator + FormatWithDigits(day, dateDigits);
+  return std::to_string(year) + dateSeparator + engine::FormatNumber(int64_t{month}, dateDigits) +
+         dateSeparator + engine::FormatNumber(int64_t{day}, dateDigits);
 }
 
 std::optional<DayMoodAsset> DayMoodAsset::LoadFromFile(const std::string& path,

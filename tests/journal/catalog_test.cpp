@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <unistd.h>
+
+#include "journal/catalog/day_mood_asset.h"
+#include "platform/core/application.h"
+
+namespace fs = std::filesystem;
+using namespace Game::Model::Metadata;
+
+namespace {
+
+fs::path AssetsDir() {
+  const char* dir = std::getenv("MJ_ASSETS_DIR");
+  return dir ? fs::path(dir) : fs::path("assets");
+}
+
+const DayMoodAsset& Shipped() {
+  static const DayMoodAsset asset = [] {
+    std::string error;
+    auto loaded =
+        DayMoodAsset::LoadFromFile((AssetsDir() / DayMoodAsset::ASSET_FILE).string(), &error);
+    if (!loaded) ADD_FAILURE() << error;
+    return loaded.value_or(DayMoodAsset{});
+  }();
+  return asset;
+}
+
+// Width and height from a PNG's header, or {0, 0} when the file is not a PNG.
+std::pair<int, int> PngSize(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[24] = {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return {0, 0};
+  const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (!std::equal(signature, signature + 8, header)) return {0, 0};
+  auto be32 = [&](int at) {
+    return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+  };
+  return {be32(16), be32(20)};
+}
+
+constexpr uint64_t kHour = 3'600'000;
+constexpr uint64_t kDay = 24 * kHour;
+
+}  // namespace
+
+TEST(CatalogShipped, HoldsTheDesignedSettingsAndEnoughEmotionsPerSide) {
+  const auto& asset = Shipped();
+  EXPECT_EQ(asset.editTime, kDay);
+  EXPECT_EQ(asset.totalSelectionCount, 3);
+  EXPECT_EQ(asset.dateSeparator, "/");
+  EXPECT_EQ(asset.dateDigits, "00");
+
+  int positive = 0, negative = 0;
+  std::set<int> ids;
+  for (const auto& mood : asset.dayMoodData) {
+    (mood.isPositive ? positive : negative)++;
+    EXPECT_TRUE(ids.insert(mood.imageID).second) << "emotion id used twice: " << mood.imageID;
+    EXPECT_FALSE(mood.moodInEnglish.empty());
+    EXPECT_FALSE(mood.moodInChinese.empty());
+    EXPECT_NE(mood.image, mood.imageEnglish)
+        << mood.moodInEnglish << " needs both language pictures";
+    EXPECT_FALSE(mood.imageEnglish.empty()) << mood.moodInEnglish;
+  }
+  EXPECT_GE(positive, 10);
+  EXPECT_GE(negative, 10);
+}
+
+TEST(CatalogShipped, ProfilePicturesAreNumberedInListOrder) {
+  // The profile form stores the chosen option's position as the picture id.
+  const auto& images = Shipped().imageData;
+  ASSERT_GE(images.size(), 8u);
+  for (size_t i = 0; i < images.size(); ++i) EXPECT_EQ(images[i].imageID, static_cast<int>(i));
+}
+
+TEST(CatalogShipped, PositiveSideIsWarmAndNegativeSideCool) {
+  const auto& asset = Shipped();
+  for (const auto* colours : {&asset.moodColors, &asset.moodColorsLight}) {
+    ASSERT_EQ(colours->size(), 2u);
+    EXPECT_GT((*colours)[1].r, (*colours)[1].b) << "index 1 is the positive side";
+    EXPECT_GT((*colours)[0].b, (*colours)[0].r) << "index 0 is the negative side";
+  }
+  // The light variants really are lighter.
+  for (int side = 0; side < 2; ++side) {
+    const auto& dark = asset.moodColors[side];
+    const auto& light = asset.moodColorsLight[side];
+    EXPECT_GT(light.r + light.g + light.b, dark.r + dark.g + dark.b);
+  }
+}
+
+TEST(CatalogShipped, EveryPictureIsDrawnByTheBuildAsASquarePng) {
+  const auto& asset = Shipped();
+  std::vector<std::string> pictures{asset.notSelectedImage, asset.forBigCalender.moodSetSprite,
+                                    asset.forSmallCalender.moodSetSprite};
+  for (const auto& mood : asset.dayMoodData) {
+    pictures.push_back(mood.image);
+    pictures.push_back(mood.imageEnglish);
+  }
+  for (const auto& image : asset.imageData) pictures.push_back(image.image);
+
+  for (const auto& picture : pictures) {
+    const auto [width, height] = PngSize(AssetsDir() / picture);
+    EXPECT_GT(width, 0) << picture << " is missing or not a PNG";
+    EXPECT_EQ(width, height) << picture;
+  }
+}
+
+TEST(CatalogLookups, FirstEntryWithTheIdWinsAndUnknownIdsGiveNone) {
+  DayMoodAsset asset;
+  asset.dayMoodData = {{{4, "a.png", ""}, true, "First", "一"},
+                       {{7, "b.png", ""}, false, "Other", "二"},
+                       {{4, "c.png", ""}, false, "Second", "三"}};
+  asset.imageData = {{0, "p0.png", ""}, {2, "p2.png", ""}, {2, "p2b.png", ""}};
+
+  ASSERT_NE(asset.GetMood(4), nullptr);
+  EXPECT_EQ(asset.GetMood(4)->moodInEnglish, "First");
+  EXPECT_TRUE(asset.MoodExists(7));
+  EXPECT_FALSE(asset.MoodExists(5));
+  EXPECT_EQ(asset.GetMood(5), nullptr);
+  EXPECT_EQ(asset.GetMood(-1), nullptr);
+
+  ASSERT_NE(asset.GetImage(2), nullptr);
+  EXPECT_EQ(asset.GetImage(2)->image, "p2.png");
+  EXPECT_TRUE(asset.ImageExists(0));
+  EXPECT_FALSE(asset.ImageExists(1));
+  EXPECT_EQ(asset.GetImage(1), nullptr);
+}
+
+TEST(CatalogLookups, PictureForALanguage) {
+  const ImageData both{1, "zh.png", "en.png"};
+  const ImageData chineseOnly{2, "zh.png", ""};
+  struct Case {
+    const ImageData& entry;
+    Translations language;
+    const char* expected;
+  } cases[] = {
+      {both, Translations::English, "en.png"},
+      {both, Translations::Chinese, "zh.png"},
+      {both, Translations::None, "zh.png"},
+      {chineseOnly, Translations::English, "zh.png"},
+      {chineseOnly, Translations::Chinese, "zh.png"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.entry.GetImage(c.language), c.expected)
+        << c.entry.imageID << " in " << ToString(c.language);
+  }
+}
+
+TEST(CatalogEditWindow, ClosesExactlyOneEditTimeAfterTheRecordWasFirstStored) {
+  DayMoodAsset asset;
+  asset.editTime = kDay;
+  const uint64_t addedAt = 1'700'000'000'000 + 20 * kHour;  // stamped at creation, kept by edits
+
+  struct Case {
+    uint64_t now;
+    bool canEdit;
+    int64_t remainingMs;
+    int64_t remainingS;
+  } cases[] = {
+      {addedAt, true, static_cast<int64_t>(kDay), 86'400},
+      {addedAt + kHour, true, static_cast<int64_t>(kDay - kHour),
+       82'800},                                  // after a change at 21:00
+      {addedAt + kDay - 1'500, true, 1'500, 1},  // fraction dropped
+      {addedAt + kDay - 1, true, 1, 0},
+      {addedAt + kDay, false, 0, 0},  // 20:00 next day: closed
+      {addedAt + 40 * kDay, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(asset.CanEdit(addedAt, c.now), c.canEdit) << c.now - addedAt;
+    EXPECT_EQ(asset.RemainingEditMilliseconds(addedAt, c.now), c.remainingMs) << c.now - addedAt;
+    EXPECT_EQ(asset.RemainingEditSeconds(addedAt, c.now), c.remainingS) << c.now - addedAt;
+  }
+}
+
+TEST(CatalogWrittenDate, UsesTheSeparatorAndTheDigitFormat) {
+  struct Case {
+    const char* separator;
+    const char* digits;
+    int year, month, day;
+    const char* expected;
+  } cases[] = {
+      {"-", "00", 2021, 3, 5, "2021-03-05"},
+      {"/", "00", 2024, 3, 1, "2024/03/01"},
+      {"/", "0", 2021, 12, 3, "2021/12/3"},
+      {".", "0", 1999, 1, 31, "1999.1.31"},
+  };
+  for (const auto& c : cases) {
+    DayMoodAsset asset;
+    asset.dateSeparator = c.separator;
+    asset.dateDigits = c.digits;
+    EXPECT_EQ(asset.WriteDate(c.year, c.month, c.day), c.expected);
+  }
+}
+
+TEST(CatalogLoading, RefusesBrokenFilesWithAMessageNamingTheProblem) {
+  // A valid catalog, then single faults a designer could make.
+  const std::string valid = R"({
+    "editTime": 1000, "totalSelectionCount": 2, "dateSeparator": "/", "dateDigits": "00",
+    "notSelectedImage": "n.png",
+    "forBigCalender": {"moodSetSprite": "d.png", "moodSetSpriteColor": "#FF0000"},
+    "forSmallCalender": {"moodSetSprite": "d.png", "moodSetSpriteColor": "#00FF0080"},
+    "moodColors": ["#0000FF", "#FFAA00"], "moodColorsLight": ["#CCCCFF", "#FFEECC"],
+    "dayMoodData": [{"imageID": 3, "isPositive": true, "moodInEnglish": "Happy",
+                     "moodInChinese": "开心", "image": "h.png", "imageEnglish": null}],
+    "imageData": [{"imageID": 0, "image": "p.png"}]})";
+  struct Case {
+    std::string from, to, message;
+  } faults[] = {
+      {R"("imageID": 3)", R"("imageID": 101)", "dayMoodData[0].imageID"},
+      {R"("imageID": 3)", R"("imageID": "3")", "dayMoodData[0].imageID"},
+      {R"(["#0000FF", "#FFAA00"])", R"(["#0000FF"])", "moodColors"},
+      {R"("#00FF0080")", R"("green")", "forSmallCalender.moodSetSpriteColor"},
+      {R"("editTime": 1000,)", R"("editTime": -1,)", "editTime"},
+      {R"("image": "p.png")", R"("image": null)", "imageData[0].image"},
+      {R"("dateDigits": "00")", R"("dateDigits": "Q")", "dateDigits"},
+      {R"("isPositive": true,)", "", "dayMoodData[0].isPositive"},
+      {R"("p.png"}]})", R"("p.png"}])", "not valid JSON"},
+  };
+
+  const fs::path file =
+      fs::temp_directory_path() / ("catalog_test_" + std::to_string(getpid()) + ".json");
+  auto load = [&](const std::string& text, std::string& error) {
+    std::ofstream(file) << text;
+    return DayMoodAsset::LoadFromFile(file.string(), &error);
+  };
+
+  std::string error;
+  auto good = load(valid, error);
+  ASSERT_TRUE(good) << error;
+  EXPECT_EQ(good->GetMood(3)->GetImage(Translations::English), "h.png");
+  EXPECT_FLOAT_EQ(good->forSmallCalender.moodSetSpriteColor.a, 128 / 255.0f);
+
+  for (const auto& fault : faults) {
+    std::string text = valid;
+    const auto at = text.find(fault.from);
+    ASSERT_NE(at, std::string::npos) << fault.from;
+    text.replace(at, fault.from.size(), fault.to);
+    error.clear();
+    EXPECT_FALSE(load(text, error)) << fault.to;
+    EXPECT_NE(error.find(fault.message), std::string::npos) << error;
+  }
+  fs::remove(file);
+
+  EXPECT_FALSE(DayMoodAsset::LoadFromFile((file.string() + ".missing"), &error));
+  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+}
+
+TEST(CatalogLoading, ShippedLoaderReadsTheAssetAreaAndSurvivesItsLoss) {
+  const std::string before = engine::Application::streamingAssetsPath();
+  engine::Application::SetStreamingAssetsPath(AssetsDir().string());
+  auto shipped = DayMoodAsset::LoadShipped();
+  EXPECT_EQ(shipped->dayMoodData.size(), Shipped().dayMoodData.size());
+
+  engine::Application::SetStreamingAssetsPath(
+      (fs::temp_directory_path() / "no-such-assets").string());
+  auto empty = DayMoodAsset::LoadShipped();
+  EXPECT_TRUE(empty->dayMoodData.empty());
+  EXPECT_EQ(empty->moodColors.size(), 2u) << "screens index the side colours without checking";
+  EXPECT_EQ(empty->GetMood(0), nullptr);
+  engine::Application::SetStreamingAssetsPath(before);
+}
