@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "journal/records/commit_handler.h"
 #include "journal/records/gamestate.h"
 
 namespace Game::Model::Metadata {
@@ -24,6 +25,30 @@ void Gamestate::CopyData(DayMoodList _dayMoods, ProfileDataList _profileDatas,
   dailyExpressions_ = std::move(_dayMoods);
   profileData_ = std::move(_profileDatas);
   notifierData_ = std::move(_notifierDatas);
+}
+
+namespace {
+CommitHandler& Handler() {
+  static CommitHandler handler;
+  return handler;
+}
+}  // namespace
+
+void SetCommitHandler(CommitHandler _handler) {
+  Handler() = std::move(_handler);
+}
+const CommitHandler& GetCommitHandler() {
+  return Handler();
+}
+
+void Gamestate::GameStateUpdated() {
+  InitializeData();
+  if (!isDataUpdated) return;
+  const CommitHandler& commit = Handler();
+  // Without a data manager nobody writes the change; it stays marked for the next commit.
+  if (!commit) return;
+  isDataUpdated = false;
+  if (!commit()) isDataUpdated = true;
 }
 
 void Gamestate::MarkAndMaybeCommit(bool _updateStateOnServer) {

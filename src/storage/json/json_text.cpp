@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace Lumo::Common::Json {
 namespace {
@@ -119,22 +118,39 @@ void AppendFloat(std::string& _out, float _value) {
 }
 
 void AppendDateTime(std::string& _out, const engine::DateTime& _value) {
-  char buffer[40];
-  const int64_t ticks = _value.Ticks();
-  int fraction = static_cast<int>(ticks % engine::TimeSpan::TicksPerSecond);
-  int len =
-      std::snprintf(buffer, sizeof buffer, "\"%04d-%02d-%02dT%02d:%02d:%02d", _value.Year(),
-                    _value.Month(), _value.Day(), _value.Hour(), _value.Minute(), _value.Second());
+  char buffer[32];
+  char* p = buffer;
+  auto put = [&p](int _number, int _width) {
+    for (int i = _width - 1; i >= 0; --i) {
+      p[i] = static_cast<char>('0' + _number % 10);
+      _number /= 10;
+    }
+    p += _width;
+  };
+  *p++ = '"';
+  put(_value.Year(), 4);
+  *p++ = '-';
+  put(_value.Month(), 2);
+  *p++ = '-';
+  put(_value.Day(), 2);
+  *p++ = 'T';
+  put(_value.Hour(), 2);
+  *p++ = ':';
+  put(_value.Minute(), 2);
+  *p++ = ':';
+  put(_value.Second(), 2);
+  int fraction = static_cast<int>(_value.Ticks() % engine::TimeSpan::TicksPerSecond);
   if (fraction) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%07d", fraction);
-    int keep = 7;
-    while (keep > 0 && digits[keep - 1] == '0') --keep;
-    buffer[len++] = '.';
-    for (int i = 0; i < keep; ++i) buffer[len++] = digits[i];
+    int digits = 7;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --digits;
+    }
+    *p++ = '.';
+    put(fraction, digits);
   }
-  buffer[len++] = '"';
-  _out.append(buffer, static_cast<std::size_t>(len));
+  *p++ = '"';
+  _out.append(buffer, static_cast<std::size_t>(p - buffer));
 }
 
 engine::DateTime ParseDateTime(std::string_view _text) {

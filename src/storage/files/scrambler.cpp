@@ -1,0 +1,80 @@
+#include "storage/files/scrambler.h"
+
+#include "platform/services/base64.h"
+#include "storage/json/json_text.h"
+
+namespace Lumo::Common::Utilities {
+namespace {
+
+// Length of the white-space character ending at _end (UTF-8), 0 when there is none.
+std::size_t SpaceBefore(std::string_view _text, std::size_t _end);
+
+// Length of the white-space character starting at _pos (UTF-8), 0 when there is none.
+std::size_t SpaceAt(std::string_view _text, std::size_t _pos) {
+  const auto at = [&](std::size_t i) -> unsigned char {
+    return i < _text.size() ? static_cast<unsigned char>(_text[i]) : 0;
+  };
+  const unsigned char c = at(_pos);
+  if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
+  if (c == 0xC2 && (at(_pos + 1) == 0x85 || at(_pos + 1) == 0xA0)) return 2;  // U+0085, U+00A0
+  if (c == 0xE1 && at(_pos + 1) == 0x9A && at(_pos + 2) == 0x80) return 3;    // U+1680
+  if (c == 0xE2 && at(_pos + 1) == 0x80) {
+    const unsigned char d = at(_pos + 2);
+    if ((d >= 0x80 && d <= 0x8A) || d == 0xA8 || d == 0xA9 || d == 0xAF) return 3;
+  }
+  if (c == 0xE2 && at(_pos + 1) == 0x81 && at(_pos + 2) == 0x9F) return 3;  // U+205F
+  if (c == 0xE3 && at(_pos + 1) == 0x80 && at(_pos + 2) == 0x80) return 3;  // U+3000
+  return 0;
+}
+
+std::size_t SpaceBefore(std::string_view _text, std::size_t _end) {
+  for (std::size_t len = 1; len <= 3 && len <= _end; ++len)
+    if (SpaceAt(_text, _end - len) == len) return len;
+  return 0;
+}
+
+}  // namespace
+
+std::string_view TrimWhiteSpace(std::string_view _text) {
+  std::size_t begin = 0;
+  while (begin < _text.size()) {
+    const std::size_t n = SpaceAt(_text, begin);
+    if (!n) break;
+    begin += n;
+  }
+  std::size_t end = _text.size();
+  while (end > begin) {
+    const std::size_t n = SpaceBefore(_text, end);
+    if (!n) break;
+    end -= n;
+  }
+  return _text.substr(begin, end - begin);
+}
+
+std::string Scramble(std::string_view _plain, std::string_view _prefix, std::string_view _suffix) {
+  const std::string_view body = TrimWhiteSpace(_plain);
+  std::string out;
+  out.reserve(_prefix.size() + engine::Base64::EncodedLength(body.size()) + _suffix.size());
+  out.append(_prefix);
+  engine::Base64::EncodeAppend(body, out);
+  out.append(_suffix);
+  return out;
+}
+
+std::string Unscramble(std::string_view _scrambled, std::size_t _prefixLength,
+                       std::size_t _suffixLength) {
+  if (_scrambled.size() < _prefixLength + _suffixLength)
+    throw ScrambleError("The scrambled text is shorter than its prefix and suffix");
+  const std::string_view middle =
+      _scrambled.substr(_prefixLength, _scrambled.size() - _prefixLength - _suffixLength);
+  std::string plain;
+  plain.reserve(middle.size() / 4 * 3);
+  if (!engine::Base64::DecodeAppend(middle, plain))
+    throw ScrambleError("The input is not a valid Base-64 string");
+  Json::SanitizeUtf8(plain);
+  const std::string_view trimmed = TrimWhiteSpace(plain);
+  if (trimmed.size() == plain.size()) return plain;
+  return std::string(trimmed);
+}
+
+}  // namespace Lumo::Common::Utilities

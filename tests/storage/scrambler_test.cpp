@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "platform/services/base64.h"
+#include "platform/services/sha1.h"
+#include "storage/files/scrambler.h"
+
+namespace {
+
+namespace Base64 = engine::Base64;
+using Lumo::Common::Utilities::Scramble;
+using Lumo::Common::Utilities::ScrambleError;
+using Lumo::Common::Utilities::TrimWhiteSpace;
+using Lumo::Common::Utilities::Unscramble;
+
+constexpr std::string_view kPre = "abcdefghijklmnopqrstuvwxy";      // 25
+constexpr std::string_view kPost = "zyxwvutsrqponmlkjihgfedcbaqq";  // 28
+
+TEST(Base64, KnownVectors) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {std::string("\0\xff\xfe", 3), "AP/+"},
+  };
+  for (const auto& [plain, encoded] : cases) {
+    EXPECT_EQ(Base64::Encode(plain), encoded);
+    std::string back;
+    ASSERT_TRUE(Base64::DecodeAppend(encoded, back)) << encoded;
+    EXPECT_EQ(back, plain);
+  }
+}
+
+TEST(Base64, RandomBytesRoundTrip) {
+  std::mt19937 random(7);
+  for (int length = 0; length < 300; ++length) {
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    for (auto& b : bytes) b = static_cast<char>(random());
+    std::string back;
+    ASSERT_TRUE(Base64::DecodeAppend(Base64::Encode(bytes), back));
+    ASSERT_EQ(back, bytes);
+  }
+}
+
+TEST(Base64, RejectsWhatIsNoBase64AndSkipsWhiteSpace) {
+  for (const char* bad : {"Zg=", "Zg", "Z===", "====", "Zm9v!A==", "Zg==Zm9v", "Zm=v", "é123"}) {
+    std::string out;
+    EXPECT_FALSE(Base64::DecodeAppend(bad, out)) << bad;
+  }
+  std::string out;
+  ASSERT_TRUE(Base64::DecodeAppend("Zm9v\r\nYmFy ", out));
+  EXPECT_EQ(out, "foobar");
+}
+
+TEST(Scrambler, WrapsTheTrimmedTextsBase64InPrefixAndSuffix) {
+  EXPECT_EQ(Scramble("  abc ", kPre, kPost), std::string(kPre) + "YWJj" + std::string(kPost));
+  EXPECT_EQ(Unscramble(std::string(kPre) + "YWJj" + std::string(kPost), 25, 28), "abc");
+  EXPECT_EQ(Scramble("", kPre, kPost).size(), 53u);
+  EXPECT_EQ(Unscramble(std::string(53, 'q'), 25, 28), "");
+  // The prefix and suffix are dropped by length alone, whatever they hold.
+  EXPECT_EQ(Unscramble(std::string(25, '#') + "YWJj" + std::string(28, '!'), 25, 28), "abc");
+}
+
+TEST(Scrambler, ChineseAndLineBreaksRoundTrip) {
+  const std::string text = "{\"MoodText\":\"今天\\n很好\"}";
+  EXPECT_EQ(Unscramble(Scramble("\n" + text + "\u3000", kPre, kPost), 25, 28), text);
+}
+
+TEST(Scrambler, ShortOrBrokenTextsAreErrors) {
+  EXPECT_THROW(Unscramble(std::string(52, 'a'), 25, 28), ScrambleError);
+  EXPECT_THROW(Unscramble(std::string(kPre) + "YWJ" + std::string(kPost), 25, 28), ScrambleError);
+  EXPECT_THROW(Unscramble(std::string(kPre) + "YW*j" + std::string(kPost), 25, 28), ScrambleError);
+}
+
+TEST(Scrambler, DecodedBytesThatAreNotUtf8BecomeReplacementCharacters) {
+  const std::string scrambled = Scramble(std::string("a\xff"
+                                                     "b"),
+                                         kPre, kPost);
+  EXPECT_EQ(Unscramble(scrambled, 25, 28),
+            "a\xEF\xBF\xBD"
+            "b");
+}
+
+TEST(Scrambler, TrimsUnicodeWhiteSpace) {
+  EXPECT_EQ(TrimWhiteSpace("\u00a0\t x y\u2003\r\n"), "x y");
+  EXPECT_EQ(TrimWhiteSpace("   "), "");
+  EXPECT_EQ(TrimWhiteSpace("中"), "中");
+}
+
+TEST(Sha1, KnownDigests) {
+  EXPECT_EQ(engine::Sha1Hex(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+  EXPECT_EQ(engine::Sha1Hex("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  EXPECT_EQ(engine::Sha1Hex("中文"), "7be2d2d20c106eee0836c9bc2b939890a78e8fb3");
+}
+
+}  // namespace
