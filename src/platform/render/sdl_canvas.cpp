@@ -98,23 +98,42 @@ const Texture* SdlCanvas::CornerTexture(int radius, int thickness) {
   return raw;
 }
 
+void SdlCanvas::DrawCorners(const Texture& corner, const Rect& rect, int r, Color color) {
+  // Only the four corners need the antialiased picture; copied unscaled, they stay cheap.
+  DrawTextureOptions options;
+  options.tint = color;
+  options.linear = false;
+  const float rf = float(r);
+  const int far = r + 1;  // the corner picture is 2r+1 wide: its middle pixel is the straight edge
+  options.source = RectI{0, 0, r, r};
+  DrawTexture(corner, {rect.x, rect.y, rf, rf}, options);
+  options.source = RectI{far, 0, r, r};
+  DrawTexture(corner, {rect.xMax() - rf, rect.y, rf, rf}, options);
+  options.source = RectI{0, far, r, r};
+  DrawTexture(corner, {rect.x, rect.yMax() - rf, rf, rf}, options);
+  options.source = RectI{far, far, r, r};
+  DrawTexture(corner, {rect.xMax() - rf, rect.yMax() - rf, rf, rf}, options);
+}
+
 void SdlCanvas::FillRoundedRect(const Rect& rect, float radius, Color color) {
   int r = int(std::lround(std::min({radius, rect.width / 2, rect.height / 2})));
   if (r <= 0) return FillRect(rect, color);
   const Texture* corner = CornerTexture(r, 0);
   if (!corner) return FillRect(rect, color);
-  DrawTextureOptions options;
-  options.tint = color;
-  options.slices = {r, r, r, r};
-  DrawTexture(*corner, rect, options);
+  const float rf = float(r);
+  // The straight parts are solid: plain rectangles, which the rasteriser fills fastest.
+  FillRect({rect.x + rf, rect.y, rect.width - 2 * rf, rect.height}, color);
+  FillRect({rect.x, rect.y + rf, rf, rect.height - 2 * rf}, color);
+  FillRect({rect.xMax() - rf, rect.y + rf, rf, rect.height - 2 * rf}, color);
+  DrawCorners(*corner, rect, r, color);
 }
 
 void SdlCanvas::StrokeRoundedRect(const Rect& rect, float radius, float thickness, Color color) {
   int t = std::max(1, int(std::lround(thickness)));
   int r = int(std::lround(std::min({radius, rect.width / 2, rect.height / 2})));
+  const float th = float(t);
   if (r < t) {
     // Square (or nearly) corners: four bars.
-    float th = float(t);
     FillRect({rect.x, rect.y, rect.width, th}, color);
     FillRect({rect.x, rect.yMax() - th, rect.width, th}, color);
     FillRect({rect.x, rect.y + th, th, rect.height - 2 * th}, color);
@@ -123,11 +142,12 @@ void SdlCanvas::StrokeRoundedRect(const Rect& rect, float radius, float thicknes
   }
   const Texture* ring = CornerTexture(r, t);
   if (!ring) return;
-  // The ring's middle slice is transparent inside; draw it as nine slices around an empty centre.
-  DrawTextureOptions options;
-  options.tint = color;
-  options.slices = {r, r, r, r};
-  DrawTexture(*ring, rect, options);
+  const float rf = float(r);
+  FillRect({rect.x + rf, rect.y, rect.width - 2 * rf, th}, color);
+  FillRect({rect.x + rf, rect.yMax() - th, rect.width - 2 * rf, th}, color);
+  FillRect({rect.x, rect.y + rf, th, rect.height - 2 * rf}, color);
+  FillRect({rect.xMax() - th, rect.y + rf, th, rect.height - 2 * rf}, color);
+  DrawCorners(*ring, rect, r, color);
 }
 
 void SdlCanvas::DrawNineSlice(const Texture& texture, const RectI& src, const Rect& dst,

@@ -58,6 +58,7 @@ class SdlCanvas : public Renderer {
   bool Clipped() const { return clipEmpty_; }
   // An antialiased disc (thickness 0) or ring of the radius, 2r+1 pixels wide, for nine-slicing.
   const Texture* CornerTexture(int radius, int thickness);
+  void DrawCorners(const Texture& corner, const Rect& rect, int radius, Color color);
   void DrawNineSlice(const Texture& texture, const RectI& source, const Rect& dst, Border border,
                      float scale);
 

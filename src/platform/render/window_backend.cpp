@@ -95,6 +95,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const RenderBackendOptions&
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Touch is read as touch; synthetic mouse events would press every button twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // A journal is read, not watched: the screen may blank as usual.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start video");
   std::unique_ptr<WindowBackend> self(new WindowBackend());
   self->options_ = options;
@@ -125,6 +127,8 @@ WindowBackend::~WindowBackend() {
   if (window_) SDL_DestroyWindow(window_);
   SDL_StopTextInput();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // Last SDL user gone: let SDL release its D-Bus connection and the rest.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void WindowBackend::Present() {

@@ -1,0 +1,75 @@
+// Headless rendering costs: a busy frame (the demo screen with 60 extra rectangles, 40 extra labels
+// and a 2,000-point chart mesh) and capture + PNG encode of a 1000x500 area. Frames per second are
+// reported as the "fps" counter.
+#include <benchmark/benchmark.h>
+
+#include "demo_scene.h"
+#include "platform/render/png.h"
+#include "platform/render/render_backend.h"
+
+namespace {
+
+using namespace engine::render;
+
+std::unique_ptr<RenderBackend> Headless() {
+  RenderBackendOptions options;
+  options.headless = true;
+  return RenderBackend::Create(options);
+}
+
+void BusyFrame(benchmark::State& state) {
+  auto backend = Headless();
+  if (!backend) {
+    state.SkipWithError("no canvas");
+    return;
+  }
+  Renderer& r = backend->renderer();
+  rendertest::DrawDemoFrame(r, 2000, 60, 40);  // warm the label caches, as a running app has
+  r.EndFrame();
+  for (auto _ : state) {
+    rendertest::DrawDemoFrame(r, int(state.range(0)), 60, 40);
+    r.ReadPixels({0, 0, 1, 1});  // flushes the queued drawing, so the whole frame is timed
+    r.EndFrame();
+  }
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BusyFrame)->Arg(2000)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void CaptureAndEncode(benchmark::State& state) {
+  auto backend = Headless();
+  if (!backend) {
+    state.SkipWithError("no canvas");
+    return;
+  }
+  Renderer& r = backend->renderer();
+  rendertest::DrawDemoFrame(r);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    Image shot = r.ReadPixels({40, 700, 1000, 500});
+    std::vector<std::uint8_t> png = EncodePng(shot, int(state.range(0)));
+    bytes = png.size();
+    benchmark::DoNotOptimize(png.data());
+  }
+  state.counters["png_kB"] = double(bytes) / 1024.0;
+}
+BENCHMARK(CaptureAndEncode)->Arg(-1)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void CaptureOnly(benchmark::State& state) {
+  auto backend = Headless();
+  if (!backend) {
+    state.SkipWithError("no canvas");
+    return;
+  }
+  Renderer& r = backend->renderer();
+  rendertest::DrawDemoFrame(r);
+  for (auto _ : state) {
+    Image shot = r.ReadPixels({40, 700, 1000, 500});
+    benchmark::DoNotOptimize(shot.pixels.data());
+  }
+}
+BENCHMARK(CaptureOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
