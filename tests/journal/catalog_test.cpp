@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "journal/catalog/day_mood_asset.h"
 #include "platform/core/application.h"
+#include "platform/render/png.h"
 
 namespace fs = std::filesystem;
 using namespace Game::Model::Metadata;
@@ -32,17 +34,24 @@ const DayMoodAsset& Shipped() {
   return asset;
 }
 
-// Width and height from a PNG's header, or {0, 0} when the file is not a PNG.
-std::pair<int, int> PngSize(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  unsigned char header[24] = {};
-  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return {0, 0};
-  const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (!std::equal(signature, signature + 8, header)) return {0, 0};
-  auto be32 = [&](int at) {
-    return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
-  };
-  return {be32(16), be32(20)};
+std::optional<engine::render::Image> ReadPicture(const std::string& relativePath) {
+  std::string error;
+  auto image = engine::render::ReadPngFile(AssetsDir() / relativePath, 4, &error);
+  if (!image) ADD_FAILURE() << relativePath << ": " << error;
+  return image;
+}
+
+// Opaque, clearly coloured pixels: what an emoji glyph gives and a missing glyph or a blank
+// render does not.
+int ColourfulPixels(const engine::render::Image& image, int yEnd) {
+  int count = 0;
+  for (int y = 0; y < std::min(yEnd, image.height); ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const int r = image.At(x, y, 0), g = image.At(x, y, 1), b = image.At(x, y, 2);
+      if (image.At(x, y, 3) > 128 && std::max({r, g, b}) - std::min({r, g, b}) > 60) ++count;
+    }
+  }
+  return count;
 }
 
 constexpr uint64_t kHour = 3'600'000;
@@ -94,7 +103,7 @@ TEST(CatalogShipped, PositiveSideIsWarmAndNegativeSideCool) {
   }
 }
 
-TEST(CatalogShipped, EveryPictureIsDrawnByTheBuildAsASquarePng) {
+TEST(CatalogShipped, EveryPictureIsDrawnByTheBuildAsASquareTransparentPng) {
   const auto& asset = Shipped();
   std::vector<std::string> pictures{asset.notSelectedImage, asset.forBigCalender.moodSetSprite,
                                     asset.forSmallCalender.moodSetSprite};
@@ -105,9 +114,40 @@ TEST(CatalogShipped, EveryPictureIsDrawnByTheBuildAsASquarePng) {
   for (const auto& image : asset.imageData) pictures.push_back(image.image);
 
   for (const auto& picture : pictures) {
-    const auto [width, height] = PngSize(AssetsDir() / picture);
-    EXPECT_GT(width, 0) << picture << " is missing or not a PNG";
-    EXPECT_EQ(width, height) << picture;
+    auto image = ReadPicture(picture);
+    if (!image) continue;
+    EXPECT_EQ(image->width, image->height) << picture;
+    EXPECT_GE(image->width, 128) << picture;
+    EXPECT_EQ(image->At(0, 0, 3), 0) << picture << " needs a transparent background";
+  }
+}
+
+TEST(CatalogShipped, EmotionAndProfilePicturesShowTheirEmojiAndTheirOwnNames) {
+  const auto& asset = Shipped();
+  for (const auto& mood : asset.dayMoodData) {
+    auto chinese = ReadPicture(mood.image);
+    auto english = ReadPicture(mood.imageEnglish);
+    if (!chinese || !english) continue;
+    // The face or symbol sits above the name label.
+    EXPECT_GT(ColourfulPixels(*chinese, chinese->height * 2 / 3), 1000) << mood.image;
+    EXPECT_GT(ColourfulPixels(*english, english->height * 2 / 3), 1000) << mood.imageEnglish;
+    EXPECT_NE(chinese->pixels, english->pixels) << mood.moodInEnglish << ": the names differ";
+  }
+  for (const auto& profile : asset.imageData) {
+    auto image = ReadPicture(profile.image);
+    if (!image) continue;
+    // The animal stands out from its round backdrop (sampled near the top edge).
+    const int top = image->width / 2, y0 = 12;
+    int face = 0;
+    for (int y = 0; y < image->height; ++y) {
+      for (int x = 0; x < image->width; ++x) {
+        int difference = 0;
+        for (int ch = 0; ch < 3; ++ch)
+          difference += std::abs(image->At(x, y, ch) - image->At(top, y0, ch));
+        if (image->At(x, y, 3) > 200 && difference > 120) ++face;
+      }
+    }
+    EXPECT_GT(face, 4000) << profile.image;
   }
 }
 
