@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/ui/text.h"
+
+namespace Lumo::Common::Utilities {
+
+// Called at every step with (still counting, current value as a duration text).
+using CountDownCallback = std::function<void(bool, std::string)>;
+
+// Counts seconds up or down to a limit by the frame's (scaled) duration, shows the value as a
+// duration text on a label and reports every frame to a callback. Asks for per-frame updates only
+// while it counts.
+class CountDownUpdate : public engine::Component {
+ public:
+  double count = 0;
+  double limit = 0;
+  bool increasing = false;
+  bool keepCounting = false;
+  CountDownCallback onDone;
+  engine::Ref<engine::ui::Text> display;
+  engine::Ref<engine::ui::RichText> displayTMP;
+
+  void StartCounting(double count, double limit, bool increasing, CountDownCallback onDone);
+  void StartCounting(double count, double limit, bool increasing, engine::ui::Text* label,
+                     CountDownCallback onDone);
+  void StartCounting(double count, double limit, bool increasing, engine::ui::RichText* label,
+                     CountDownCallback onDone);
+  // Stops without a callback; the label keeps its last text.
+  void StopCounting();
+  std::string TimeInText() const;
+
+ protected:
+  void Update() override;
+
+ private:
+  void RefreshLabel();
+};
+
+// Counts whole seconds up or down, one per second of real time, in a routine run by a component the
+// caller supplies (the routine stops with that component).
+class CountDown {
+ public:
+  CountDown() = default;
+  ~CountDown();
+  CountDown(const CountDown&) = delete;
+  CountDown& operator=(const CountDown&) = delete;
+
+  engine::RoutineHandle countDownCoroutine;
+  double count = 0;
+  double limit = 0;
+  bool keepCounting = false;
+  CountDownCallback onDone;
+  engine::Ref<engine::ui::Text> display;
+  engine::Ref<engine::ui::RichText> displayTMP;
+
+  void StartCounting(engine::Component* component, double count, double limit, bool increasing,
+                     CountDownCallback onDone);
+  void StartCounting(engine::Component* component, double count, double limit, bool increasing,
+                     engine::ui::Text* label, CountDownCallback onDone);
+  void StartCounting(engine::Component* component, double count, double limit, bool increasing,
+                     engine::ui::RichText* label, CountDownCallback onDone);
+  void StopCounting(engine::Component* component);
+  std::string TimeInText() const;
+
+ private:
+  engine::Routine Counting(bool increasing, double stepDelay);
+  void RefreshLabel();
+
+  engine::Ref<engine::Component> runner_;
+};
+
+}  // namespace Lumo::Common::Utilities

@@ -1,0 +1,109 @@
+#include "platform/services/mail_address.h"
+
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+bool IsAtext(unsigned char c) {
+  if (c >= 0x80) return true;  // UTF-8 in addresses (internationalised mail)
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return c != 0 && std::strchr("!#$%&'*+-/=?^_`{|}~", c) != nullptr;
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// atext *("." atext): no empty atoms, no leading, trailing or doubled dots.
+bool IsDotAtom(std::string_view s) {
+  if (s.empty()) return false;
+  bool atomStart = true;
+  for (char ch : s) {
+    if (ch == '.') {
+      if (atomStart) return false;
+      atomStart = true;
+    } else if (IsAtext(static_cast<unsigned char>(ch))) {
+      atomStart = false;
+    } else {
+      return false;
+    }
+  }
+  return !atomStart;
+}
+
+// A quoted string starting at s[0] == '"'; returns its length including both quotes, or 0.
+size_t QuotedLength(std::string_view s) {
+  if (s.empty() || s[0] != '"') return 0;
+  for (size_t i = 1; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c == '\\') {
+      if (i + 1 >= s.size()) return 0;
+      const auto next = static_cast<unsigned char>(s[i + 1]);
+      if (next < 0x20 && next != '\t') return 0;
+      ++i;
+    } else if (c == '"') {
+      return i + 1;
+    } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+      return 0;
+    }
+  }
+  return 0;
+}
+
+bool IsDomainLiteral(std::string_view s) {
+  if (s.size() < 3 || s.front() != '[' || s.back() != ']') return false;
+  for (size_t i = 1; i + 1 < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 33 || c > 126 || c == '[' || c == ']' || c == '\\') return false;
+  }
+  return true;
+}
+
+std::optional<MailAddress> ParseAddrSpec(std::string_view s) {
+  MailAddress out;
+  size_t at;
+  if (!s.empty() && s[0] == '"') {
+    const size_t quoted = QuotedLength(s);
+    if (quoted == 0 || quoted >= s.size() || s[quoted] != '@') return std::nullopt;
+    at = quoted;
+  } else {
+    at = s.find('@');
+    if (at == std::string_view::npos || !IsDotAtom(s.substr(0, at))) return std::nullopt;
+  }
+  const std::string_view domain = s.substr(at + 1);
+  if (!IsDotAtom(domain) && !IsDomainLiteral(domain)) return std::nullopt;
+  out.user = std::string(s.substr(0, at));
+  out.host = std::string(domain);
+  return out;
+}
+
+}  // namespace
+
+std::optional<MailAddress> ParseMailAddress(std::string_view text) {
+  std::string_view s = Trim(text);
+  if (s.empty()) return std::nullopt;
+  if (s.back() == '>') {
+    const size_t open = s.rfind('<');
+    if (open == std::string_view::npos) return std::nullopt;
+    std::string_view display = Trim(s.substr(0, open));
+    if (display.size() >= 2 && display.front() == '"' && display.back() == '"') {
+      if (QuotedLength(display) != display.size()) return std::nullopt;
+      display = display.substr(1, display.size() - 2);
+    }
+    auto address = ParseAddrSpec(Trim(s.substr(open + 1, s.size() - open - 2)));
+    if (!address) return std::nullopt;
+    address->displayName = std::string(display);
+    return address;
+  }
+  return ParseAddrSpec(s);
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// How the device could reach the internet, judged from its network interfaces; sends no traffic.
+enum class NetworkReachability {
+  NotReachable = 0,
+  ReachableViaCarrierDataNetwork = 1,
+  ReachableViaLocalAreaNetwork = 2,
+};
+
+// One address of one interface, as the system reports it.
+struct NetworkInterfaceAddress {
+  std::string name;
+  bool up = false;
+  bool running = false;
+  bool loopback = false;
+  int family = 0;       // AF_INET or AF_INET6
+  std::string address;  // numeric text, "192.168.1.20" or "2001:db8::1"
+};
+
+// An interface that is up and running with a routable (not loopback, not link-local) IPv4 or IPv6
+// address makes the device reachable via its local area network. A desktop has no carrier data.
+NetworkReachability ClassifyReachability(const std::vector<NetworkInterfaceAddress>& addresses);
+
+// The interfaces' addresses now (getifaddrs); empty when they cannot be read.
+std::vector<NetworkInterfaceAddress> ListInterfaceAddresses();
+
+// The current reachability: the override when one is set, otherwise read from the interfaces.
+NetworkReachability InternetReachability();
+
+// Pins the answer of InternetReachability (tests, diagnostics); nullopt reads the interfaces again.
+void SetReachabilityOverride(std::optional<NetworkReachability> value);
+
+const char* ToString(NetworkReachability value);
+
+}  // namespace engine
