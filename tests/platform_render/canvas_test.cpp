@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/render/png.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/sdl_canvas.h"
 
@@ -174,6 +179,31 @@ TEST_F(CanvasTest, TexturesOutlivingTheirCanvasAreHarmless) {
   canvas_.reset();
   EXPECT_EQ(texture->native(), nullptr);
   texture.reset();  // must not free through a destroyed renderer (the sanitizer would see it)
+}
+
+TEST_F(CanvasTest, PicturesLoadOnceFromInsideTheirRootOnly) {
+  auto root = std::filesystem::temp_directory_path() / ("tex_cache_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "Sprites");
+  Image picture(6, 4, 4);
+  for (auto& v : picture.pixels) v = 200;
+  ASSERT_TRUE(WritePngFile(root / "Sprites" / "happy.png", picture));
+  ASSERT_TRUE(WritePngFile(root.parent_path() / "outside.png", picture));
+  TextureCache& cache = canvas_->textures();
+  cache.SetRoot(root);
+  TexturePtr first = cache.Load("Sprites/happy.png");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->size(), (SizeI{6, 4}));
+  EXPECT_EQ(cache.Load("Sprites/happy.png"), first);
+  Sprite sprite = cache.LoadSprite("Sprites/happy.png", {1, 1, 1, 1});
+  EXPECT_EQ(sprite.name, "happy");
+  EXPECT_EQ(sprite.SourceRect(), (RectI{0, 0, 6, 4}));
+  for (const char* refused :
+       {"../outside.png", "Sprites/../../outside.png", "/etc/passwd", "Sprites/missing.png", ""}) {
+    EXPECT_FALSE(cache.Load(refused)) << refused;
+  }
+  EXPECT_FALSE(cache.LoadSprite("Sprites/missing.png"));
+  std::filesystem::remove(root.parent_path() / "outside.png");
+  std::filesystem::remove_all(root);
 }
 
 TEST(RenderBackend, HeadlessBackendDrawsAndQueuesPushedEvents) {

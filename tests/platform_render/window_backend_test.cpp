@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 
 #include "demo_scene.h"
 #include "platform/render/render_backend.h"
+#include "platform/render/window_backend.h"
 
 namespace engine::render {
 namespace {
@@ -49,6 +51,43 @@ TEST_F(WindowBackendTest, PointerPositionsArriveInCanvasUnits) {
   Vector2 back = window->CanvasToWindow(p);
   EXPECT_NEAR(back.x, 270, 0.01);
   EXPECT_NEAR(back.y, 480, 0.01);
+}
+
+TEST_F(WindowBackendTest, AWiderWindowShowsTheCanvasCentredBetweenBars) {
+  RenderBackendOptions options;
+  options.letterbox = Rgb(0x102030);
+  std::string error;
+  auto window = WindowBackend::Create(options, &error);
+  ASSERT_TRUE(window) << error;
+  SDL_SetWindowSize(window->window(), 1000, 960);
+  std::vector<PlatformEvent> events;
+  bool resized = false;
+  for (int i = 0; i < 50 && !resized; ++i) {
+    window->WaitEvents(0.1);
+    window->PollEvents(events);
+    for (const auto& e : events) resized |= e.type == PlatformEvent::Type::Resize;
+  }
+  ASSERT_TRUE(resized);
+  Renderer& r = window->renderer();
+  r.BeginFrame(Rgb(0xFFFFFF));
+  r.FillRect({0, 0, 1080, 960}, Rgb(0xFF0000));  // top half of the canvas red
+  r.EndFrame();
+  Image shown = window->CaptureWindow();
+  ASSERT_EQ(shown.width, 1000);
+  ASSERT_EQ(shown.height, 960);
+  // The 540x960 picture sits at x 230..770; bars on both sides.
+  auto at = [&](int x, int y) {
+    return std::array<int, 3>{shown.At(x, y, 0), shown.At(x, y, 1), shown.At(x, y, 2)};
+  };
+  EXPECT_EQ(at(100, 200), (std::array<int, 3>{0x10, 0x20, 0x30}));
+  EXPECT_EQ(at(900, 800), (std::array<int, 3>{0x10, 0x20, 0x30}));
+  EXPECT_EQ(at(500, 200), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(at(500, 800), (std::array<int, 3>{255, 255, 255}));
+  // And a click in the middle of the window lands in the middle of the canvas.
+  Vector2 p = window->WindowToCanvas({500, 480});
+  EXPECT_NEAR(p.x, 540, 1);
+  EXPECT_NEAR(p.y, 960, 1);
+  EXPECT_LT(window->WindowToCanvas({100, 480}).x, 0);  // on a bar: outside the canvas
 }
 
 }  // namespace

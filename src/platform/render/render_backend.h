@@ -9,10 +9,10 @@
 namespace engine::render {
 
 struct RenderBackendOptions {
-  bool headless = false;     // --headless: no window, same pixels
-  SizeI canvas{1080, 1920};  // logical portrait canvas
-  SizeI window{540, 960};    // initial window size in window points (windowed only)
-  std::string title = "Mood Journal";
+  bool headless = false;            // --headless: no window, same pixels
+  SizeI canvas{1080, 1920};         // logical portrait canvas
+  SizeI window{540, 960};           // initial window size in window points (windowed only)
+  std::string title;                // empty: the product name
   Color letterbox = Rgb(0xF7F5F2);  // the bars around the canvas in a window
 };
 

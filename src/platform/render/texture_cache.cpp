@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/core/application.h"
 #include "platform/render/renderer.h"
 
 namespace engine::render {
@@ -31,7 +32,10 @@ TexturePtr TextureCache::Load(const std::string& relativePath) {
   if (auto it = cache_.find(relativePath); it != cache_.end()) return it->second;
   std::filesystem::path relative(relativePath);
   if (!IsContained(relative.lexically_normal())) return nullptr;
-  std::filesystem::path full = root_ / relative;
+  // Without a root of its own the cache reads the shipped assets, wherever they are at the time.
+  std::filesystem::path root =
+      root_.empty() ? std::filesystem::path(Application::streamingAssetsPath()) : root_;
+  std::filesystem::path full = root / relative;
   SDL_Surface* surface = IMG_Load(full.c_str());
   if (!surface) return nullptr;
   TexturePtr texture = renderer_.CreateTextureFromSurface(surface, relative.stem().string());

@@ -10,7 +10,8 @@ namespace engine::render {
 
 class Renderer;
 
-// Loads pictures (PNG, JPEG, anything SDL2_image reads) from one root folder, once each.
+// Loads pictures (PNG, JPEG, anything SDL2_image reads) from one root folder, once each. An empty
+// root means the app's shipped assets folder (engine::Application::streamingAssetsPath()).
 class TextureCache {
  public:
   TextureCache(Renderer& renderer, std::filesystem::path root);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/application.h"
 #include "platform/render/headless_backend.h"
 
 namespace engine::render {
@@ -100,8 +101,9 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const RenderBackendOptions&
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start video");
   std::unique_ptr<WindowBackend> self(new WindowBackend());
   self->options_ = options;
-  self->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, options.window.w, options.window.h,
+  std::string title = options.title.empty() ? Application::productName() : options.title;
+  self->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.window.w, options.window.h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!self->window_) return fail("cannot open a window");
   SDL_SetWindowMinimumSize(self->window_, 270, 480);
@@ -138,7 +140,7 @@ void WindowBackend::Present() {
   Represent();
 }
 
-void WindowBackend::Represent() {
+void WindowBackend::Compose() {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(screen_, &ow, &oh);
   SDL_Color c{ToByte(options_.letterbox.r), ToByte(options_.letterbox.g),
@@ -151,7 +153,26 @@ void WindowBackend::Represent() {
                  int(std::lround(r.height))};
     SDL_RenderCopy(screen_, frame_, nullptr, &dst);
   }
+}
+
+void WindowBackend::Represent() {
+  Compose();
   SDL_RenderPresent(screen_);
+}
+
+Image WindowBackend::CaptureWindow() {
+  Compose();
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(screen_, &ow, &oh);
+  Image image(ow, oh, 3);
+  // Read before presenting: the back buffer is undefined afterwards.
+  if (ow <= 0 || oh <= 0 ||
+      SDL_RenderReadPixels(screen_, nullptr, SDL_PIXELFORMAT_RGB24, image.pixels.data(),
+                           image.Stride()) != 0) {
+    image = {};
+  }
+  SDL_RenderPresent(screen_);
+  return image;
 }
 
 Rect WindowBackend::CanvasInWindowPoints() const {

@@ -30,7 +30,12 @@ class WindowBackend final : public RenderBackend {
   void Represent() override;
   void Push(PlatformEvent event) override;
 
+  // What the window shows (letterbox included) as RGB8, in drawable pixels.
+  Image CaptureWindow();
+  SDL_Window* window() const { return window_; }
+
  private:
+  void Compose();
   WindowBackend() = default;
   void Present();
   Rect CanvasInWindowPoints() const;
