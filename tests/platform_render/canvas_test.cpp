@@ -234,6 +234,9 @@ TEST(RenderBackend, HeadlessBackendDrawsAndQueuesPushedEvents) {
   events.clear();
   backend->PollEvents(events);
   EXPECT_TRUE(events.empty());
+
+  backend->SetClipboardText("copied 复制");
+  EXPECT_EQ(backend->GetClipboardText(), "copied 复制");
 }
 
 TEST(RenderBackend, LetterboxKeepsTheCanvasShapeAndCentresIt) {

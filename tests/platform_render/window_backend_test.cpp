@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "demo_scene.h"
 #include "platform/render/render_backend.h"
@@ -88,6 +89,84 @@ TEST_F(WindowBackendTest, AWiderWindowShowsTheCanvasCentredBetweenBars) {
   EXPECT_NEAR(p.x, 540, 1);
   EXPECT_NEAR(p.y, 960, 1);
   EXPECT_LT(window->WindowToCanvas({100, 480}).x, 0);  // on a bar: outside the canvas
+}
+
+TEST_F(WindowBackendTest, WindowEventsBecomePlatformEventsInCanvasUnits) {
+  std::string error;
+  auto window = WindowBackend::Create(RenderBackendOptions{}, &error);
+  ASSERT_TRUE(window) << error;
+  std::vector<PlatformEvent> events;
+  window->PollEvents(events);  // what the window manager said while opening
+  events.clear();
+  const Uint32 id = SDL_GetWindowID(window->window());
+  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button = {SDL_MOUSEBUTTONDOWN, 0, id, 0, SDL_BUTTON_LEFT, SDL_PRESSED, 1, 0, 135, 240};
+  push(e);
+  e.button.which = SDL_TOUCH_MOUSEID;  // the mouse copy of a touch: dropped
+  push(e);
+  auto finger = [&](Uint32 type, SDL_FingerID f, float x, float y) {
+    SDL_Event t{};
+    t.type = type;
+    t.tfinger.type = type;
+    t.tfinger.fingerId = f;
+    t.tfinger.x = x;
+    t.tfinger.y = y;
+    t.tfinger.windowID = id;
+    push(t);
+  };
+  finger(SDL_FINGERDOWN, 501, 0.5f, 0.25f);
+  finger(SDL_FINGERDOWN, 502, 0.1f, 0.1f);
+  finger(SDL_FINGERUP, 501, 0.5f, 0.25f);
+  finger(SDL_FINGERDOWN, 503, 0.9f, 0.9f);  // takes the freed number
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.windowID = id;
+  key.key.keysym.sym = SDLK_RETURN;
+  key.key.keysym.mod = KMOD_LSHIFT;
+  push(key);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.windowID = id;
+  std::strcpy(text.text.text, "你好");
+  push(text);
+  window->PollEvents(events);
+
+  std::vector<PlatformEvent> got;
+  for (const auto& ev : events) {
+    if (ev.type != PlatformEvent::Type::Focus && ev.type != PlatformEvent::Type::Expose &&
+        ev.type != PlatformEvent::Type::PointerMove)
+      got.push_back(ev);
+  }
+  ASSERT_EQ(got.size(), 7u);
+  using T = PlatformEvent::Type;
+  EXPECT_EQ(got[0].type, T::PointerDown);
+  EXPECT_EQ(got[0].pointerId, 0);
+  EXPECT_EQ(got[0].button, 1);
+  EXPECT_NEAR(got[0].x, 270, 0.5);  // window 540x960 shows the canvas at half size
+  EXPECT_NEAR(got[0].y, 480, 0.5);
+  EXPECT_EQ(got[1].type, T::PointerDown);
+  EXPECT_EQ(got[1].pointerId, 1);
+  EXPECT_NEAR(got[1].x, 540, 1);
+  EXPECT_NEAR(got[1].y, 480, 1);
+  EXPECT_EQ(got[2].pointerId, 2);
+  EXPECT_EQ(got[3].type, T::PointerUp);
+  EXPECT_EQ(got[3].pointerId, 1);
+  EXPECT_EQ(got[4].type, T::PointerDown);
+  EXPECT_EQ(got[4].pointerId, 1);
+  EXPECT_EQ(got[5].type, T::KeyDown);
+  EXPECT_EQ(got[5].key, Key::Enter);
+  EXPECT_EQ(got[5].mods, ModShift);
+  EXPECT_EQ(got[6].type, T::TextInput);
+  EXPECT_EQ(got[6].text, "你好");
+}
+
+TEST_F(WindowBackendTest, ClipboardRoundTrips) {
+  auto window = Make(false);
+  ASSERT_TRUE(window);
+  window->SetClipboardText("今天 good");
+  EXPECT_EQ(window->GetClipboardText(), "今天 good");
 }
 
 }  // namespace

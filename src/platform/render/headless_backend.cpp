@@ -39,4 +39,14 @@ void HeadlessBackend::Push(PlatformEvent event) {
   cv_.notify_all();
 }
 
+std::string HeadlessBackend::GetClipboardText() {
+  std::lock_guard lock(mutex_);
+  return clipboard_;
+}
+
+void HeadlessBackend::SetClipboardText(const std::string& text) {
+  std::lock_guard lock(mutex_);
+  clipboard_ = text;
+}
+
 }  // namespace engine::render

@@ -24,6 +24,10 @@ class HeadlessBackend final : public RenderBackend {
   Vector2 CanvasToWindow(Vector2 p) const override { return p; }
   void Represent() override {}
   void Push(PlatformEvent event) override;
+  std::string GetClipboardText() override;
+  void SetClipboardText(const std::string& text) override;
+  void SetTextInputArea(const Rect& canvasRect) override { textInputArea_ = canvasRect; }
+  const Rect& textInputArea() const { return textInputArea_; }
 
  private:
   std::unique_ptr<SdlCanvas> canvas_;
@@ -31,6 +35,8 @@ class HeadlessBackend final : public RenderBackend {
   std::condition_variable cv_;
   bool woken_ = false;
   std::vector<PlatformEvent> queued_;
+  std::string clipboard_;
+  Rect textInputArea_;
 };
 
 }  // namespace engine::render

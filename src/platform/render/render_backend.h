@@ -38,6 +38,12 @@ class RenderBackend : public Backend {
   virtual void Represent() = 0;
   // Feeds an event as if the window system had sent it (tests and scripted runs).
   virtual void Push(PlatformEvent event) = 0;
+
+  // The system clipboard (headless: one kept in memory).
+  virtual std::string GetClipboardText() = 0;
+  virtual void SetClipboardText(const std::string& text) = 0;
+  // Where the focused text field is (canvas units), so an input method puts its candidates there.
+  virtual void SetTextInputArea(const Rect& canvasRect) = 0;
 };
 
 }  // namespace engine::render

@@ -219,6 +219,25 @@ void WindowBackend::Push(PlatformEvent event) {
   Wake();
 }
 
+std::string WindowBackend::GetClipboardText() {
+  char* text = SDL_GetClipboardText();  // "" (never null) when empty or on failure
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
+}
+
+void WindowBackend::SetClipboardText(const std::string& text) {
+  SDL_SetClipboardText(text.c_str());
+}
+
+void WindowBackend::SetTextInputArea(const Rect& canvasRect) {
+  Vector2 a = CanvasToWindow({canvasRect.x, canvasRect.y});
+  Vector2 b = CanvasToWindow({canvasRect.xMax(), canvasRect.yMax()});
+  SDL_Rect r{int(std::floor(a.x)), int(std::floor(a.y)), int(std::ceil(b.x - a.x)),
+             int(std::ceil(b.y - a.y))};
+  SDL_SetTextInputRect(&r);
+}
+
 int WindowBackend::FingerId(SDL_FingerID finger, bool release) {
   auto it = fingers_.find(finger);
   int id;

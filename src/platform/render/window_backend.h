@@ -29,6 +29,9 @@ class WindowBackend final : public RenderBackend {
   Vector2 CanvasToWindow(Vector2 p) const override;
   void Represent() override;
   void Push(PlatformEvent event) override;
+  std::string GetClipboardText() override;
+  void SetClipboardText(const std::string& text) override;
+  void SetTextInputArea(const Rect& canvasRect) override;
 
   // What the window shows (letterbox included) as RGB8, in drawable pixels.
   Image CaptureWindow();
