@@ -1,0 +1,210 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/singleton.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "storage/files/scrambler.h"
+#include "storage/json/json_record.h"
+
+namespace Lumo::Common::Utilities {
+
+// The app's one door to files: the private folder, the shipped asset area, scrambled texts,
+// records as JSON, seed copies, hashes and cached engine resources. Everything is class-level; the
+// instance exists only to run the asynchronous loads as its routines.
+class ResourceHelper : public Singleton<ResourceHelper> {
+ public:
+  static constexpr std::string_view PRE_STRING = "kemubcrdlsbqgbcnnchcrnbsd";
+  static constexpr std::string_view POST_STRING = "huusbssmbhbrejnerdsjrvfdssug";
+
+  // (success, file exists, message)
+  using SaveCallback = std::function<void(bool, bool, const std::string&)>;
+
+  // What a finished asset or file request hands over.
+  struct DownloadRequest {
+    std::string text;   // the bytes as UTF-8 text, a byte-order mark removed
+    std::string bytes;  // the bytes as they are
+    std::string error;  // empty when the request succeeded
+    bool isDone = false;
+  };
+  using RequestCallback = std::function<void(const DownloadRequest&)>;
+  using TextCallback = std::function<void(const std::string&)>;
+
+  // ---- record coding
+  template <Json::Record T>
+  static std::string EncodeObject(const std::shared_ptr<T>& _data) {
+    return Json::Write(_data);
+  }
+  // The record, also when stray characters precede it; nullptr for an empty text. Throws when no
+  // fallback reads.
+  template <Json::Record T>
+  static std::shared_ptr<T> DecodeObject(std::string_view _encoded);
+
+  static std::string EncryptText(std::string_view _data);
+  static std::string DecryptText(std::string_view _data);
+
+  // ---- places
+  static std::string GetPersistentDataPath(const std::string& _file);
+  static std::string GetPersistentDataPath(const std::string& _fileName,
+                                           const std::string& _fileExtension);
+  static std::string GetStreamingAssetsPath(const std::string& _file);
+  static std::string GetStreamingAssetsPath(const std::string& _fileName,
+                                            const std::string& _fileExtension);
+  static std::string LocalToURLPath(const std::string& _path);
+  // _fileName with _fileExtension appended unless the name already ends with its first occurrence.
+  static std::string WithExtension(const std::string& _fileName, const std::string& _fileExtension);
+
+  // ---- existence, deletion, folders
+  static bool Exists(const std::string& _path);
+  static bool ExistsInPersistentData(const std::string& _file);
+  static bool ExistsInPersistentData(const std::string& _file, const std::string& _extension);
+  static bool ExistsInStreamingAssets(const std::string& _file);
+  static bool ExistsInStreamingAssets(const std::string& _file, const std::string& _extension);
+  static void Delete(const std::string& _path);
+  static void DeleteFromPersistentData(const std::string& _file);
+  static void CreateDirectoryIfNotExist(const std::string& _filePath);
+
+  // ---- synchronous reading; file-system errors are thrown to the caller
+  static std::string ReadBytes(const std::string& _path);
+  static std::string ReadBytesFromPersistentData(const std::string& _file);
+  static std::string ReadBytesFromPersistentData(const std::string& _file,
+                                                 const std::string& _extension);
+  static std::string ReadBytesFromStreamingAssets(const std::string& _file);
+  static std::string Read(const std::string& _path, bool _encrypted);
+  template <Json::Record T>
+  static std::shared_ptr<T> Read(const std::string& _path, bool _encrypted) {
+    return DecodeObject<T>(Read(_path, _encrypted));
+  }
+  static std::string ReadFromPersistentData(const std::string& _file, bool _encrypted);
+  template <Json::Record T>
+  static std::shared_ptr<T> ReadFromPersistentData(const std::string& _file, bool _encrypted) {
+    return Read<T>(GetPersistentDataPath(_file), _encrypted);
+  }
+  static std::string ReadFromStreamingAssets(const std::string& _file, bool _encrypted);
+  template <Json::Record T>
+  static std::shared_ptr<T> ReadFromStreamingAssets(const std::string& _file, bool _encrypted) {
+    return Read<T>(GetStreamingAssetsPath(_file), _encrypted);
+  }
+
+  // ---- writing: the file is replaced atomically (temporary file, flush, rename), so a failed or
+  // interrupted save leaves the previous file whole. Failures are thrown; the callback then is not
+  // called.
+  static void Save(const std::string& _path, std::string_view _contents, bool _encrypted,
+                   const SaveCallback& _onDone = nullptr);
+  static void Save(const std::string& _path, const std::string& _bytesArray,
+                   const SaveCallback& _onDone);
+  template <Json::Record T>
+  static void Save(const std::string& _path, const std::shared_ptr<T>& _contents, bool _encrypted,
+                   const SaveCallback& _onDone = nullptr) {
+    Save(_path, std::string_view(EncodeObject(_contents)), _encrypted, _onDone);
+  }
+  static void SaveToPersistentData(const std::string& _file, std::string_view _contents,
+                                   bool _encrypted, const SaveCallback& _onDone = nullptr);
+  template <Json::Record T>
+  static void SaveToPersistentData(const std::string& _file, const std::shared_ptr<T>& _contents,
+                                   bool _encrypted, const SaveCallback& _onDone = nullptr) {
+    Save(GetPersistentDataPath(_file), _contents, _encrypted, _onDone);
+  }
+
+  // ---- asynchronous loading; callbacks come on the main thread once the request has finished
+  static void LoadAsync(const std::string& _path, RequestCallback _onLoad);
+  static void LoadAsync(const std::string& _path, TextCallback _onLoad);
+  static void LoadFromStreamingAssetsAsync(const std::string& _file, RequestCallback _onLoad);
+  static void LoadFromStreamingAssetsAsync(const std::string& _file, TextCallback _onLoad);
+  static void LoadFromPersistentDataAsync(const std::string& _file, RequestCallback _onLoad);
+  static void LoadFromPersistentDataAsync(const std::string& _file, TextCallback _onLoad);
+
+  static void ReadAsync(const std::string& _path, TextCallback _onRead, bool _encrypted);
+  template <Json::Record T>
+  static void ReadAsync(const std::string& _path, std::function<void(std::shared_ptr<T>)> _onRead,
+                        bool _encrypted);
+  static void ReadFromPersistentDataAsync(const std::string& _file, TextCallback _onRead,
+                                          bool _encrypted);
+  static void ReadFromStreamingAssetsAsync(const std::string& _file, TextCallback _onRead,
+                                           bool _encrypted);
+  template <Json::Record T>
+  static void ReadFromPersistentDataAsync(const std::string& _file,
+                                          std::function<void(std::shared_ptr<T>)> _onRead,
+                                          bool _encrypted) {
+    ReadAsync<T>(GetPersistentDataPath(_file), std::move(_onRead), _encrypted);
+  }
+  template <Json::Record T>
+  static void ReadFromStreamingAssetsAsync(const std::string& _file,
+                                           std::function<void(std::shared_ptr<T>)> _onRead,
+                                           bool _encrypted) {
+    ReadAsync<T>(GetStreamingAssetsPath(_file), std::move(_onRead), _encrypted);
+  }
+
+  static void ExistsInStreamingAssetsAsync(const std::string& _file,
+                                           std::function<void(bool)> _isFileExists);
+  static void ExistsInStreamingAssetsAsync(const std::string& _file, const std::string& _extension,
+                                           std::function<void(bool)> _isFileExists);
+  static void ExistsInPersistentDataAsync(const std::string& _file,
+                                          std::function<void(bool)> _isFileExists);
+  static void ExistsInPersistentDataAsync(const std::string& _file, const std::string& _extension,
+                                          std::function<void(bool)> _isFileExists);
+
+  // ---- copying and the rest
+  static void CopyFileFromStreamingToPersistentPath(const std::string& _functionCaller,
+                                                    const std::string& _fileName, bool _encrypted,
+                                                    SaveCallback _onDone = nullptr);
+  static void CopyFileFromStreamingToPersistentPath(const std::string& _functionCaller,
+                                                    const std::string& _fileName,
+                                                    const std::string& _fileExtension,
+                                                    bool _encrypted,
+                                                    SaveCallback _onDone = nullptr);
+  static std::string CalculateSHA1Hash(std::string_view _data);
+  static bool IsValidSHA1Code(const std::string& _key, std::string_view _data);
+
+  // The engine resource at _path, loaded once (also when nothing was found) and then cached.
+  static const engine::Prefab* LoadCached(const std::string& _path);
+  static const std::map<std::string, const engine::Prefab*>& CachedResources();
+
+ private:
+  template <Json::Record T>
+  static std::shared_ptr<T> DecodeFrom(std::string_view _encoded, char _bracket);
+};
+
+template <Json::Record T>
+std::shared_ptr<T> ResourceHelper::DecodeFrom(std::string_view _encoded, char _bracket) {
+  const std::size_t at = _encoded.find(_bracket);
+  if (at == std::string_view::npos)
+    throw Json::JsonException(std::string("No '") + _bracket + "' in the text");
+  return Json::Read<T>(_encoded.substr(at));
+}
+
+template <Json::Record T>
+std::shared_ptr<T> ResourceHelper::DecodeObject(std::string_view _encoded) {
+  try {
+    return Json::Read<T>(_encoded);
+  } catch (const Json::JsonException&) {
+    try {
+      return DecodeFrom<T>(_encoded, '{');
+    } catch (...) {
+      return DecodeFrom<T>(_encoded, '[');
+    }
+  } catch (...) {
+    return DecodeFrom<T>(_encoded, '{');
+  }
+}
+
+template <Json::Record T>
+void ResourceHelper::ReadAsync(const std::string& _path,
+                               std::function<void(std::shared_ptr<T>)> _onRead, bool _encrypted) {
+  LoadAsync(_path, TextCallback([onRead = std::move(_onRead), _encrypted](const std::string& text) {
+              std::shared_ptr<T> record;
+              try {
+                record = DecodeObject<T>(_encrypted ? DecryptText(text) : text);
+              } catch (const std::exception& e) {
+                engine::Debug::LogError(std::string("ReadAsync: ") + e.what());
+              }
+              if (onRead) onRead(std::move(record));
+            }));
+}
+
+}  // namespace Lumo::Common::Utilities

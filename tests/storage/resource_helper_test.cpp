@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "journal/records/gamestate.h"
+#include "platform/core/scene.h"
+#include "storage/files/resource_helper.h"
+#include "storage/json/utility_json.h"
+#include "storage_fixture.h"
+
+namespace {
+
+using Game::Model::Metadata::Gamestate;
+using Game::Model::Metadata::MoodData;
+using Lumo::Common::Utilities::ResourceHelper;
+using Lumo::Common::Utilities::ScrambleError;
+using Lumo::Common::Utilities::UtilityJson;
+namespace fs = std::filesystem;
+
+class ResourceHelperTest : public storagetest::StorageTest {};
+
+const std::string kPre(ResourceHelper::PRE_STRING);
+const std::string kPost(ResourceHelper::POST_STRING);
+
+TEST_F(ResourceHelperTest, ScrambleConstantsAndTexts) {
+  ASSERT_EQ(kPre.size(), 25u);
+  ASSERT_EQ(kPost.size(), 28u);
+  for (char c : kPre + kPost) EXPECT_TRUE(c >= 'a' && c <= 'z');
+  EXPECT_EQ(ResourceHelper::EncryptText("  abc "), kPre + "YWJj" + kPost);
+  EXPECT_EQ(ResourceHelper::DecryptText(kPre + "YWJj" + kPost), "abc");
+  EXPECT_EQ(ResourceHelper::DecryptText(std::string(53, 'z')), "");
+  EXPECT_THROW(ResourceHelper::DecryptText("short"), ScrambleError);
+}
+
+TEST_F(ResourceHelperTest, DecodeObjectFallsBackToTheFirstBracket) {
+  const std::string record = R"({"MoodID":[1],"MoodScore":2.5,"MoodText":"t"})";
+  EXPECT_EQ(ResourceHelper::DecodeObject<MoodData>("xx" + record)->MoodScore(), 2.5f);
+  EXPECT_EQ(ResourceHelper::DecodeObject<MoodData>(record)->MoodText(), "t");
+  EXPECT_EQ(ResourceHelper::DecodeObject<MoodData>(""), nullptr);
+  for (const char* bad : {"xx", "[{\"MoodScore\":1}]", "{\"MoodScore\":true}", "xx[1]"})
+    EXPECT_ANY_THROW(ResourceHelper::DecodeObject<MoodData>(bad)) << bad;
+}
+
+TEST_F(ResourceHelperTest, PathsAndTheExtensionRule) {
+  EXPECT_EQ(ResourceHelper::GetPersistentDataPath("EmotionsData", ".txt"),
+            ResourceHelper::GetPersistentDataPath("EmotionsData.txt", ".txt"));
+  EXPECT_EQ(ResourceHelper::GetPersistentDataPath("EmotionsData.txt"),
+            (data_ / "EmotionsData.txt").string());
+  EXPECT_TRUE(Logged(engine::LogType::Log,
+                     "<color=red>ResourceHelper-GetPersistentDataPath-</color>Name: EmotionsData"
+                     "\nPath: " +
+                         (data_ / "EmotionsData.txt").string()));
+  const std::pair<const char*, const char*> names[] = {
+      {"a", "a.txt"}, {"a.txt", "a.txt"}, {"a.txt.bak", "a.txt.bak.txt"}, {".txt", ".txt"}};
+  for (const auto& [name, full] : names)
+    EXPECT_EQ(ResourceHelper::WithExtension(name, ".txt"), full);
+  EXPECT_EQ(ResourceHelper::GetStreamingAssetsPath("seed", ".txt"),
+            (assets_ / "seed.txt").string());
+  EXPECT_EQ(ResourceHelper::LocalToURLPath("jar:file://x!/assets/y"), "jar:file://x!/assets/y");
+  EXPECT_EQ(ResourceHelper::LocalToURLPath("/data/y"), "file:///data/y");
+}
+
+TEST_F(ResourceHelperTest, SaveCreatesMissingFoldersAndReportsToItsCallback) {
+  const std::string path = (data_ / "a" / "b" / "c.txt").string();
+  int calls = 0;
+  ResourceHelper::Save(path, std::string_view("  hello "), true,
+                       [&](bool ok, bool exists, const std::string& message) {
+                         ++calls;
+                         EXPECT_TRUE(ok);
+                         EXPECT_TRUE(exists);
+                         EXPECT_EQ(message, "");
+                       });
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(ReadFile(path), kPre + "aGVsbG8=" + kPost);
+  EXPECT_EQ(ResourceHelper::Read(path, true), "hello");
+  EXPECT_TRUE(fs::is_directory(data_ / "a" / "b"));
+  EXPECT_FALSE(fs::exists(data_ / "a" / "b" / "c.txt" / ""));
+
+  ResourceHelper::CreateDirectoryIfNotExist((data_ / "x" / "y" / "file").string());
+  EXPECT_TRUE(fs::is_directory(data_ / "x" / "y"));
+  EXPECT_FALSE(fs::exists(data_ / "x" / "y" / "file"));
+}
+
+TEST_F(ResourceHelperTest, AFailedSaveLeavesThePreviousFileWholeAndCallsNoCallback) {
+  const fs::path path = data_ / "EmotionsData.txt";
+  ResourceHelper::Save(path.string(), std::string_view("{\"ID\":\"old\"}"), true);
+  const std::string before = ReadFile(path);
+
+  // A file-size limit makes the write fail the way a full disk does.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool called = false;
+  EXPECT_ANY_THROW(ResourceHelper::Save(path.string(), std::string_view(std::string(4096, 'x')),
+                                        true,
+                                        [&](bool, bool, const std::string&) { called = true; }));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, SIG_DFL);
+
+  EXPECT_FALSE(called);
+  EXPECT_EQ(ReadFile(path), before);
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(data_)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1) << "no temporary file is left behind";
+}
+
+TEST_F(ResourceHelperTest, ReadHonoursAByteOrderMarkAndDeleteIgnoresMissingFiles) {
+  WriteFile(data_ / "bom.txt", "\xEF\xBB\xBFplain");
+  EXPECT_EQ(ResourceHelper::ReadFromPersistentData("bom.txt", false), "plain");
+  EXPECT_THROW(ResourceHelper::ReadFromPersistentData("missing.txt", false), std::exception);
+  EXPECT_NO_THROW(ResourceHelper::DeleteFromPersistentData("missing.txt"));
+  ResourceHelper::DeleteFromPersistentData("bom.txt");
+  EXPECT_FALSE(ResourceHelper::ExistsInPersistentData("bom.txt"));
+}
+
+TEST_F(ResourceHelperTest, CopyFromTheAssetAreaNeverOverwritesAndScramblesTheSeed) {
+  WriteFile(assets_ / "seed.txt", "{\"ID\":null}");
+  WriteFile(data_ / "kept.txt", "mine");
+  WriteFile(assets_ / "kept.txt", "seed");
+
+  int keptCalls = 0;
+  ResourceHelper::CopyFileFromStreamingToPersistentPath(
+      "T", "kept.txt", true, [&](bool ok, bool exists, const std::string& message) {
+        keptCalls += ok && exists && message.empty();
+      });
+  EXPECT_EQ(keptCalls, 1) << "reported at once";
+
+  int copied = 0;
+  ResourceHelper::CopyFileFromStreamingToPersistentPath(
+      "T", "seed", ".txt", true, [&](bool ok, bool, const std::string&) { copied += ok; });
+  EXPECT_TRUE(Logged(engine::LogType::Log,
+                     "T: Copied seed.txt from streamingAssets to persistent data path"));
+  EXPECT_EQ(copied, 0) << "the copy is asynchronous";
+  ResourceHelper::CopyFileFromStreamingToPersistentPath("T", "absent.txt", true);
+  Settle();
+
+  EXPECT_EQ(copied, 1);
+  EXPECT_EQ(ReadFile(data_ / "kept.txt"), "mine");
+  EXPECT_EQ(ResourceHelper::ReadFromPersistentData("seed.txt", true), "{\"ID\":null}");
+  EXPECT_EQ(ReadFile(data_ / "absent.txt"), kPre + kPost) << "a missing asset copies as empty";
+}
+
+TEST_F(ResourceHelperTest, ACopyDoesNotReplaceAFileWrittenWhileItWasUnderWay) {
+  WriteFile(assets_ / "EmotionsData.txt", "{}");
+  ResourceHelper::CopyFileFromStreamingToPersistentPath("T", "EmotionsData.txt", true);
+  ResourceHelper::SaveToPersistentData("EmotionsData.txt", std::string_view("{\"ID\":\"new\"}"),
+                                       true);
+  Settle();
+  EXPECT_EQ(ResourceHelper::ReadFromPersistentData("EmotionsData.txt", true), "{\"ID\":\"new\"}");
+}
+
+TEST_F(ResourceHelperTest, AsynchronousLoadsDeliverOnTheMainThreadAfterFrames) {
+  WriteFile(data_ / "j.txt", ResourceHelper::EncryptText(R"({"ID":"abc"})"));
+  WriteFile(data_ / "empty.txt", "");
+  std::string text;
+  std::shared_ptr<Gamestate> journal;
+  std::vector<std::pair<std::string, bool>> exists;
+  ResourceHelper::ReadFromPersistentDataAsync(
+      "j.txt", [&](const std::string& t) { text = t; }, true);
+  ResourceHelper::ReadFromPersistentDataAsync<Gamestate>(
+      "j.txt", [&](std::shared_ptr<Gamestate> g) { journal = std::move(g); }, true);
+  for (const char* f : {"j.txt", "empty.txt", "none.txt"})
+    ResourceHelper::ExistsInPersistentDataAsync(
+        f, [&exists, f](bool e) { exists.emplace_back(f, e); });
+  EXPECT_TRUE(text.empty()) << "nothing is delivered before a frame runs";
+  Settle();
+  EXPECT_EQ(text, R"({"ID":"abc"})");
+  ASSERT_TRUE(journal);
+  EXPECT_EQ(journal->ID(), "abc");
+  std::sort(exists.begin(), exists.end());
+  EXPECT_EQ(exists, (std::vector<std::pair<std::string, bool>>{
+                        {"empty.txt", false}, {"j.txt", true}, {"none.txt", false}}));
+
+  ResourceHelper::DownloadRequest failed;
+  ResourceHelper::LoadFromPersistentDataAsync(
+      "none.txt", ResourceHelper::RequestCallback(
+                      [&](const ResourceHelper::DownloadRequest& r) { failed = r; }));
+  Settle();
+  EXPECT_TRUE(failed.isDone);
+  EXPECT_FALSE(failed.error.empty());
+  EXPECT_TRUE(failed.text.empty());
+}
+
+TEST_F(ResourceHelperTest, Sha1CodesAreKeptInThePreferences) {
+  EXPECT_EQ(ResourceHelper::CalculateSHA1Hash("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  EXPECT_TRUE(ResourceHelper::IsValidSHA1Code("k", "one")) << "nothing stored yet";
+  EXPECT_EQ(engine::PlayerPrefs::GetString("k"), ResourceHelper::CalculateSHA1Hash("one"));
+  EXPECT_TRUE(ResourceHelper::IsValidSHA1Code("k", "one"));
+  EXPECT_FALSE(ResourceHelper::IsValidSHA1Code("k", "two"));
+  EXPECT_TRUE(Logged(engine::LogType::Error, "IsValidMD5Code-Saved is NOT EQUAL to Current: " +
+                                                 ResourceHelper::CalculateSHA1Hash("two")));
+  EXPECT_TRUE(ResourceHelper::IsValidSHA1Code("k", "two"));
+  engine::PlayerPrefs::SetString("k2", "ab");
+  EXPECT_TRUE(ResourceHelper::IsValidSHA1Code("k2", "anything"));
+  EXPECT_EQ(engine::PlayerPrefs::GetString("k2"), "ab");
+}
+
+TEST_F(ResourceHelperTest, LoadCachedRemembersWhatItDidNotFind) {
+  EXPECT_EQ(ResourceHelper::LoadCached("ui/missing-template"), nullptr);
+  engine::Resources::Register("ui/missing-template", engine::Prefab{"late", nullptr});
+  EXPECT_EQ(ResourceHelper::LoadCached("ui/missing-template"), nullptr) << "served from the cache";
+  EXPECT_EQ(ResourceHelper::CachedResources().count("ui/missing-template"), 1u);
+}
+
+TEST_F(ResourceHelperTest, DictionaryHelpers) {
+  const auto mood = std::make_shared<MoodData>(nullptr, 2.0f, "x");
+  const std::string text = UtilityJson::ToJSONDictionary(mood, "u1");
+  EXPECT_EQ(text, R"({"u1":{"MoodID":null,"MoodScore":2.0,"MoodText":"x"}})");
+  EXPECT_EQ(UtilityJson::PickSpecificObjectFromDictionary<MoodData>(text, "u1")->MoodText(), "x");
+  EXPECT_EQ(UtilityJson::PickSpecificObjectFromDictionary<MoodData>(text, "u2"), nullptr);
+  EXPECT_EQ(UtilityJson::PickSpecificObjectFromDictionary<int>(R"({"n":5})", "n"), 5);
+}
+
+}  // namespace
