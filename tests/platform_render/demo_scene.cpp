@@ -33,7 +33,10 @@ void Label(Renderer& r, const std::string& text, float size, Color color, Rect b
 }
 
 void Card(Renderer& r, Rect box) {
+  // A faint shadow peeking out below the card; clipped to where it shows, so little is blended.
+  r.PushClip({box.x, box.yMax() - 32, box.width, 36});
   r.FillRoundedRect({box.x, box.y + 4, box.width, box.height}, 32, Rgb(0x000000, 0.05f));
+  r.PopClip();
   r.FillRoundedRect(box, 32, kCard);
 }
 

@@ -66,8 +66,11 @@ void SdlCanvas::FillRect(const Rect& rect, Color color) {
   if (Clipped() || IsEmpty(rect) || color.a <= 0) return;
   SDL_Color c = ToSdl(color);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  // Opaque fills skip blending: the software rasteriser then fills rows at memory speed.
+  SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_FRect r{rect.x, rect.y, rect.width, rect.height};
   SDL_RenderFillRectF(renderer_, &r);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 const Texture* SdlCanvas::CornerTexture(int radius, int thickness) {

@@ -307,19 +307,17 @@ SizeF TextService::Measure(std::string_view text, const TextStyle& style, float 
   return Layout(text, s, {wrapWidth > 0 ? wrapWidth : 0, 0})->size;
 }
 
-TexturePtr TextService::RunTexture(const GlyphRun& run, float fontSize) {
-  (void)fontSize;
+TexturePtr TextService::RunTexture(const GlyphRun& run, std::uint32_t rgb) {
   std::string key = std::to_string(int(run.face)) + ',' + std::to_string(run.pixelSize) + ',' +
-                    std::to_string(int(run.style)) + '\x1f' + run.text;
+                    std::to_string(int(run.style)) + ',' + std::to_string(rgb) + '\x1f' + run.text;
   if (auto it = runTextures_.find(key); it != runTextures_.end()) {
     Touch(textureOrder_, it);
     return it->second.first;
   }
   TTF_Font* font = fonts_->Face(run.face, run.pixelSize, run.style);
   if (!font || run.text.empty()) return nullptr;
-  // White glyphs, tinted when drawn: one picture serves every colour.
-  SDL_Surface* surface =
-      TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Color fg{Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb), 255};
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, run.text.c_str(), fg);
   if (!surface) return nullptr;
   TexturePtr texture = renderer_.CreateTextureFromSurface(surface, run.text);
   SDL_FreeSurface(surface);
@@ -336,12 +334,18 @@ void TextService::Draw(TextLayout& layout, const Rect& rect, Color tint) {
   for (TextLine& line : layout.lines) {
     for (GlyphRun& run : line.runs) {
       if (run.text.empty()) continue;
-      if (!run.texture) run.texture = RunTexture(run, float(run.pixelSize));
+      // Colour emoji keep their own colours; only the alpha applies.
+      Color c = run.face == FaceKind::Emoji ? Color{1, 1, 1, run.color.a * tint.a}
+                                            : Multiply(run.color, tint);
+      std::uint32_t rgb =
+          (std::uint32_t(ToByte(c.r)) << 16) | (std::uint32_t(ToByte(c.g)) << 8) | ToByte(c.b);
+      if (!run.texture || run.textureRgb != rgb) {
+        run.texture = RunTexture(run, rgb);
+        run.textureRgb = rgb;
+      }
       if (!run.texture) continue;
       DrawTextureOptions options;
-      // Colour emoji keep their own colours; only the alpha applies.
-      options.tint = run.face == FaceKind::Emoji ? Color{1, 1, 1, run.color.a * tint.a}
-                                                 : Multiply(run.color, tint);
+      options.tint = Color{1, 1, 1, c.a};
       options.linear = run.scale != 1.0f;
       Rect dst{std::round(rect.x + run.origin.x), std::round(rect.y + run.origin.y),
                run.texture->width() * run.scale, run.texture->height() * run.scale};

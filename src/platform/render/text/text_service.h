@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -28,7 +29,8 @@ struct GlyphRun {
   Vector2 origin;   // where the top-left corner of the run's picture goes
   float scale = 1;  // canvas units per picture pixel (bitmap emoji are scaled down)
   int pixelSize = 0;
-  TexturePtr texture;  // filled on first draw
+  TexturePtr texture;  // filled on first draw, in the colour `textureRgb`
+  std::uint32_t textureRgb = 0;
 };
 
 struct TextLine {
@@ -56,7 +58,8 @@ struct TextLayout {
 };
 
 // Lays out and draws labels. Layouts are cached by text, style and box size; the textures of their
-// runs are cached by text, face, size and style (colour is a tint, so recolouring costs nothing).
+// runs by text, face, size, style and colour. Glyphs are rasterised in their final colour because
+// the software blitter copies untinted pictures several times faster than tinted ones.
 class TextService {
  public:
   explicit TextService(Renderer& renderer);
@@ -76,7 +79,7 @@ class TextService {
   std::size_t cachedTextures() const { return runTextures_.size(); }
 
  private:
-  TexturePtr RunTexture(const GlyphRun& run, float fontSize);
+  TexturePtr RunTexture(const GlyphRun& run, std::uint32_t rgb);
 
   Renderer& renderer_;
   std::unique_ptr<FontService> fonts_;
