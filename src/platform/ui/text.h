@@ -1,29 +1,84 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "platform/core/component.h"
+#include "platform/render/text/text_style.h"
+#include "platform/ui/event.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/handlers.h"
+
+namespace engine::render {
+struct TextLayout;
+class TextService;
+}  // namespace engine::render
 
 namespace engine::ui {
 
-// A plain text label.
-class Text : public Component {
+// What the two labels share: the text, its look, and a cached layout for drawing and measuring.
+class TextBase : public Graphic {
  public:
+  TextBase();
+
   const std::string& text() const { return text_; }
-  virtual void SetText(std::string value) { text_ = std::move(value); }
+  virtual void SetText(std::string value);
+
+  float fontSize() const { return style_.fontSize; }
+  void SetFontSize(float size);
+  FontStyle fontStyle() const { return style_.fontStyle; }
+  void SetFontStyle(FontStyle style);
+  TextAnchor alignment() const { return style_.alignment; }
+  void SetAlignment(TextAnchor anchor);
+  HorizontalWrapMode horizontalOverflow() const { return style_.horizontalOverflow; }
+  void SetHorizontalOverflow(HorizontalWrapMode mode);
+  VerticalWrapMode verticalOverflow() const { return style_.verticalOverflow; }
+  void SetVerticalOverflow(VerticalWrapMode mode);
+  bool ellipsis() const { return style_.ellipsis; }
+  void SetEllipsis(bool value);
+  float lineSpacing() const { return style_.lineSpacing; }
+  void SetLineSpacing(float value);
+
+  // The style as drawn: the label's colour and fade in it.
+  TextStyle style() const;
+  // The size the text wants: unlimited width, or wrapped at the rectangle's width when wrapping.
+  Vector2 PreferredSize() const;
+  // The layout in the label's current rectangle (null without a renderer).
+  std::shared_ptr<render::TextLayout> CurrentLayout() const;
+
+  void Draw(render::Renderer& renderer, const Rect& area) override;
+
+ protected:
+  explicit TextBase(bool rich);
+  static render::TextService* Service();
 
  private:
   std::string text_;
+  TextStyle style_;
 };
 
-// A label that understands rich-text tags (<color=…>, <b>, <i>, <link=…>).
-class RichText : public Component {
+// A plain text label: tags are shown as written.
+class Text : public TextBase {
  public:
-  const std::string& text() const { return text_; }
-  virtual void SetText(std::string value) { text_ = std::move(value); }
+  Text() : TextBase(false) {}
+};
 
- private:
-  std::string text_;
+// A label that understands rich-text tags (<color=…>, <b>, <i>, <link=…>). A tap on a link raises
+// `linkClicked` with the link's id.
+class RichText : public TextBase, public PointerHandler {
+ public:
+  RichText() : TextBase(true) {}
+
+  Event<const std::string&> linkClicked;
+
+  // The id of the link at a canvas point, or "" when there is none.
+  std::string LinkAt(Vector2 canvasPoint) const;
+
+  // Hit by the pointer only while someone listens for links.
+  bool raycastTarget() const override {
+    return TextBase::raycastTarget() || linkClicked.listenerCount() > 0;
+  }
+  bool WantsPress() const override { return linkClicked.listenerCount() > 0; }
+  void OnPointerClick(PointerEventData& data) override;
 };
 
 }  // namespace engine::ui

@@ -1,0 +1,356 @@
+#include "platform/ui/canvas_system.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/layout_group.h"
+
+namespace engine::ui {
+
+namespace {
+CanvasSystem* current = nullptr;
+constexpr float kDragThreshold = 10;  // canvas units a press moves before it becomes a drag
+
+bool Enabled(const Component* c) {
+  return c && c->enabled();
+}
+
+// The first enabled handler on `object` or up its parents that wants the kind of event.
+Component* FindHandler(GameObject* object, bool (PointerHandler::*wants)() const) {
+  for (GameObject* o = object; o; o = o->parent()) {
+    for (const auto& c : o->components()) {
+      auto* handler = dynamic_cast<PointerHandler*>(c.get());
+      if (handler && c->enabled() && (handler->*wants)()) return c.get();
+    }
+  }
+  return nullptr;
+}
+
+PointerHandler* AsHandler(Component* c) {
+  return dynamic_cast<PointerHandler*>(c);
+}
+
+bool RaycasterOn(const Canvas* canvas) {
+  if (!canvas) return false;
+  auto* raycaster = canvas->GetComponent<GraphicRaycaster>();
+  return raycaster && raycaster->enabled();
+}
+
+Canvas* CanvasOf(const GameObject* object) {
+  for (const GameObject* o = object; o; o = o->parent())
+    if (auto* canvas = o->GetComponent<Canvas>()) return canvas;
+  return nullptr;
+}
+
+// Hit test of one subtree: the last (topmost) object whose graphic contains the point.
+void Raycast(GameObject* object, Vector2 point, GameObject*& hit) {
+  if (!object->activeInHierarchy()) return;
+  for (auto* group : object->GetComponents<CanvasGroup>())
+    if (group->enabled() && !group->blocksRaycasts()) return;
+  const Rect area = object->rect().WorldRect();
+  for (auto* graphic : object->GetComponents<Graphic>()) {
+    if (graphic->enabled() && graphic->raycastTarget() && area.Contains(point)) {
+      hit = object;
+      break;
+    }
+  }
+  for (auto* mask : object->GetComponents<RectMask>())
+    if (mask->enabled() && !area.Contains(point)) return;
+  for (size_t i = 0; i < object->childCount(); ++i) Raycast(object->GetChild(i), point, hit);
+}
+
+void Draw(GameObject* object, render::Renderer& r) {
+  if (!object->activeInHierarchy()) return;
+  int alphas = 0, clips = 0;
+  for (auto* group : object->GetComponents<CanvasGroup>()) {
+    if (!group->enabled()) continue;
+    r.PushAlpha(group->alpha());
+    ++alphas;
+  }
+  if (r.currentAlpha() > 0) {
+    const Rect area = object->rect().WorldRect();
+    for (auto* graphic : object->GetComponents<Graphic>())
+      if (graphic->enabled()) graphic->Draw(r, area);
+    for (auto* mask : object->GetComponents<RectMask>()) {
+      if (!mask->enabled()) continue;
+      r.PushClip(area);
+      ++clips;
+    }
+    for (size_t i = 0; i < object->childCount(); ++i) Draw(object->GetChild(i), r);
+  }
+  while (clips-- > 0) r.PopClip();
+  while (alphas-- > 0) r.PopAlpha();
+}
+}  // namespace
+
+CanvasSystem::CanvasSystem(render::Renderer* renderer) : renderer_(renderer) {
+  current = this;
+  if (Engine::HasCurrent()) Engine::Current().AddSystem(this);
+}
+
+CanvasSystem::~CanvasSystem() {
+  if (Engine::HasCurrent()) Engine::Current().RemoveSystem(this);
+  if (current == this) current = nullptr;
+}
+
+CanvasSystem* CanvasSystem::Current() {
+  return current;
+}
+
+void CanvasSystem::SetBackground(Color color) {
+  background_ = color;
+  forceDraw_ = true;
+}
+
+std::vector<Canvas*> CanvasSystem::Canvases() const {
+  std::vector<Canvas*> out;
+  for (Scene* scene : SceneManager::LoadedScenes())
+    for (GameObject* root : scene->GetRootGameObjects())
+      if (root->activeInHierarchy())
+        if (auto* canvas = root->GetComponent<Canvas>(); Enabled(canvas)) out.push_back(canvas);
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder() < b->sortingOrder();
+  });
+  return out;
+}
+
+GameObject* CanvasSystem::RaycastTop(Vector2 point) const {
+  const auto canvases = Canvases();
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    if (!RaycasterOn(*it)) continue;
+    GameObject* hit = nullptr;
+    Raycast((*it)->gameObject(), point, hit);
+    if (hit) return hit;
+  }
+  return nullptr;
+}
+
+bool CanvasSystem::InputAllowedFor(const Component* widget) const {
+  return widget && widget->isActiveAndEnabled() && RaycasterOn(CanvasOf(widget->gameObject()));
+}
+
+void CanvasSystem::SetFocus(Component* widget) {
+  Component* old = focused_.get();
+  if (old == widget) return;
+  focused_ = widget;
+  if (auto* h = AsHandler(old)) h->OnBlur();
+  if (auto* h = AsHandler(widget)) h->OnFocus();
+  Graphic::SetDirty();
+}
+
+void CanvasSystem::OnEvent(const PlatformEvent& e) {
+  using T = PlatformEvent::Type;
+  switch (e.type) {
+    case T::PointerDown:
+      HandlePointerDown(e);
+      break;
+    case T::PointerMove:
+      HandlePointerMove(e);
+      break;
+    case T::PointerUp:
+      HandlePointerUp(e);
+      break;
+    case T::Wheel:
+      HandleWheel(e);
+      break;
+    case T::KeyDown:
+      HandleKey(e);
+      break;
+    case T::TextInput:
+      if (InputAllowedFor(focused_.get())) AsHandler(focused_.get())->OnTextInput(e.text);
+      break;
+    case T::TextEditing:
+      if (InputAllowedFor(focused_.get()))
+        AsHandler(focused_.get())->OnTextEditing(e.text, e.editStart, e.editLength);
+      break;
+    case T::Resize:
+    case T::Expose:
+    case T::Focus:
+      forceDraw_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void CanvasSystem::HandlePointerDown(const PlatformEvent& e) {
+  Pointer& p = pointers_[e.pointerId];
+  p = Pointer{};
+  p.data.pointerId = e.pointerId;
+  p.data.button = e.button;
+  p.data.position = p.data.pressPosition = {e.x, e.y};
+  p.data.hit = RaycastTop({e.x, e.y});
+  p.down = true;
+  Component* press = p.data.hit ? FindHandler(p.data.hit, &PointerHandler::WantsPress) : nullptr;
+  Component* focus = p.data.hit ? FindHandler(p.data.hit, &PointerHandler::WantsFocus) : nullptr;
+  // A tap elsewhere takes the focus away from a text field.
+  SetFocus(focus);
+  p.press = press;
+  p.drag = p.data.hit ? FindHandler(p.data.hit, &PointerHandler::WantsDrag) : nullptr;
+  if (press) AsHandler(press)->OnPointerDown(p.data);
+}
+
+void CanvasSystem::HandlePointerMove(const PlatformEvent& e) {
+  auto it = pointers_.find(e.pointerId);
+  if (it == pointers_.end() || !it->second.down) return;
+  Pointer& p = it->second;
+  const Vector2 pos{e.x, e.y};
+  p.data.delta = pos - p.data.position;
+  p.data.position = pos;
+  if (!p.data.dragging) {
+    Component* drag = p.drag.get();
+    const Vector2 moved = pos - p.data.pressPosition;
+    if (!drag || std::hypot(moved.x, moved.y) < kDragThreshold) return;
+    if (!InputAllowedFor(drag)) return;
+    p.data.dragging = true;
+    // The drag takes over: a button under the finger is not clicked when it lifts.
+    if (Component* press = p.press.get(); press && press != drag) {
+      AsHandler(press)->OnPointerUp(p.data);
+      p.press = nullptr;
+    }
+    AsHandler(drag)->OnBeginDrag(p.data);
+  }
+  if (Component* drag = p.drag.get(); drag && InputAllowedFor(drag))
+    AsHandler(drag)->OnDrag(p.data);
+}
+
+void CanvasSystem::HandlePointerUp(const PlatformEvent& e) {
+  auto it = pointers_.find(e.pointerId);
+  if (it == pointers_.end()) return;
+  Pointer p = it->second;
+  pointers_.erase(it);
+  p.data.position = {e.x, e.y};
+  if (p.data.dragging) {
+    if (Component* drag = p.drag.get(); drag && drag->isActiveAndEnabled())
+      AsHandler(drag)->OnEndDrag(p.data);
+  }
+  Component* press = p.press.get();
+  if (!press) return;
+  AsHandler(press)->OnPointerUp(p.data);
+  if (p.data.dragging || !InputAllowedFor(press)) return;
+  // A click needs the release over the pressed widget.
+  GameObject* hit = RaycastTop(p.data.position);
+  if (hit && FindHandler(hit, &PointerHandler::WantsPress) == press)
+    AsHandler(press)->OnPointerClick(p.data);
+}
+
+void CanvasSystem::HandleWheel(const PlatformEvent& e) {
+  GameObject* hit = RaycastTop({e.x, e.y});
+  if (!hit) return;
+  Component* target = FindHandler(hit, &PointerHandler::WantsScroll);
+  if (!target) return;
+  PointerEventData data;
+  data.position = {e.x, e.y};
+  data.scrollDelta = {e.dx, e.dy};
+  data.hit = hit;
+  AsHandler(target)->OnScroll(data);
+}
+
+void CanvasSystem::HandleKey(const PlatformEvent& e) {
+  const auto canvases = Canvases();
+  // While the main canvas is blocked (a window animating) the keyboard does nothing either.
+  if (canvases.empty() || !RaycasterOn(canvases.front())) return;
+  KeyEventData key{e.key, e.mods, e.repeat};
+  if (Component* f = focused_.get(); f && !f->isActiveAndEnabled()) SetFocus(nullptr);
+  if (Component* f = focused_.get(); f && InputAllowedFor(f) && AsHandler(f)->OnKey(key)) return;
+  if (e.key == Key::Tab) {
+    MoveFocus(key.HasShift());
+    return;
+  }
+  if (e.key == Key::Escape) escapePressed.Invoke();
+  if (e.key == Key::Enter) enterPressed.Invoke();
+}
+
+void CanvasSystem::MoveFocus(bool backwards) {
+  std::vector<Component*> order;
+  std::function<void(GameObject*)> collect = [&](GameObject* o) {
+    if (!o->activeInHierarchy()) return;
+    for (const auto& c : o->components())
+      if (auto* h = dynamic_cast<PointerHandler*>(c.get());
+          h && c->enabled() && h->WantsFocus() && CanvasGroup::GroupsAllowInteraction(o))
+        order.push_back(c.get());
+    for (size_t i = 0; i < o->childCount(); ++i) collect(o->GetChild(i));
+  };
+  for (Canvas* canvas : Canvases())
+    if (RaycasterOn(canvas)) collect(canvas->gameObject());
+  if (order.empty()) return;
+  auto it = std::find(order.begin(), order.end(), focused_.get());
+  size_t index;
+  if (it == order.end())
+    index = backwards ? order.size() - 1 : 0;
+  else {
+    const size_t at = static_cast<size_t>(it - order.begin());
+    index = backwards ? (at + order.size() - 1) % order.size() : (at + 1) % order.size();
+  }
+  SetFocus(order[index]);
+}
+
+void CanvasSystem::PreUpdate() {
+  // A focused widget that was hidden or destroyed lets the focus go.
+  if (focused_.get() == nullptr && focused_ != nullptr) focused_ = nullptr;
+  if (Component* f = focused_.get(); f && !f->isActiveAndEnabled()) SetFocus(nullptr);
+}
+
+void CanvasSystem::RunLayout() {
+  // Children first, so a group that fits its content knows its children's sizes; twice, so a
+  // parent that resized a child sees the child's own layout settle.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (Canvas* canvas : Canvases()) {
+      std::function<void(GameObject*)> visit = [&](GameObject* o) {
+        if (!o->activeInHierarchy()) return;
+        for (size_t i = 0; i < o->childCount(); ++i) visit(o->GetChild(i));
+        for (const auto& c : o->components())
+          if (auto* l = dynamic_cast<LayoutController*>(c.get()); l && c->enabled())
+            l->ApplyLayout();
+      };
+      visit(canvas->gameObject());
+    }
+  }
+}
+
+void CanvasSystem::LateUpdate() {
+  tweens_.Update();
+  if (GameObject::HierarchyVersion() != laidOutHierarchy_ ||
+      Graphic::VisualVersion() != laidOutVisual_) {
+    RunLayout();
+    laidOutHierarchy_ = GameObject::HierarchyVersion();
+    laidOutVisual_ = Graphic::VisualVersion();
+  }
+}
+
+void CanvasSystem::DrawAll() {
+  renderer_->BeginFrame(background_);
+  for (Canvas* canvas : Canvases()) Draw(canvas->gameObject(), *renderer_);
+}
+
+void CanvasSystem::Render() {
+  drewThisFrame_ = false;
+  if (!renderer_) return;
+  const bool changed =
+      GameObject::HierarchyVersion() != drawnHierarchy_ || Graphic::VisualVersion() != drawnVisual_;
+  if (!changed && !forceDraw_) return;
+  DrawAll();
+  drawnHierarchy_ = GameObject::HierarchyVersion();
+  drawnVisual_ = Graphic::VisualVersion();
+  forceDraw_ = false;
+  drewThisFrame_ = true;
+  ++framesDrawn_;
+}
+
+void CanvasSystem::Present() {
+  if (drewThisFrame_ && renderer_) renderer_->EndFrame();
+}
+
+bool CanvasSystem::WantsFrames() const {
+  if (!tweens_.empty() || forceDraw_) return true;
+  if (GameObject::HierarchyVersion() != drawnHierarchy_ || Graphic::VisualVersion() != drawnVisual_)
+    return renderer_ != nullptr;
+  return false;
+}
+
+}  // namespace engine::ui

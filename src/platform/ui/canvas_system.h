@@ -1,0 +1,95 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/render/types.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/event.h"
+#include "platform/ui/handlers.h"
+
+namespace engine::render {
+class Renderer;
+}
+
+namespace engine::ui {
+
+class Canvas;
+
+// The UI's part of the frame loop: routes input to the topmost widget under the pointer, runs the
+// tweens and the layout groups, and draws every canvas when something changed. With no renderer
+// (logic tests) it routes and lays out but draws nothing. One exists per running player.
+class CanvasSystem final : public FrameSystem {
+ public:
+  explicit CanvasSystem(render::Renderer* renderer = nullptr);
+  ~CanvasSystem() override;
+  CanvasSystem(const CanvasSystem&) = delete;
+  CanvasSystem& operator=(const CanvasSystem&) = delete;
+
+  // The system of the running player, or null.
+  static CanvasSystem* Current();
+
+  render::Renderer* renderer() const { return renderer_; }
+  tween::TweenManager& tweens() { return tweens_; }
+  Color background() const { return background_; }
+  void SetBackground(Color color);
+
+  // Raised when Escape or Enter is pressed and no focused widget used the key.
+  Event<> escapePressed;
+  Event<> enterPressed;
+
+  // The widget with keyboard focus (null: none). Focus moves with taps and Tab / Shift+Tab.
+  Component* focused() const { return focused_.get(); }
+  void SetFocus(Component* widget);
+
+  // The object whose graphic is topmost at `point` among canvases whose raycaster is on, or null.
+  GameObject* RaycastTop(Vector2 point) const;
+  // The canvases in drawing order (sorting order, then creation).
+  std::vector<Canvas*> Canvases() const;
+
+  void MarkDirty() { forceDraw_ = true; }
+  // Frames drawn so far (an idle UI draws none).
+  int framesDrawn() const { return framesDrawn_; }
+
+  void OnEvent(const PlatformEvent& event) override;
+  void PreUpdate() override;
+  void LateUpdate() override;
+  void Render() override;
+  void Present() override;
+  bool WantsFrames() const override;
+
+ private:
+  struct Pointer {
+    Ref<Component> press;  // the widget pressed
+    Ref<Component> drag;   // the widget that takes a drag, when one starts
+    PointerEventData data;
+    bool down = false;
+  };
+
+  void HandlePointerDown(const PlatformEvent& e);
+  void HandlePointerMove(const PlatformEvent& e);
+  void HandlePointerUp(const PlatformEvent& e);
+  void HandleWheel(const PlatformEvent& e);
+  void HandleKey(const PlatformEvent& e);
+  void MoveFocus(bool backwards);
+  bool InputAllowedFor(const Component* widget) const;
+  void RunLayout();
+  void DrawAll();
+
+  render::Renderer* renderer_;
+  tween::TweenManager tweens_;
+  Color background_ = render::Rgb(0xF7F5F2);
+  std::map<int, Pointer> pointers_;
+  Ref<Component> focused_;
+  Vector2 lastMouse_{-1, -1};
+  unsigned drawnHierarchy_ = ~0u, drawnVisual_ = ~0u;
+  unsigned laidOutHierarchy_ = ~0u, laidOutVisual_ = ~0u;
+  bool forceDraw_ = true;
+  bool drewThisFrame_ = false;
+  int framesDrawn_ = 0;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,222 @@
+#include "platform/ui/date_picker.h"
+
+#include "platform/core/game_object.h"
+#include "platform/render/types.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace engine::ui {
+
+namespace {
+DateTime FirstOfMonth(DateTime d) {
+  return DateTime(d.Year(), d.Month(), 1);
+}
+DateTime DayOf(DateTime d) {
+  return DateTime(d.Year(), d.Month(), d.Day());
+}
+
+constexpr Color kText = render::Rgb(0x24262B);
+constexpr Color kDim = render::Rgb(0xA9ADB3);
+constexpr Color kSelected = render::Rgb(0x4A7BD0);
+}  // namespace
+
+std::vector<DateTime> DatePicker::MonthGrid(int year, int month) {
+  const DateTime first(year, month, 1);
+  // Days back to the Monday on or before the 1st (Sunday is 0, so it goes back six days).
+  const int back = (static_cast<int>(first.GetDayOfWeek()) + 6) % 7;
+  std::vector<DateTime> days;
+  days.reserve(42);
+  DateTime d = first.AddDays(-back);
+  for (int i = 0; i < 42; ++i, d = d.AddDays(1)) days.push_back(d);
+  return days;
+}
+
+void DatePicker::Awake() {
+  Build();
+}
+
+void DatePicker::OnEnable() {
+  Redraw();
+}
+
+void DatePicker::SetSelectedDate(DateTime date) {
+  selected_ = DayOf(date);
+  visible_ = FirstOfMonth(date);
+  Redraw();
+}
+
+void DatePicker::ClearSelectedDate() {
+  selected_.reset();
+  Redraw();
+}
+
+DateTime DatePicker::VisibleDate() {
+  if (!visible_) visible_ = FirstOfMonth(selected_ ? *selected_ : DateTime::Today());
+  return *visible_;
+}
+
+void DatePicker::SetVisibleDate(DateTime date) {
+  visible_ = FirstOfMonth(date);
+  Redraw();
+}
+
+void DatePicker::PreviousMonth() {
+  visible_ = VisibleDate().AddMonths(-1);
+  Redraw();
+}
+
+void DatePicker::NextMonth() {
+  visible_ = VisibleDate().AddMonths(1);
+  Redraw();
+}
+
+void DatePicker::SetCellDecorator(std::function<void(GameObject&)> decorate) {
+  decorate_ = std::move(decorate);
+  if (!decorate_) return;
+  for (DayCell* cell : cells_) decorate_(*cell->gameObject());
+  if (built_) Redraw();
+}
+
+void DatePicker::SetWeekdayNames(std::vector<std::string> mondayFirst) {
+  if (mondayFirst.size() != 7) return;
+  weekdayNames_ = std::move(mondayFirst);
+  for (size_t i = 0; i < weekdayLabels_.size(); ++i)
+    if (Text* t = weekdayLabels_[i].get()) t->SetText(weekdayNames_[i]);
+}
+
+void DatePicker::SetInteractable(bool value) {
+  interactable_ = value;
+  for (DayCell* cell : cells_)
+    if (Button* b = cell->button()) b->SetInteractable(value);
+  if (Button* b = previous_.get()) b->SetInteractable(value);
+  if (Button* b = next_.get()) b->SetInteractable(value);
+}
+
+void DatePicker::Build() {
+  if (built_) return;
+  built_ = true;
+  GameObject* self = gameObject();
+
+  auto makeNavButton = [&](const char* name, const char* glyph) {
+    GameObject* o = GameObject::Create(name, self);
+    auto* bg = o->AddComponent<Image>();
+    bg->SetColor({1, 1, 1, 0});
+    auto* button = o->AddComponent<Button>();
+    GameObject* label = GameObject::Create("Text", o);
+    label->rect().Stretch();
+    auto* text = label->AddComponent<Text>();
+    text->SetText(glyph);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetFontSize(48);
+    return button;
+  };
+  previous_ = makeNavButton("Previous", "‹");
+  next_ = makeNavButton("Next", "›");
+  previous_->onClick.AddListener([this] { PreviousMonth(); });
+  next_->onClick.AddListener([this] { NextMonth(); });
+
+  GameObject* title = GameObject::Create("Title", self);
+  title_ = title->AddComponent<Text>();
+  title_->SetAlignment(TextAnchor::MiddleCenter);
+  title_->SetFontSize(44);
+  title_->SetFontStyle(FontStyle::Bold);
+
+  for (size_t i = 0; i < 7; ++i) {
+    GameObject* o = GameObject::Create("Weekday " + std::to_string(i), self);
+    auto* t = o->AddComponent<Text>();
+    t->SetText(weekdayNames_[i]);
+    t->SetAlignment(TextAnchor::MiddleCenter);
+    t->SetFontSize(32);
+    t->SetColor(render::Rgb(0x6B7078));
+    weekdayLabels_.push_back(t);
+  }
+
+  GameObject* grid = GameObject::Create("Grid", self);
+  grid_ = grid;
+  for (int i = 0; i < 42; ++i) {
+    GameObject* o = GameObject::Create("Day " + std::to_string(i), grid);
+    auto* cell = o->AddComponent<DayCell>();
+    auto* bg = o->AddComponent<Image>();
+    bg->SetCornerRadius(20);
+    auto* button = o->AddComponent<Button>();
+    GameObject* label = GameObject::Create("Text", o);
+    label->rect().Stretch();
+    auto* text = label->AddComponent<Text>();
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetFontSize(40);
+    cell->button_ = button;
+    cell->background_ = bg;
+    cell->label_ = text;
+    button->onClick.AddListener([this, cell] { Select(cell->date); });
+    cells_.push_back(cell);
+    if (decorate_) decorate_(*o);
+  }
+}
+
+void DatePicker::Layout() {
+  const Rect own = transform().rect();
+  const float w = own.width;
+  const float header = std::min(120.0f, own.height * 0.14f);
+  const float weekdays = std::min(64.0f, own.height * 0.08f);
+  const float cellW = w / 7;
+  const float cellH = std::max(0.0f, (own.height - header - weekdays) / 6);
+  previous_->transform().Place({0, 0}, {0, 0}, {0, 0}, {header, header});
+  next_->transform().Place({1, 0}, {1, 0}, {0, 0}, {header, header});
+  title_->transform().Place({0, 0}, {0, 0}, {header, 0}, {std::max(0.0f, w - 2 * header), header});
+  for (size_t i = 0; i < weekdayLabels_.size(); ++i)
+    weekdayLabels_[i]->transform().Place({0, 0}, {0, 0}, {cellW * static_cast<float>(i), header},
+                                         {cellW, weekdays});
+  grid_->rect().Place({0, 0}, {0, 0}, {0, header + weekdays}, {w, cellH * 6});
+  const float inset = std::min(cellW, cellH) * 0.06f;
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    const float x = cellW * static_cast<float>(i % 7), y = cellH * static_cast<float>(i / 7);
+    cells_[i]->transform().Place({0, 0}, {0, 0}, {x + inset, y + inset},
+                                 {cellW - 2 * inset, cellH - 2 * inset});
+  }
+}
+
+void DatePicker::Redraw() {
+  if (!built_) Build();
+  Layout();
+  const DateTime month = VisibleDate();
+  const DateTime today = DayOf(DateTime::Today());
+  title_->SetText(monthNames_[static_cast<size_t>(month.Month() - 1)] + " " +
+                  std::to_string(month.Year()));
+  const auto days = MonthGrid(month.Year(), month.Month());
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    DayCell* cell = cells_[i];
+    cell->date = days[i];
+    cell->isCurrentMonth = days[i].Month() == month.Month();
+    cell->isToday = days[i] == today;
+    cell->isSelected = selected_ && *selected_ == days[i];
+    cell->label()->SetText(std::to_string(days[i].Day()));
+    cell->label()->SetColor(cell->isSelected       ? Color{1, 1, 1, 1}
+                            : cell->isCurrentMonth ? kText
+                                                   : kDim);
+    Image* bg = cell->background();
+    bg->SetColor(cell->isSelected ? kSelected : Color{1, 1, 1, 0});
+    bg->SetOutlineThickness(cell->isToday && !cell->isSelected ? 4 : 0);
+    if (cell->isToday && !cell->isSelected) bg->SetColor(kSelected);
+    cell->button()->SetInteractable(interactable_);
+  }
+  for (DayCell* cell : cells_) cellRedrawn.Invoke(*cell);
+}
+
+DayCell* DatePicker::CellFor(DateTime date) const {
+  const DateTime day = DayOf(date);
+  for (DayCell* cell : cells_)
+    if (cell->date == day) return cell;
+  return nullptr;
+}
+
+void DatePicker::Select(DateTime date) {
+  if (!interactable_ || !enabled()) return;
+  selected_ = DayOf(date);
+  if (date.Month() != VisibleDate().Month() || date.Year() != VisibleDate().Year())
+    visible_ = FirstOfMonth(date);
+  Redraw();
+  onDaySelected.Invoke(*selected_);
+}
+
+}  // namespace engine::ui

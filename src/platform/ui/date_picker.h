@@ -1,0 +1,100 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/format/date_time.h"
+#include "platform/ui/event.h"
+
+namespace engine::ui {
+
+class Button;
+class Image;
+class Text;
+
+// One day of the month grid. The system finds its own additions (a marker) on the same object.
+class DayCell : public Component {
+ public:
+  DateTime date;               // 00:00 of the day
+  bool isCurrentMonth = true;  // false for the neighbouring months' days that fill the grid
+  bool isToday = false;
+  bool isSelected = false;
+
+  Button* button() const { return button_.get(); }
+  Image* background() const { return background_.get(); }
+  Text* label() const { return label_.get(); }
+
+ private:
+  friend class DatePicker;
+  Ref<Button> button_;
+  Ref<Image> background_;
+  Ref<Text> label_;
+};
+
+// A month grid of day cells, weeks starting on Monday, with previous / next month buttons. It
+// builds its children itself (header, weekday names, 42 cells) and redraws them when the month or
+// the selection changes; after each redraw `cellRedrawn` runs for every cell so the system can
+// mark days. A tap on a day selects it and raises `onDaySelected`.
+class DatePicker : public Component {
+ public:
+  Event<DateTime> onDaySelected;
+  Event<DayCell&> cellRedrawn;
+
+  bool HasSelectedDate() const { return selected_.has_value(); }
+  std::optional<DateTime> SelectedDate() const { return selected_; }
+  void SetSelectedDate(DateTime date);
+  void ClearSelectedDate();
+  // The month shown (the first day of it). Read before anything chose one, it is today's month.
+  DateTime VisibleDate();
+  void SetVisibleDate(DateTime date);
+  void PreviousMonth();
+  void NextMonth();
+
+  // Places the cells of the visible month (and the neighbouring days that fill its weeks).
+  void Redraw();
+  const std::vector<DayCell*>& cells() const { return cells_; }
+  // The cell showing `date` in the current grid, or null.
+  DayCell* CellFor(DateTime date) const;
+  // The 42 days of the grid of a month: six Monday-first weeks starting on or before the 1st.
+  static std::vector<DateTime> MonthGrid(int year, int month);
+
+  // Runs on every new cell object after the picker built it (the system adds its components).
+  // Cells built already get it at once.
+  void SetCellDecorator(std::function<void(GameObject&)> decorate);
+  void SetMonthNames(std::vector<std::string> names) { monthNames_ = std::move(names); }
+  void SetWeekdayNames(std::vector<std::string> mondayFirst);
+  Text* title() const { return title_.get(); }
+  Button* previousButton() const { return previous_.get(); }
+  Button* nextButton() const { return next_.get(); }
+  // Whether taps on days do anything (the system switches it with the picker's enabled flag too).
+  void SetInteractable(bool value);
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+
+ private:
+  void Build();
+  void Layout();
+  void Select(DateTime date);
+
+  std::optional<DateTime> selected_;
+  std::optional<DateTime> visible_;
+  std::vector<DayCell*> cells_;
+  std::vector<Ref<Text>> weekdayLabels_;
+  Ref<Text> title_;
+  Ref<Button> previous_, next_;
+  Ref<GameObject> grid_;
+  std::function<void(GameObject&)> decorate_;
+  std::vector<std::string> monthNames_{"January",   "February", "March",    "April",
+                                       "May",       "June",     "July",     "August",
+                                       "September", "October",  "November", "December"};
+  std::vector<std::string> weekdayNames_{"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
+  bool built_ = false;
+  bool interactable_ = true;
+};
+
+}  // namespace engine::ui

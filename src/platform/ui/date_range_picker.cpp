@@ -1,0 +1,144 @@
+#include "platform/ui/date_range_picker.h"
+
+#include <cstdio>
+
+#include "platform/core/game_object.h"
+#include "platform/render/types.h"
+#include "platform/ui/button.h"
+#include "platform/ui/date_picker.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace engine::ui {
+
+namespace {
+DateTime DayOf(DateTime d) {
+  return DateTime(d.Year(), d.Month(), d.Day());
+}
+constexpr Color kField = render::Rgb(0xFFFFFF);
+constexpr Color kActive = render::Rgb(0x4A7BD0);
+}  // namespace
+
+std::string DateRangePicker::DateText(const std::optional<DateTime>& date) {
+  if (!date) return {};
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", date->Year(), date->Month(), date->Day());
+  return buf;
+}
+
+void DateRangePicker::SetFromDate(std::optional<DateTime> date) {
+  from_ = date ? std::optional(DayOf(*date)) : std::nullopt;
+  Refresh();
+  onSelectionChanged.Invoke();
+}
+
+void DateRangePicker::SetToDate(std::optional<DateTime> date) {
+  to_ = date ? std::optional(DayOf(*date)) : std::nullopt;
+  Refresh();
+  onSelectionChanged.Invoke();
+}
+
+void DateRangePicker::SetEditing(End end) {
+  editing_ = end;
+  Refresh();
+}
+
+void DateRangePicker::SetLabels(const std::string& from, const std::string& to) {
+  fromLabel_ = from;
+  toLabel_ = to;
+  Refresh();
+}
+
+void DateRangePicker::Awake() {
+  Build();
+}
+
+void DateRangePicker::Build() {
+  GameObject* self = gameObject();
+  auto makeField = [&](const char* name, End end, Ref<Button>& button, Ref<Text>& caption,
+                       Ref<Text>& value, Ref<Button>& clear) {
+    GameObject* o = GameObject::Create(name, self);
+    auto* bg = o->AddComponent<Image>();
+    bg->SetColor(kField);
+    bg->SetCornerRadius(24);
+    button = o->AddComponent<Button>();
+    button->onClick.AddListener([this, end] { SetEditing(end); });
+    GameObject* c = GameObject::Create("Caption", o);
+    c->rect().Stretch(24, 8, 24, 0);
+    caption = c->AddComponent<Text>();
+    caption->SetFontSize(28);
+    caption->SetColor(render::Rgb(0x6B7078));
+    GameObject* v = GameObject::Create("Value", o);
+    v->rect().Stretch(24, 40, 96, 8);
+    value = v->AddComponent<Text>();
+    value->SetFontSize(40);
+    value->SetAlignment(TextAnchor::MiddleLeft);
+    GameObject* x = GameObject::Create("Clear", o);
+    x->rect().Place({1, 0.5f}, {1, 0.5f}, {-8, 0}, {88, 88});
+    auto* xbg = x->AddComponent<Image>();
+    xbg->SetColor({1, 1, 1, 0});
+    clear = x->AddComponent<Button>();
+    GameObject* xt = GameObject::Create("Text", x);
+    xt->rect().Stretch();
+    auto* xtext = xt->AddComponent<Text>();
+    xtext->SetText("×");
+    xtext->SetAlignment(TextAnchor::MiddleCenter);
+    xtext->SetColor(render::Rgb(0x6B7078));
+  };
+  makeField("From", End::From, fromButton_, fromCaption_, fromValue_, fromClear_);
+  makeField("To", End::To, toButton_, toCaption_, toValue_, toClear_);
+  fromClear_->onClick.AddListener([this] { SetFromDate(std::nullopt); });
+  toClear_->onClick.AddListener([this] { SetToDate(std::nullopt); });
+
+  GameObject* cal = GameObject::Create("Calendar", self);
+  calendar_ = cal->AddComponent<DatePicker>();
+  calendar_->onDaySelected.AddListener([this](DateTime d) { DayPicked(d); });
+  Layout();
+  Refresh();
+}
+
+void DateRangePicker::Layout() {
+  const Rect own = transform().rect();
+  const float fieldH = 128, gap = 24;
+  const float fieldW = (own.width - gap) / 2;
+  fromButton_->transform().Place({0, 0}, {0, 0}, {0, 0}, {fieldW, fieldH});
+  toButton_->transform().Place({0, 0}, {0, 0}, {fieldW + gap, 0}, {fieldW, fieldH});
+  calendar_->transform().Place({0, 0}, {0, 0}, {0, fieldH + gap},
+                               {own.width, std::max(0.0f, own.height - fieldH - gap)});
+}
+
+void DateRangePicker::Refresh() {
+  if (!calendar_) return;
+  Layout();
+  fromCaption_->SetText(fromLabel_);
+  toCaption_->SetText(toLabel_);
+  fromValue_->SetText(FromText());
+  toValue_->SetText(ToText());
+  fromClear_->gameObject()->SetActive(from_.has_value());
+  toClear_->gameObject()->SetActive(to_.has_value());
+  auto outline = [](Button* b, bool active) {
+    auto* bg = b->GetComponent<Image>();
+    bg->SetOutlineThickness(active ? 4 : 0);
+    bg->SetColor(active ? kActive : kField);
+  };
+  outline(fromButton_.get(), editing_ == End::From);
+  outline(toButton_.get(), editing_ == End::To);
+  const std::optional<DateTime>& shown = editing_ == End::From ? from_ : to_;
+  if (shown)
+    calendar_->SetSelectedDate(*shown);
+  else if (calendar_->HasSelectedDate())
+    calendar_->ClearSelectedDate();
+}
+
+void DateRangePicker::DayPicked(DateTime date) {
+  if (editing_ == End::From) {
+    from_ = DayOf(date);
+    editing_ = End::To;
+  } else {
+    to_ = DayOf(date);
+  }
+  Refresh();
+  onSelectionChanged.Invoke();
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,171 @@
+#include "platform/ui/dropdown.h"
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace engine::ui {
+
+int Dropdown::Clamp(int index) const {
+  if (options_.empty()) return 0;
+  return std::clamp(index, 0, static_cast<int>(options_.size()) - 1);
+}
+
+void Dropdown::Set(int index, bool notify) {
+  index = Clamp(index);
+  const bool changed = index != value_;
+  value_ = index;
+  RefreshShownValue();
+  if (changed && notify) onValueChanged.Invoke(value_);
+}
+
+void Dropdown::SetValue(int index) {
+  Set(index, true);
+}
+void Dropdown::SetValueWithoutNotify(int index) {
+  Set(index, false);
+}
+
+void Dropdown::AddOptions(const std::vector<std::string>& texts) {
+  for (const auto& t : texts) options_.push_back({t, {}});
+  RefreshShownValue();
+}
+void Dropdown::AddOptions(const std::vector<render::Sprite>& images) {
+  for (const auto& s : images) options_.push_back({{}, s});
+  RefreshShownValue();
+}
+void Dropdown::AddOptions(const std::vector<OptionData>& options) {
+  options_.insert(options_.end(), options.begin(), options.end());
+  RefreshShownValue();
+}
+void Dropdown::ClearOptions() {
+  options_.clear();
+  value_ = 0;
+  RefreshShownValue();
+}
+
+void Dropdown::RefreshShownValue() {
+  const OptionData* shown =
+      options_.empty() ? nullptr : &options_[static_cast<size_t>(Clamp(value_))];
+  if (Text* t = captionText_.get()) t->SetText(shown ? shown->text : std::string());
+  if (Image* i = captionImage_.get()) {
+    i->SetSprite(shown ? shown->image : render::Sprite{});
+    i->SetEnabled(shown && shown->image);
+  }
+  Graphic::SetDirty();
+}
+
+void Dropdown::OnPointerClick(PointerEventData&) {
+  if (!IsInteractable()) return;
+  if (isExpanded())
+    Hide();
+  else
+    Show();
+}
+
+bool Dropdown::OnKey(const KeyEventData& key) {
+  if (!IsInteractable()) return false;
+  switch (key.key) {
+    case Key::Up:
+      SetValue(value_ - 1);
+      return true;
+    case Key::Down:
+      SetValue(value_ + 1);
+      return true;
+    case Key::Enter:
+    case Key::Space:
+      isExpanded() ? Hide() : Show();
+      return true;
+    case Key::Escape:
+      if (!isExpanded()) return false;
+      Hide();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Dropdown::Show() {
+  if (isExpanded() || options_.empty()) return;
+  // The list lives at the top of the canvas so nothing covers it; a blocker behind it closes it.
+  Canvas* canvas = gameObject()->GetComponentInParent<Canvas>();
+  GameObject* root = canvas ? canvas->gameObject() : gameObject();
+  GameObject* blocker = GameObject::Create("Dropdown List", root);
+  blocker->rect().Stretch();
+  auto* shade = blocker->AddComponent<Image>();
+  shade->SetColor({0, 0, 0, 0.001f});
+  auto* close = blocker->AddComponent<Button>();
+  close->SetTargetGraphic(nullptr);
+  close->onClick.AddListener([this] { Hide(); });
+
+  const Rect own = gameObject()->rect().WorldRect();
+  const Vector2 origin = root->rect().WorldToLocal({own.x, own.yMax()});
+  const Rect rootRect = root->rect().rect();
+  const float height = rowHeight_ * static_cast<float>(options_.size());
+  // Open downwards when it fits, else upwards.
+  float top = origin.y - rootRect.y;
+  if (top + height > rootRect.height) top = std::max(0.0f, top - own.height - height);
+
+  GameObject* panel = GameObject::Create("Content", blocker);
+  panel->rect().Place({0, 0}, {0, 0}, {origin.x - rootRect.x, top}, {own.width, height});
+  auto* bg = panel->AddComponent<Image>();
+  bg->SetColor(listBackground_);
+  bg->SetCornerRadius(16);
+  for (size_t i = 0; i < options_.size(); ++i) {
+    GameObject* row = GameObject::Create("Item " + std::to_string(i), panel);
+    row->rect().Place({0, 0}, {0, 0}, {0, rowHeight_ * static_cast<float>(i)},
+                      {own.width, rowHeight_});
+    auto* rowBg = row->AddComponent<Image>();
+    rowBg->SetColor(static_cast<int>(i) == value_ ? Color{0.93f, 0.92f, 0.90f, 1}
+                                                  : Color{1, 1, 1, 0});
+    auto* button = row->AddComponent<Button>();
+    const int index = static_cast<int>(i);
+    button->onClick.AddListener([this, index] {
+      SetValue(index);
+      Hide();
+    });
+    float textLeft = 32;
+    if (options_[i].image) {
+      GameObject* pic = GameObject::Create("Image", row);
+      const float side = rowHeight_ - 24;
+      pic->rect().Place({0, 0.5f}, {0, 0.5f}, {24, 0}, {side, side});
+      auto* image = pic->AddComponent<Image>();
+      image->SetSprite(options_[i].image);
+      image->SetPreserveAspect(true);
+      image->SetRaycastTarget(false);
+      textLeft = 24 + side + 24;
+    }
+    if (!options_[i].text.empty()) {
+      GameObject* label = GameObject::Create("Text", row);
+      label->rect().Stretch(textLeft, 0, 24, 0);
+      auto* text = label->AddComponent<Text>();
+      text->SetText(options_[i].text);
+      text->SetColor(listText_);
+      text->SetAlignment(TextAnchor::MiddleLeft);
+      text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+      text->SetEllipsis(true);
+    }
+  }
+  list_ = blocker;
+}
+
+void Dropdown::Hide() {
+  if (GameObject* list = list_.get()) GameObject::Destroy(list);
+  list_ = nullptr;
+  Graphic::SetDirty();
+}
+
+void Dropdown::OnDisable() {
+  Selectable::OnDisable();
+  Hide();
+}
+
+void Dropdown::OnDestroy() {
+  Hide();
+}
+
+}  // namespace engine::ui

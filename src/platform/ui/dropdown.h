@@ -1,0 +1,80 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/render/texture.h"
+#include "platform/ui/event.h"
+#include "platform/ui/selectable.h"
+
+namespace engine::ui {
+
+class Text;
+class Image;
+
+// A choice from a list of options, each with a text and/or a picture. A tap opens the list over
+// everything else; a tap on an option picks it, a tap outside closes the list. `onValueChanged`
+// reports the index picked when it differs from the current one.
+class Dropdown : public Selectable {
+ public:
+  struct OptionData {
+    std::string text;
+    render::Sprite image;
+  };
+
+  Event<int> onValueChanged;
+
+  int value() const { return value_; }
+  // Clamped to the options (0 when there are none).
+  void SetValue(int index);
+  void SetValueWithoutNotify(int index);
+
+  const std::vector<OptionData>& options() const { return options_; }
+  void AddOptions(const std::vector<std::string>& texts);
+  void AddOptions(const std::vector<render::Sprite>& images);
+  void AddOptions(const std::vector<OptionData>& options);
+  void ClearOptions();
+  // Shows the current option in the caption (after the options were changed).
+  void RefreshShownValue();
+
+  // The label and picture that show the chosen option (either may be absent).
+  void SetCaptionText(Text* text) { captionText_ = text; }
+  void SetCaptionImage(Image* image) { captionImage_ = image; }
+  Text* captionText() const { return captionText_.get(); }
+  Image* captionImage() const { return captionImage_.get(); }
+  // Height of one row of the open list, in canvas units.
+  void SetRowHeight(float height) { rowHeight_ = height; }
+  void SetListColors(Color background, Color text) {
+    listBackground_ = background;
+    listText_ = text;
+  }
+
+  bool isExpanded() const { return list_ != nullptr; }
+  void Show();
+  void Hide();
+  // The row objects of the open list ("Item 0", "Item 1", ...) under the list's content.
+  GameObject* listObject() const { return list_.get(); }
+
+  void OnPointerClick(PointerEventData&) override;
+  bool OnKey(const KeyEventData& key) override;
+
+ protected:
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  void Set(int index, bool notify);
+  int Clamp(int index) const;
+
+  std::vector<OptionData> options_;
+  int value_ = 0;
+  Ref<Text> captionText_;
+  Ref<Image> captionImage_;
+  Ref<GameObject> list_;
+  float rowHeight_ = 120;
+  Color listBackground_{1, 1, 1, 1};
+  Color listText_{0.14f, 0.15f, 0.17f, 1};
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/render/texture.h"
+#include "platform/ui/graphic.h"
+
+namespace engine::ui {
+
+// A picture or a plain coloured shape. With a sprite it draws the sprite tinted by the colour
+// (nine-sliced when the sprite has borders); without one, a rectangle in the colour, with round
+// corners and an outline when asked.
+class Image : public Graphic {
+ public:
+  const render::Sprite& sprite() const { return sprite_; }
+  void SetSprite(render::Sprite sprite);
+  // Keeps the sprite's shape inside the rectangle instead of stretching it.
+  bool preserveAspect() const { return preserveAspect_; }
+  void SetPreserveAspect(bool value);
+  float cornerRadius() const { return cornerRadius_; }
+  void SetCornerRadius(float radius);
+  // > 0: draws only an outline of this thickness (no fill).
+  float outlineThickness() const { return outlineThickness_; }
+  void SetOutlineThickness(float thickness);
+  // Canvas units per sprite pixel for nine-slice borders.
+  void SetSliceScale(float scale) { sliceScale_ = scale; }
+
+  void Draw(render::Renderer& renderer, const Rect& area) override;
+
+ private:
+  render::Sprite sprite_;
+  bool preserveAspect_ = false;
+  float cornerRadius_ = 0;
+  float outlineThickness_ = 0;
+  float sliceScale_ = 1;
+};
+
+}  // namespace engine::ui

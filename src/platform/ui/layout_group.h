@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/render/text/text_style.h"
+
+namespace engine::ui {
+
+// Something that places objects; the canvas runs every active one, children before parents.
+class LayoutController {
+ public:
+  virtual ~LayoutController() = default;
+  virtual void ApplyLayout() = 0;
+};
+
+// Overrides the size a layout group gives its object (a value < 0 keeps the object's own size),
+// or takes the object out of layout.
+class LayoutElement : public Component {
+ public:
+  float preferredWidth = -1;
+  float preferredHeight = -1;
+  bool ignoreLayout = false;
+};
+
+struct Padding {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Places the active children of its object one after another.
+class LayoutGroup : public Component, public LayoutController {
+ public:
+  Padding padding;
+  float spacing = 0;
+  TextAnchor childAlignment = TextAnchor::UpperLeft;
+  // Stretch children across the group (width for a vertical group, height for a horizontal one).
+  bool controlChildWidth = false;
+  bool controlChildHeight = false;
+  // Grow or shrink the group itself to its content (a scroll list's content).
+  bool fitWidth = false;
+  bool fitHeight = false;
+
+  // The size the group needs for its children with its padding.
+  virtual Vector2 PreferredSize() const = 0;
+
+  // The size a child takes in a layout: its LayoutElement's, a group's preferred, else its own.
+  static Vector2 ChildSize(const GameObject* child);
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void FitSelf();
+  void PlaceChild(GameObject* child, Vector2 topLeft, Vector2 size);
+};
+
+class VerticalLayoutGroup : public LayoutGroup {
+ public:
+  Vector2 PreferredSize() const override;
+  void ApplyLayout() override;
+};
+
+class HorizontalLayoutGroup : public LayoutGroup {
+ public:
+  Vector2 PreferredSize() const override;
+  void ApplyLayout() override;
+};
+
+// Cells of one size, filled row by row; `constraintCount` columns (0 = as many as fit).
+class GridLayoutGroup : public LayoutGroup {
+ public:
+  Vector2 cellSize{100, 100};
+  Vector2 cellSpacing{0, 0};
+  int constraintCount = 0;
+
+  int Columns() const;
+  Vector2 PreferredSize() const override;
+  void ApplyLayout() override;
+};
+
+}  // namespace engine::ui

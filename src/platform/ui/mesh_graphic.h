@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/render/types.h"
+#include "platform/ui/graphic.h"
+
+namespace engine::ui {
+
+// One vertex of a UI mesh: position in the object's local space (relative to its pivot, y down),
+// colour, texture coordinate.
+struct UIVertex {
+  Vector2 position;
+  Color color{1, 1, 1, 1};
+  Vector2 uv;
+};
+
+// Collects the vertices and triangles a drawable builds.
+class VertexHelper {
+ public:
+  void Clear();
+  int currentVertCount() const { return static_cast<int>(vertices_.size()); }
+  int currentIndexCount() const { return static_cast<int>(indices_.size()); }
+
+  void AddVert(Vector2 position, Color color, Vector2 uv = {});
+  void AddVert(const UIVertex& vertex) { vertices_.push_back(vertex); }
+  void AddTriangle(int a, int b, int c);
+  // Four corners in order (clockwise or counter-clockwise): two triangles.
+  void AddUIVertexQuad(const std::array<UIVertex, 4>& quad);
+  // A list of triangles, three vertices each (a trailing incomplete triangle is dropped).
+  void AddUIVertexTriangleStream(const std::vector<UIVertex>& stream);
+  // The triangles as a flat list, three vertices each.
+  void GetUIVertexStream(std::vector<UIVertex>& stream) const;
+  // Reads and writes back one vertex (out of range: nothing happens).
+  void PopulateUIVertex(UIVertex& vertex, int index) const;
+  void SetUIVertex(const UIVertex& vertex, int index);
+
+  const std::vector<UIVertex>& vertices() const { return vertices_; }
+  const std::vector<int>& indices() const { return indices_; }
+
+ private:
+  std::vector<UIVertex> vertices_;
+  std::vector<int> indices_;
+};
+
+// A graphic that builds its own mesh. Subclasses override OnPopulateMesh; the mesh is rebuilt when
+// SetVerticesDirty is called or the rectangle changes, and drawn tinted by the graphic's colour.
+class MeshGraphic : public Graphic {
+ public:
+  void SetVerticesDirty();
+  // The mesh as last built (rebuilt now when dirty).
+  const VertexHelper& mesh();
+
+  void Draw(render::Renderer& renderer, const Rect& area) override;
+
+ protected:
+  // The default fills the rectangle with one quad in the graphic's colour.
+  virtual void OnPopulateMesh(VertexHelper& vh);
+
+ private:
+  void Rebuild();
+  VertexHelper helper_;
+  bool dirty_ = true;
+  Rect builtFor_{};
+  std::vector<render::Vertex> world_;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,87 @@
+#include "platform/ui/text.h"
+
+#include "platform/core/game_object.h"
+#include "platform/render/renderer.h"
+#include "platform/render/text/text_service.h"
+#include "platform/ui/canvas_system.h"
+
+namespace engine::ui {
+
+TextBase::TextBase() : TextBase(false) {}
+
+TextBase::TextBase(bool rich) {
+  style_.richText = rich;
+  SetRaycastTarget(false);
+  SetColor(style_.color);
+}
+
+void TextBase::SetText(std::string value) {
+  if (text_ == value) return;
+  text_ = std::move(value);
+  SetDirty();
+}
+
+#define MJ_TEXT_SETTER(Name, field, Type) \
+  void TextBase::Name(Type value) {       \
+    if (style_.field == value) return;    \
+    style_.field = value;                 \
+    SetDirty();                           \
+  }
+MJ_TEXT_SETTER(SetFontSize, fontSize, float)
+MJ_TEXT_SETTER(SetFontStyle, fontStyle, FontStyle)
+MJ_TEXT_SETTER(SetAlignment, alignment, TextAnchor)
+MJ_TEXT_SETTER(SetHorizontalOverflow, horizontalOverflow, HorizontalWrapMode)
+MJ_TEXT_SETTER(SetVerticalOverflow, verticalOverflow, VerticalWrapMode)
+MJ_TEXT_SETTER(SetEllipsis, ellipsis, bool)
+MJ_TEXT_SETTER(SetLineSpacing, lineSpacing, float)
+#undef MJ_TEXT_SETTER
+
+TextStyle TextBase::style() const {
+  TextStyle s = style_;
+  s.color = drawColor();
+  return s;
+}
+
+render::TextService* TextBase::Service() {
+  CanvasSystem* system = CanvasSystem::Current();
+  return system && system->renderer() ? &system->renderer()->text() : nullptr;
+}
+
+Vector2 TextBase::PreferredSize() const {
+  render::TextService* service = Service();
+  if (!service || text_.empty()) return {0, 0};
+  const float wrap = style_.horizontalOverflow == HorizontalWrapMode::Wrap
+                         ? gameObject()->rect().WorldRect().width
+                         : 0;
+  const render::SizeF size = service->Measure(text_, style_, wrap);
+  return {size.w, size.h};
+}
+
+std::shared_ptr<render::TextLayout> TextBase::CurrentLayout() const {
+  render::TextService* service = Service();
+  if (!service) return nullptr;
+  const Rect area = gameObject()->rect().WorldRect();
+  return service->Layout(text_, style(), {area.width, area.height});
+}
+
+void TextBase::Draw(render::Renderer& r, const Rect& area) {
+  if (text_.empty() || drawColor().a <= 0) return;
+  auto layout = r.text().Layout(text_, style(), {area.width, area.height});
+  if (layout) r.text().Draw(*layout, area);
+}
+
+std::string RichText::LinkAt(Vector2 canvasPoint) const {
+  auto layout = CurrentLayout();
+  if (!layout) return {};
+  const Rect area = gameObject()->rect().WorldRect();
+  const int index = layout->FindLink({canvasPoint.x - area.x, canvasPoint.y - area.y});
+  if (index < 0 || index >= static_cast<int>(layout->links.size())) return {};
+  return layout->links[static_cast<size_t>(index)].id;
+}
+
+void RichText::OnPointerClick(PointerEventData& data) {
+  const std::string id = LinkAt(data.position);
+  if (!id.empty()) linkClicked.Invoke(id);
+}
+
+}  // namespace engine::ui
