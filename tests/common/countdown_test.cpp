@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/count_down.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/text.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using Lumo::Common::Utilities::CountDown;
+using Lumo::Common::Utilities::CountDownUpdate;
+using Call = std::pair<bool, std::string>;
+
+class CountDownTest : public testsupport::EngineTest {
+ protected:
+  Lumo::Common::Utilities::CountDownCallback Record() {
+    return [this](bool counting, std::string text) { calls.emplace_back(counting, text); };
+  }
+  engine::GameObject* object = engine::GameObject::Create("Timer");
+  std::vector<Call> calls;
+};
+
+TEST_F(CountDownTest, RoutineCountsWholeSecondsOfRealTime) {
+  auto* runner = object->AddComponent<engine::ui::Text>();
+  auto* label = object->AddComponent<engine::ui::Text>();
+  CountDown timer;
+  timer.StartCounting(runner, 3, 0, false, label, Record());
+  EXPECT_EQ(calls, (std::vector<Call>{{true, "3s"}}));
+  EXPECT_EQ(label->text(), "3s");
+
+  engine::Time::SetTimeScale(0.25);  // real time is unaffected by the time scale
+  StepFor(0.9, 0.1);
+  EXPECT_EQ(calls.size(), 1u);
+  StepFor(0.2, 0.1);
+  EXPECT_EQ(calls.back(), (Call{true, "2s"}));
+  EXPECT_EQ(label->text(), "2s");
+  StepFor(2.0, 0.1);
+  EXPECT_EQ(calls, (std::vector<Call>{{true, "3s"}, {true, "2s"}, {true, "1s"}, {false, "0s"}}));
+  EXPECT_FALSE(timer.keepCounting);
+  StepFor(3.0, 0.1);
+  EXPECT_EQ(calls.size(), 4u);
+  engine::Time::SetTimeScale(1);
+}
+
+TEST_F(CountDownTest, RoutineRestartsStopsAndDiesWithItsComponent) {
+  auto* runner = object->AddComponent<engine::ui::Text>();
+  CountDown timer;
+  timer.StartCounting(runner, 0, 10, true, Record());
+  StepFor(1.05, 0.05);
+  EXPECT_EQ(calls.back(), (Call{true, "1s"}));
+  // A new start replaces the running count.
+  timer.StartCounting(runner, 100, 0, false, Record());
+  StepFor(1.05, 0.05);
+  EXPECT_EQ(calls.back(), (Call{true, "1m 39s"}));
+  const size_t before = calls.size();
+  timer.StopCounting(runner);
+  EXPECT_EQ(timer.count, 0);
+  StepFor(2.0, 0.1);
+  EXPECT_EQ(calls.size(), before);
+
+  timer.StartCounting(runner, 5, 0, false, Record());
+  object->SetActive(false);  // routines stop with their component
+  StepFor(2.0, 0.1);
+  EXPECT_EQ(calls.back(), (Call{true, "5s"}));
+}
+
+TEST_F(CountDownTest, PerFrameCounterReportsEveryFrameUntilTheLimit) {
+  auto* label = object->AddComponent<engine::ui::RichText>();
+  auto* counter = object->AddComponent<CountDownUpdate>();
+  Step();  // started
+  counter->StartCounting(0.5, 0, false, label, Record());
+  EXPECT_EQ(calls, (std::vector<Call>{{true, "0s"}}));
+  EXPECT_TRUE(counter->wantsUpdate());
+  Step(0.2);
+  Step(0.2);
+  EXPECT_EQ(calls.size(), 3u);
+  EXPECT_TRUE(calls.back().first);
+  Step(0.2);  // 0.5 - 0.6 <= 0
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls.back(), (Call{false, "0s"}));
+  EXPECT_FALSE(counter->wantsUpdate());
+  Step(0.2);
+  EXPECT_EQ(calls.size(), 4u);
+  EXPECT_EQ(label->text(), "0s");
+}
+
+TEST_F(CountDownTest, PerFrameCounterFollowsScaledTimeAndStopsSilently) {
+  auto* plain = object->AddComponent<engine::ui::Text>();
+  auto* rich = object->AddComponent<engine::ui::RichText>();
+  auto* counter = object->AddComponent<CountDownUpdate>();
+  Step();
+  counter->displayTMP = rich;
+  counter->StartCounting(58, 120, true, plain, Record());  // both labels: only the plain one
+  engine::Time::SetTimeScale(2);
+  Step(1.0);
+  EXPECT_EQ(plain->text(), "1m ");
+  EXPECT_EQ(rich->text(), "");
+  engine::Time::SetTimeScale(1);
+  const size_t before = calls.size();
+  counter->StopCounting();
+  EXPECT_EQ(counter->count, 0);
+  Step(1.0);
+  EXPECT_EQ(calls.size(), before);
+  EXPECT_EQ(plain->text(), "1m ");
+
+  // A start already past the limit stops after one step, with a final callback.
+  calls.clear();
+  counter->StartCounting(-5, 0, true, Record());
+  EXPECT_EQ(calls.back(), (Call{true, "5s"}));  // shown by magnitude
+  counter->StopCounting();
+  counter->StartCounting(5, 10, false, Record());
+  Step(0.1);
+  EXPECT_EQ(calls.back(), (Call{false, "4s"}));
+}
+
+}  // namespace
