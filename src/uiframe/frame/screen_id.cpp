@@ -1,0 +1,35 @@
+#include "uiframe/frame/screen_id.h"
+
+#include <array>
+#include <utility>
+
+namespace Lumo::UI {
+
+namespace {
+constexpr std::array<std::pair<ScreenId, std::string_view>, 10> NAMES{{
+    {ScreenId::MainMenuUI, "MainMenuUI"},
+    {ScreenId::SettingsUI, "SettingsUI"},
+    {ScreenId::Toast, "Toast"},
+    {ScreenId::PopupMesage, "PopupMesage"},
+    {ScreenId::ProfileUI, "ProfileUI"},
+    {ScreenId::GameplayUI, "GameplayUI"},
+    {ScreenId::EmotionModify, "EmotionModify"},
+    {ScreenId::EmotionView, "EmotionView"},
+    {ScreenId::StatisticsUI, "StatisticsUI"},
+    {ScreenId::CalenderUI, "CalenderUI"},
+}};
+}  // namespace
+
+std::string ToString(ScreenId id) {
+  for (const auto& [value, name] : NAMES)
+    if (value == id) return std::string(name);
+  return std::to_string(static_cast<std::int32_t>(id));
+}
+
+std::optional<ScreenId> ParseScreenId(std::string_view name) {
+  for (const auto& [value, text] : NAMES)
+    if (text == name) return value;
+  return std::nullopt;
+}
+
+}  // namespace Lumo::UI

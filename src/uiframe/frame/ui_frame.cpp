@@ -1,0 +1,233 @@
+#include "uiframe/frame/ui_frame.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/ui/canvas.h"
+#include "uiframe/layers/panel_ui_layer.h"
+#include "uiframe/layers/window_ui_layer.h"
+
+namespace Lumo::UI {
+
+PanelUILayer* UIFrame::panelLayer() const {
+  return panelLayer_.get();
+}
+void UIFrame::SetPanelLayer(PanelUILayer* layer) {
+  panelLayer_ = layer;
+}
+WindowUILayer* UIFrame::windowLayer() const {
+  return windowLayer_.get();
+}
+void UIFrame::SetWindowLayer(WindowUILayer* layer) {
+  windowLayer_ = layer;
+}
+engine::ui::GraphicRaycaster* UIFrame::graphicRaycaster() const {
+  return graphicRaycaster_.get();
+}
+
+ScreenId UIFrame::CurrentWindow() const {
+  if (!windowLayer_) return NO_SCREEN;
+  IWindowController* current = windowLayer_->CurrentWindow();
+  return current ? current->GetScreenId() : NO_SCREEN;
+}
+
+std::vector<WindowHistoryEntry> UIFrame::WindowHistory() const {
+  return windowLayer_ ? windowLayer_->WindowHistory() : std::vector<WindowHistoryEntry>{};
+}
+
+std::vector<WindowHistoryEntry> UIFrame::WindowQueue() const {
+  return windowLayer_ ? windowLayer_->WindowQueue() : std::vector<WindowHistoryEntry>{};
+}
+
+engine::ui::Canvas* UIFrame::MainCanvas() {
+  if (!mainCanvas_) mainCanvas_ = GetComponent<engine::ui::Canvas>();
+  return mainCanvas_.get();
+}
+
+void UIFrame::Awake() {
+  if (!initializeOnAwake) return;
+  Initialize();
+  LoadSettings();
+}
+
+void UIFrame::OnDestroy() {
+  if (windowLayer_) {
+    windowLayer_->RequestScreenBlock.RemoveListener(blockListener_);
+    windowLayer_->RequestScreenUnblock.RemoveListener(unblockListener_);
+  }
+}
+
+void UIFrame::Initialize() {
+  if (!panelLayer_) {
+    panelLayer_ = gameObject()->GetComponentInChildren<PanelUILayer>(true);
+    if (!panelLayer_)
+      engine::Debug::LogError("[UI Frame] UI Frame lacks Panel Layer!");
+    else
+      panelLayer_->Initialize();
+  }
+  if (!windowLayer_) {
+    windowLayer_ = gameObject()->GetComponentInChildren<WindowUILayer>(true);
+    if (!windowLayer_) {
+      engine::Debug::LogError("[UI Frame] UI Frame lacks Window Layer!");
+    } else {
+      windowLayer_->Initialize();
+      auto self = engine::Ref<UIFrame>(this);
+      blockListener_ = windowLayer_->RequestScreenBlock.AddListener([self] {
+        if (self) self->OnRequestScreenBlock();
+      });
+      unblockListener_ = windowLayer_->RequestScreenUnblock.AddListener([self] {
+        if (self) self->OnRequestScreenUnblock();
+      });
+    }
+  }
+  if (engine::ui::Canvas* canvas = MainCanvas())
+    graphicRaycaster_ = canvas->GetComponent<engine::ui::GraphicRaycaster>();
+}
+
+void UIFrame::LoadSettings() {
+  if (!settings) return;
+  for (const UIData& entry : settings->screens) {
+    const engine::Prefab* prefab = engine::Resources::Load(entry.Prefab);
+    if (!prefab) {
+      engine::Debug::LogError("[UIConfig] Screen template " + entry.Prefab +
+                              " is not registered! Skipping " + entry.ScreenId);
+      continue;
+    }
+    engine::GameObject* instance = engine::Instantiate(*prefab);
+    auto* controller = instance->GetComponent<IUIScreenController>();
+    if (!controller) {
+      engine::Debug::LogError("[UIConfig] Screen doesn't contain a ScreenController! Skipping " +
+                              entry.ScreenId);
+      continue;
+    }
+    const std::optional<ScreenId> id = ParseScreenId(entry.ScreenId);
+    if (!id) {
+      // A misspelt list is a configuration error: nothing after it is created.
+      engine::Debug::LogError("[UIConfig] " + entry.ScreenId +
+                              " is not a ScreenId! The screens after it are not created.");
+      engine::GameObject::Destroy(instance);
+      return;
+    }
+    RegisterScreen(*id, controller, instance);
+    if (settings->deactivateScreenGOs && instance->activeSelf()) instance->SetActive(false);
+  }
+  if (!settings->screens.empty()) {
+    if (auto id = ParseScreenId(settings->screens.front().ScreenId)) OpenWindow(*id);
+  }
+}
+
+void UIFrame::OpenWindow(ScreenId id) {
+  if (windowLayer_) windowLayer_->ShowScreenById(id);
+}
+
+void UIFrame::OpenWindow(ScreenId id, std::shared_ptr<IWindowProperties> properties) {
+  if (windowLayer_) windowLayer_->ShowScreenById(id, std::move(properties));
+}
+
+void UIFrame::CloseWindow(ScreenId id) {
+  if (windowLayer_) windowLayer_->HideScreenById(id);
+}
+
+void UIFrame::CloseCurrentWindow() {
+  if (windowLayer_ && windowLayer_->CurrentWindow())
+    CloseWindow(windowLayer_->CurrentWindow()->GetScreenId());
+}
+
+void UIFrame::ShowPanel(ScreenId id) {
+  if (panelLayer_) panelLayer_->ShowScreenById(id);
+}
+
+void UIFrame::ShowPanel(ScreenId id, std::shared_ptr<IPanelProperties> properties) {
+  if (panelLayer_) panelLayer_->ShowScreenById(id, std::move(properties));
+}
+
+void UIFrame::HidePanel(ScreenId id) {
+  if (panelLayer_) panelLayer_->HideScreenById(id);
+}
+
+void UIFrame::ShowScreen(ScreenId id) {
+  ScreenKind kind = ScreenKind::None;
+  if (IsScreenRegistered(id, kind)) {
+    if (kind == ScreenKind::Window)
+      OpenWindow(id);
+    else
+      ShowPanel(id);
+    return;
+  }
+  engine::Debug::LogError("Tried to open Screen id " + Lumo::UI::ToString(id) +
+                          " but it's not registered as Window or Panel!");
+}
+
+void UIFrame::RegisterScreen(ScreenId id, IUIScreenController* controller,
+                             engine::GameObject* screenTransform) {
+  if (!controller) return;
+  controller->SetFrame(this);
+  if (auto* window = dynamic_cast<IWindowController*>(controller)) {
+    RegisterWindow(id, window);
+    if (screenTransform && windowLayer_) windowLayer_->ReparentScreen(controller, screenTransform);
+  } else if (auto* panel = dynamic_cast<IPanelController*>(controller)) {
+    RegisterPanel(id, panel);
+    if (screenTransform && panelLayer_) panelLayer_->ReparentScreen(controller, screenTransform);
+  }
+}
+
+void UIFrame::RegisterWindow(ScreenId id, IWindowController* controller) {
+  if (windowLayer_) windowLayer_->RegisterScreen(id, controller);
+}
+
+void UIFrame::UnregisterWindow(ScreenId id, IWindowController* controller) {
+  if (windowLayer_) windowLayer_->UnregisterScreen(id, controller);
+}
+
+void UIFrame::RegisterPanel(ScreenId id, IPanelController* controller) {
+  if (panelLayer_) panelLayer_->RegisterScreen(id, controller);
+}
+
+void UIFrame::UnregisterPanel(ScreenId id, IPanelController* controller) {
+  if (panelLayer_) panelLayer_->UnregisterScreen(id, controller);
+}
+
+bool UIFrame::IsPanelOpen(ScreenId id) const {
+  return panelLayer_ && panelLayer_->IsPanelVisible(id);
+}
+
+bool UIFrame::IsScreenRegistered(ScreenId id) const {
+  ScreenKind kind;
+  return IsScreenRegistered(id, kind);
+}
+
+bool UIFrame::IsScreenRegistered(ScreenId id, ScreenKind& kind) const {
+  kind = ScreenKind::None;
+  if (windowLayer_ && windowLayer_->IsScreenRegistered(id)) {
+    kind = ScreenKind::Window;
+    return true;
+  }
+  if (panelLayer_ && panelLayer_->IsScreenRegistered(id)) {
+    kind = ScreenKind::Panel;
+    return true;
+  }
+  return false;
+}
+
+void UIFrame::HideAll(bool animate) {
+  CloseAllWindows(animate);
+  HideAllPanels(animate);
+}
+
+void UIFrame::CloseAllWindows(bool animate) {
+  if (windowLayer_) windowLayer_->HideAll(animate);
+}
+
+void UIFrame::HideAllPanels(bool animate) {
+  if (panelLayer_) panelLayer_->HideAll(animate);
+}
+
+void UIFrame::OnRequestScreenBlock() {
+  if (graphicRaycaster_) graphicRaycaster_->SetEnabled(false);
+}
+
+void UIFrame::OnRequestScreenUnblock() {
+  if (graphicRaycaster_) graphicRaycaster_->SetEnabled(true);
+}
+
+}  // namespace Lumo::UI

@@ -1,0 +1,93 @@
+#include "uiframe/frame/ui_settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/application.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "uiframe/controllers/screen_controller.h"
+
+namespace Lumo::UI {
+
+std::optional<UISettings> UISettings::FromJson(std::string_view text, std::string name,
+                                               std::string* error) {
+  auto fail = [error](std::string why) -> std::optional<UISettings> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+  if (root.is_discarded() || !root.is_object()) return fail("not a JSON object");
+  UISettings settings;
+  settings.name = std::move(name);
+  if (auto it = root.find("deactivateScreenGOs"); it != root.end()) {
+    if (!it->is_boolean()) return fail("deactivateScreenGOs is not true or false");
+    settings.deactivateScreenGOs = it->get<bool>();
+  }
+  auto list = root.find("screens");
+  if (list == root.end() || !list->is_array()) return fail("screens is not a list");
+  for (size_t i = 0; i < list->size(); ++i) {
+    const auto& entry = (*list)[i];
+    const std::string where = "screens[" + std::to_string(i) + "]";
+    if (!entry.is_object()) return fail(where + " is not an object");
+    auto id = entry.find("ScreenId");
+    auto prefab = entry.find("Prefab");
+    if (id == entry.end() || !id->is_string()) return fail(where + ".ScreenId is not a text");
+    if (prefab == entry.end() || !prefab->is_string()) return fail(where + ".Prefab is not a text");
+    settings.screens.push_back({id->get<std::string>(), prefab->get<std::string>()});
+  }
+  return settings;
+}
+
+std::optional<UISettings> UISettings::Load(const std::string& relativePath) {
+  const std::string path =
+      engine::JoinPath(engine::Application::streamingAssetsPath(), relativePath);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    engine::Debug::LogError("[UISettings] Cannot read " + path);
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto settings = FromJson(text.str(), relativePath, &error);
+  if (!settings) engine::Debug::LogError("[UISettings] " + path + ": " + error);
+  return settings;
+}
+
+namespace {
+// Builds the template off-scene-view (inactive, so no hook runs) to look at its root.
+bool BuildsController(const std::string& prefabName) {
+  const engine::Prefab* prefab = engine::Resources::Load(prefabName);
+  if (!prefab) return false;
+  engine::GameObject* probe = engine::GameObject::Create("UISettingsProbe");
+  probe->SetActive(false);
+  engine::GameObject* copy = engine::Instantiate(*prefab, probe);
+  const bool found = copy->GetComponent<IUIScreenController>() != nullptr;
+  engine::GameObject::DestroyImmediate(probe);
+  return found;
+}
+}  // namespace
+
+void UISettings::OnValidate() {
+  std::vector<UIData> invalid;
+  for (const auto& entry : screens)
+    if (!BuildsController(entry.Prefab)) invalid.push_back(entry);
+  if (invalid.empty()) return;
+  engine::Debug::LogError(
+      "[UISettings] Some GameObjects that were added to the Screen Prefab List didn't have "
+      "ScreenControllers attached to them! Removing.");
+  for (const auto& entry : invalid) {
+    engine::Debug::LogError("[UISettings] Removed " + entry.ScreenId + " from " + name +
+                            " as it has no Screen Controller attached!");
+    std::erase_if(screens, [&](const UIData& d) {
+      return d.ScreenId == entry.ScreenId && d.Prefab == entry.Prefab;
+    });
+  }
+}
+
+}  // namespace Lumo::UI

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Lumo::UI {
+
+// One entry of the screen list: the ScreenId member name and the name of the template (a
+// registered engine::Prefab) that builds the screen.
+struct UIData {
+  std::string ScreenId;
+  std::string Prefab;
+};
+
+// The screen list. The order is the creation order; the first entry is opened at start-up.
+class UISettings {
+ public:
+  std::string name = "UISettings";
+  std::vector<UIData> screens;
+  bool deactivateScreenGOs = true;
+
+  // The shipped list, "ui/ui_settings.json" in the asset area.
+  static constexpr const char* FILE_NAME = "ui/ui_settings.json";
+
+  // Parses {"screens":[{"ScreenId":..,"Prefab":..}], "deactivateScreenGOs":bool}. On failure
+  // gives none and the reason in `error`.
+  static std::optional<UISettings> FromJson(std::string_view text, std::string name,
+                                            std::string* error = nullptr);
+  // Reads a list from the asset area; reports on the error log and gives none on failure.
+  static std::optional<UISettings> Load(const std::string& relativePath = FILE_NAME);
+
+  // The edit-time check: drops every entry whose template does not build a screen controller on
+  // its root (or is not registered at all), with the reports a designer sees.
+  void OnValidate();
+};
+
+}  // namespace Lumo::UI

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "uiframe/controllers/screen_controller.h"
+
+namespace Lumo::UI {
+
+// A window and the properties it was, or is to be, shown with.
+class WindowHistoryEntry {
+ public:
+  WindowHistoryEntry(IWindowController* screen, std::shared_ptr<IWindowProperties> properties)
+      : screen_(screen),
+        alive_(screen ? &screen->ScreenComponent() : nullptr),
+        properties_(std::move(properties)) {}
+
+  // Null once the window's object is gone.
+  IWindowController* Screen() const { return alive_ ? screen_ : nullptr; }
+  const std::shared_ptr<IWindowProperties>& Properties() const { return properties_; }
+
+  void Show() const {
+    if (IWindowController* screen = Screen()) screen->Show(properties_);
+  }
+
+ private:
+  IWindowController* screen_;
+  engine::Ref<engine::Component> alive_;
+  std::shared_ptr<IWindowProperties> properties_;
+};
+
+}  // namespace Lumo::UI

@@ -1,0 +1,44 @@
+#include "uiframe/transitions/scale_screen_transition.h"
+
+#include "platform/core/game_object.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/canvas.h"
+
+namespace Lumo::UI {
+
+void ScaleScreenTransition::AnimateRoutine(engine::GameObject* target,
+                                           std::function<void()> callWhenFinished) {
+  engine::ui::CanvasGroup* group = nullptr;
+  if (doFade) group = StartFade(target, isOutAnimation, duration * fadeDurationPercent);
+
+  auto cleanUp = [target = engine::Ref<engine::GameObject>(target),
+                  group = engine::Ref<engine::ui::CanvasGroup>(group), usedFade = doFade,
+                  done = std::move(callWhenFinished)] {
+    if (done) done();
+    if (target) target->rect().SetLocalScale({1, 1, 1});
+    if (usedFade && group) group->SetAlpha(1);
+  };
+
+  engine::tween::Kill(target);
+  if (!CanTween()) {
+    cleanUp();
+    return;
+  }
+  if (isOutAnimation) {
+    engine::tween::Scale(target, 0.0f, duration)
+        ->SetEase(ease)
+        .SetUpdate(true)
+        .OnComplete(std::move(cleanUp));
+    return;
+  }
+  target->rect().SetLocalScale({0, 0.02f, 0});
+  auto sequence = engine::tween::MakeSequence(target);
+  auto sideways = engine::tween::ScaleX(target, 1, duration * xYSplit);
+  sideways->SetEase(ease);
+  auto upwards = engine::tween::ScaleY(target, 1, duration - xYSplit);
+  upwards->SetEase(ease);
+  sequence->Append(sideways).Append(upwards);
+  sequence->SetUpdate(true).OnComplete(std::move(cleanUp));
+}
+
+}  // namespace Lumo::UI

@@ -1,0 +1,55 @@
+#include "uiframe/transitions/slide_screen_transition.h"
+
+#include "platform/core/game_object.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/canvas.h"
+
+namespace Lumo::UI {
+
+void SlideScreenTransition::AnimateRoutine(engine::GameObject* target,
+                                           std::function<void()> callWhenFinished) {
+  engine::RectTransform& rect = target->rect();
+  const engine::Vector2 orig = rect.anchoredPosition();
+  const engine::Rect area = rect.rect();
+  engine::Vector2 offset;
+  switch (origin) {
+    case Position::Left:
+      offset = {-area.width, 0};
+      break;
+    case Position::Right:
+      offset = {area.width, 0};
+      break;
+    // y grows downwards here, so "above" is a negative offset.
+    case Position::Top:
+      offset = {0, -area.height};
+      break;
+    case Position::Bottom:
+      offset = {0, area.height};
+      break;
+    case Position::None:
+      break;
+  }
+  rect.SetAnchoredPosition(isOutAnimation ? engine::Vector2{} : offset);
+  engine::tween::Kill(target);
+
+  engine::ui::CanvasGroup* group = nullptr;
+  if (doFade) group = StartFade(target, isOutAnimation, duration * fadeDurationPercent);
+
+  auto finish = [target = engine::Ref<engine::GameObject>(target),
+                 group = engine::Ref<engine::ui::CanvasGroup>(group), usedFade = doFade, orig,
+                 done = std::move(callWhenFinished)] {
+    if (done) done();
+    if (target) target->rect().SetAnchoredPosition(orig);
+    if (usedFade && group) group->SetAlpha(1);
+  };
+  if (!CanTween()) {
+    finish();
+    return;
+  }
+  engine::tween::AnchorPos(target, isOutAnimation ? offset : engine::Vector2{}, duration, true)
+      ->SetEase(ease)
+      .SetUpdate(true)
+      .OnComplete(std::move(finish));
+}
+
+}  // namespace Lumo::UI
