@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/utility.h"
+#include "platform/core/application.h"
+#include "platform/ui/text.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using Lumo::Common::Utilities::Utility;
+
+class UtilitySceneTest : public testsupport::EngineTest {
+ protected:
+  UtilitySceneTest() {
+    for (const char* name : {"a", "b", "c"}) {
+      labels.push_back(engine::GameObject::Create(name, parent)->AddComponent<engine::ui::Text>());
+    }
+  }
+  engine::GameObject* parent = engine::GameObject::Create("List");
+  std::vector<engine::ui::Text*> labels;
+};
+
+TEST_F(UtilitySceneTest, ChildrenAreDisabledOrRemoved) {
+  Utility::DisableChildren(parent);
+  for (auto* label : labels) EXPECT_FALSE(label->gameObject()->activeSelf());
+  EXPECT_EQ(parent->childCount(), 3u);
+  Utility::RemoveChildren(parent);
+  Step();
+  EXPECT_EQ(parent->childCount(), 0u);
+  Utility::RemoveChildren(nullptr);
+  Utility::DisableChildren(nullptr);
+}
+
+TEST_F(UtilitySceneTest, ListHelpersActivateTheFirstInactiveEntry) {
+  EXPECT_EQ(Utility::GetActiveObject(labels), nullptr);  // all active
+  Utility::DisableGameObjectsInList(labels);
+  for (auto* label : labels) EXPECT_FALSE(label->gameObject()->activeSelf());
+  EXPECT_EQ(Utility::GetActiveObject(labels), labels[0]);
+  EXPECT_TRUE(labels[0]->gameObject()->activeSelf());
+  EXPECT_EQ(Utility::GetActiveObject(labels), labels[1]);
+  EXPECT_EQ(Utility::GetActiveObject(std::vector<engine::ui::Text*>{}), nullptr);
+  Utility::DisableGameObjectsInList<engine::ui::Text>(nullptr);  // absent list: nothing
+}
+
+TEST_F(UtilitySceneTest, PathsLogTheirPlaceAndJoinTheFile) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("mj-utility-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "assets");
+  engine::Application::SetPersistentDataPath(dir.string());
+  engine::Application::SetStreamingAssetsPath((dir / "assets").string());
+  const std::string label = "Engine-" + engine::Application::platform() + ": ";
+
+  const std::string journal = Utility::GetPersistentDataPath("EmotionsData.txt");
+  EXPECT_EQ(journal, (dir / "EmotionsData.txt").string());
+  EXPECT_TRUE(Logged(engine::LogType::Log, label + journal));
+  EXPECT_FALSE(Utility::FileExistsAtPersistentDataPath("EmotionsData.txt"));
+  std::ofstream(journal) << "x";
+  EXPECT_TRUE(Utility::FileExistsAtPersistentDataPath("EmotionsData.txt"));
+  EXPECT_FALSE(Utility::FileExistsAtPersistentDataPath("assets"));  // a folder is no file
+
+  EXPECT_EQ(Utility::GetStreamingAssetsPath("bin.bin"), (dir / "assets" / "bin.bin").string());
+  EXPECT_TRUE(Logged(engine::LogType::Log, label + (dir / "assets").string()));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
