@@ -8,6 +8,7 @@
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/render/render_backend.h"
 
 namespace app {
 
@@ -58,19 +59,25 @@ int AppMain(const std::vector<std::string>& args) {
     }
   }
 
-  std::unique_ptr<engine::Backend> backend;
   std::string backendError;
-  if (!CreateBackend(options, backend, backendError)) {
-    std::fprintf(stderr, "moodjournal: %s\n", backendError.c_str());
+  auto backend = CreateBackend(options, backendError);
+  if (!backend) {
+    std::fprintf(stderr, "moodjournal: cannot open %s: %s\n",
+                 options.headless ? "the offscreen canvas" : "a window", backendError.c_str());
     return 1;
   }
+  engine::render::RenderBackend& output = *backend;
   engine::Engine player(nullptr, std::move(backend));
   engine::Debug::Log(engine::Application::productName() + " " + engine::Application::version() +
                      " starting (" + (options.headless ? "headless" : "window") + "); data in " +
                      engine::Application::persistentDataPath());
-  if (!BuildApp(player, options)) return 1;
-  if (options.quitAfter >= 0) player.QuitAfter(options.quitAfter);
-  const int code = player.Run();
+  int code = 1;
+  {
+    AppScene scene(player, output);
+    if (!scene.Load(options)) return 1;
+    if (options.quitAfter >= 0) player.QuitAfter(options.quitAfter);
+    code = player.Run();
+  }
   engine::Debug::Log("Quit with exit code " + std::to_string(code));
   engine::Debug::SetLogFile("");
   return code;

@@ -7,12 +7,31 @@
 #include "platform/core/backend.h"
 #include "platform/core/engine.h"
 
+namespace engine::render {
+class RenderBackend;
+}
+
 namespace app {
 
-// The window (or the offscreen surface with --headless) the app draws into.
-bool CreateBackend(const Options& options, std::unique_ptr<engine::Backend>& backend,
-                   std::string& error);
-// Registers and loads the app's scene: the composition root object and the canvas with its screens.
-bool BuildApp(engine::Engine& player, const Options& options);
+// The window (or the offscreen canvas with --headless) the app draws into.
+std::unique_ptr<engine::render::RenderBackend> CreateBackend(const Options& options,
+                                                             std::string& error);
+
+// Everything the app's scene needs that outlives a scene load: the UI's frame system.
+class AppScene {
+ public:
+  AppScene(engine::Engine& player, engine::render::RenderBackend& backend);
+  ~AppScene();
+  AppScene(const AppScene&) = delete;
+  AppScene& operator=(const AppScene&) = delete;
+
+  // Registers and loads the app's scene: the composition root object and the canvas with its
+  // screens. False when the scene cannot be built.
+  bool Load(const Options& options);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace app
