@@ -38,7 +38,10 @@ class CanvasTest : public ::testing::Test {
 TEST_F(CanvasTest, CaptureOfAKnownRectangleEqualsTheDrawnPixels) {
   canvas_->FillRect({20, 10, 60, 40}, Rgb(0x336699));
   canvas_->FillRect({80, 10, 40, 40}, Rgb(0xCC2211));
+  Image during = canvas_->ReadPixels({10, 5, 120, 50});
+  canvas_->EndFrame();  // captures run after the frame has ended
   Image shot = canvas_->ReadPixels({10, 5, 120, 50});
+  EXPECT_EQ(shot, during);
   ASSERT_EQ(shot.width, 120);
   ASSERT_EQ(shot.height, 50);
   ASSERT_EQ(shot.channels, 3);

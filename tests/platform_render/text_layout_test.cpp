@@ -211,5 +211,53 @@ TEST_F(TextLayoutTest, DrawnTextInkStaysInsideItsLayout) {
   EXPECT_GT(canvas_->text().cachedTextures(), 0u);
 }
 
+TEST_F(TextLayoutTest, CaretStopsRoundTripThroughPointsOnEveryLine) {
+  const std::string story = "Today was good. 今天很好，我们去散步。 Then rain";
+  auto layout = text().Layout(story, Style(), {260, 1000});
+  ASSERT_GT(layout->lines.size(), 1u);
+  std::size_t pos = 0, checked = 0;
+  float lastX = -1, lastY = -1;
+  while (true) {
+    Rect caret = layout->CaretRect(pos);
+    EXPECT_GT(caret.height, 0);
+    if (caret.y == lastY) EXPECT_GT(caret.x, lastX) << "caret went backwards at byte " << pos;
+    EXPECT_EQ(layout->IndexAt({caret.x, caret.y + caret.height / 2}), pos) << "byte " << pos;
+    lastX = caret.x;
+    lastY = caret.y;
+    ++checked;
+    if (pos >= story.size()) break;
+    DecodeUtf8(story, pos);
+  }
+  EXPECT_GT(checked, 30u);
+  // The end of the text is at the end of the last line's ink.
+  Rect end = layout->CaretRect(story.size());
+  EXPECT_FLOAT_EQ(end.x, layout->lines.back().width);
+  EXPECT_FLOAT_EQ(end.y, layout->lines.back().top);
+  // Points beside or below the text snap to the nearest stop.
+  EXPECT_EQ(layout->IndexAt({-50, 1}), 0u);
+  EXPECT_EQ(layout->IndexAt({5000, 5000}), story.size());
+}
+
+TEST_F(TextLayoutTest, SelectionRectanglesFollowTheLines) {
+  const std::string text2 = "first line\nsecond line";
+  auto layout = text().Layout(text2, Style(), {400, 400});
+  EXPECT_TRUE(layout->SelectionRects(3, 3).empty());
+  auto one = layout->SelectionRects(0, 5);  // "first"
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_NEAR(one[0].width, text().Measure("first", Style()).w, 2.0f);
+  auto both = layout->SelectionRects(text2.size(), 6);  // backwards: "line\nsecond line"
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_LT(both[0].y, both[1].y);
+  EXPECT_NEAR(both[1].width, layout->lines[1].width, 0.5f);
+}
+
+TEST_F(TextLayoutTest, AnEmptyFieldPutsItsCaretWhereTheAlignmentSays) {
+  auto centred = text().Layout("", Style(TextAnchor::MiddleCenter), {300, 100});
+  Rect caret = centred->CaretRect(0);
+  EXPECT_FLOAT_EQ(caret.x, 150);
+  EXPECT_GT(caret.height, 0);
+  EXPECT_NEAR(caret.y + caret.height / 2, 50, 1);
+}
+
 }  // namespace
 }  // namespace engine::render

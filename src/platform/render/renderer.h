@@ -34,7 +34,7 @@ class Renderer {
 
   // Starts a frame: clears the whole canvas to `background`, resets clip and alpha stacks.
   virtual void BeginFrame(Color background) = 0;
-  // Ends a frame: shows it (windowed) and clears the dirty flag. Read pixels before this.
+  // Ends a frame: shows it (windowed) and clears the dirty flag. The canvas keeps the frame.
   virtual void EndFrame() = 0;
 
   virtual void FillRect(const Rect& rect, Color color) = 0;
@@ -60,7 +60,10 @@ class Renderer {
   virtual void PopAlpha() = 0;
   virtual float currentAlpha() const = 0;
 
-  // The canvas pixels of `area` (clamped to the canvas) as RGB8, as drawn so far this frame.
+  // The canvas pixels of `area` (clamped to the canvas) as RGB8: what was drawn so far in this
+  // frame, or after EndFrame the finished frame, until the next BeginFrame. Canvas pixels are the
+  // "screen" pixels of the app whatever the window's size; y grows downwards (a bottom-up screen
+  // rectangle (x, y, w, h) is the canvas rectangle (x, height - y - h, w, h)).
   virtual Image ReadPixels(const RectI& area) = 0;
 
   // A texture from RGBA8 or RGB8 pixels; nullptr if the renderer cannot make one.

@@ -16,9 +16,12 @@ constexpr std::size_t kMaxTextures = 1024;
 constexpr char32_t kEllipsis = 0x2026;
 
 // One character as the line breaker sees it.
+constexpr std::size_t kNoSource = std::size_t(-1);
+
 struct Char {
   std::string utf8;
   char32_t cp = 0;
+  std::size_t source = kNoSource;  // byte offset in the plain text; none for an added "…"
   int span = 0;
   FaceKind face = FaceKind::Latin;
   float advance = 0;
@@ -87,6 +90,62 @@ int TextLayout::FindLink(Vector2 point) const {
   return -1;
 }
 
+Rect TextLayout::CaretRect(std::size_t index) const {
+  const TextLine* best = nullptr;
+  const CaretStop* stop = nullptr;
+  for (const TextLine& line : lines) {
+    for (const CaretStop& c : line.carets) {
+      // The last stop at or before the index wins, so a wrap point goes to the lower line.
+      if (c.index <= index && (!stop || c.index >= stop->index)) {
+        best = &line;
+        stop = &c;
+      }
+    }
+  }
+  if (!stop) {
+    if (lines.empty() || lines.front().carets.empty()) return {};
+    best = &lines.front();
+    stop = &best->carets.front();
+  }
+  return {stop->x, best->top, 0, best->height};
+}
+
+std::size_t TextLayout::IndexAt(Vector2 point) const {
+  if (lines.empty()) return 0;
+  // The line under the point, or the nearest one above or below the text.
+  const TextLine* line = &lines.front();
+  for (const TextLine& l : lines) {
+    if (point.y >= l.top) line = &l;
+  }
+  std::size_t index = 0;
+  float nearest = std::numeric_limits<float>::infinity();
+  for (const CaretStop& c : line->carets) {
+    float d = std::abs(c.x - point.x);
+    if (d < nearest) {
+      nearest = d;
+      index = c.index;
+    }
+  }
+  return index;
+}
+
+std::vector<Rect> TextLayout::SelectionRects(std::size_t from, std::size_t to) const {
+  if (from > to) std::swap(from, to);
+  std::vector<Rect> rects;
+  if (from == to) return rects;
+  for (const TextLine& line : lines) {
+    float x0 = std::numeric_limits<float>::infinity(), x1 = -x0;
+    for (const CaretStop& c : line.carets) {
+      if (c.index >= from && c.index <= to) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+      }
+    }
+    if (x1 > x0) rects.push_back({x0, line.top, x1 - x0, line.height});
+  }
+  return rects;
+}
+
 TextService::TextService(Renderer& renderer)
     : renderer_(renderer), fonts_(std::make_unique<FontService>()) {}
 
@@ -138,6 +197,7 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const Tex
 
   // Characters with their faces and advances.
   std::vector<Char> chars;
+  std::size_t spanStart = 0;
   for (int si = 0; si < int(doc.spans.size()); ++si) {
     const std::string& t = doc.spans[si].text;
     FontStyle s = spanStyle(si);
@@ -148,12 +208,14 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const Tex
         Char c;
         c.cp = DecodeUtf8(t, pos);
         c.utf8.assign(t, begin, pos - begin);
+        c.source = spanStart + begin;
         c.span = si;
         c.face = run.face;
         c.advance = (c.cp == '\n' || c.cp == '\r') ? 0 : advanceOf(c, s);
         chars.push_back(std::move(c));
       }
     }
+    spanStart += t.size();
   }
 
   // Line metrics come from the Latin face, so mixed-script lines keep one rhythm.
@@ -223,7 +285,14 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const Tex
   }
 
   // Runs per line, measured as whole strings so kerning and shaping are kept.
-  for (auto [begin, end] : lines) {
+  auto sourceFrom = [&](std::size_t k) {
+    for (; k < chars.size(); ++k) {
+      if (chars[k].source != kNoSource) return chars[k].source;
+    }
+    return layout->plainText.size();
+  };
+  for (auto [begin, fullEnd] : lines) {
+    std::size_t end = fullEnd;
     while (end > begin && (IsSpace(chars[end - 1].cp) || chars[end - 1].cp == '\r')) --end;
     TextLine line;
     line.height = lineHeight;
@@ -233,8 +302,11 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const Tex
       GlyphRun run;
       run.face = chars[k].face;
       int span = chars[k].span;
+      std::size_t runBegin = k;
+      float advances = 0;
       while (k < end && chars[k].face == run.face && chars[k].span == span) {
         if (chars[k].cp != '\r') run.text += chars[k].utf8;
+        advances += chars[k].advance;
         ++k;
       }
       const RichSpan& rs = doc.spans[span];
@@ -251,10 +323,22 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const Tex
         ascent = h * run.scale * 0.8f;  // bitmap glyphs sit on the baseline
       run.rect = {pen, 0, w * run.scale, lineHeight};
       run.origin = {pen, baseline - ascent};
+      // Caret stops from the glyph advances, stretched to the shaped run's real width.
+      float stretch = advances > 0 ? run.rect.width / advances : 0;
+      float at = pen;
+      for (std::size_t c = runBegin; c < k; ++c) {
+        if (chars[c].source != kNoSource) line.carets.push_back({chars[c].source, at});
+        at += chars[c].advance * stretch;
+      }
       pen += w * run.scale;
       line.runs.push_back(std::move(run));
     }
     line.width = pen;
+    // Spaces hanging at a wrap and the line's end all stand at the end of the ink.
+    for (std::size_t c = end; c < fullEnd; ++c) {
+      if (chars[c].source != kNoSource) line.carets.push_back({chars[c].source, pen});
+    }
+    line.carets.push_back({sourceFrom(fullEnd), pen});
     layout->lines.push_back(std::move(line));
   }
 
@@ -270,6 +354,7 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const Tex
     line.top = top + lineHeight * float(li);
     float dx = column == 0 ? 0 : column == 1 ? (box.w - line.width) / 2 : box.w - line.width;
     dx = std::round(dx);
+    for (CaretStop& stop : line.carets) stop.x += dx;
     for (GlyphRun& run : line.runs) {
       run.rect.x += dx;
       run.rect.y = line.top;

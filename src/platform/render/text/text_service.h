@@ -33,8 +33,16 @@ struct GlyphRun {
   std::uint32_t textureRgb = 0;
 };
 
+// A place the caret can stand: before the character at byte `index` of the plain text (or at the
+// end), at `x` (label-relative) on its line.
+struct CaretStop {
+  std::size_t index = 0;
+  float x = 0;
+};
+
 struct TextLine {
   std::vector<GlyphRun> runs;
+  std::vector<CaretStop> carets;  // in text order; the last one is the line's end
   float width = 0;
   float top = 0;
   float height = 0;
@@ -55,6 +63,13 @@ struct TextLayout {
 
   // The index of the link whose rectangles contain `point` (label-relative), or -1.
   int FindLink(Vector2 point) const;
+
+  // Caret and selection geometry for text fields, by byte index into `plainText`. An index between
+  // two wrapped lines belongs to the start of the lower one; indexes past what is shown clamp to
+  // the last caret stop.
+  Rect CaretRect(std::size_t index) const;   // zero width, one line tall
+  std::size_t IndexAt(Vector2 point) const;  // the nearest caret stop to a label-relative point
+  std::vector<Rect> SelectionRects(std::size_t from, std::size_t to) const;  // one per line
 };
 
 // Lays out and draws labels. Layouts are cached by text, style and box size; the textures of their
