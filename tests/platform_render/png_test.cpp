@@ -96,7 +96,13 @@ TEST(Png, FileIsWrittenWholeOrNotAtAll) {
   Image image = Gradient(20, 20, 3);
   std::string error;
   ASSERT_TRUE(WritePngFile(path, image, &error)) << error;
-  EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+  // Only the picture is left in the folder: no temporary file beside it.
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename(), "out.png");
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);
   std::optional<Image> read = ReadPngFile(path, 3, &error);
   ASSERT_TRUE(read) << error;
   EXPECT_EQ(*read, image);

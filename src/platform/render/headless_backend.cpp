@@ -1,5 +1,6 @@
 #include "platform/render/headless_backend.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace engine::render {
@@ -12,7 +13,8 @@ void HeadlessBackend::WaitEvents(double timeoutSeconds) {
   if (timeoutSeconds < 0) {
     cv_.wait(lock, ready);
   } else {
-    cv_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), ready);
+    // Clamped: a huge duration would overflow the clock's time point.
+    cv_.wait_for(lock, std::chrono::duration<double>(std::min(timeoutSeconds, 86400.0)), ready);
   }
   woken_ = false;
 }

@@ -166,7 +166,7 @@ bool WritePngFile(const std::filesystem::path& path, const Image& image, std::st
     return false;
   }
   std::filesystem::path temp = path;
-  temp += ".tmp";
+  temp += "." + std::to_string(::getpid()) + ".tmp";
   std::FILE* file = std::fopen(temp.c_str(), "wb");
   if (!file) {
     SetError(error, "cannot create " + temp.string() + ": " + std::strerror(errno));

@@ -15,7 +15,8 @@ namespace engine::render {
 // `compressionLevel` is zlib's 0..9; -1 = libpng's default.
 std::vector<std::uint8_t> EncodePng(const Image& image, int compressionLevel = -1);
 
-// Decodes any PNG into RGB8 (`channels` = 3, alpha dropped onto nothing) or RGBA8 (`channels` = 4).
+// Decodes any PNG into RGB8 (`channels` = 3, alpha dropped) or RGBA8 (`channels` = 4, opaque
+// files get alpha 255).
 // Palette, grey and 16-bit files are expanded. Returns nullopt and fills `error` on a broken file.
 std::optional<Image> DecodePng(std::span<const std::uint8_t> bytes, int channels = 4,
                                std::string* error = nullptr);
