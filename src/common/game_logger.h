@@ -51,6 +51,21 @@ class Sender {
   Sender(const char* text) : isText_(text != nullptr), text_(text ? text : "") {}  // NOLINT
   Sender(std::string text) : isText_(true), text_(std::move(text)) {}              // NOLINT
   Sender(std::string_view text) : isText_(true), text_(text) {}                    // NOLINT
+  // Any other value by its text form (engine::ToText); a null pointer is "Null".
+  template <class T>
+  requires(!std::is_convertible_v<const T&, const engine::Object*> &&
+           !std::is_base_of_v<engine::Object, T> &&
+           !std::is_convertible_v<const T&, std::string_view> && !std::is_same_v<T, std::nullptr_t>)
+      Sender(const T& value)  // NOLINT(google-explicit-constructor)
+      : isText_(true) {
+    if constexpr (std::is_pointer_v<T>) {
+      if (!value) {
+        isText_ = false;
+        return;
+      }
+    }
+    text_ = engine::ToText(value);
+  }
 
   std::string ToString() const {
     if (object_) return object_->ToString();

@@ -63,12 +63,21 @@ TEST_F(GameLoggerTest, PlainShapesWriteExactLines) {
   GameLogger::LogWarningT("S", "w {0}", 1.5);
   GameLogger::LogErrorSender("Sender", "e{0}", 7);
   GameLogger::LogSender(nullptr, "x");
+  struct Plain {
+    std::string ToString() const { return "plain"; }
+  };
+  const Plain plain;
+  const Plain* none = nullptr;
+  GameLogger::LogSender(plain, "y");
+  GameLogger::LogSender(none, "z");
   const std::vector<Line> expected = {
       {LogType::Log, "as is {0}"},
       {LogType::Log, "n=3 ok=True"},
       {LogType::Warning, "[09:07:03.045] w 1.5"},
       {LogType::Error, "[Sender]: e7"},
       {LogType::Log, "[Null]: x"},
+      {LogType::Log, "[plain]: y"},
+      {LogType::Log, "[Null]: z"},
   };
   ASSERT_EQ(lines_.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
