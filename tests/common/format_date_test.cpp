@@ -123,6 +123,18 @@ TEST(DateFormat, ParseExactJournalDates) {
   for (const char* text : rejected) {
     EXPECT_FALSE(engine::ParseExactDateTime(text, "yyyy-MM-ddTHH:mm:ss")) << text;
   }
+  // The journal's full form: a fraction only when there is one, trailing zeros dropped.
+  const char* kJournal = "yyyy-MM-ddTHH:mm:ss.FFFFFFF";
+  EXPECT_EQ(engine::FormatDateTime(DateTime(2021, 3, 5), kJournal), "2021-03-05T00:00:00");
+  const DateTime fractional = DateTime(2021, 3, 5, 7, 8, 9, 250).AddTicks(1);
+  EXPECT_EQ(engine::FormatDateTime(fractional, kJournal), "2021-03-05T07:08:09.2500001");
+  EXPECT_EQ(engine::ParseExactDateTime("2021-03-05T07:08:09.2500001", kJournal), fractional);
+  EXPECT_EQ(engine::ParseExactDateTime("2021-03-05T07:08:09.25", kJournal),
+            DateTime(2021, 3, 5, 7, 8, 9, 250));
+  EXPECT_EQ(engine::ParseExactDateTime("2021-03-05T00:00:00", kJournal), DateTime(2021, 3, 5));
+  EXPECT_FALSE(engine::ParseExactDateTime("2021-03-05T00:00:00.", kJournal));
+  EXPECT_FALSE(engine::ParseExactDateTime("2021-03-05T00:00:00.12345678", kJournal));
+
   auto withNames =
       engine::ParseExactDateTime("Sun, Dec 05, 2021 09:07 PM", "ddd, MMM dd, yyyy hh:mm tt");
   ASSERT_TRUE(withNames);

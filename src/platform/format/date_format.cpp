@@ -371,7 +371,9 @@ std::optional<DateTime> ParseWithPattern(std::string_view text, std::string_view
       case 'F': {
         if (n > 7) return std::nullopt;
         const size_t start = pos;
-        if (!ReadDigits(text, pos, c == 'f' ? n : 0, n, v)) return std::nullopt;
+        // After a point that was there, at least one digit must follow.
+        const size_t least = c == 'f' ? n : (i > 0 && format[i - 1] == '.' ? 1 : 0);
+        if (!ReadDigits(text, pos, least, n, v)) return std::nullopt;
         for (size_t k = pos - start; k < 7; ++k) v *= 10;
         f.fraction = v;
         i += n;
@@ -437,6 +439,12 @@ std::optional<DateTime> ParseWithPattern(std::string_view text, std::string_view
         i += 1;  // "%d": the next letter is read as a lone specifier
         break;
       default:
+        // ".FFF": a whole second is written without the point, so both are optional.
+        if (c == '.' && i + 1 < format.size() && format[i + 1] == 'F' &&
+            (pos >= text.size() || text[pos] != '.')) {
+          i += 1 + RunLength(format, i + 1);
+          break;
+        }
         if (!literal(format.substr(i, 1))) return std::nullopt;
         i += 1;
         break;
