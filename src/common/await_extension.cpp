@@ -37,6 +37,12 @@ class TimerQueue {
     wake_.notify_one();
   }
 
+  TimerQueue() {
+    // The dispatcher's queue must outlive this one, which posts into it until it stops: touching it
+    // first makes it constructed earlier, and so destroyed later, at exit.
+    (void)engine::MainThread::HasPending();
+  }
+
   ~TimerQueue() {
     {
       std::lock_guard lock(mutex_);
