@@ -10,6 +10,8 @@
 #include "platform/format/date_time.h"
 #include "storage/json/json_record.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using namespace Game::Model::Metadata;
@@ -228,6 +230,23 @@ TEST(JournalJson, DictionaryHelpersWrapOneRecord) {
   const auto mood = std::make_shared<MoodData>(nullptr, 2.0f, "x");
   const std::map<std::string, std::shared_ptr<MoodData>> map{{"user\"1", mood}};
   EXPECT_EQ(Json::Write(map), R"({"user\"1":{"MoodID":null,"MoodScore":2.0,"MoodText":"x"}})");
+}
+
+}  // namespace
+
+namespace {
+
+// Every special byte at every offset around the eight-byte scanning steps reads back unchanged.
+TEST(JournalJson, EscapingHoldsAtEveryOffset) {
+  const std::string specials[] = {"\"", "\\", "\n", "\x1f", "\x7f", "é", "中", "\x01"};
+  for (const auto& special : specials)
+    for (std::size_t offset = 0; offset < 20; ++offset) {
+      const std::string text = std::string(offset, 'a') + special + std::string(offset % 9, 'b');
+      std::string quoted;
+      Lumo::Common::Json::AppendQuoted(quoted, text);
+      for (unsigned char c : quoted) ASSERT_GE(c, 0x20) << "raw control character in " << quoted;
+      ASSERT_EQ(nlohmann::json::parse(quoted).get<std::string>(), text) << quoted;
+    }
 }
 
 }  // namespace

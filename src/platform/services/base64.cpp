@@ -1,6 +1,7 @@
 #include "platform/services/base64.h"
 
 #include <array>
+#include <cstring>
 
 namespace engine::Base64 {
 namespace {
@@ -20,6 +21,17 @@ constexpr std::array<std::uint8_t, 256> MakeDecodeTable() {
   return table;
 }
 constexpr auto kDecode = MakeDecodeTable();
+
+// Two output characters for each 12-bit group: half the lookups of a 6-bit table.
+constexpr std::array<char, 8192> MakePairTable() {
+  std::array<char, 8192> table{};
+  for (int i = 0; i < 4096; ++i) {
+    table[2 * i] = kAlphabet[i >> 6];
+    table[2 * i + 1] = kAlphabet[i & 63];
+  }
+  return table;
+}
+constexpr auto kPairs = MakePairTable();
 
 // Decodes text that holds only alphabet characters and at most two trailing "=".
 bool DecodeCompact(std::string_view _text, std::string& _out) {
@@ -68,12 +80,20 @@ void EncodeAppend(std::string_view _bytes, std::string& _out) {
   char* dst = _out.data() + start;
   const auto* src = reinterpret_cast<const unsigned char*>(_bytes.data());
   std::size_t left = _bytes.size();
+  // Six bytes at a time through one 64-bit read (two bytes past them must exist).
+  for (; left >= 8; left -= 6, src += 6, dst += 8) {
+    const std::uint64_t v = (std::uint64_t{src[0]} << 40) | (std::uint64_t{src[1]} << 32) |
+                            (std::uint64_t{src[2]} << 24) | (std::uint64_t{src[3]} << 16) |
+                            (std::uint64_t{src[4]} << 8) | src[5];
+    std::memcpy(dst, &kPairs[2 * ((v >> 36) & 4095)], 2);
+    std::memcpy(dst + 2, &kPairs[2 * ((v >> 24) & 4095)], 2);
+    std::memcpy(dst + 4, &kPairs[2 * ((v >> 12) & 4095)], 2);
+    std::memcpy(dst + 6, &kPairs[2 * (v & 4095)], 2);
+  }
   for (; left >= 3; left -= 3, src += 3, dst += 4) {
     const std::uint32_t v = (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
-    dst[0] = kAlphabet[v >> 18];
-    dst[1] = kAlphabet[(v >> 12) & 63];
-    dst[2] = kAlphabet[(v >> 6) & 63];
-    dst[3] = kAlphabet[v & 63];
+    std::memcpy(dst, &kPairs[2 * (v >> 12)], 2);
+    std::memcpy(dst + 2, &kPairs[2 * (v & 4095)], 2);
   }
   if (left) {
     const std::uint32_t v = (std::uint32_t{src[0]} << 16) | (left == 2 ? src[1] << 8 : 0);

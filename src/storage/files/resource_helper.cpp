@@ -195,9 +195,15 @@ void ResourceHelper::Save(const std::string& _path, std::string_view _contents, 
                           const SaveCallback& _onDone) {
   CreateDirectoryIfNotExist(_path);
   std::string error;
-  const bool written = _encrypted
-                           ? engine::WriteFileAtomically(_path, EncryptText(_contents), &error)
-                           : engine::WriteFileAtomically(_path, std::string(_contents), &error);
+  bool written;
+  if (_encrypted) {
+    // The journal is saved on every change: keep its buffer instead of paging in a new one.
+    thread_local std::string scrambled;
+    ScrambleInto(scrambled, _contents, PRE_STRING, POST_STRING);
+    written = engine::WriteFileAtomically(_path, scrambled, &error);
+  } else {
+    written = engine::WriteFileAtomically(_path, std::string(_contents), &error);
+  }
   if (!written) throw std::runtime_error(error.empty() ? "Cannot write " + _path : error);
   if (_onDone) _onDone(true, Exists(_path), std::string());
 }

@@ -51,13 +51,19 @@ std::string_view TrimWhiteSpace(std::string_view _text) {
   return _text.substr(begin, end - begin);
 }
 
-std::string Scramble(std::string_view _plain, std::string_view _prefix, std::string_view _suffix) {
+void ScrambleInto(std::string& _out, std::string_view _plain, std::string_view _prefix,
+                  std::string_view _suffix) {
   const std::string_view body = TrimWhiteSpace(_plain);
+  _out.clear();
+  _out.reserve(_prefix.size() + engine::Base64::EncodedLength(body.size()) + _suffix.size());
+  _out.append(_prefix);
+  engine::Base64::EncodeAppend(body, _out);
+  _out.append(_suffix);
+}
+
+std::string Scramble(std::string_view _plain, std::string_view _prefix, std::string_view _suffix) {
   std::string out;
-  out.reserve(_prefix.size() + engine::Base64::EncodedLength(body.size()) + _suffix.size());
-  out.append(_prefix);
-  engine::Base64::EncodeAppend(body, out);
-  out.append(_suffix);
+  ScrambleInto(out, _plain, _prefix, _suffix);
   return out;
 }
 

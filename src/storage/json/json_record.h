@@ -10,6 +10,7 @@
 // and Write/Read below turn it into compact JSON text and back. Reading streams the text through
 // the parser's event interface, so no document tree is built and nesting depth costs no stack.
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <concepts>
@@ -84,24 +85,40 @@ void WriteValue(std::string& _out, const T& _value) {
   Codec<T>::Write(_out, _value);
 }
 
+// The text before each member's value: "{\"Key\":" for the first, ",\"Key\":" for the others.
+template <Record R>
+const auto& MemberPrefixes() {
+  static const auto prefixes = std::apply(
+      [](const auto&... field) {
+        bool first = true;
+        auto make = [&first](std::string_view _key) {
+          std::string text(first ? "{\"" : ",\"");
+          first = false;
+          text.append(_key);
+          text.append("\":");
+          return text;
+        };
+        return std::array<std::string, sizeof...(field)>{make(field.key)...};
+      },
+      R::JsonFields());
+  return prefixes;
+}
+
 template <Record R>
 void WriteRecord(std::string& _out, const R& _record) {
-  _out.push_back('{');
-  bool first = true;
+  const auto& prefixes = MemberPrefixes<R>();
+  std::size_t index = 0;
   std::apply(
       [&](const auto&... field) {
         (
             [&] {
-              if (!first) _out.push_back(',');
-              first = false;
-              _out.push_back('"');
-              _out.append(field.key);
-              _out.append("\":");
+              _out.append(prefixes[index++]);
               WriteValue(_out, _record.*(field.member));
             }(),
             ...);
       },
       R::JsonFields());
+  if (index == 0) _out.push_back('{');
   _out.push_back('}');
 }
 
@@ -309,6 +326,13 @@ std::string Write(const T& _value) {
   std::string out;
   WriteValue(out, _value);
   return out;
+}
+
+// The same into _out, replacing its text but keeping its capacity (for texts made often).
+template <class T>
+void WriteInto(std::string& _out, const T& _value) {
+  _out.clear();
+  WriteValue(_out, _value);
 }
 
 // The record read from _text; nullptr for an empty text or the literal null. Throws JsonException

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace Lumo::Common::Json {
 namespace {
@@ -29,6 +30,31 @@ std::size_t Utf8SequenceLength(const unsigned char* _p, std::size_t _left) {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
+// Length of the run at the start of _text that needs no escaping and is plain ASCII, looked at
+// eight bytes at a time.
+std::size_t PlainAsciiRun(const unsigned char* _p, std::size_t _n) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= _n; i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, _p + i, 8);
+    const std::uint64_t quote = x ^ (kOnes * '"');
+    const std::uint64_t slash = x ^ (kOnes * '\\');
+    // A byte below 0x20, a quote, a backslash or a byte outside ASCII sets its high bit here.
+    // A borrow can flag a byte above a flagged one too; the byte loop below sorts that out.
+    const std::uint64_t special =
+        (((x - kOnes * 0x20) & ~x) | ((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash) | x) &
+        kHigh;
+    if (special) break;
+  }
+  for (; i < _n; ++i) {
+    const unsigned char c = _p[i];
+    if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+  }
+  return i;
+}
+
 int Digits(std::string_view _text, std::size_t _pos, std::size_t _count) {
   if (_pos + _count > _text.size()) throw JsonException("Could not convert string to DateTime");
   int value = 0;
@@ -51,11 +77,9 @@ void AppendQuoted(std::string& _out, std::string_view _text) {
   std::size_t i = 0;
   auto flush = [&](std::size_t end) { _out.append(_text.data() + runStart, end - runStart); };
   while (i < n) {
+    i += PlainAsciiRun(p + i, n - i);
+    if (i >= n) break;
     const unsigned char c = p[i];
-    if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
-      ++i;
-      continue;
-    }
     if (c >= 0x80) {
       const std::size_t len = Utf8SequenceLength(p + i, n - i);
       if (len) {
@@ -118,6 +142,21 @@ void AppendFloat(std::string& _out, float _value) {
 }
 
 void AppendDateTime(std::string& _out, const engine::DateTime& _value) {
+  // One civil-date conversion for all three parts (days since 0001-01-01 to y/m/d).
+  const std::int64_t ticks = _value.Ticks();
+  const std::int64_t dayNumber = ticks / engine::TimeSpan::TicksPerDay;
+  const std::int64_t z = dayNumber - 719162 + 719468;  // days since 0000-03-01
+  const std::int64_t era = z / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+  const std::int64_t timeOfDay = ticks % engine::TimeSpan::TicksPerDay;
+  const int seconds = static_cast<int>(timeOfDay / engine::TimeSpan::TicksPerSecond);
+
   char buffer[32];
   char* p = buffer;
   auto put = [&p](int _number, int _width) {
@@ -128,18 +167,18 @@ void AppendDateTime(std::string& _out, const engine::DateTime& _value) {
     p += _width;
   };
   *p++ = '"';
-  put(_value.Year(), 4);
+  put(year, 4);
   *p++ = '-';
-  put(_value.Month(), 2);
+  put(month, 2);
   *p++ = '-';
-  put(_value.Day(), 2);
+  put(day, 2);
   *p++ = 'T';
-  put(_value.Hour(), 2);
+  put(seconds / 3600, 2);
   *p++ = ':';
-  put(_value.Minute(), 2);
+  put(seconds / 60 % 60, 2);
   *p++ = ':';
-  put(_value.Second(), 2);
-  int fraction = static_cast<int>(_value.Ticks() % engine::TimeSpan::TicksPerSecond);
+  put(seconds % 60, 2);
+  int fraction = static_cast<int>(timeOfDay % engine::TimeSpan::TicksPerSecond);
   if (fraction) {
     int digits = 7;
     while (fraction % 10 == 0) {

@@ -63,10 +63,10 @@ bool DatabaseHelper::SaveDataLocally() {
   if (gameState)
     local->CopyData(gameState->DailyExpressions(), gameState->ProfileData(),
                     gameState->NotifierData());
-  const std::string json = UtilityJson::ToJSON(local);
-  GameLogger::Log(this, "SaveDataLocally: " + json);
+  Lumo::Common::Json::WriteInto(jsonBuffer_, local);
+  GameLogger::Log(this, "SaveDataLocally: " + jsonBuffer_);
   try {
-    ResourceHelper::SaveToPersistentData(FILE_NAME, json, true);
+    ResourceHelper::SaveToPersistentData(FILE_NAME, jsonBuffer_, true);
     return true;
   } catch (const std::exception& e) {
     GameLogger::LogError(this, std::string("SaveDataLocally: the journal could not be written, the "

@@ -55,6 +55,8 @@ class DatabaseHelper : public engine::Component {
   void UploadGameState(std::function<void()> _onSuccess);
   // Commits the held journal when it is marked.
   void CommitPending();
+
+  std::string jsonBuffer_;  // kept between saves: the journal is written on every change
 };
 
 }  // namespace Game::DAL

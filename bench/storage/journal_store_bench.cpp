@@ -1,0 +1,229 @@
+// Loads and saves journals of 1 and 10 years of daily records for 1 and 5 profiles, and compares
+// each with the bare work it cannot avoid: reading the same JSON and parsing it with the plain JSON
+// parser, and writing the same bytes with write + fsync + rename.
+//
+// Run from a folder on the disk the app uses (the files go to ./mj-bench-storage).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+
+#include "journal/records/gamestate.h"
+#include "platform/core/application.h"
+#include "platform/core/log.h"
+#include "storage/files/resource_helper.h"
+#include "storage/json/json_record.h"
+
+namespace {
+
+using namespace Game::Model::Metadata;
+using Lumo::Common::Utilities::ResourceHelper;
+namespace fs = std::filesystem;
+
+const char* const kStories[] = {
+    "Long walk by the river with the dog, then coffee with Anna.",
+    "今天和朋友一起吃了午饭，聊得很开心。",
+    "Tired after work; the meeting ran late and the train was full.",
+    "Slept well.\nWoke up early and read for an hour before breakfast.",
+    "",
+};
+
+std::shared_ptr<Gamestate> MakeJournal(int _profiles, int _years) {
+  std::mt19937 random(static_cast<unsigned>(_profiles * 100 + _years));
+  auto journal = std::make_shared<Gamestate>();
+  journal->InitializeData();
+  for (int p = 0; p < _profiles; ++p) {
+    auto profile = std::make_shared<ProfileData>("Person " + std::to_string(p), p, p == 0);
+    const std::uint64_t id = 1614590100000ULL + static_cast<std::uint64_t>(p) * 1000;
+    // The id is a creation stamp; readers only compare it, so a fixed one per profile will do.
+    const auto stored = Lumo::Common::Json::Read<ProfileData>(
+        R"({"ProfileID":)" + std::to_string(id) + R"(,"ProfileName":"Person )" + std::to_string(p) +
+        R"(","ProfileImageID":)" + std::to_string(p) + R"(,"IsActive":)" +
+        (p == 0 ? "true" : "false") + "}");
+    journal->ProfileData()->push_back(stored);
+    engine::DateTime day(2015, 1, 1);
+    for (int d = 0; d < 365 * _years; ++d, day = day.AddDays(1)) {
+      auto ids = [&] {
+        auto list = std::make_shared<std::vector<std::int32_t>>();
+        for (unsigned n = random() % 3 + 1; n > 0; --n)
+          list->push_back(static_cast<int>(random() % 24));
+        return list;
+      };
+      auto record = std::make_shared<DayMood>();
+      record->SetMoodData(
+          std::make_shared<MoodData>(ids(), static_cast<float>(random() % 101) / 10.0f,
+                                     std::string(kStories[random() % 5])),
+          std::make_shared<MoodData>(ids(), static_cast<float>(random() % 101) / 10.0f,
+                                     random() % 2 ? Text(kStories[random() % 5]) : std::nullopt),
+          id, 1614976867123ULL + static_cast<std::uint64_t>(d) * 86400000ULL);
+      record->SetDateOfExpression(day);
+      journal->DailyExpressions()->push_back(record);
+    }
+    for (int slot = 1; slot <= 7; ++slot)
+      journal->NotifierData()->push_back(
+          std::make_shared<NotifierData>("Day" + std::to_string(slot), 8 + slot, 30, id));
+    (void)profile;
+  }
+  return journal;
+}
+
+struct Fixture {
+  std::shared_ptr<Gamestate> journal;
+  std::string json;       // its JSON text
+  std::string scrambled;  // the file's bytes
+  std::string file;       // "EmotionsData-P-Y.txt" in the private folder
+  std::string plainPath;  // the same JSON, unscrambled, for the baseline
+  std::size_t records = 0;
+};
+
+fs::path Folder() {
+  static const fs::path folder = fs::current_path() / "mj-bench-storage";
+  return folder;
+}
+
+Fixture& Get(int _profiles, int _years) {
+  static std::map<std::pair<int, int>, Fixture> fixtures;
+  auto [it, fresh] = fixtures.try_emplace({_profiles, _years});
+  Fixture& f = it->second;
+  if (fresh) {
+    f.journal = MakeJournal(_profiles, _years);
+    f.records = f.journal->DailyExpressions()->size();
+    f.json = Lumo::Common::Json::Write(f.journal);
+    f.scrambled = ResourceHelper::EncryptText(f.json);
+    f.file = "EmotionsData-" + std::to_string(_profiles) + "-" + std::to_string(_years) + ".txt";
+    ResourceHelper::SaveToPersistentData(f.file, std::string_view(f.json), true);
+    f.plainPath = (Folder() / ("plain-" + f.file)).string();
+    engine::WriteFileAtomically(f.plainPath, f.json);
+  }
+  return f;
+}
+
+void Args(benchmark::internal::Benchmark* _b) {
+  for (int profiles : {1, 5})
+    for (int years : {1, 10}) _b->Args({profiles, years});
+  _b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void Label(benchmark::State& _state, const Fixture& _f) {
+  _state.counters["records"] = static_cast<double>(_f.records);
+  _state.counters["MB"] = static_cast<double>(_f.scrambled.size()) / 1e6;
+}
+
+void BM_Load(benchmark::State& _state) {
+  Fixture& f = Get(static_cast<int>(_state.range(0)), static_cast<int>(_state.range(1)));
+  for (auto _ : _state) {
+    auto journal = ResourceHelper::ReadFromPersistentData<Gamestate>(f.file, true);
+    if (!journal || journal->DailyExpressions()->size() != f.records)
+      _state.SkipWithError("the journal did not read back");
+    benchmark::DoNotOptimize(journal);
+  }
+  Label(_state, f);
+}
+
+void BM_ReadAndParsePlainJson(benchmark::State& _state) {
+  Fixture& f = Get(static_cast<int>(_state.range(0)), static_cast<int>(_state.range(1)));
+  for (auto _ : _state) {
+    std::string text;
+    engine::ReadWholeFile(f.plainPath, text);
+    auto document = nlohmann::json::parse(text);
+    benchmark::DoNotOptimize(document);
+  }
+  Label(_state, f);
+}
+
+void BM_Save(benchmark::State& _state) {
+  Fixture& f = Get(static_cast<int>(_state.range(0)), static_cast<int>(_state.range(1)));
+  std::string json;  // the data manager keeps its text buffer between saves the same way
+  for (auto _ : _state) {
+    Lumo::Common::Json::WriteInto(json, f.journal);
+    ResourceHelper::SaveToPersistentData(f.file, std::string_view(json), true);
+  }
+  Label(_state, f);
+}
+
+void BM_WriteFsyncRename(benchmark::State& _state) {
+  Fixture& f = Get(static_cast<int>(_state.range(0)), static_cast<int>(_state.range(1)));
+  const std::string path = (Folder() / f.file).string();
+  for (auto _ : _state)
+    if (!engine::WriteFileAtomically(path, f.scrambled)) _state.SkipWithError("write failed");
+  Label(_state, f);
+}
+
+// The save without the disk: JSON text and scrambling, the part that runs on the frame.
+void BM_SaveWithoutDisk(benchmark::State& _state) {
+  Fixture& f = Get(static_cast<int>(_state.range(0)), static_cast<int>(_state.range(1)));
+  std::string json, bytes;
+  for (auto _ : _state) {
+    Lumo::Common::Json::WriteInto(json, f.journal);
+    Lumo::Common::Utilities::ScrambleInto(bytes, json, ResourceHelper::PRE_STRING,
+                                          ResourceHelper::POST_STRING);
+    benchmark::DoNotOptimize(bytes);
+  }
+  Label(_state, f);
+}
+
+BENCHMARK(BM_Load)->Apply(Args);
+BENCHMARK(BM_ReadAndParsePlainJson)->Apply(Args);
+BENCHMARK(BM_Save)->Apply(Args);
+BENCHMARK(BM_WriteFsyncRename)->Apply(Args);
+BENCHMARK(BM_SaveWithoutDisk)->Apply(Args);
+
+// Keeps every run's time so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& _runs) override {
+    for (const auto& run : _runs)
+      if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+        times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(_runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::Debug::SetConsoleEcho(false);
+  fs::create_directories(Folder());
+  engine::Application::SetPersistentDataPath(Folder().string());
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  std::printf("\n%-10s %8s %10s %10s %8s %10s %10s %8s %12s\n", "journal", "records", "load ms",
+              "parse ms", "ratio", "save ms", "write ms", "ratio", "no-disk ms");
+  bool ok = true;
+  int rows = 0;
+  for (int profiles : {1, 5})
+    for (int years : {1, 10}) {
+      const std::string args =
+          "/" + std::to_string(profiles) + "/" + std::to_string(years) + "/real_time";
+      auto t = [&](const char* name) {
+        auto it = reporter.times.find(std::string(name) + args);
+        return it == reporter.times.end() ? -1.0 : it->second;
+      };
+      const double load = t("BM_Load"), parse = t("BM_ReadAndParsePlainJson");
+      const double save = t("BM_Save"), write = t("BM_WriteFsyncRename");
+      const double noDisk = t("BM_SaveWithoutDisk");
+      if (load < 0 || parse < 0 || save < 0 || write < 0) continue;
+      const double loadRatio = load / parse, saveRatio = save / write;
+      ok = ok && loadRatio <= 1.5 && saveRatio <= 1.5;
+      ++rows;
+      std::printf("%dp x %2dy %8zu %10.2f %10.2f %8.2f %10.2f %10.2f %8.2f %12.2f\n", profiles,
+                  years, Get(profiles, years).records, load, parse, loadRatio, save, write,
+                  saveRatio, noDisk);
+    }
+  std::printf("goal: both ratios at most 1.5 -> %s; a save off the disk under 16.7 ms (60 Hz)\n",
+              rows == 0 ? "not measured (run all benchmarks)"
+              : ok      ? "met"
+                        : "NOT met");
+  std::error_code ec;
+  fs::remove_all(Folder(), ec);
+  benchmark::Shutdown();
+  return 0;
+}
