@@ -11,6 +11,7 @@
 #include "common/mono_extension.h"
 #include "common/scene_controller.h"
 #include "common/utility.h"
+#include "platform/core/log.h"
 #include "platform/format/date_time.h"
 #include "platform/services/mail_address.h"
 #include "platform/services/network.h"
@@ -170,7 +171,34 @@ TEST(MonoExtension, ListHelpers) {
   EXPECT_THROW(MonoExtension::In(2, absent), std::invalid_argument);
   EXPECT_TRUE(MonoExtension::IsNullOrEmpty(absent));
   EXPECT_FALSE(MonoExtension::IsNullOrEmpty(&list));
+  std::vector<std::string> logged;
+  const int listener = engine::Debug::AddListener([&](const std::string& text, const std::string&,
+                                                      engine::LogType) { logged.push_back(text); });
+  engine::Debug::SetConsoleEcho(false);
   EXPECT_EQ(MonoExtension::AddItemToArray(list, 7), (std::vector<int>{3, 2, 1, 7}));
+  engine::Debug::RemoveListener(listener);
+  EXPECT_EQ(logged, (std::vector<std::string>{"Original: 3   New: 4"}));
+}
+
+struct Shape {
+  virtual ~Shape() = default;
+};
+struct Circle : Shape {
+  int radius = 4;
+};
+struct Square : Shape {};
+
+TEST(MonoExtension, TypeTests) {
+  Circle circle;
+  Square square;
+  Shape* shapes[] = {&circle, &square, nullptr};
+  int seen = 0;
+  for (Shape* shape : shapes)
+    MonoExtension::IfIs<Circle>(shape, [&](Circle* c) { seen += c->radius; });
+  EXPECT_EQ(seen, 4);
+  auto radius = [](Circle* c) { return c->radius; };
+  EXPECT_EQ((MonoExtension::IfIs<Circle, int>(shapes[0], radius)), 4);
+  EXPECT_EQ((MonoExtension::IfIs<Circle, int>(shapes[1], radius)), 0);
 }
 
 TEST(GameUtilities, EnumsByNameAndNumber) {
