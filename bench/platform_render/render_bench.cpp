@@ -1,6 +1,6 @@
 // Headless rendering costs: a busy frame (the demo screen with 60 extra rectangles, 40 extra labels
-// and a 2,000-point chart mesh) and capture + PNG encode of a 1000x500 area. Frames per second are
-// reported as the "fps" counter.
+// and a 2,000-point chart mesh, with hard or soft mesh edges) and capture + PNG encode of a
+// 1000x500 area. Frames per second are reported as the "fps" counter.
 #include <benchmark/benchmark.h>
 
 #include "demo_scene.h"
@@ -24,17 +24,26 @@ void BusyFrame(benchmark::State& state) {
     return;
   }
   Renderer& r = backend->renderer();
-  rendertest::DrawDemoFrame(r, 2000, 60, 40);  // warm the label caches, as a running app has
+  const bool smooth = state.range(1) != 0;
+  rendertest::DrawDemoFrame(r, 2000, 60, 40,
+                            smooth);  // warm the label caches, as a running app has
   r.EndFrame();
   for (auto _ : state) {
-    rendertest::DrawDemoFrame(r, int(state.range(0)), 60, 40);
+    rendertest::DrawDemoFrame(r, int(state.range(0)), 60, 40, smooth);
     r.ReadPixels({0, 0, 1, 1});  // flushes the queued drawing, so the whole frame is timed
     r.EndFrame();
   }
   state.counters["fps"] =
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BusyFrame)->Arg(2000)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Args: chart points (0 = the frame without its mesh), soft mesh edges (1) or hard ones (0).
+BENCHMARK(BusyFrame)
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Args({62, 1})  // two series over a month, as the statistics screen draws them
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void CaptureAndEncode(benchmark::State& state) {
   auto backend = Headless();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/render/mesh_smoothing.h"
 #include "platform/render/png.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/sdl_canvas.h"
@@ -119,6 +120,30 @@ TEST_F(CanvasTest, MeshVerticesCarryTheirColours) {
   EXPECT_NEAR(middle.r, 128, 6);
   EXPECT_NEAR(middle.b, 128, 6);
   ExpectNear(PixelAt(shot, 150, 50), {255, 255, 255}, 0, "outside the mesh");
+}
+
+TEST_F(CanvasTest, SmoothMeshesSoftenOuterEdgesOnly) {
+  const Color ink = kBlack;
+  auto quad = [&](float x0, float x1) {
+    return std::vector<Vertex>{{{x0, 10}, ink, {}}, {{x1, 10}, ink, {}}, {{x1, 20}, ink, {}},
+                               {{x0, 10}, ink, {}}, {{x1, 20}, ink, {}}, {{x0, 20}, ink, {}}};
+  };
+  // Two quads side by side: the edge they share and their diagonals get no fringe.
+  std::vector<Vertex> mesh = quad(10, 50);
+  std::vector<Vertex> right = quad(50, 90);
+  mesh.insert(mesh.end(), right.begin(), right.end());
+  std::vector<Vertex> smooth = AddEdgeFringes(mesh, {});
+  EXPECT_EQ(smooth.size(), mesh.size() + 6 * 6);  // six outer edges, two triangles each
+
+  canvas_->DrawSmoothGeometry(mesh);
+  Image shot = canvas_->ReadPixels({0, 0, 200, 100});
+  for (int x = 12; x < 88; x += 5) {
+    ExpectNear(PixelAt(shot, x, 15), {0, 0, 0}, 0, "body at x " + std::to_string(x));
+    int below = PixelAt(shot, x, 20).r;  // the row just under the bottom edge
+    EXPECT_GT(below, 40) << x;
+    EXPECT_LT(below, 215) << x;
+    ExpectNear(PixelAt(shot, x, 22), {255, 255, 255}, 0, "past the fringe");
+  }
 }
 
 TEST_F(CanvasTest, RoundedRectangleHasSoftCornersAndASolidBody) {

@@ -55,7 +55,7 @@ void Polyline(std::vector<Vertex>& out, const std::vector<Vector2>& points, floa
 
 }  // namespace
 
-void DrawDemoFrame(Renderer& r, int chartPoints, int extraRects, int extraLabels) {
+void DrawDemoFrame(Renderer& r, int chartPoints, int extraRects, int extraLabels, bool smoothMesh) {
   r.BeginFrame(kBackground);
   Label(r, "How are you feeling today?", 64, kInk, {48, 64, 984, 90});
   Label(r, "今天你感觉怎么样？", 48, kSecondary, {48, 150, 984, 70});
@@ -98,7 +98,11 @@ void DrawDemoFrame(Renderer& r, int chartPoints, int extraRects, int extraLabels
   std::vector<Vertex> mesh;
   Polyline(mesh, positive, 6, kPositive);
   Polyline(mesh, negative, 6, kNegative);
-  r.DrawGeometry(mesh);
+  if (smoothMesh) {
+    r.DrawSmoothGeometry(mesh);
+  } else {
+    r.DrawGeometry(mesh);
+  }
 
   // Buttons.
   const char* buttons[] = {"Save", "保存", "Export PNG", "导出 PDF"};

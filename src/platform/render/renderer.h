@@ -51,6 +51,8 @@ class Renderer {
   // texture, vertex uv picks its pixels; without one, colours are interpolated per vertex.
   virtual void DrawGeometry(std::span<const Vertex> vertices, std::span<const int> indices = {},
                             const Texture* texture = nullptr) = 0;
+  // The same, untextured, with soft outer edges (see AddEdgeFringes): for chart lines and shapes.
+  void DrawSmoothGeometry(std::span<const Vertex> vertices, std::span<const int> indices = {});
 
   // Clip rectangles nest: each push intersects with the current one.
   virtual void PushClip(const Rect& rect) = 0;

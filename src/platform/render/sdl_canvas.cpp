@@ -1,5 +1,7 @@
 #include "platform/render/sdl_canvas.h"
 
+#include "platform/render/mesh_smoothing.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -312,6 +314,11 @@ TexturePtr SdlCanvas::CreateTextureFromSurface(SDL_Surface* surface, std::string
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   return std::make_shared<Texture>(texture, surface->w, surface->h, alive_, std::move(name));
+}
+
+void Renderer::DrawSmoothGeometry(std::span<const Vertex> vertices, std::span<const int> indices) {
+  std::vector<Vertex> smooth = AddEdgeFringes(vertices, indices);
+  DrawGeometry(smooth);
 }
 
 void Renderer::DrawSprite(const Sprite& sprite, const Rect& dst, Color tint, float sliceScale) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "platform/render/types.h"
+
+namespace engine::render {
+
+// The software rasteriser draws triangles with hard, stair-stepped edges. This adds a thin fringe
+// outside every outer edge of a mesh (an edge no other triangle shares), fading from the edge's
+// colours to transparent over `width` canvas units, so lines and shapes look antialiased. Returns a
+// plain triangle list, each triangle followed by its fringes. Indices that point outside the
+// vertices are skipped.
+std::vector<Vertex> AddEdgeFringes(std::span<const Vertex> vertices, std::span<const int> indices,
+                                   float width = 1.0f);
+
+}  // namespace engine::render
