@@ -34,8 +34,6 @@ void AppendPart(std::string& out, int value, const char* unit) {
 
 }  // namespace
 
-const DateTime Utility::UnixEpoch(1970, 1, 1, 0, 0, 0, engine::DateTimeKind::Utc);
-
 uint64_t Utility::GetCurrentUnixTimestampMilliseconds() {
   return static_cast<uint64_t>(MillisecondsSinceEpoch(DateTime::UtcNow()));
 }

@@ -16,8 +16,8 @@ namespace Lumo::Common::Utilities {
 // helpers and scene-object chores. Times in milliseconds are unsigned unless a name says otherwise.
 class Utility {
  public:
-  // 1970-01-01 00:00:00 UTC.
-  static const engine::DateTime UnixEpoch;
+  // 1970-01-01 00:00:00 UTC; a constant, so it is ready before any other start-up code runs.
+  static constexpr engine::DateTime UnixEpoch{621'355'968'000'000'000LL, engine::DateTimeKind::Utc};
 
   // ---- time and dates ----
   static uint64_t TimeInTicks(uint64_t milliseconds) { return milliseconds / 10'000; }

@@ -133,10 +133,6 @@ std::string TimeSpan::ToString() const {
   return out;
 }
 
-DateTime::DateTime(int64_t ticks, DateTimeKind kind) : ticks_(ticks), kind_(kind) {
-  if (ticks < 0 || ticks > MaxTicks) throw std::out_of_range("DateTime: ticks out of range");
-}
-
 DateTime::DateTime(int year, int month, int day, DateTimeKind kind)
     : ticks_(DateToTicks(year, month, day)), kind_(kind) {}
 

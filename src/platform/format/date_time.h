@@ -3,6 +3,7 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -78,7 +79,10 @@ class DateTime {
   static constexpr int64_t MaxTicks = 3'155'378'975'999'999'999LL;  // 9999-12-31 23:59:59.9999999
 
   constexpr DateTime() = default;
-  explicit DateTime(int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified);
+  constexpr explicit DateTime(int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified)
+      : ticks_(ticks), kind_(kind) {
+    if (ticks < 0 || ticks > MaxTicks) throw std::out_of_range("DateTime: ticks out of range");
+  }
   DateTime(int year, int month, int day, DateTimeKind kind = DateTimeKind::Unspecified);
   DateTime(int year, int month, int day, int hour, int minute, int second,
            DateTimeKind kind = DateTimeKind::Unspecified);
