@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Opens web and mail links in the desktop's handler (xdg-open), started directly, never through a
+// shell. Only http, https and mailto links are opened.
+class UrlOpener {
+ public:
+  // Whether the link has one of the allowed schemes and no control characters.
+  static bool IsAllowed(std::string_view url);
+  // False when the link is refused or the handler could not be started.
+  static bool Open(const std::string& url);
+
+  // Tests replace the launcher so no browser starts; null restores xdg-open.
+  using Launcher = std::function<bool(const std::string& url)>;
+  static void SetLauncher(Launcher launcher);
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#include "screens/widgets/browser_link.h"
+
+#include "platform/services/url_opener.h"
+
+namespace Game::Common {
+
+void BrowserLink::Awake() {
+  if (!textMeshPro) textMeshPro = GetComponent<engine::ui::RichText>();
+  if (!textMeshPro) return;
+  // The label finds the link under the pointer itself; with no link there it raises nothing.
+  listener_ = textMeshPro->linkClicked.AddListener([](const std::string& id) {
+    if (!id.empty()) engine::UrlOpener::Open(id);
+  });
+}
+
+void BrowserLink::OnDestroy() {
+  if (textMeshPro && listener_) textMeshPro->linkClicked.RemoveListener(listener_);
+}
+
+void BrowserLink::OnPointerClick(engine::Vector2 canvasPoint) {
+  if (!textMeshPro) return;
+  const std::string id = textMeshPro->LinkAt(canvasPoint);
+  if (!id.empty()) engine::UrlOpener::Open(id);
+}
+
+}  // namespace Game::Common

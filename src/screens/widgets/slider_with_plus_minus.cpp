@@ -1,0 +1,93 @@
+#include "screens/widgets/slider_with_plus_minus.h"
+
+#include "common/misc_extension.h"
+#include "platform/format/format.h"
+
+namespace Game::Common {
+
+using Lumo::Common::Extensions::MiscExtension;
+
+float SliderWithPlusMinus::SliderValue() const {
+  return slider ? slider->value() : 0.0f;
+}
+
+bool SliderWithPlusMinus::IsMinLess() const {
+  return slider && slider->minValue() < slider->maxValue();
+}
+
+void SliderWithPlusMinus::OnButtonDown(bool plus) {
+  if (!slider) return;
+  slider->SetValue(slider->value() + (plus ? plusMinusValue : -plusMinusValue));
+}
+
+void SliderWithPlusMinus::OnSliderValueChange() {
+  if (slider && sliderValue) {
+    const float shown = multiplier > 0 ? multiplier * slider->value() : slider->value();
+    sliderValue->SetText(MiscExtension::RoundDecimalDigitsInWords(shown));
+  }
+  if (onValueChange) onValueChange();
+}
+
+void SliderWithPlusMinus::ResetSliderToMinValue() {
+  if (slider) slider->SetValue(slider->minValue());
+}
+
+void SliderWithPlusMinus::SetValue(float v) {
+  if (slider) slider->SetValue(v);
+  if (sliderValue) sliderValue->SetText(MiscExtension::RoundDecimalDigitsInWords(v));
+}
+
+void SliderWithPlusMinus::SetValue(const std::string& text) {
+  if (sliderValue) sliderValue->SetText(text);
+}
+
+void SliderWithPlusMinus::SetLabel(const std::string& label) {
+  if (!label.empty() && sliderLabel) sliderLabel->SetText(label);
+}
+
+void SliderWithPlusMinus::SetDefaultValues(bool isWholeNumbers, float minValue, float maxValue,
+                                           float value, std::function<void()> _onValueChange,
+                                           float _multiplier, const std::string& label,
+                                           float _plusMinusValue) {
+  multiplier = _multiplier;
+  if (slider) {
+    slider->SetWholeNumbers(isWholeNumbers);
+    slider->SetMinValue(minValue);
+    slider->SetMaxValue(maxValue);
+    slider->SetValue(value);
+  }
+  plusMinusValue = _plusMinusValue;
+  SetLabel(label);
+  const float factor = multiplier > 0 ? multiplier : 1.0f;
+  if (sliderMinValue) sliderMinValue->SetText(engine::ToText(minValue * factor));
+  if (sliderMaxValue) sliderMaxValue->SetText(engine::ToText(maxValue * factor));
+  if (sliderValue && slider)
+    sliderValue->SetText(MiscExtension::RoundDecimalDigitsInWords(factor * slider->value()));
+  if (_onValueChange) onValueChange = std::move(_onValueChange);
+  EnableInteraction(IsMinLess());
+}
+
+void SliderWithPlusMinus::EnableInteraction(bool enable) {
+  if (slider) slider->SetInteractable(enable);
+  for (auto& button : buttons)
+    if (button) button->SetInteractable(enable);
+}
+
+void SliderWithPlusMinus::Bind(engine::ui::Slider* _slider, engine::ui::Button* _plus,
+                               engine::ui::Button* _minus) {
+  if (slider && valueListener_) slider->onValueChanged.RemoveListener(valueListener_);
+  slider = _slider;
+  buttons = {_plus, _minus};
+  engine::Ref<SliderWithPlusMinus> self(this);
+  valueListener_ = _slider->onValueChanged.AddListener([self](float) {
+    if (self) self->OnSliderValueChange();
+  });
+  _plus->onClick.AddListener([self] {
+    if (self) self->OnButtonDown(true);
+  });
+  _minus->onClick.AddListener([self] {
+    if (self) self->OnButtonDown(false);
+  });
+}
+
+}  // namespace Game::Common
