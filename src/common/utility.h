@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/format/date_time.h"
 #include "platform/render/texture.h"
 
@@ -114,6 +116,41 @@ class Utility {
       }
     }
     return nullptr;
+  }
+  // Object pool of rows: reuses the first inactive element that is a copy of the template
+  // ("<template>(Clone)"), else builds a new copy (from `templatePrefab`, or from the resources at
+  // templatePath when that is not empty) and appends it. With setParent the row goes under parent.
+  // The row is activated and returned; none when there is no template to build from.
+  template <class T>
+  static T* GetActiveObjectCreateIfNone(std::vector<T*>& list, engine::GameObject* parent,
+                                        const engine::Prefab* templatePrefab,
+                                        const std::string& templatePath, bool setParent) {
+    const engine::Prefab* source =
+        templatePath.empty() ? templatePrefab : engine::Resources::Load(templatePath);
+    if (!source) {
+      engine::Debug::LogError("Utility-GetActiveObjectCreateIfNone-No template to build from: " +
+                              (templatePath.empty() ? std::string("(none)") : templatePath));
+      return nullptr;
+    }
+    const std::string cloneName = source->name + "(Clone)";
+    for (T* item : list) {
+      engine::GameObject* object = item ? item->gameObject() : nullptr;
+      if (!object || object->activeSelf() || object->name() != cloneName) continue;
+      if (setParent && parent) object->SetParent(parent, false);
+      object->SetActive(true);
+      return item;
+    }
+    engine::GameObject* created = engine::Instantiate(*source, setParent ? parent : nullptr);
+    T* component = created ? created->GetComponent<T>() : nullptr;
+    if (!component) {
+      engine::Debug::LogError("Utility-GetActiveObjectCreateIfNone-The template has no " +
+                              engine::TypeName<T>() + ": " + source->name);
+      if (created) engine::GameObject::Destroy(created);
+      return nullptr;
+    }
+    list.push_back(component);
+    created->SetActive(true);
+    return component;
   }
   // A sprite over the whole texture. Sprites here are drawn by their rectangle, centred, so the
   // centre pivot and the 100 pixels per unit of the original are what they do already.

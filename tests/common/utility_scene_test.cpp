@@ -48,6 +48,48 @@ TEST_F(UtilitySceneTest, ListHelpersActivateTheFirstInactiveEntry) {
   Utility::DisableGameObjectsInList<engine::ui::Text>(nullptr);  // absent list: nothing
 }
 
+TEST_F(UtilitySceneTest, PoolReusesInactiveCopiesOfTheTemplate) {
+  const engine::Prefab row{"Row",
+                           [](engine::GameObject& o) { o.AddComponent<engine::ui::Text>(); }};
+  std::vector<engine::ui::Text*> pool;
+  auto* first = Utility::GetActiveObjectCreateIfNone(pool, parent, &row, "", true);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->gameObject()->name(), "Row(Clone)");
+  EXPECT_EQ(first->gameObject()->parent(), parent);
+  EXPECT_EQ(pool.size(), 1u);
+
+  first->gameObject()->SetActive(false);
+  EXPECT_EQ(Utility::GetActiveObjectCreateIfNone(pool, parent, &row, "", true), first);
+  EXPECT_TRUE(first->gameObject()->activeSelf());
+  auto* second = Utility::GetActiveObjectCreateIfNone(pool, parent, &row, "", true);
+  EXPECT_NE(second, first);  // the only copy is in use
+  EXPECT_EQ(pool.size(), 2u);
+
+  // An inactive element that is no copy of this template is left alone.
+  pool.push_back(labels[0]);
+  labels[0]->gameObject()->SetActive(false);
+  auto* third = Utility::GetActiveObjectCreateIfNone(pool, nullptr, &row, "", false);
+  EXPECT_NE(third, labels[0]);
+  EXPECT_EQ(third->gameObject()->parent(), nullptr);
+  EXPECT_FALSE(labels[0]->gameObject()->activeSelf());
+
+  engine::Resources::Register("rows/row", row);
+  auto* loaded = Utility::GetActiveObjectCreateIfNone<engine::ui::Text>(pool, parent, nullptr,
+                                                                        "rows/row", true);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->gameObject()->name(), "Row(Clone)");
+
+  // No template, or one without the component: nothing is handed out.
+  const engine::Prefab bare{"Bare", [](engine::GameObject&) {}};
+  const size_t size = pool.size();
+  EXPECT_EQ(Utility::GetActiveObjectCreateIfNone<engine::ui::Text>(pool, parent, nullptr, "", true),
+            nullptr);
+  EXPECT_EQ(Utility::GetActiveObjectCreateIfNone(pool, parent, &bare, "", true), nullptr);
+  EXPECT_EQ(pool.size(), size);
+  Step();
+  EXPECT_EQ(engine::FindGameObject("List/Bare(Clone)"), nullptr);
+}
+
 TEST_F(UtilitySceneTest, PathsLogTheirPlaceAndJoinTheFile) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("mj-utility-test-" + std::to_string(::getpid()));
