@@ -188,8 +188,10 @@ void CanvasSystem::HandlePointerDown(const PlatformEvent& e) {
   p.down = true;
   Component* press = p.data.hit ? FindHandler(p.data.hit, &PointerHandler::WantsPress) : nullptr;
   Component* focus = p.data.hit ? FindHandler(p.data.hit, &PointerHandler::WantsFocus) : nullptr;
-  // A tap elsewhere takes the focus away from a text field.
-  SetFocus(focus);
+  // A tap elsewhere takes the focus away from a text field; a tap on a blocked canvas does not.
+  bool blocked = false;
+  for (Canvas* canvas : Canvases()) blocked |= !RaycasterOn(canvas);
+  if (focus || !blocked) SetFocus(focus);
   p.press = press;
   p.drag = p.data.hit ? FindHandler(p.data.hit, &PointerHandler::WantsDrag) : nullptr;
   if (press) AsHandler(press)->OnPointerDown(p.data);
@@ -291,6 +293,11 @@ void CanvasSystem::MoveFocus(bool backwards) {
 }
 
 void CanvasSystem::PreUpdate() {
+  // A widget hidden while pressed forgets the press: its release is no click.
+  for (auto& [id, p] : pointers_) {
+    if (Component* press = p.press.get(); press && !press->isActiveAndEnabled()) p.press = nullptr;
+    if (Component* drag = p.drag.get(); drag && !drag->isActiveAndEnabled()) p.drag = nullptr;
+  }
   // A focused widget that was hidden or destroyed lets the focus go.
   if (focused_.get() == nullptr && focused_ != nullptr) focused_ = nullptr;
   if (Component* f = focused_.get(); f && !f->isActiveAndEnabled()) SetFocus(nullptr);

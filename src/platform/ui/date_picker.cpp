@@ -1,5 +1,7 @@
 #include "platform/ui/date_picker.h"
 
+#include <algorithm>
+
 #include "platform/core/game_object.h"
 #include "platform/render/types.h"
 #include "platform/ui/button.h"
@@ -109,6 +111,9 @@ void DatePicker::Build() {
     text->SetText(glyph);
     text->SetAlignment(TextAnchor::MiddleCenter);
     text->SetFontSize(48);
+    // A glyph taller than a small header still shows, centred on it.
+    text->SetVerticalOverflow(VerticalWrapMode::Overflow);
+    text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     return button;
   };
   previous_ = makeNavButton("Previous", "‹");
@@ -168,6 +173,11 @@ void DatePicker::Layout() {
     weekdayLabels_[i]->transform().Place({0, 0}, {0, 0}, {cellW * static_cast<float>(i), header},
                                          {cellW, weekdays});
   grid_->rect().Place({0, 0}, {0, 0}, {0, header + weekdays}, {w, cellH * 6});
+  // Text follows the cell size, so a small calendar stays legible and a large one is not crowded.
+  const float dayFont = std::clamp(std::min(cellW, cellH) * 0.5f, 24.0f, 40.0f);
+  title_->SetFontSize(std::clamp(header * 0.45f, 28.0f, 44.0f));
+  for (auto& label : weekdayLabels_) label->SetFontSize(std::clamp(weekdays * 0.6f, 24.0f, 32.0f));
+  for (DayCell* cell : cells_) cell->label()->SetFontSize(dayFont);
   const float inset = std::min(cellW, cellH) * 0.06f;
   for (size_t i = 0; i < cells_.size(); ++i) {
     const float x = cellW * static_cast<float>(i % 7), y = cellH * static_cast<float>(i / 7);

@@ -49,6 +49,10 @@ void DateRangePicker::SetLabels(const std::string& from, const std::string& to) 
   Refresh();
 }
 
+void DateRangePicker::SetCalendarShown(bool shown) {
+  calendar_->gameObject()->SetActive(shown);
+}
+
 void DateRangePicker::Awake() {
   Build();
 }
@@ -61,7 +65,12 @@ void DateRangePicker::Build() {
     auto* bg = o->AddComponent<Image>();
     bg->SetColor(kField);
     bg->SetCornerRadius(24);
+    auto* ring = o->AddComponent<Image>();
+    ring->SetColor(kActive);
+    ring->SetCornerRadius(24);
+    ring->SetOutlineThickness(4);
     button = o->AddComponent<Button>();
+    button->SetTargetGraphic(bg);
     button->onClick.AddListener([this, end] { SetEditing(end); });
     GameObject* c = GameObject::Create("Caption", o);
     c->rect().Stretch(24, 8, 24, 0);
@@ -100,11 +109,16 @@ void DateRangePicker::Build() {
 void DateRangePicker::Layout() {
   const Rect own = transform().rect();
   const float fieldH = 128, gap = 24;
-  const float fieldW = (own.width - gap) / 2;
+  // Side by side when there is room, else one above the other.
+  const bool stacked = own.width < 700;
+  const float fieldW = stacked ? own.width : (own.width - gap) / 2;
   fromButton_->transform().Place({0, 0}, {0, 0}, {0, 0}, {fieldW, fieldH});
-  toButton_->transform().Place({0, 0}, {0, 0}, {fieldW + gap, 0}, {fieldW, fieldH});
-  calendar_->transform().Place({0, 0}, {0, 0}, {0, fieldH + gap},
-                               {own.width, std::max(0.0f, own.height - fieldH - gap)});
+  toButton_->transform().Place({0, 0}, {0, 0},
+                               stacked ? Vector2{0, fieldH + gap} : Vector2{fieldW + gap, 0},
+                               {fieldW, fieldH});
+  const float top = stacked ? 2 * (fieldH + gap) : fieldH + gap;
+  calendar_->transform().Place({0, 0}, {0, 0}, {0, top},
+                               {own.width, std::max(0.0f, own.height - top)});
 }
 
 void DateRangePicker::Refresh() {
@@ -116,10 +130,9 @@ void DateRangePicker::Refresh() {
   toValue_->SetText(ToText());
   fromClear_->gameObject()->SetActive(from_.has_value());
   toClear_->gameObject()->SetActive(to_.has_value());
+  // The end being chosen wears an accent outline over its white field.
   auto outline = [](Button* b, bool active) {
-    auto* bg = b->GetComponent<Image>();
-    bg->SetOutlineThickness(active ? 4 : 0);
-    bg->SetColor(active ? kActive : kField);
+    b->gameObject()->GetComponents<Image>().back()->SetEnabled(active);
   };
   outline(fromButton_.get(), editing_ == End::From);
   outline(toButton_.get(), editing_ == End::To);

@@ -35,6 +35,8 @@ class DateRangePicker : public Component {
   void SetEditing(End end);
   DatePicker* calendar() const { return calendar_.get(); }
   void SetLabels(const std::string& from, const std::string& to);
+  // Hides the month grid (a screen that shows it only while a field is being chosen).
+  void SetCalendarShown(bool shown);
 
  protected:
   void Awake() override;

@@ -60,7 +60,7 @@ void ScrollRect::SetVerticalNormalizedPosition(float value) {
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
   dragStartOffset_ = Offset();
-  dragStartPointer_ = data.position;
+  dragStartPointer_ = data.pressPosition;
 }
 
 void ScrollRect::OnDrag(PointerEventData& data) {

@@ -76,6 +76,7 @@ void Slider::UpdateVisuals() {
   if (GameObject* handle = handle_.get()) {
     RectTransform& r = handle->rect();
     r.SetAnchors({t, 0.5f}, {t, 0.5f});
+    r.SetPivot({0.5f, 0.5f});  // centred on the value
     r.SetAnchoredPosition({0, 0});
   }
   Graphic::SetDirty();

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/text.h"
+#include "support/ui_harness.h"
+
+namespace engine::ui {
+namespace {
+
+using testsupport::UiHarness;
+
+// A button at a fixed place on the canvas that counts its clicks.
+struct CountingButton {
+  GameObject* object;
+  Button* button;
+  int clicks = 0;
+};
+
+std::unique_ptr<CountingButton> MakeButton(GameObject* parent, const std::string& name, Rect at) {
+  auto b = std::make_unique<CountingButton>();
+  b->object = GameObject::Create(name, parent);
+  b->object->rect().Place({0, 0}, {0, 0}, {at.x, at.y}, {at.width, at.height});
+  b->object->AddComponent<Image>();
+  b->button = b->object->AddComponent<Button>();
+  auto* raw = b.get();
+  b->button->onClick.AddListener([raw] { ++raw->clicks; });
+  return b;
+}
+
+class InputRoutingTest : public ::testing::Test {
+ protected:
+  UiHarness ui{{.render = false}};
+};
+
+// Records the hooks a component gets, in order.
+class HookRecorder : public Component {
+ public:
+  std::vector<std::string>* log = nullptr;
+
+ protected:
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void Note(const char* hook) {
+    if (log) log->push_back(hook);
+  }
+};
+
+TEST_F(InputRoutingTest, WidgetHooksRunInOrderAndHidingMidPressCancelsTheClick) {
+  GameObject* panel = GameObject::Create("Panel", ui.canvas());
+  panel->rect().Stretch();
+  panel->SetActive(false);
+  auto b = MakeButton(panel, "Ok", {100, 100, 300, 120});
+  std::vector<std::string> log;
+  auto* rec = b->object->AddComponent<HookRecorder>();
+  rec->log = &log;
+  EXPECT_TRUE(log.empty()) << "nothing runs while the parent is hidden";
+
+  panel->SetActive(true);
+  ui.Step();
+  panel->SetActive(false);
+  panel->SetActive(true);
+  ui.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"Awake", "OnEnable", "Start", "OnDisable", "OnEnable"}));
+
+  // A press, then the screen hides and comes back before the release: no click.
+  ui.PointerDown({200, 160});
+  panel->SetActive(false);
+  ui.Step();
+  panel->SetActive(true);
+  ui.PointerUp({200, 160});
+  EXPECT_EQ(b->clicks, 0);
+  EXPECT_FALSE(b->button->isPressed());
+  ui.Tap({200, 160});
+  EXPECT_EQ(b->clicks, 1);
+  rec->log = nullptr;
+}
+
+TEST_F(InputRoutingTest, TheTopmostShownObjectTakesTheTapAndHiddenOnesAreNotHit) {
+  auto below = MakeButton(ui.canvas(), "Below", {100, 100, 400, 200});
+  auto cover = MakeButton(ui.canvas(), "Cover", {100, 100, 400, 200});
+  // A label over both passes its taps on to whatever button is its parent (none here), and is
+  // not a target itself.
+  GameObject* label = GameObject::Create("Label", ui.canvas());
+  label->rect().Place({0, 0}, {0, 0}, {100, 100}, {400, 200});
+  label->AddComponent<Text>()->SetText("over everything");
+
+  ui.Tap({300, 200});
+  EXPECT_EQ(cover->clicks, 1);
+  EXPECT_EQ(below->clicks, 0);
+
+  cover->object->SetActive(false);
+  ui.Tap({300, 200});
+  EXPECT_EQ(below->clicks, 1);
+  EXPECT_EQ(cover->clicks, 1);
+
+  below->object->SetActive(false);
+  ui.Tap({300, 200});
+  EXPECT_EQ(below->clicks, 1);
+  EXPECT_EQ(ui.ui().RaycastTop({300, 200}), nullptr);
+}
+
+TEST_F(InputRoutingTest, ATapNeedsPressAndReleaseOverTheSameInteractableButton) {
+  auto a = MakeButton(ui.canvas(), "A", {0, 0, 200, 200});
+  auto b = MakeButton(ui.canvas(), "B", {300, 0, 200, 200});
+  ui.PointerDown({100, 100});
+  ui.PointerUp({400, 100});
+  EXPECT_EQ(a->clicks + b->clicks, 0);
+
+  a->button->SetInteractable(false);
+  ui.Tap({100, 100});
+  EXPECT_EQ(a->clicks, 0);
+
+  // An alpha group that is not interactable switches off the buttons below it.
+  a->button->SetInteractable(true);
+  ui.canvas()->AddComponent<CanvasGroup>()->SetInteractable(false);
+  ui.Tap({100, 100});
+  EXPECT_EQ(a->clicks, 0);
+  ui.canvas()->GetComponent<CanvasGroup>()->SetInteractable(true);
+  ui.Tap({100, 100});
+  EXPECT_EQ(a->clicks, 1);
+}
+
+TEST_F(InputRoutingTest, RaycasterOffBlocksPointerKeysAndText) {
+  auto b = MakeButton(ui.canvas(), "Ok", {0, 0, 400, 200});
+  GameObject* field = GameObject::Create("Name", ui.canvas());
+  field->rect().Place({0, 0}, {0, 0}, {0, 400}, {600, 120});
+  field->AddComponent<Image>();
+  GameObject* textObject = GameObject::Create("Text", field);
+  textObject->AddComponent<Text>();
+  auto* input = field->AddComponent<InputField>();
+  int escapes = 0;
+  ui.ui().escapePressed.AddListener([&] { ++escapes; });
+
+  ui.Tap(UiHarness::CentreOf(field));
+  ASSERT_TRUE(input->isFocused());
+  ui.raycaster()->SetEnabled(false);
+
+  ui.Tap({200, 100});
+  ui.Type("abc");
+  ui.Key(Key::Escape);
+  ui.Key(Key::Tab);
+  EXPECT_EQ(b->clicks, 0);
+  EXPECT_EQ(input->text(), "");
+  EXPECT_EQ(escapes, 0);
+
+  ui.raycaster()->SetEnabled(true);
+  ui.Type("abc");
+  EXPECT_EQ(input->text(), "abc");
+  ui.Tap({200, 100});
+  EXPECT_EQ(b->clicks, 1);
+  EXPECT_FALSE(input->isFocused()) << "a tap elsewhere ends the editing";
+  ui.Key(Key::Escape);
+  EXPECT_EQ(escapes, 1);
+}
+
+TEST_F(InputRoutingTest, TabMovesFocusThroughShownWidgetsAndEnterPressesTheFocusedButton) {
+  auto first = MakeButton(ui.canvas(), "First", {0, 0, 200, 200});
+  auto hidden = MakeButton(ui.canvas(), "Hidden", {0, 300, 200, 200});
+  auto last = MakeButton(ui.canvas(), "Last", {0, 600, 200, 200});
+  hidden->object->SetActive(false);
+  int enters = 0;
+  ui.ui().enterPressed.AddListener([&] { ++enters; });
+
+  ui.Key(Key::Enter);
+  EXPECT_EQ(enters, 1) << "without focus, Enter goes to the screen";
+  ui.Key(Key::Tab);
+  EXPECT_EQ(ui.ui().focused(), first->button);
+  ui.Key(Key::Tab);
+  EXPECT_EQ(ui.ui().focused(), last->button);
+  ui.Key(Key::Tab);
+  EXPECT_EQ(ui.ui().focused(), first->button) << "wraps around";
+  ui.Key(Key::Tab, ModShift);
+  EXPECT_EQ(ui.ui().focused(), last->button);
+  ui.Key(Key::Enter);
+  EXPECT_EQ(last->clicks, 1);
+  EXPECT_EQ(enters, 1) << "the focused button used the key";
+}
+
+TEST_F(InputRoutingTest, ADragInAScrollListMovesItAndDoesNotClickTheRowUnderTheFinger) {
+  GameObject* view = GameObject::Create("List", ui.canvas());
+  view->rect().Place({0, 0}, {0, 0}, {0, 0}, {500, 400});
+  view->AddComponent<Image>();
+  view->AddComponent<RectMask>();
+  auto* scroll = view->AddComponent<ScrollRect>();
+  GameObject* content = GameObject::Create("Content", view);
+  content->rect().Place({0, 0}, {0, 0}, {0, 0}, {500, 1000});
+  scroll->SetContent(content);
+  auto row = MakeButton(content, "Row", {0, 100, 500, 120});
+
+  ui.Drag({250, 160}, {250, 60});
+  EXPECT_EQ(row->clicks, 0);
+  EXPECT_FLOAT_EQ(content->rect().WorldRect().y, -100);
+
+  // Dragging far past the end stops at the end of the content.
+  ui.Drag({250, 390}, {250, -2000});
+  EXPECT_FLOAT_EQ(content->rect().WorldRect().y, -600);
+  EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);
+
+  // The wheel scrolls back up; a row outside the viewport cannot be tapped through the mask.
+  ui.Wheel({250, 200}, 100);
+  EXPECT_FLOAT_EQ(content->rect().WorldRect().y, 0);
+  ui.Tap({250, 160});
+  EXPECT_EQ(row->clicks, 1);
+  scroll->SetVerticalNormalizedPosition(1);
+  // The row is now at y -500..-380, above the viewport; nothing there to tap.
+  EXPECT_EQ(ui.ui().RaycastTop({250, -450}), nullptr);
+}
+
+}  // namespace
+}  // namespace engine::ui

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "demo_screen.h"
+#include "platform/format/date_time.h"
+#include "platform/render/text/text_service.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "support/ui_harness.h"
+
+namespace engine::ui {
+namespace {
+
+using testsupport::UiHarness;
+
+struct Rgb8 {
+  int r, g, b;
+};
+Rgb8 At(const render::Image& image, int x, int y) {
+  return {image.At(x, y, 0), image.At(x, y, 1), image.At(x, y, 2)};
+}
+
+TEST(UiRenderTest, TheDemoScreenMatchesItsCommittedScreenshot) {
+  UiHarness ui;
+  ScopedNowOverride now{[] { return DateTime(2026, 12, 22, 21, 0, 0, DateTimeKind::Utc); }};
+  uidemo::BuildToolkitDemo(ui.canvas());
+  ui.StepFor(0.1);
+  const render::Image frame = ui.Capture();
+  ASSERT_EQ(frame.width, 1080);
+  ASSERT_EQ(frame.height, 1920);
+  EXPECT_TRUE(testsupport::MatchesReference(
+      frame, testsupport::SourcePath("docs/screenshots/toolkit-demo.png")));
+}
+
+TEST(UiRenderTest, CaptureOfAKnownRectangleHasTheWidgetsPixelsAndAlpha) {
+  UiHarness ui;
+  ui.ui().SetBackground({1, 1, 1, 1});
+  GameObject* box = GameObject::Create("Box", ui.canvas());
+  box->rect().Place({0, 0}, {0, 0}, {100, 200}, {300, 100});
+  box->AddComponent<Image>()->SetColor(render::Rgb(0x336699));
+  // Half-transparent through an alpha group: blended over the white background.
+  GameObject* veil = GameObject::Create("Veil", ui.canvas());
+  veil->rect().Place({0, 0}, {0, 0}, {500, 200}, {100, 100});
+  veil->AddComponent<Image>()->SetColor({0, 0, 0, 1});
+  veil->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+  // Faded out completely: draws nothing.
+  GameObject* gone = GameObject::Create("Gone", ui.canvas());
+  gone->rect().Place({0, 0}, {0, 0}, {700, 200}, {100, 100});
+  auto* goneImage = gone->AddComponent<Image>();
+  goneImage->SetColor({1, 0, 0, 1});
+  goneImage->CrossFadeAlpha(0, 0.2f, false);
+  ui.StepFor(0.3);
+
+  const render::Image shot = ui.Capture({50, 150, 800, 200});
+  ASSERT_EQ(shot.width, 800);
+  ASSERT_EQ(shot.channels, 3);
+  for (int y = 0; y < shot.height; y += 7) {
+    for (int x = 0; x < shot.width; x += 7) {
+      const int cx = x + 50, cy = y + 150;
+      const bool inRow = cy >= 200 && cy < 300;
+      Rgb8 want{255, 255, 255};
+      if (inRow && cx >= 100 && cx < 400) want = {0x33, 0x66, 0x99};
+      if (inRow && cx >= 500 && cx < 600) want = {128, 128, 128};
+      const Rgb8 got = At(shot, x, y);
+      ASSERT_NEAR(got.r, want.r, 1) << cx << "," << cy;
+      ASSERT_NEAR(got.g, want.g, 1) << cx << "," << cy;
+      ASSERT_NEAR(got.b, want.b, 1) << cx << "," << cy;
+    }
+  }
+}
+
+TEST(UiRenderTest, AnIdleCanvasDrawsNothingUntilSomethingChanges) {
+  UiHarness ui;
+  GameObject* o = GameObject::Create("Label", ui.canvas());
+  o->rect().Place({0, 0}, {0, 0}, {0, 0}, {600, 100});
+  auto* label = o->AddComponent<Text>();
+  label->SetText("Hello");
+  ui.StepFor(0.1);
+  const int drawn = ui.ui().framesDrawn();
+  ui.StepFor(1.0);
+  EXPECT_EQ(ui.ui().framesDrawn(), drawn);
+  EXPECT_FALSE(ui.ui().WantsFrames());
+
+  label->SetText("Hello");  // the same text: nothing to draw
+  ui.Step();
+  EXPECT_EQ(ui.ui().framesDrawn(), drawn);
+  label->SetText("你好");
+  EXPECT_TRUE(ui.ui().WantsFrames());
+  ui.Step();
+  EXPECT_EQ(ui.ui().framesDrawn(), drawn + 1);
+  o->rect().SetAnchoredPosition({10, 0});
+  ui.Step();
+  EXPECT_EQ(ui.ui().framesDrawn(), drawn + 2);
+}
+
+TEST(UiRenderTest, ATapOnALinkOfARichLabelReportsItsId) {
+  UiHarness ui;
+  GameObject* o = GameObject::Create("Terms", ui.canvas());
+  o->rect().Place({0, 0}, {0, 0}, {0, 0}, {1000, 100});
+  auto* rich = o->AddComponent<RichText>();
+  rich->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+  rich->SetText("Read the <link=terms>terms</link> first");
+  std::vector<std::string> links;
+  rich->linkClicked.AddListener([&](const std::string& id) { links.push_back(id); });
+  ui.Step();
+  auto layout = rich->CurrentLayout();
+  ASSERT_TRUE(layout);
+  ASSERT_EQ(layout->links.size(), 1u);
+  ASSERT_FALSE(layout->links[0].rects.empty());
+  const Rect link = layout->links[0].rects[0];
+  ui.Tap(link.center());
+  ui.Tap({5, 50});  // on "Read": no link there
+  EXPECT_EQ(links, std::vector<std::string>{"terms"});
+}
+
+}  // namespace
+}  // namespace engine::ui
