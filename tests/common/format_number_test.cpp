@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/format/format.h"
@@ -150,9 +152,22 @@ struct Point {
   std::string ToString() const { return engine::Format("({0}, {1})", x, y); }
 };
 
+struct Streamed {
+  double value;
+};
+std::ostream& operator<<(std::ostream& os, const Streamed& s) {
+  return os << "s=" << s.value;
+}
+
+enum class Level { Low = 1, High = 7 };
+
 TEST(CompositeFormat, ObjectsByTheirToString) {
   const Point p{1, 2};
   EXPECT_EQ(engine::Format("at {0}", p), "at (1, 2)");
+  EXPECT_EQ(engine::Format("{0}", Streamed{2.5}), "s=2.5");
+  EXPECT_EQ(engine::Format("{0} {1:D2}", Level::High, Level::Low), "7 01");
+  EXPECT_EQ(engine::Format("{0}", std::optional<int>{}), "");
+  EXPECT_EQ(engine::Format("{0}", std::optional<int>{4}), "4");
   const Point* missing = nullptr;
   EXPECT_EQ(engine::Format("at {0}.", missing), "at .");
 }
