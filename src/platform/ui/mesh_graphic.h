@@ -11,6 +11,9 @@ namespace engine::ui {
 // One vertex of a UI mesh: position in the object's local space (relative to its pivot, y down),
 // colour, texture coordinate.
 struct UIVertex {
+  UIVertex() = default;
+  UIVertex(Vector2 _position, Color _color = {1, 1, 1, 1}, Vector2 _uv = {})
+      : position(_position), color(_color), uv(_uv) {}
   Vector2 position;
   Color color{1, 1, 1, 1};
   Vector2 uv;
