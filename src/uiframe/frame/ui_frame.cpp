@@ -102,11 +102,12 @@ void UIFrame::LoadSettings() {
     }
     const std::optional<ScreenId> id = ParseScreenId(entry.ScreenId);
     if (!id) {
-      // A misspelt list is a configuration error: nothing after it is created.
+      // A misspelt list is a configuration error: nothing after it is created, but what was
+      // created still opens, so the app does not start blank.
       engine::Debug::LogError("[UIConfig] " + entry.ScreenId +
                               " is not a ScreenId! The screens after it are not created.");
       engine::GameObject::Destroy(instance);
-      return;
+      break;
     }
     RegisterScreen(*id, controller, instance);
     if (settings->deactivateScreenGOs && instance->activeSelf()) instance->SetActive(false);

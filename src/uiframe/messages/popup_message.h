@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "uiframe/controllers/window_controller.h"
+
+namespace engine::ui {
+class Button;
+class RichText;
+}  // namespace engine::ui
+
+namespace Lumo::UI {
+
+// What a popup says and does. The window settings stay at their defaults, so the popup
+// template's own settings apply when it is shown.
+class PopupMessageProperties : public WindowProperties {
+ public:
+  PopupMessageProperties() = default;
+  PopupMessageProperties(std::string header, std::string content, std::string okBtnText,
+                         std::string cancelBtnText, std::function<void()> onOK,
+                         std::function<void()> onCancel)
+      : Header(std::move(header)),
+        Content(std::move(content)),
+        OKButtonText(std::move(okBtnText)),
+        CancelButtonText(std::move(cancelBtnText)),
+        OnCancel(std::move(onCancel)),
+        OnOK(std::move(onOK)) {}
+
+  std::string Header;
+  std::string Content;
+  std::string OKButtonText;
+  std::string CancelButtonText;
+  std::function<void()> OnCancel;
+  std::function<void()> OnOK;
+};
+
+// A message window with a header, a text and OK and Cancel buttons, opened under PopupMesage.
+class PopupMessage : public AWindowController<PopupMessageProperties> {
+ public:
+  engine::Ref<engine::ui::RichText> Header;
+  engine::Ref<engine::ui::RichText> Content;
+  engine::Ref<engine::ui::RichText> OkText;
+  engine::Ref<engine::ui::RichText> CancelText;
+  engine::Ref<engine::ui::Button> OkButton;
+  engine::Ref<engine::ui::Button> CancelButton;
+
+  // Closes the current window; meant for the buttons of the template.
+  void Close();
+
+ protected:
+  void OnPropertiesSet() override;
+  void WhileHiding() override;
+
+ private:
+  void RemoveRuntimeHandlers();
+
+  // Handlers added while shown; the template's own bindings are never touched.
+  std::vector<int> okHandlers;
+  std::vector<int> cancelHandlers;
+};
+
+}  // namespace Lumo::UI

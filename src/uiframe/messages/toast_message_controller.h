@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "uiframe/controllers/window_controller.h"
+
+namespace engine::ui {
+class RichText;
+}
+
+namespace Lumo::UI {
+
+class ToastMessageProperties : public PanelProperties {
+ public:
+  ToastMessageProperties() = default;
+  explicit ToastMessageProperties(std::string message)
+      : PanelProperties(PanelPriority::Prioritary), Message(std::move(message)) {}
+
+  std::string Message;
+};
+
+// One line of text that hides itself two seconds after it has appeared, shown under Toast.
+class ToastMessageController : public APanelController<ToastMessageProperties> {
+ public:
+  engine::Ref<engine::ui::RichText> messageText;
+
+  static constexpr double HIDE_DELAY = 2.0;  // seconds of scaled time after appearing
+
+ protected:
+  void AddListeners() override;
+  void OnPropertiesSet() override;
+
+ private:
+  void EnsureHideOnAppear();
+  engine::Routine HideRoutine();
+
+  int appearedListener = 0;
+};
+
+}  // namespace Lumo::UI

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/time.h"
+#include "platform/ui/canvas.h"
+#include "screen_fixture.h"
+#include "uiframe/transitions/scale_screen_transition.h"
+#include "uiframe/transitions/simple_fade_transition.h"
+#include "uiframe/transitions/slide_screen_transition.h"
+
+namespace uiframetest {
+namespace {
+
+// A lone screen on the canvas, with the notifications written down in order.
+class ControllerTest : public FrameTest {
+ protected:
+  ControllerTest() {
+    screenObject = engine::GameObject::Create("Screen");
+    screenObject->rect().SetSizeDelta({1000, 1800});
+    window = screenObject->AddComponent<TestWindow>();
+    window->journal = &journal;
+    window->InTransitionFinished().AddListener(
+        [this](IUIScreenController*) { journal.push_back("InTransitionFinished"); });
+    window->OutTransitionFinished().AddListener(
+        [this](IUIScreenController*) { journal.push_back("OutTransitionFinished"); });
+    screenObject->SetActive(false);
+  }
+  float Alpha() const {
+    auto* group = screenObject->GetComponent<engine::ui::CanvasGroup>();
+    return group ? group->alpha() : 1.0f;
+  }
+  std::vector<std::string> Take() { return std::exchange(journal, {}); }
+
+  engine::GameObject* screenObject = nullptr;
+  TestWindow* window = nullptr;
+  std::vector<std::string> journal;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(ControllerTest, ShowAndHideWithoutTransitionsAreImmediate) {
+  window->Show(nullptr);
+  EXPECT_EQ(Take(), (Calls{"InTransitionFinished", "Screen.OnPropertiesSet"}));
+  EXPECT_TRUE(window->IsVisible());
+  EXPECT_TRUE(screenObject->activeSelf());
+
+  // Already shown: no transition, the notification at once, and the properties set again.
+  window->Show(nullptr);
+  EXPECT_EQ(Take(), (Calls{"InTransitionFinished", "Screen.OnPropertiesSet"}));
+
+  // Hiding without animation deactivates first and then undoes the screen's work.
+  window->Hide(false);
+  EXPECT_EQ(Take(), (Calls{"OutTransitionFinished", "Screen.WhileHiding"}));
+  EXPECT_FALSE(window->IsVisible());
+  EXPECT_FALSE(screenObject->activeSelf());
+}
+
+TEST_F(ControllerTest, NullPropertiesKeepTheHeldOnes) {
+  auto props = std::make_shared<NoteProperties>();
+  props->note = "first";
+  window->Show(props);
+  window->Hide(false);
+  window->Show(nullptr);
+  EXPECT_EQ(window->LastNote(), "first");
+  EXPECT_EQ(window->propertiesSet, 2);
+}
+
+TEST_F(ControllerTest, WrongPropertiesTypeShowsNothing) {
+  window->Show(std::make_shared<PanelProperties>());
+  EXPECT_TRUE(Logged(engine::LogType::Error,
+                     "Properties passed have wrong type! (Lumo.UI.PanelProperties instead of "
+                     "uiframetest.NoteProperties)"));
+  EXPECT_TRUE(Take().empty());
+  EXPECT_FALSE(screenObject->activeSelf());
+}
+
+TEST_F(ControllerTest, ShownWindowMovesInFrontOfItsSiblings) {
+  auto* parent = engine::GameObject::Create("Parent");
+  screenObject->SetParent(parent);
+  engine::GameObject::Create("Other", parent);
+  ASSERT_EQ(screenObject->GetSiblingIndex(), 0);
+  window->Show(nullptr);
+  EXPECT_EQ(screenObject->GetSiblingIndex(), 1);
+}
+
+TEST_F(ControllerTest, PanelWithoutPropertiesHasNoPriority) {
+  auto* object = engine::GameObject::Create("Panel");
+  auto* panel = object->AddComponent<TestPanel>();
+  panel->SetStartingProperties(std::make_shared<PanelProperties>(PanelPriority::Blocker));
+  EXPECT_EQ(panel->Priority(), PanelPriority::Blocker);
+  panel->DropProperties();
+  EXPECT_EQ(panel->Priority(), PanelPriority::None);
+}
+
+TEST_F(ControllerTest, FadeRunsOnScaledTimeAndEndsOpaque) {
+  auto* in = screenObject->AddComponent<SimpleFadeTransition>();
+  auto* out = screenObject->AddComponent<SimpleFadeTransition>();
+  out->fadeOut = true;
+  window->SetAnimIn(in);
+  window->SetAnimOut(out);
+
+  window->Show(nullptr);
+  EXPECT_EQ(Take(), Calls{"Screen.OnPropertiesSet"});
+  EXPECT_FLOAT_EQ(Alpha(), 0);
+  StepFor(0.25, 0.05);
+  EXPECT_NEAR(Alpha(), 0.5, 0.06);
+  EXPECT_FALSE(window->IsVisible());
+
+  engine::Time::SetTimeScale(0);  // scaled time stands still, and so does the fade
+  StepFor(1, 0.05);
+  EXPECT_NEAR(Alpha(), 0.5, 0.06);
+  engine::Time::SetTimeScale(1);
+
+  StepFor(0.35, 0.05);
+  EXPECT_FLOAT_EQ(Alpha(), 1);
+  EXPECT_TRUE(window->IsVisible());
+  EXPECT_EQ(Take(), Calls{"InTransitionFinished"});
+
+  window->Hide(true);
+  EXPECT_EQ(Take(), Calls{"Screen.WhileHiding"}) << "the screen undoes its work as the hide starts";
+  StepFor(0.25, 0.05);
+  EXPECT_NEAR(Alpha(), 0.5, 0.06);
+  EXPECT_TRUE(screenObject->activeSelf());
+  StepFor(0.35, 0.05);
+  EXPECT_FLOAT_EQ(Alpha(), 1) << "a fade-out ends opaque, just before the screen goes";
+  EXPECT_FALSE(screenObject->activeSelf());
+  EXPECT_EQ(Take(), Calls{"OutTransitionFinished"});
+
+  window->Show(nullptr);
+  EXPECT_FLOAT_EQ(Alpha(), 0) << "the next fade-in starts again from nothing";
+}
+
+TEST_F(ControllerTest, NewFadeCompletesTheRunningOne) {
+  auto* fade = screenObject->AddComponent<SimpleFadeTransition>();
+  screenObject->SetActive(true);
+  int first = 0, second = 0;
+  fade->Animate(screenObject, [&] { ++first; });
+  StepFor(0.1, 0.05);
+  fade->Animate(screenObject, [&] { ++second; });
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  StepFor(0.6, 0.05);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+}
+
+TEST_F(ControllerTest, FadeOfAHiddenScreenEndsAtOnce) {
+  // Hiding everything hides screens that are already hidden; their fade cannot step.
+  auto* out = screenObject->AddComponent<SimpleFadeTransition>();
+  out->fadeOut = true;
+  window->SetAnimOut(out);
+  window->Hide(true);
+  EXPECT_EQ(Take(), (Calls{"OutTransitionFinished", "Screen.WhileHiding"}));
+  EXPECT_FALSE(out->isFading());
+}
+
+// Transitions on the tween player, which runs with the canvas system.
+class TweenTransitionTest : public ControllerTest {
+ protected:
+  engine::Vector3 Scale() const { return screenObject->rect().localScale(); }
+  engine::Vector2 Position() const { return screenObject->rect().anchoredPosition(); }
+};
+
+TEST_F(TweenTransitionTest, ScaleOpensSidewaysThenUpwardsOnUnscaledTime) {
+  auto* in = screenObject->AddComponent<ScaleScreenTransition>();
+  auto* out = screenObject->AddComponent<ScaleScreenTransition>();
+  out->isOutAnimation = true;
+  window->SetAnimIn(in);
+  window->SetAnimOut(out);
+  engine::Time::SetTimeScale(0);  // a paused game still animates its screens
+
+  window->Show(nullptr);
+  EXPECT_EQ(Scale(), (engine::Vector3{0, 0.02f, 0}));
+  StepFor(0.0625, 0.0125);  // half of the sideways step (0.125 s)
+  EXPECT_NEAR(Scale().x, 0.5, 0.11);
+  EXPECT_NEAR(Scale().y, 0.02, 1e-4);
+  StepFor(0.0625 + 0.125, 0.0125);  // the sideways step done, half of the upward one (0.25 s)
+  EXPECT_NEAR(Scale().x, 1, 1e-4);
+  EXPECT_NEAR(Scale().y, 0.5, 0.1);
+  EXPECT_FALSE(window->IsVisible());
+  StepFor(0.2, 0.0125);
+  EXPECT_EQ(Scale(), (engine::Vector3{1, 1, 1}));
+  EXPECT_TRUE(window->IsVisible());
+
+  window->Hide(true);
+  StepFor(0.25, 0.0125);
+  EXPECT_NEAR(Scale().x, 0.5, 0.05);
+  EXPECT_NEAR(Scale().y, 0.5, 0.05);
+  StepFor(0.3, 0.0125);
+  EXPECT_FALSE(screenObject->activeSelf());
+  EXPECT_EQ(Scale(), (engine::Vector3{1, 1, 1})) << "reset for the next show";
+  engine::Time::SetTimeScale(1);
+}
+
+TEST_F(TweenTransitionTest, ScaleFadeRunsOnScaledTimeAndEndsOpaque) {
+  auto* in = screenObject->AddComponent<ScaleScreenTransition>();
+  in->doFade = true;
+  window->SetAnimIn(in);
+  window->Show(nullptr);
+  EXPECT_FLOAT_EQ(Alpha(), 0);
+  StepFor(0.125, 0.0125);  // half of the fade (0.25 s)
+  EXPECT_NEAR(Alpha(), 0.5, 0.1);
+  StepFor(0.5, 0.0125);
+  EXPECT_FLOAT_EQ(Alpha(), 1);
+  EXPECT_TRUE(window->IsVisible());
+}
+
+struct SlideCase {
+  const char* name;
+  SlideScreenTransition::Position origin;
+  engine::Vector2 offset;  // where the screen starts (in) or ends (out)
+};
+
+class SlideTest : public TweenTransitionTest, public ::testing::WithParamInterface<SlideCase> {};
+
+TEST_P(SlideTest, SlidesBetweenItsPlaceAndOneScreenBeside) {
+  const SlideCase& c = GetParam();
+  auto* in = screenObject->AddComponent<SlideScreenTransition>();
+  in->origin = c.origin;
+  auto* out = screenObject->AddComponent<SlideScreenTransition>();
+  out->origin = c.origin;
+  out->isOutAnimation = true;
+  window->SetAnimIn(in);
+  window->SetAnimOut(out);
+
+  window->Show(nullptr);
+  EXPECT_EQ(Position(), c.offset);
+  StepFor(0.25, 0.0125);
+  const engine::Vector2 half = Position();
+  EXPECT_NEAR(half.x, c.offset.x / 2, 25);
+  EXPECT_NEAR(half.y, c.offset.y / 2, 25);
+  EXPECT_EQ(half.x, std::round(half.x)) << "positions snap to whole units";
+  StepFor(0.3, 0.0125);
+  EXPECT_EQ(Position(), (engine::Vector2{0, 0}));
+  EXPECT_TRUE(window->IsVisible());
+
+  window->Hide(true);
+  StepFor(0.25, 0.0125);
+  EXPECT_NEAR(Position().x, c.offset.x / 2, 25);
+  EXPECT_NEAR(Position().y, c.offset.y / 2, 25);
+  StepFor(0.3, 0.0125);
+  EXPECT_FALSE(screenObject->activeSelf());
+  EXPECT_EQ(Position(), (engine::Vector2{0, 0})) << "back at its remembered place";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Origins, SlideTest,
+    ::testing::Values(SlideCase{"Left", SlideScreenTransition::Position::Left, {-1000, 0}},
+                      SlideCase{"Right", SlideScreenTransition::Position::Right, {1000, 0}},
+                      SlideCase{"Top", SlideScreenTransition::Position::Top, {0, -1800}},
+                      SlideCase{"Bottom", SlideScreenTransition::Position::Bottom, {0, 1800}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace uiframetest
