@@ -220,7 +220,9 @@ TEST_F(TextLayoutTest, CaretStopsRoundTripThroughPointsOnEveryLine) {
   while (true) {
     Rect caret = layout->CaretRect(pos);
     EXPECT_GT(caret.height, 0);
-    if (caret.y == lastY) EXPECT_GT(caret.x, lastX) << "caret went backwards at byte " << pos;
+    if (caret.y == lastY) {
+      EXPECT_GT(caret.x, lastX) << "caret went backwards at byte " << pos;
+    }
     EXPECT_EQ(layout->IndexAt({caret.x, caret.y + caret.height / 2}), pos) << "byte " << pos;
     lastX = caret.x;
     lastY = caret.y;
