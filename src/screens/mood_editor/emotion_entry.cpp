@@ -1,0 +1,38 @@
+#include "screens/mood_editor/emotion_entry.h"
+
+#include "platform/ui/image.h"
+#include "platform/ui/toggle.h"
+#include "screens/mood_editor/catalog_picture.h"
+#include "screens/mood_editor/emotion_modify_data.h"
+
+namespace Game::UI {
+
+using Game::Model::Metadata::Translations;
+
+void EmotionEntry::SetData(EmotionModifyData* _owner, int _emotionID,
+                           engine::ui::ToggleGroup* /*_group*/) {
+  // The group is only remembered by the layout: several emotions of a side may be on at once.
+  emotionModifyData = _owner;
+  SetData(_emotionID);
+}
+
+void EmotionEntry::SetData(int _emotionID) {
+  dayMoodData = dayMoodAsset ? dayMoodAsset->GetMood(_emotionID) : nullptr;
+  if (!image) return;
+  if (!dayMoodData) {
+    image->SetSprite({});
+    return;
+  }
+  Translations language = Translations::None;
+  if (localizationDataAsset) {
+    localizationDataAsset->LoadLanguageSelection();
+    language = localizationDataAsset->CurrentLanguage();
+  }
+  image->SetSprite(CatalogPicture(dayMoodData->GetImage(language)));
+}
+
+void EmotionEntry::OnToggleValueChange(engine::ui::Toggle* _toggle) {
+  if (emotionModifyData) emotionModifyData->InformParentOnMoodDataChange(_toggle);
+}
+
+}  // namespace Game::UI

@@ -1,0 +1,81 @@
+#include "screens/mood_editor/emotion_modify_controller.h"
+
+#include <memory>
+
+#include "common/game_logger.h"
+#include "journal/records/gamestate.h"
+#include "platform/ui/button.h"
+#include "screens/mood_editor/emotion_modify_data.h"
+#include "screens/profiles/profile_controller.h"
+#include "screens/widgets/highligt_on_no_data.h"
+#include "screens/widgets/slider_with_plus_minus.h"
+#include "uiframe/frame/ui_frame.h"
+
+namespace Game::UI {
+
+using Game::Model::Metadata::Gamestate;
+using Game::Model::Metadata::MoodData;
+using Lumo::Common::GameLogger;
+
+void EmotionModifyController::OnEnable() {
+  BaseWindow::OnEnable();
+  Gamestate* gamestate = ProfileController::Journal();
+  if (gamestate && loading)
+    loading->SetActive(gamestate->ExpressionOfDayExists(engine::DateTime::Now()));
+}
+
+void EmotionModifyController::OnPropertiesSet() {
+  BaseWindow::OnPropertiesSet();
+  ResetFields();
+  const engine::DateTime date =
+      Properties() ? Properties()->SelectedDate : engine::DateTime::Today();
+  StartCoroutine(LoadDateData(date), "LoadDateData");
+}
+
+void EmotionModifyController::ResetFields() {
+  if (positiveMood) positiveMood->UnselectEmotion();
+  if (negativeMood) negativeMood->UnselectEmotion();
+}
+
+engine::Routine EmotionModifyController::LoadDateData(engine::DateTime _date) {
+  dateTimeOfEmotionData = _date;
+  Gamestate* gamestate = ProfileController::Journal();
+  const auto record = gamestate ? gamestate->ExpressionOfDay(_date, 0) : nullptr;
+  if (!record) {
+    if (positiveMood) positiveMood->oldMoodData = nullptr;
+    if (negativeMood) negativeMood->oldMoodData = nullptr;
+    if (loading) loading->SetActive(false);
+    co_return;
+  }
+  if (positiveMood) positiveMood->LoadEmotionData(record->PositiveMood());
+  if (negativeMood) negativeMood->LoadEmotionData(record->NegativeMood());
+  co_await engine::WaitForSeconds{LOADING_SECONDS};
+  if (loading) loading->SetActive(false);
+  OnMoodDataChange();
+}
+
+void EmotionModifyController::OnMoodDataChange() {
+  const bool positive = positiveMood && positiveMood->HasData();
+  const bool negative = negativeMood && negativeMood->HasData();
+  if (submitButton) submitButton->SetInteractable(positive && negative);
+  if (!positive && positiveMoodCheck) positiveMoodCheck->HighlightComponent();
+  if (!negative && negativeMoodCheck) negativeMoodCheck->HighlightComponent();
+}
+
+void EmotionModifyController::ConfirmClicked() {
+  GameLogger::Log(this, "ConfirmClicked-Date: " + dateTimeOfEmotionData.ToString());
+  Gamestate* gamestate = ProfileController::Journal();
+  if (!gamestate || !positiveMood || !negativeMood) return;
+  auto positive = std::make_shared<MoodData>(
+      positiveMood->EmotionIDs(), positiveMood->MoodStrength(), positiveMood->MoodStory());
+  auto negative = std::make_shared<MoodData>(
+      negativeMood->EmotionIDs(), negativeMood->MoodStrength(), negativeMood->MoodStory());
+  gamestate->UpdateExpression(positive, negative, dateTimeOfEmotionData, true);
+  if (auto* frame = Frame()) frame->CloseCurrentWindow();
+}
+
+void EmotionModifyController::CancelClicked() {
+  if (auto* frame = Frame()) frame->CloseCurrentWindow();
+}
+
+}  // namespace Game::UI

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/core/object.h"
+#include "platform/format/date_time.h"
+#include "screens/mood_editor/emotion_view_properties.h"
+#include "screens/widgets/base_window.h"
+
+namespace engine::ui {
+class Button;
+}
+
+namespace Game::Common {
+class HighligtOnNoData;
+}
+
+namespace Game::UI {
+
+class EmotionModifyData;
+
+// The mood editor: writes or changes one day's record of the active profile. Confirm needs at
+// least one emotion on each half; strength and story are only pointed at when missing.
+class EmotionModifyController : public BaseWindow<EmotionViewProperties> {
+ public:
+  // Seconds the loading overlay stays over a day whose record was loaded.
+  static constexpr double LOADING_SECONDS = 2.5;
+
+  engine::Ref<engine::GameObject> loading;
+  engine::Ref<EmotionModifyData> positiveMood;
+  engine::Ref<EmotionModifyData> negativeMood;
+  engine::Ref<engine::ui::Button> submitButton;
+  engine::Ref<Game::Common::HighligtOnNoData> positiveMoodCheck;
+  engine::Ref<Game::Common::HighligtOnNoData> negativeMoodCheck;
+  engine::DateTime dateTimeOfEmotionData;
+
+  void ResetFields();
+  engine::Routine LoadDateData(engine::DateTime _date);
+  void OnMoodDataChange();
+  void ConfirmClicked();
+  void CancelClicked();
+
+ protected:
+  void OnEnable() override;
+  void OnPropertiesSet() override;
+};
+
+}  // namespace Game::UI

@@ -1,0 +1,121 @@
+#include "screens/mood_editor/emotion_modify_data.h"
+
+#include <exception>
+
+#include "common/game_logger.h"
+#include "common/utility.h"
+#include "journal/localization/localization_data.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/toggle.h"
+#include "screens/mood_editor/emotion_entry.h"
+#include "screens/widgets/highligt_on_no_data.h"
+#include "screens/widgets/slider_with_plus_minus.h"
+
+namespace Game::UI {
+
+using Game::Model::Metadata::MoodData;
+using Game::Model::Metadata::MoodIdList;
+using Lumo::Common::GameLogger;
+using Lumo::Common::Utilities::Utility;
+
+void EmotionModifyData::OnEnable() {
+  if (bg && dayMoodAsset) bg->SetColor(dayMoodAsset->SideColor(isPositive));
+  if (oldMoodData && sliderWithPlusMinus && sliderWithPlusMinus->SliderValue() == 0.0f)
+    LoadEmotionData(oldMoodData);
+  // Filled on every show, so the pictures follow a language changed since the last show.
+  Populate();
+}
+
+MoodIdList EmotionModifyData::EmotionIDs() {
+  try {
+    MoodIdList ids;
+    for (EmotionEntry* entry : emotionEntriesPooled) {
+      if (!entry || !entry->toggle || !entry->toggle->isOn()) continue;
+      if (!ids) ids = std::make_shared<std::vector<std::int32_t>>();
+      ids->push_back(entry->EmotionID());
+    }
+    return ids;
+  } catch (const std::exception& error) {
+    GameLogger::LogError(this, error.what());
+    return nullptr;
+  }
+}
+
+float EmotionModifyData::MoodStrength() const {
+  return sliderWithPlusMinus ? sliderWithPlusMinus->SliderValue() : 0.0f;
+}
+
+std::string EmotionModifyData::MoodStory() const {
+  return Game::Model::Metadata::TrimWhiteSpace(moodStory ? moodStory->text() : std::string());
+}
+
+bool EmotionModifyData::HasData() {
+  if (emotionEntriesPooled.empty()) return false;
+  const auto ids = EmotionIDs();
+  return ids && !ids->empty();
+}
+
+int EmotionModifyData::TogglesOn() const {
+  int on = 0;
+  for (const EmotionEntry* entry : emotionEntriesPooled)
+    if (entry && entry->toggle && entry->toggle->isOn()) ++on;
+  return on;
+}
+
+void EmotionModifyData::Populate() {
+  if (!gameObject() || !gameObject()->activeInHierarchy() || !dayMoodAsset) return;
+  Utility::DisableChildren(content.get());
+  for (const auto& mood : dayMoodAsset->dayMoodData) {
+    if (mood.isPositive != isPositive) continue;
+    EmotionEntry* entry = Utility::GetActiveObjectCreateIfNone<EmotionEntry>(
+        emotionEntriesPooled, content.get(), &prefab, "", true);
+    if (!entry) continue;
+    entry->SetData(this, mood.imageID, toggleGroup.get());
+    if (entry->toggle) entry->toggle->SetIsOn(false);
+  }
+  if (oldMoodData && !HasData()) LoadEmotionData(oldMoodData);
+}
+
+void EmotionModifyData::InformParentOnMoodDataChange(engine::ui::Toggle* _toggle) {
+  onMoodDataChange.Invoke();
+  if (TogglesOn() == 0 && toggleCheck) toggleCheck->HighlightComponent();
+  for (const auto& check : checkData)
+    if (check) check->CheckData();
+  if (_toggle && _toggle->isOn() && dayMoodAsset &&
+      TogglesOn() > dayMoodAsset->totalSelectionCount) {
+    // The emotion pressed last is the one refused; switching it off runs this rule again.
+    _toggle->SetIsOn(false);
+  }
+}
+
+void EmotionModifyData::LoadEmotionData(std::shared_ptr<MoodData> _mood) {
+  oldMoodData = std::move(_mood);
+  if (!oldMoodData) return;
+  if (!emotionEntriesPooled.empty()) SelectEmotions();
+  if (sliderWithPlusMinus) sliderWithPlusMinus->SetValue(oldMoodData->MoodScore());
+  if (moodStory) moodStory->SetText(oldMoodData->MoodText().value_or(""));
+  InformParentOnMoodDataChange();
+}
+
+void EmotionModifyData::UnselectEmotion() {
+  for (EmotionEntry* entry : emotionEntriesPooled)
+    if (entry && entry->toggle) entry->toggle->SetIsOn(false);
+  if (sliderWithPlusMinus) sliderWithPlusMinus->ResetSliderToMinValue();
+  if (moodStory) moodStory->SetText(std::string());
+}
+
+void EmotionModifyData::SelectEmotions() {
+  UnselectEmotion();
+  if (!oldMoodData || !oldMoodData->MoodID()) return;
+  const auto& ids = *oldMoodData->MoodID();
+  for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+    for (auto entry = emotionEntriesPooled.rbegin(); entry != emotionEntriesPooled.rend();
+         ++entry) {
+      if (*entry && (*entry)->toggle && (*entry)->EmotionID() == *id)
+        (*entry)->toggle->SetIsOn(true);
+    }
+  }
+}
+
+}  // namespace Game::UI

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "journal/catalog/day_mood_asset.h"
+#include "journal/records/mood_data.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/ui/event.h"
+
+namespace engine::ui {
+class Image;
+class InputField;
+class Toggle;
+class ToggleGroup;
+}  // namespace engine::ui
+
+namespace Game::Common {
+class HighligtOnNoData;
+class SliderWithPlusMinus;
+}  // namespace Game::Common
+
+namespace Game::Model::Metadata {
+class LocalizationDataAsset;
+}
+
+namespace Game::UI {
+
+class EmotionEntry;
+
+// One half (positive or negative) of the mood editor: the side's emotions as toggles, a strength
+// slider and a story. At most `totalSelectionCount` emotions can be on; a further one is refused.
+class EmotionModifyData : public engine::Component {
+ public:
+  std::shared_ptr<const Game::Model::Metadata::DayMoodAsset> dayMoodAsset;
+  engine::ui::Event<> onMoodDataChange;
+  engine::Ref<engine::GameObject> content;
+  engine::Prefab prefab;
+  engine::Ref<engine::ui::ToggleGroup> toggleGroup;
+  engine::Ref<Game::Common::HighligtOnNoData> toggleCheck;
+  std::vector<engine::Ref<Game::Common::HighligtOnNoData>> checkData;
+  engine::Ref<engine::ui::Image> bg;
+  engine::Ref<Game::Common::SliderWithPlusMinus> sliderWithPlusMinus;
+  engine::Ref<engine::ui::InputField> moodStory;
+  bool isPositive = false;
+  std::shared_ptr<Game::Model::Metadata::MoodData> oldMoodData;
+  std::vector<EmotionEntry*> emotionEntriesPooled;
+
+  // The ids of the emotions that are on, in pool order; null when none is on.
+  Game::Model::Metadata::MoodIdList EmotionIDs();
+  float MoodStrength() const;
+  // The story trimmed at both ends.
+  std::string MoodStory() const;
+  bool HasData();
+
+  void Populate();
+  void InformParentOnMoodDataChange(engine::ui::Toggle* _toggle);
+  void InformParentOnMoodDataChange() { InformParentOnMoodDataChange(nullptr); }
+  void LoadEmotionData(std::shared_ptr<Game::Model::Metadata::MoodData> _mood);
+  void UnselectEmotion();
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  void SelectEmotions();
+  int TogglesOn() const;
+};
+
+}  // namespace Game::UI
