@@ -204,6 +204,21 @@ TEST_F(TweenTransitionTest, ScaleFadeRunsOnScaledTimeAndEndsOpaque) {
   EXPECT_TRUE(window->IsVisible());
 }
 
+TEST_F(TweenTransitionTest, HidingWithoutAnimationStopsARunningShow) {
+  auto* in = screenObject->AddComponent<SlideScreenTransition>();
+  window->SetAnimIn(in);
+  screenObject->rect().SetAnchoredPosition({10, 20});
+  window->Show(nullptr);
+  StepFor(0.2, 0.0125);
+  window->Hide(false);
+  EXPECT_EQ(Take(),
+            (Calls{"Screen.OnPropertiesSet", "OutTransitionFinished", "Screen.WhileHiding"}));
+  StepFor(1, 0.0125);
+  EXPECT_TRUE(Take().empty()) << "the dropped show must not finish later";
+  EXPECT_FALSE(window->IsVisible());
+  EXPECT_EQ(Position(), (engine::Vector2{10, 20})) << "its place is not left half-way";
+}
+
 struct SlideCase {
   const char* name;
   SlideScreenTransition::Position origin;

@@ -11,15 +11,20 @@ void ScaleScreenTransition::AnimateRoutine(engine::GameObject* target,
   engine::ui::CanvasGroup* group = nullptr;
   if (doFade) group = StartFade(target, isOutAnimation, duration * fadeDurationPercent);
 
-  auto cleanUp = [target = engine::Ref<engine::GameObject>(target),
-                  group = engine::Ref<engine::ui::CanvasGroup>(group), usedFade = doFade,
-                  done = std::move(callWhenFinished)] {
-    if (done) done();
+  auto rest = [target = engine::Ref<engine::GameObject>(target),
+               group = engine::Ref<engine::ui::CanvasGroup>(group), usedFade = doFade] {
     if (target) target->rect().SetLocalScale({1, 1, 1});
     if (usedFade && group) group->SetAlpha(1);
   };
+  auto cleanUp = [self = engine::Ref<ScaleScreenTransition>(this), rest,
+                  done = std::move(callWhenFinished)] {
+    if (self) self->EndRun();
+    if (done) done();
+    rest();
+  };
 
   engine::tween::Kill(target);
+  BeginRun(target, group, rest);
   if (!CanTween()) {
     cleanUp();
     return;

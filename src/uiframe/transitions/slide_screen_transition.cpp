@@ -35,13 +35,18 @@ void SlideScreenTransition::AnimateRoutine(engine::GameObject* target,
   engine::ui::CanvasGroup* group = nullptr;
   if (doFade) group = StartFade(target, isOutAnimation, duration * fadeDurationPercent);
 
-  auto finish = [target = engine::Ref<engine::GameObject>(target),
-                 group = engine::Ref<engine::ui::CanvasGroup>(group), usedFade = doFade, orig,
-                 done = std::move(callWhenFinished)] {
-    if (done) done();
+  auto rest = [target = engine::Ref<engine::GameObject>(target),
+               group = engine::Ref<engine::ui::CanvasGroup>(group), usedFade = doFade, orig] {
     if (target) target->rect().SetAnchoredPosition(orig);
     if (usedFade && group) group->SetAlpha(1);
   };
+  auto finish = [self = engine::Ref<SlideScreenTransition>(this), rest,
+                 done = std::move(callWhenFinished)] {
+    if (self) self->EndRun();
+    if (done) done();
+    rest();
+  };
+  BeginRun(target, group, rest);
   if (!CanTween()) {
     finish();
     return;

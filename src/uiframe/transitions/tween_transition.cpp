@@ -10,6 +10,27 @@ void TweenTransition::Animate(engine::GameObject* target, std::function<void()> 
   AnimateRoutine(target, std::move(callWhenFinished));
 }
 
+void TweenTransition::BeginRun(engine::GameObject* target, engine::ui::CanvasGroup* group,
+                               std::function<void()> restore) {
+  running = true;
+  runTarget = target;
+  runGroup = group;
+  runRestore = std::move(restore);
+}
+
+void TweenTransition::EndRun() {
+  running = false;
+  runRestore = nullptr;
+}
+
+void TweenTransition::OnDisable() {
+  if (!running) return;
+  running = false;
+  if (runTarget) engine::tween::Kill(runTarget.get());
+  if (runGroup) engine::tween::Kill(runGroup.get());
+  if (auto restore = std::exchange(runRestore, nullptr)) restore();
+}
+
 bool TweenTransition::CanTween() {
   return engine::tween::TweenManager::Current() != nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/core/object.h"
 #include "platform/tween/ease.h"
 #include "uiframe/transitions/transition_component.h"
 
@@ -21,11 +22,26 @@ class TweenTransition : public ATransitionComponent {
   virtual void AnimateRoutine(engine::GameObject* target,
                               std::function<void()> callWhenFinished) = 0;
 
+  // Remembers how to put the target back in its resting state should this component be switched
+  // off before its tweens end (the screen hidden without animation): the tweens are then killed
+  // and the finish action is dropped, so a show that was cut short never ends later.
+  void BeginRun(engine::GameObject* target, engine::ui::CanvasGroup* group,
+                std::function<void()> restore);
+  // Called first by the finish action of a run that ends normally.
+  void EndRun();
+  void OnDisable() override;
+
   // Whether a tween player runs; without one a transition jumps to its end.
   static bool CanTween();
   // Gets or adds the target's alpha group, sets it to the start alpha and fades it to the end
   // over `seconds` of scaled time.
   static engine::ui::CanvasGroup* StartFade(engine::GameObject* target, bool out, float seconds);
+
+ private:
+  bool running = false;
+  engine::Ref<engine::GameObject> runTarget;
+  engine::Ref<engine::ui::CanvasGroup> runGroup;
+  std::function<void()> runRestore;
 };
 
 }  // namespace Lumo::UI
