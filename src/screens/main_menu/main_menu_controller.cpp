@@ -1,0 +1,94 @@
+#include "screens/main_menu/main_menu_controller.h"
+
+#include "common/ui/localize_component.h"
+#include "journal/localization/localization_data_asset.h"
+#include "screens/widgets/layout_kit.h"
+#include "storage/manager/game_manager.h"
+#include "uiframe/frame/ui_frame.h"
+
+namespace Game::UI {
+
+using Game::Common::Managers::GameManager;
+using Lumo::UI::ScreenId;
+
+namespace {
+
+// The journal, when the composition root exists and the data manager has loaded it.
+Game::Model::Metadata::Gamestate* LoadedJournal() {
+  if (!GameManager::HasInstance()) return nullptr;
+  auto* database = GameManager::Instance()->Database();
+  if (!database || !database->HasGameState()) return nullptr;
+  return database->gameState.get();
+}
+
+}  // namespace
+
+void MainMenuController::OnEnable() {
+  BaseWindow::OnEnable();
+  if (!waitStarted_) {
+    waitStarted_ = true;
+    StartCoroutine(WaitForJournal(), "WaitForJournal");
+  }
+  CheckForActiveProfiles();
+}
+
+engine::Routine MainMenuController::WaitForJournal() {
+  if (loading) loading->SetActive(true);
+  while (true) {
+    co_await engine::WaitForSeconds{LOAD_POLL_SECONDS};
+    if (LoadedJournal()) {
+      CheckForActiveProfiles();
+      if (loading) loading->SetActive(false);
+      co_return;
+    }
+  }
+}
+
+void MainMenuController::CheckForActiveProfiles() {
+  bool flag = false;
+  Game::Model::Metadata::Gamestate* journal = LoadedJournal();
+  const bool ready = journal && journal->ProfileData() && !journal->ProfileData()->empty();
+  std::shared_ptr<Game::Model::Metadata::ProfileData> active =
+      ready ? journal->ActiveProfile() : nullptr;
+  if (profileImage && dayMoodAsset) {
+    const Game::Model::Metadata::ImageData* picture =
+        active ? dayMoodAsset->GetImage(active->ProfileImageID()) : nullptr;
+    Kit::SetPicture(profileImage.get(), picture ? picture->image : dayMoodAsset->notSelectedImage);
+  }
+  flag = active != nullptr;
+  for (auto it = buttonsToDisable.rbegin(); it != buttonsToDisable.rend(); ++it)
+    if (*it) (*it)->SetInteractable(flag);
+  if (arrowImage) arrowImage->SetActive(!flag);
+}
+
+void MainMenuController::ToggleLanguage() {
+  if (GameManager::HasInstance()) {
+    if (auto* localization = GameManager::Instance()->Localization())
+      localization->ToggleTranslation();
+  }
+  for (auto it = localizeComponents.rbegin(); it != localizeComponents.rend(); ++it)
+    if (*it) (*it)->Translate();
+}
+
+void MainMenuController::ShowCalenderUI() {
+  Open(ScreenId::CalenderUI);
+}
+void MainMenuController::ShowStatisticsUI() {
+  Open(ScreenId::StatisticsUI);
+}
+void MainMenuController::ShowSettingsUI() {
+  Open(ScreenId::SettingsUI);
+}
+void MainMenuController::ShowProfileUI() {
+  Open(ScreenId::ProfileUI);
+}
+
+void MainMenuController::Open(ScreenId _id) {
+  if (auto* frame = Frame()) frame->OpenWindow(_id);
+}
+
+engine::Routine MainMenuController::CloseCoroutine() {
+  return CloseAtEndOfFrame(ScreenId::MainMenuUI);
+}
+
+}  // namespace Game::UI
