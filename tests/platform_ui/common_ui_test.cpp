@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/ui/localize_component.h"
+#include "common/ui/ui_extensions.h"
+#include "platform/core/application.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
+#include "platform/render/png.h"
+#include "support/ui_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Game::Model::Metadata::LocalizationData;
+using Game::Model::Metadata::LocalizationDataAsset;
+using Game::Model::Metadata::LocalizationKey;
+using Game::Model::Metadata::LocalizeComponent;
+using Game::Model::Metadata::Translations;
+using testsupport::UiHarness;
+
+// Own preferences and picture folders, as a fresh installation has.
+class CommonUiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("common_ui_test_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "pictures");
+    previous_ = engine::Application::configPath();
+    engine::Application::SetConfigPath((dir_ / "config").string());
+    engine::PlayerPrefs::Reload();
+    ui.renderer()->textures().SetRoot(dir_ / "pictures");
+    for (const char* name : {"en.png", "zh.png"}) {
+      engine::render::Image image(4, 4, 4);
+      ASSERT_TRUE(engine::render::WritePngFile(dir_ / "pictures" / name, image));
+    }
+    asset = std::make_shared<LocalizationDataAsset>();
+    asset->defaultLanguage = Translations::English;
+    asset->localizationData = {
+        {LocalizationKey::MainMenu_Calender, "Calendar", "日历", "en.png", "zh.png"},
+    };
+  }
+  void TearDown() override {
+    engine::Application::SetConfigPath(previous_);
+    engine::PlayerPrefs::Reload();
+    fs::remove_all(dir_);
+  }
+
+  LocalizeComponent* Localize(engine::GameObject* o) {
+    auto* l = o->AddComponent<LocalizeComponent>();
+    l->localizationAsset = asset;
+    l->localizationKey = LocalizationKey::MainMenu_Calender;
+    return l;
+  }
+
+  UiHarness ui;
+  std::shared_ptr<LocalizationDataAsset> asset;
+  fs::path dir_;
+  std::string previous_;
+};
+
+TEST_F(CommonUiTest, LocalizeComponentServesOneTargetPreferringRichTextThenTextThenPicture) {
+  engine::GameObject* both = engine::GameObject::Create("Both", ui.canvas());
+  auto* rich = both->AddComponent<engine::ui::RichText>();
+  auto* bothImage = both->AddComponent<engine::ui::Image>();
+  Localize(both)->Translate();
+  EXPECT_EQ(rich->text(), "Calendar");
+  EXPECT_FALSE(bothImage->sprite()) << "a label wins over a picture";
+
+  engine::GameObject* plain = engine::GameObject::Create("Plain", ui.canvas());
+  auto* text = plain->AddComponent<engine::ui::Text>();
+  Localize(plain)->Translate();
+  EXPECT_EQ(text->text(), "Calendar");
+
+  asset->ToggleTranslation();
+  engine::GameObject* picture = engine::GameObject::Create("Picture", ui.canvas());
+  auto* image = picture->AddComponent<engine::ui::Image>();
+  Localize(picture)->Translate();
+  ASSERT_TRUE(image->sprite());
+  EXPECT_EQ(image->sprite().name, "zh");
+
+  engine::GameObject* none = engine::GameObject::Create("None", ui.canvas());
+  Localize(none)->Translate();  // no target: nothing happens
+}
+
+TEST_F(CommonUiTest, ShownLabelsKeepTheirTextUntilTheyAreShownAgain) {
+  engine::GameObject* panel = engine::GameObject::Create("Panel", ui.canvas());
+  engine::GameObject* a = engine::GameObject::Create("A", panel);
+  engine::GameObject* b = engine::GameObject::Create("B", panel);
+  auto* auto_ = a->AddComponent<engine::ui::Text>();
+  auto* manual = b->AddComponent<engine::ui::Text>();
+  Localize(a)->Translate();
+  auto* manualLocalize = Localize(b);
+  manualLocalize->autoOnEnable = false;
+  manualLocalize->Translate();
+
+  asset->ToggleTranslation();
+  EXPECT_EQ(auto_->text(), "Calendar");
+  panel->SetActive(false);
+  panel->SetActive(true);
+  EXPECT_EQ(auto_->text(), "日历");
+  EXPECT_EQ(manual->text(), "Calendar") << "autoOnEnable off: only Translate() changes it";
+  manualLocalize->Translate();
+  EXPECT_EQ(manual->text(), "日历");
+  EXPECT_EQ(engine::PlayerPrefs::GetString("Language"), "Chinese");
+}
+
+TEST_F(CommonUiTest, CrossFadeAlphaWithCallBackShowsWhiteFadesThenHidesAndCallsBack) {
+  engine::GameObject* owner = engine::GameObject::Create("Capture", ui.canvas());
+  auto* runner = owner->AddComponent<engine::ui::Image>();
+  engine::GameObject* flash = engine::GameObject::Create("Flash", ui.canvas());
+  auto* image = flash->AddComponent<engine::ui::Image>();
+  image->SetColor({0.2f, 0.3f, 0.4f, 0.5f});
+  flash->SetActive(false);
+  int calls = 0;
+  Lumo::Common::Extensions::CrossFadeAlphaWithCallBack(runner, image, 0, 1, [&] { ++calls; });
+  EXPECT_TRUE(flash->activeSelf());
+  EXPECT_EQ(image->color(), (engine::Color{1, 1, 1, 1}));
+  ui.StepFor(0.5, 0.05);
+  EXPECT_GT(image->color().a, 0.3f);
+  EXPECT_LT(image->color().a, 0.7f);
+  EXPECT_EQ(calls, 0);
+  ui.StepFor(0.6, 0.05);
+  EXPECT_FALSE(flash->activeSelf());
+  EXPECT_FLOAT_EQ(image->color().a, 0);
+  EXPECT_EQ(calls, 1);
+  ui.StepFor(1, 0.05);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(CommonUiTest, SetActiveAnimatedFadesInTwentyStepsAndFadesOutToHidden) {
+  int meshLogs = 0;
+  const int listener =
+      engine::Debug::AddListener([&](const std::string& text, const std::string&, engine::LogType) {
+        if (text.rfind("meshColor > RGBA(", 0) == 0) ++meshLogs;
+      });
+  engine::GameObject* line = engine::GameObject::Create("Line", ui.canvas());
+  auto* graphic = line->AddComponent<engine::ui::Image>();
+  graphic->SetColor({1, 0, 0, 0});
+  line->SetActive(false);
+
+  Lumo::Common::Extensions::SetActiveAnimated(line, true);
+  EXPECT_TRUE(line->activeSelf());
+  ui.StepFor(1.2, 0.01);
+  EXPECT_GE(graphic->color().a, 1.0f);
+  EXPECT_EQ(meshLogs, 20);
+
+  // Fading out, interrupted by a fade in: the later call wins and the object stays shown.
+  Lumo::Common::Extensions::SetActiveAnimated(line, false);
+  ui.StepFor(0.3, 0.01);
+  Lumo::Common::Extensions::SetActiveAnimated(line, true);
+  ui.StepFor(1.5, 0.01);
+  EXPECT_TRUE(line->activeSelf());
+
+  Lumo::Common::Extensions::SetActiveAnimated(line, false);
+  ui.StepFor(1.5, 0.01);
+  EXPECT_FALSE(line->activeSelf());
+  EXPECT_LE(graphic->color().a, 0.0f);
+
+  // Fading out an object that is already hidden does nothing.
+  Lumo::Common::Extensions::SetActiveAnimated(line, false);
+  ui.StepFor(0.2, 0.01);
+  EXPECT_FALSE(line->activeSelf());
+  engine::Debug::RemoveListener(listener);
+}
+
+}  // namespace
