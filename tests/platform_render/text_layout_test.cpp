@@ -1,4 +1,3 @@
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include "platform/render/sdl_canvas.h"

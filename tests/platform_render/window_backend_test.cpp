@@ -126,6 +126,16 @@ TEST_F(WindowBackendTest, WindowEventsBecomePlatformEventsInCanvasUnits) {
   key.key.keysym.sym = SDLK_RETURN;
   key.key.keysym.mod = KMOD_LSHIFT;
   push(key);
+  // Un-maximising also says "restored": that is no resume, since nothing was paused.
+  SDL_Event restored{};
+  restored.type = SDL_WINDOWEVENT;
+  restored.window.windowID = id;
+  restored.window.event = SDL_WINDOWEVENT_RESTORED;
+  push(restored);
+  SDL_Event minimised = restored;
+  minimised.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  push(minimised);
+  push(restored);
   SDL_Event text{};
   text.type = SDL_TEXTINPUT;
   text.text.windowID = id;
@@ -135,11 +145,12 @@ TEST_F(WindowBackendTest, WindowEventsBecomePlatformEventsInCanvasUnits) {
 
   std::vector<PlatformEvent> got;
   for (const auto& ev : events) {
+    // Whatever the X server adds on its own (focus, exposure, sizes, motion) is not under test.
     if (ev.type != PlatformEvent::Type::Focus && ev.type != PlatformEvent::Type::Expose &&
-        ev.type != PlatformEvent::Type::PointerMove)
+        ev.type != PlatformEvent::Type::Resize && ev.type != PlatformEvent::Type::PointerMove)
       got.push_back(ev);
   }
-  ASSERT_EQ(got.size(), 7u);
+  ASSERT_EQ(got.size(), 9u);
   using T = PlatformEvent::Type;
   EXPECT_EQ(got[0].type, T::PointerDown);
   EXPECT_EQ(got[0].pointerId, 0);
@@ -158,8 +169,12 @@ TEST_F(WindowBackendTest, WindowEventsBecomePlatformEventsInCanvasUnits) {
   EXPECT_EQ(got[5].type, T::KeyDown);
   EXPECT_EQ(got[5].key, Key::Enter);
   EXPECT_EQ(got[5].mods, ModShift);
-  EXPECT_EQ(got[6].type, T::TextInput);
-  EXPECT_EQ(got[6].text, "你好");
+  EXPECT_EQ(got[6].type, T::Pause);
+  EXPECT_TRUE(got[6].flag);
+  EXPECT_EQ(got[7].type, T::Pause);
+  EXPECT_FALSE(got[7].flag);
+  EXPECT_EQ(got[8].type, T::TextInput);
+  EXPECT_EQ(got[8].text, "你好");
 }
 
 TEST_F(WindowBackendTest, ClipboardRoundTrips) {

@@ -28,6 +28,8 @@ class HeadlessBackend final : public RenderBackend {
   void SetClipboardText(const std::string& text) override;
   void SetTextInputArea(const Rect& canvasRect) override { textInputArea_ = canvasRect; }
   const Rect& textInputArea() const { return textInputArea_; }
+  void SetTextInputActive(bool active) override { textInputActive_ = active; }
+  bool textInputActive() const { return textInputActive_; }
 
  private:
   std::unique_ptr<SdlCanvas> canvas_;
@@ -37,6 +39,7 @@ class HeadlessBackend final : public RenderBackend {
   std::vector<PlatformEvent> queued_;
   std::string clipboard_;
   Rect textInputArea_;
+  bool textInputActive_ = true;
 };
 
 }  // namespace engine::render

@@ -44,6 +44,9 @@ class RenderBackend : public Backend {
   virtual void SetClipboardText(const std::string& text) = 0;
   // Where the focused text field is (canvas units), so an input method puts its candidates there.
   virtual void SetTextInputArea(const Rect& canvasRect) = 0;
+  // Text and input-method events are on from the start; a UI may switch them off while no text
+  // field has the focus (on touch screens that hides the on-screen keyboard).
+  virtual void SetTextInputActive(bool active) = 0;
 };
 
 }  // namespace engine::render

@@ -238,6 +238,14 @@ void WindowBackend::SetTextInputArea(const Rect& canvasRect) {
   SDL_SetTextInputRect(&r);
 }
 
+void WindowBackend::SetTextInputActive(bool active) {
+  if (active) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
 int WindowBackend::FingerId(SDL_FingerID finger, bool release) {
   auto it = fingers_.find(finger);
   int id;
@@ -276,10 +284,15 @@ bool WindowBackend::Translate(const SDL_Event& e, PlatformEvent& out) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_RESTORED: {
+          // "Restored" also follows an un-maximise; only coming back from a minimise resumes.
+          bool minimise = e.window.event == SDL_WINDOWEVENT_MINIMIZED;
+          if (minimise == minimized_) return false;
+          minimized_ = minimise;
           out.type = T::Pause;
-          out.flag = e.window.event == SDL_WINDOWEVENT_MINIMIZED;
+          out.flag = minimise;
           return true;
+        }
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
           out.type = T::Focus;

@@ -32,6 +32,7 @@ class WindowBackend final : public RenderBackend {
   std::string GetClipboardText() override;
   void SetClipboardText(const std::string& text) override;
   void SetTextInputArea(const Rect& canvasRect) override;
+  void SetTextInputActive(bool active) override;
 
   // What the window shows (letterbox included) as RGB8, in drawable pixels.
   Image CaptureWindow();
@@ -50,6 +51,7 @@ class WindowBackend final : public RenderBackend {
   SDL_Renderer* screen_ = nullptr;
   SDL_Texture* frame_ = nullptr;  // the last finished canvas frame
   bool hasFrame_ = false;
+  bool minimized_ = false;
   std::unique_ptr<SdlCanvas> canvas_;
   Uint32 wakeEvent_ = 0;
   std::map<SDL_FingerID, int> fingers_;
