@@ -36,6 +36,8 @@ struct Field {
   std::string_view key;
   Member Owner::*member;
 };
+template <class Owner, class Member>
+Field(std::string_view, Member Owner::*) -> Field<Owner, Member>;
 
 template <class T>
 concept Record = requires {
