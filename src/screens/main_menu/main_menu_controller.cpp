@@ -56,6 +56,7 @@ void MainMenuController::CheckForActiveProfiles() {
     Kit::SetPicture(profileImage.get(), picture ? picture->image : dayMoodAsset->notSelectedImage);
   }
   flag = active != nullptr;
+  if (profileName) profileName->SetText(active ? active->ProfileName().value_or("") : "");
   for (auto it = buttonsToDisable.rbegin(); it != buttonsToDisable.rend(); ++it)
     if (*it) (*it)->SetInteractable(flag);
   if (arrowImage) arrowImage->SetActive(!flag);

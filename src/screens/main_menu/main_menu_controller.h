@@ -7,6 +7,7 @@
 #include "platform/core/object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "screens/widgets/base_window.h"
 
 namespace Game::Model::Metadata {
@@ -28,6 +29,8 @@ class MainMenuController : public BaseWindow<> {
   std::vector<engine::Ref<engine::ui::Button>> buttonsToDisable;
   engine::Ref<engine::ui::Image> profileImage;
   engine::Ref<engine::GameObject> arrowImage;
+  // Shows the active profile's name under its picture (empty while none is active).
+  engine::Ref<engine::ui::Text> profileName;
   std::vector<engine::Ref<Game::Model::Metadata::LocalizeComponent>> localizeComponents;
 
   void ShowCalenderUI();
