@@ -10,12 +10,12 @@
 #include "platform/core/component.h"
 #include "platform/core/log.h"
 #include "platform/core/routine.h"
-#include "platform/ui/image.h"
 
 namespace Lumo::Common::Extensions {
 
 // Helpers on components, lists and arrays. Delayed and repeated calls are routines of the given
-// component: they stop when it is disabled or destroyed.
+// component: they stop when it is disabled or destroyed. The widget fades
+// (CrossFadeAlphaWithCallBack, SetActiveAnimated) are in common/ui/ui_extensions.h.
 class MonoExtension {
  public:
   // A copy one longer with item last; logs the two lengths.
@@ -97,16 +97,6 @@ class MonoExtension {
         [action = std::move(action), p = std::move(actionParameter)]() { action(p); },
         std::move(after));
   }
-
-  // Shows the image opaque white, fades it to `alpha` over `duration` seconds of scaled time, then
-  // hides it and calls action when given (the flash around a screen capture).
-  static engine::RoutineHandle CrossFadeAlphaWithCallBack(engine::Component* component,
-                                                          engine::ui::Image* image, float alpha,
-                                                          float duration,
-                                                          std::function<void()> action = nullptr);
-  // Fades the object's mesh in (activating it first) or out (deactivating it at the end) in steps
-  // of 0.05 alpha every 0.05 seconds, by a routine named "AlphaFade" on one of its components.
-  static void SetActiveAnimated(engine::GameObject* object, bool yesNo);
 
   // After startDelay (when > 0), calls updateTask every updateDelay seconds, or at every frame end
   // when updateDelay <= 0, until the component stops its routines.

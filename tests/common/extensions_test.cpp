@@ -11,8 +11,6 @@
 #include "common/game_logger.h"
 #include "common/mono_extension.h"
 #include "platform/core/dispatcher.h"
-#include "platform/ui/image.h"
-#include "platform/ui/mesh_graphic.h"
 #include "platform/ui/text.h"
 #include "support/engine_fixture.h"
 
@@ -81,52 +79,6 @@ TEST_F(ExtensionsTest, RepeatedInvocationByIntervalOrFrameEnd) {
   owner->StopAllCoroutines();
   StepFor(2.0, 0.1);
   EXPECT_EQ(byInterval, 3);
-}
-
-TEST_F(ExtensionsTest, FlashFadesTheImageThenHidesItAndCallsBack) {
-  auto* flashObject = engine::GameObject::Create("Flash");
-  auto* image = flashObject->AddComponent<engine::ui::Image>();
-  image->SetColor({0.2f, 0.3f, 0.4f, 0.0f});
-  flashObject->SetActive(false);
-  int done = 0;
-  MonoExtension::CrossFadeAlphaWithCallBack(owner, image, 0, 1.0f, [&] { ++done; });
-  EXPECT_TRUE(flashObject->activeSelf());
-  EXPECT_EQ(image->color().r, 1.0f);  // opaque white first
-  StepFor(0.5, 0.05);
-  EXPECT_NEAR(image->color().a, 0.5f, 0.06f);
-  EXPECT_EQ(done, 0);
-  StepFor(0.6, 0.05);
-  EXPECT_FALSE(flashObject->activeSelf());
-  EXPECT_EQ(image->color().a, 0.0f);
-  EXPECT_EQ(done, 1);
-}
-
-TEST_F(ExtensionsTest, MeshFadesInStepByStepAndOutToInactive) {
-  auto* meshObject = engine::GameObject::Create("Mesh");
-  auto* mesh = meshObject->AddComponent<engine::ui::MeshGraphic>();
-  mesh->SetColor({1, 1, 1, 0});
-  meshObject->SetActive(false);
-  MonoExtension::SetActiveAnimated(meshObject, true);
-  EXPECT_TRUE(meshObject->activeSelf());
-  EXPECT_FLOAT_EQ(mesh->color().a, 0.05f);
-  EXPECT_TRUE(Logged(engine::LogType::Log, "meshColor > RGBA(1.000, 1.000, 1.000, 0.050)"));
-  StepFor(0.5, 0.05);
-  EXPECT_LT(mesh->color().a, 1.0f);
-  StepFor(0.6, 0.05);
-  EXPECT_FLOAT_EQ(mesh->color().a, 1.0f);
-
-  // Fading out ends with the object inactive; a later fade-in restarts from there.
-  MonoExtension::SetActiveAnimated(meshObject, false);
-  StepFor(0.5, 0.05);
-  EXPECT_TRUE(meshObject->activeSelf());
-  MonoExtension::SetActiveAnimated(meshObject, false);  // restarts the fade from where it is
-  StepFor(1.2, 0.05);
-  EXPECT_FALSE(meshObject->activeSelf());
-  EXPECT_FLOAT_EQ(mesh->color().a, 0.0f);
-  // Asking an inactive object to hide does nothing.
-  MonoExtension::SetActiveAnimated(meshObject, false);
-  Step();
-  EXPECT_FALSE(meshObject->activeSelf());
 }
 
 // Runs frames until the timer thread has posted its work and it ran, or gives up after 5 s.
