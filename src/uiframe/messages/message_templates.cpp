@@ -25,7 +25,7 @@ constexpr engine::Color ACCENT{0.30f, 0.45f, 0.78f, 1};
 constexpr engine::Color QUIET_BUTTON{0.93f, 0.92f, 0.90f, 1};
 constexpr engine::Color TOAST{0x24 / 255.f, 0x26 / 255.f, 0x2B / 255.f, 0.94f};
 constexpr engine::Color ON_DARK{1, 1, 1, 1};
-constexpr float CARD_WIDTH = 920, CARD_HEIGHT = 720, CARD_PADDING = 48, CARD_RADIUS = 32;
+constexpr float CARD_WIDTH = 920, CARD_HEIGHT = 600, CARD_PADDING = 48, CARD_RADIUS = 32;
 constexpr float BUTTON_HEIGHT = 120, BUTTON_RADIUS = 28, BUTTON_GAP = 32;
 constexpr float TITLE_SIZE = 48, BODY_SIZE = 40, TOAST_SIZE = 36;
 constexpr float TOAST_WIDTH = 880, TOAST_HEIGHT = 140, TOAST_BOTTOM = 200;
@@ -46,12 +46,8 @@ engine::ui::Button* MessageButton(engine::GameObject* parent, const char* name, 
                                   float width, engine::Color fill, engine::Color textColor,
                                   engine::ui::RichText*& text) {
   engine::GameObject* object = engine::GameObject::Create(name, parent);
-  object->rect().Place({0, 1}, {0, 1}, {left, -look::CARD_PADDING - look::BUTTON_HEIGHT + 0},
-                       {width, look::BUTTON_HEIGHT});
-  // Anchored to the card's bottom edge.
-  object->rect().SetAnchors({0, 1}, {0, 1});
-  object->rect().SetPivot({0, 1});
-  object->rect().SetAnchoredPosition({left, -look::CARD_PADDING});
+  // On the card's bottom edge.
+  object->rect().Place({0, 1}, {0, 1}, {left, -look::CARD_PADDING}, {width, look::BUTTON_HEIGHT});
   auto* image = object->AddComponent<engine::ui::Image>();
   image->SetColor(fill);
   image->SetCornerRadius(look::BUTTON_RADIUS);
@@ -96,6 +92,10 @@ void BuildPopup(engine::GameObject& root) {
   popup->Content->gameObject()->rect().Stretch(look::CARD_PADDING, look::CARD_PADDING + 72 + 24,
                                                look::CARD_PADDING,
                                                look::CARD_PADDING + look::BUTTON_HEIGHT + 32);
+  // Room for about five lines; a longer text ends in an ellipsis rather than under the buttons.
+  popup->Content->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
+  popup->Content->SetVerticalOverflow(engine::VerticalWrapMode::Truncate);
+  popup->Content->SetEllipsis(true);
 
   const float buttonWidth = (inner - look::BUTTON_GAP) / 2;
   engine::ui::RichText* cancelText = nullptr;

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/scene.h"
+#include "platform/render/png.h"
+#include "platform/ui/image.h"
+#include "support/ui_harness.h"
+#include "uiframe/controllers/window_controller.h"
+#include "uiframe/frame/frame_layout.h"
+#include "uiframe/frame/ui_frame.h"
+#include "uiframe/messages/message_templates.h"
+#include "uiframe/messages/popup_message.h"
+#include "uiframe/messages/toast_message_controller.h"
+#include "uiframe/transitions/scale_screen_transition.h"
+#include "uiframe/transitions/simple_fade_transition.h"
+#include "uiframe/transitions/slide_screen_transition.h"
+
+namespace {
+
+using namespace Lumo::UI;
+using engine::Color;
+using engine::render::Image;
+
+class PlainWindow : public AWindowController<> {};
+
+constexpr Color BASE{0.2f, 0.3f, 0.8f, 1};  // the window behind
+constexpr Color TOP{1.0f, 0.6f, 0.1f, 1};   // the window that opens
+
+enum class Kind { Fade, Scale, Slide };
+
+// A full-screen window in one colour that shows with the given transition; it keeps the base
+// window visible behind it, so every captured pixel is one colour, the other, or a blend.
+std::string WindowTemplate(const std::string& name, Color color, std::optional<Kind> kind) {
+  const std::string path = "render/" + name;
+  engine::Resources::Register(
+      path, engine::Prefab{name, [color, kind](engine::GameObject& root) {
+                             root.rect().Stretch();
+                             root.AddComponent<engine::ui::Image>()->SetColor(color);
+                             auto* window = root.AddComponent<PlainWindow>();
+                             auto props = std::make_shared<WindowProperties>();
+                             props->hideOnForegroundLost = false;
+                             window->SetStartingProperties(props);
+                             if (!kind) return;
+                             switch (*kind) {
+                               case Kind::Fade:
+                                 window->SetAnimIn(root.AddComponent<SimpleFadeTransition>());
+                                 break;
+                               case Kind::Scale:
+                                 window->SetAnimIn(root.AddComponent<ScaleScreenTransition>());
+                                 break;
+                               case Kind::Slide:
+                                 window->SetAnimIn(root.AddComponent<SlideScreenTransition>());
+                                 break;
+                             }
+                           }});
+  return path;
+}
+
+// The frame on the headless renderer. Transitions are checked on a small canvas; the message
+// templates on the app's own 1080 x 1920, which they are laid out for.
+class FrameRender : public ::testing::Test {
+ protected:
+  FrameRender(int width, int height)
+      : W(width), H(height), ui_(testsupport::UiHarness::Options{true, {width, height}}) {
+    RegisterMessageTemplates();
+    engine::GameObject* canvas = ui_.canvas();
+    canvas->SetActive(false);
+    BuildFrameLayers(canvas);
+    frame = canvas->AddComponent<UIFrame>();
+    UISettings settings;
+    settings.screens = {{"MainMenuUI", WindowTemplate("Base", BASE, std::nullopt)},
+                        {"CalenderUI", WindowTemplate("Fade", TOP, Kind::Fade)},
+                        {"SettingsUI", WindowTemplate("Scale", TOP, Kind::Scale)},
+                        {"ProfileUI", WindowTemplate("Slide", TOP, Kind::Slide)},
+                        {"PopupMesage", POPUP_TEMPLATE},
+                        {"Toast", TOAST_TEMPLATE}};
+    frame->settings = settings;
+    canvas->SetActive(true);
+    ui_.StepFor(0.1);
+  }
+
+  // Writes the frame next to the test's working folder, to look at when a case fails.
+  static void Keep(const Image& image, const std::string& name) {
+    engine::render::WritePngFile(std::filesystem::current_path() / (name + ".png"), image);
+  }
+  static bool Near(const Image& image, int x, int y, Color c, int tolerance = 6) {
+    const int want[3] = {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
+                         static_cast<int>(c.b * 255 + 0.5f)};
+    for (int ch = 0; ch < 3; ++ch)
+      if (std::abs(image.At(x, y, ch) - want[ch]) > tolerance) return false;
+    return true;
+  }
+
+  const int W, H;
+  testsupport::UiHarness ui_;
+  UIFrame* frame = nullptr;
+};
+
+class TransitionRenderTest : public FrameRender {
+ protected:
+  TransitionRenderTest() : FrameRender(270, 480) {}
+};
+
+class MessageRenderTest : public FrameRender {
+ protected:
+  MessageRenderTest() : FrameRender(1080, 1920) {}
+};
+
+TEST_F(TransitionRenderTest, FadeBlendsTheWindowIn) {
+  Image before = ui_.Capture();
+  ASSERT_TRUE(Near(before, W / 2, H / 2, BASE));
+  frame->OpenWindow(ScreenId::CalenderUI);
+  ui_.StepFor(0.25);
+  Image mid = ui_.Capture();
+  Keep(mid, "fade-mid");
+  // Halfway through the 0.5 s fade the red channel sits between the two colours.
+  const int red = mid.At(W / 2, H / 2, 0);
+  EXPECT_GT(red, 51 + 40);
+  EXPECT_LT(red, 255 - 40);
+  ui_.StepFor(0.4);
+  Image end = ui_.Capture();
+  Keep(end, "fade-end");
+  EXPECT_TRUE(Near(end, W / 2, H / 2, TOP));
+  EXPECT_TRUE(Near(end, 2, 2, TOP));
+}
+
+TEST_F(TransitionRenderTest, ScaleOpensFromAThinLine) {
+  frame->OpenWindow(ScreenId::SettingsUI);
+  ui_.StepFor(0.06);
+  Image sideways = ui_.Capture();
+  Keep(sideways, "scale-sideways");
+  // Widening a line 2% of the screen tall: the centre is covered, a little above it is not,
+  // and neither are the far edges yet.
+  EXPECT_TRUE(Near(sideways, W / 2, H / 2, TOP));
+  EXPECT_TRUE(Near(sideways, W / 2, H / 2 - 20, BASE));
+  EXPECT_TRUE(Near(sideways, 3, H / 2, BASE));
+
+  ui_.StepFor(0.2);
+  Image upwards = ui_.Capture();
+  Keep(upwards, "scale-upwards");
+  EXPECT_TRUE(Near(upwards, 3, H / 2, TOP)) << "full width once the first step is done";
+  EXPECT_TRUE(Near(upwards, W / 2, 3, BASE)) << "not yet full height";
+
+  ui_.StepFor(0.4);
+  Image end = ui_.Capture();
+  Keep(end, "scale-end");
+  EXPECT_TRUE(Near(end, W / 2, 3, TOP));
+  EXPECT_TRUE(Near(end, W - 3, H - 3, TOP));
+}
+
+TEST_F(TransitionRenderTest, SlideComesInFromTheLeft) {
+  frame->OpenWindow(ScreenId::ProfileUI);
+  ui_.StepFor(0.25);
+  Image mid = ui_.Capture();
+  Keep(mid, "slide-mid");
+  EXPECT_TRUE(Near(mid, W / 4, H / 2, TOP)) << "the left half is covered";
+  EXPECT_TRUE(Near(mid, 3 * W / 4, H / 2, BASE)) << "the right half is not yet";
+  ui_.StepFor(0.4);
+  Image end = ui_.Capture();
+  Keep(end, "slide-end");
+  EXPECT_TRUE(Near(end, 3 * W / 4, H / 2, TOP));
+  EXPECT_TRUE(Near(end, 2, 2, TOP));
+}
+
+TEST_F(TransitionRenderTest, InputIsOffWhileTheWindowAnimates) {
+  frame->OpenWindow(ScreenId::ProfileUI);
+  ui_.StepFor(0.25);
+  EXPECT_FALSE(ui_.raycaster()->enabled());
+  ui_.StepFor(0.4);
+  EXPECT_TRUE(ui_.raycaster()->enabled());
+}
+
+TEST_F(MessageRenderTest, PopupAndToastDrawOverTheWindow) {
+  frame->OpenWindow(ScreenId::PopupMesage,
+                    std::make_shared<PopupMessageProperties>(
+                        "Delete this day?", "Its moods and stories will be gone for good.",
+                        "Delete", "Keep", nullptr, nullptr));
+  frame->ShowPanel(ScreenId::Toast, std::make_shared<ToastMessageProperties>("Saved"));
+  ui_.StepFor(0.6);
+  Image shot = ui_.Capture();
+  Keep(shot, "popup-and-toast");
+  // The window behind is darkened, the card in the middle is white.
+  EXPECT_FALSE(Near(shot, 4, 4, BASE));
+  EXPECT_LT(shot.At(4, 4, 2), 204 - 40);
+  EXPECT_TRUE(Near(shot, W / 2 + 300, H / 2 - 20, Color{1, 1, 1, 1}, 4));
+  // The toast near the bottom is dark with light text, and not darkened itself.
+  EXPECT_TRUE(Near(shot, W / 2 - 380, H - 200 - 70,
+                   Color{0x24 / 255.f, 0x26 / 255.f, 0x2B / 255.f, 1}, 10));
+}
+
+}  // namespace
