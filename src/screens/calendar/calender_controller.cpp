@@ -1,0 +1,175 @@
+#include "screens/calendar/calender_controller.h"
+
+#include "common/game_logger.h"
+#include "common/utility.h"
+#include "journal/catalog/day_mood_asset.h"
+#include "journal/localization/localization_data_asset.h"
+#include "platform/ui/date_picker.h"
+#include "screens/calendar/day_cell_mood.h"
+#include "screens/calendar/edit_countdown.h"
+#include "screens/mood_editor/emotion_view_properties.h"
+#include "storage/manager/game_manager.h"
+#include "uiframe/frame/ui_frame.h"
+
+namespace Game::UI {
+
+using Game::Common::Managers::GameManager;
+using Lumo::Common::GameLogger;
+using Lumo::Common::Utilities::Utility;
+using Lumo::UI::ScreenId;
+
+namespace {
+
+Game::Model::Metadata::Gamestate* LoadedJournal() {
+  if (!GameManager::HasInstance()) return nullptr;
+  auto* database = GameManager::Instance()->Database();
+  if (!database || !database->HasGameState()) return nullptr;
+  return database->gameState.get();
+}
+
+}  // namespace
+
+void CalenderController::Awake() {
+  BaseWindow<>::Awake();
+  auto* picker = datePicker.get();
+  if (!picker || listening_) return;
+  listening_ = true;
+  picker->onDaySelected.AddListener([this](engine::DateTime _date) { OnDateSelected(_date); });
+  picker->cellRedrawn.AddListener([this](engine::ui::DayCell& _cell) { MarkDay(_cell); });
+  shownMonth_ = picker->VisibleDate();
+}
+
+void CalenderController::OnEnable() {
+  BaseWindow<>::OnEnable();
+  StartCoroutine(Activate(), "Activate");
+}
+
+engine::Routine CalenderController::Activate() {
+  if (auto* label = remainingTimeInModification.get()) label->SetText("");
+  auto* picker = datePicker.get();
+  if (picker) {
+    ApplyLanguage();
+    picker->SetEnabled(true);
+    picker->SetInteractable(true);
+    if (picker->HasSelectedDate()) picker->ClearSelectedDate();
+    GameLogger::Log(this, "Today: " + picker->VisibleDate().ToString());
+  }
+  if (!LoadedJournal()) co_return;
+  ShowRemainingTime();
+  co_await engine::WaitForSeconds{0.1};
+  ShowRemainingTime();
+  // The journal may have changed while the window was away (editor, profile switch, sign-in).
+  dayIndex_.Invalidate();
+  if (auto* shown = datePicker.get()) shown->Redraw();
+}
+
+void CalenderController::ApplyLanguage() {
+  auto* picker = datePicker.get();
+  if (!picker || !localizationDataAsset) return;
+  localizationDataAsset->LoadLanguageSelection();
+  if (localizationDataAsset->CurrentLanguage() == Game::Model::Metadata::Translations::Chinese) {
+    std::vector<std::string> months;
+    for (int m = 1; m <= 12; ++m) months.push_back(std::to_string(m) + "月");
+    picker->SetMonthNames(std::move(months));
+    picker->SetWeekdayNames({"一", "二", "三", "四", "五", "六", "日"});
+  } else {
+    picker->SetMonthNames({"January", "February", "March", "April", "May", "June", "July", "August",
+                           "September", "October", "November", "December"});
+    picker->SetWeekdayNames({"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"});
+  }
+}
+
+void CalenderController::MarkDay(engine::ui::DayCell& _cell) {
+  auto* picker = datePicker.get();
+  if (picker && !picker->cells().empty() && picker->cells().front() == &_cell) {
+    // The first cell of a redraw: bring the day index up to date once for the 42 cells.
+    dayIndex_.Refresh(LoadedJournal());
+  }
+  if (auto* marker = _cell.GetComponent<DayCellMood>(); marker && GameManager::HasInstance())
+    marker->MoodIsSetForThisDate(LoadedJournal() && dayIndex_.HasRecord(_cell.date));
+
+  // The last cell: the redraw is complete; a new month means new averages.
+  if (picker && !picker->cells().empty() && picker->cells().back() == &_cell) {
+    const engine::DateTime month = picker->VisibleDate();
+    if (month != shownMonth_) {
+      shownMonth_ = month;
+      OnMonthChange();
+    }
+  }
+}
+
+void CalenderController::OnMonthChange() {
+  if (auto* picker = datePicker.get())
+    GameLogger::Log(this, "OnMonthChange: " + picker->VisibleDate().ToString());
+  onMonthlyEmotionUpdate.Invoke();
+}
+
+void CalenderController::AddMoodClicked() {
+  OpenMoodWindow(ScreenId::EmotionModify, engine::DateTime::Today());
+}
+
+void CalenderController::ModifyTodaysMood() {
+  OpenMoodWindow(ScreenId::EmotionModify, engine::DateTime::Today());
+}
+
+void CalenderController::MoodsReportClicked() {
+  // The statistics window takes its own properties type; until it is registered the frame
+  // reports the missing screen and nothing else happens.
+  if (auto* frame = Frame()) frame->OpenWindow(ScreenId::StatisticsUI);
+}
+
+void CalenderController::OnDateSelected(const engine::DateTime& _selectedDate) {
+  GameLogger::Log(this, "Selected Date: " + _selectedDate.ToString());
+  auto* state = LoadedJournal();
+  if (!state) return;
+  if (state->ExpressionOfDayExists(_selectedDate)) {
+    OpenMoodWindow(ScreenId::EmotionView, _selectedDate);
+  } else if (Utility::DateIsNotInFuture(_selectedDate)) {
+    OpenMoodWindow(ScreenId::EmotionModify, _selectedDate);
+  }
+  // A future day without a record cannot be opened.
+}
+
+void CalenderController::OpenMoodWindow(ScreenId _id, const engine::DateTime& _date) {
+  auto* frame = Frame();
+  if (!frame) return;
+  const engine::DateTime day(_date.Year(), _date.Month(), _date.Day());
+  frame->OpenWindow(_id, std::make_shared<EmotionViewProperties>(day));
+}
+
+void CalenderController::ShowRemainingTime() {
+  bool counting = false;
+  auto* state = LoadedJournal();
+  auto* timer = countDownUpdate.get();
+  if (state && dayMoodAsset) {
+    if (const auto today = state->ExpressionOfDay(engine::DateTime::Now(), 0)) {
+      const uint64_t now = Utility::GetCurrentUnixTimestampMilliseconds();
+      if (dayMoodAsset->CanEdit(today->AddedAt(), now) && timer) {
+        timer->StopCounting();
+        timer->StartCounting(
+            static_cast<double>(dayMoodAsset->RemainingEditSeconds(today->AddedAt(), now)), 0,
+            false, [this](bool _isCounting, std::string _timeInText) {
+              OnTimeEnd(_isCounting, std::move(_timeInText));
+            });
+        counting = true;
+      }
+    }
+  }
+  if (!counting && timer && timer->keepCounting) timer->StopCounting();
+  if (auto* button = modifyTodaysMood.get()) button->SetActive(counting);
+}
+
+void CalenderController::OnTimeEnd(bool isCounting, std::string timeInText) {
+  if (!isCounting) {
+    ShowRemainingTime();
+    return;
+  }
+  if (auto* label = remainingTimeInModification.get())
+    label->SetText(RemainingTimeToEditText(localizationDataAsset, timeInText));
+}
+
+engine::Routine CalenderController::CloseCoroutine() {
+  return CloseAtEndOfFrame(ScreenId::CalenderUI);
+}
+
+}  // namespace Game::UI

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "journal/localization/translations.h"
+
+namespace Game::Model::Metadata {
+class LocalizationDataAsset;
+}
+
+namespace Game::UI {
+
+// The countdown's duration text in the interface's language: in Chinese every "m " becomes "分 "
+// and then every "s" becomes "秒"; day and hour units stay as they are.
+std::string LocalizedDurationText(std::string_view _timeInText,
+                                  Game::Model::Metadata::Translations _language);
+
+// A localised caption followed by its value. A caption that ends in a Latin colon gets a space
+// before the value ("Mood score: 7.5"); a Chinese full-width colon needs none ("心情分数：7.5").
+std::string CaptionWithValue(std::string_view _caption, std::string_view _value);
+
+// "<remaining time prefix><time left>" for the edit countdowns of the calendar and the mood view.
+std::string RemainingTimeToEditText(
+    const std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset>& _texts,
+    std::string_view _timeInText);
+
+}  // namespace Game::UI

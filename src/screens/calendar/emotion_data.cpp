@@ -1,0 +1,111 @@
+#include "screens/calendar/emotion_data.h"
+
+#include "common/game_logger.h"
+#include "common/misc_extension.h"
+#include "journal/catalog/day_mood_asset.h"
+#include "journal/localization/localization_data_asset.h"
+#include "platform/format/date_time.h"
+#include "platform/ui/date_picker.h"
+#include "screens/calendar/edit_countdown.h"
+#include "screens/mood_editor/catalog_picture.h"
+#include "storage/manager/game_manager.h"
+
+namespace Game::UI {
+
+using Game::Common::Managers::GameManager;
+using Game::Model::Metadata::LocalizationKey;
+using Lumo::Common::GameLogger;
+using Lumo::Common::Extensions::MiscExtension;
+
+namespace {
+
+Game::Model::Metadata::Gamestate* LoadedJournal() {
+  if (!GameManager::HasInstance()) return nullptr;
+  auto* database = GameManager::Instance()->Database();
+  if (!database || !database->HasGameState()) return nullptr;
+  return database->gameState.get();
+}
+
+void SetLabel(const engine::Ref<engine::ui::Text>& _label, std::string _text) {
+  if (auto* label = _label.get()) label->SetText(std::move(_text));
+}
+
+void SetShown(const engine::Ref<engine::GameObject>& _object, bool _shown) {
+  if (auto* object = _object.get()) object->SetActive(_shown);
+}
+
+}  // namespace
+
+engine::DateTime EmotionData::ShownDay(engine::ui::DatePicker& _picker) {
+  const engine::DateTime month = _picker.VisibleDate();
+  const int day = std::min(engine::DateTime::Today().Day(),
+                           engine::DateTime::DaysInMonth(month.Year(), month.Month()));
+  return engine::DateTime(month.Year(), month.Month(), day);
+}
+
+void EmotionData::OnEnable() {
+  auto* texts = localizationDataAsset.get();
+  if (dayMoodAsset) {
+    if (texts) {
+      const auto key = static_cast<LocalizationKey>(
+          static_cast<int>(LocalizationKey::Calender_PositiveEmotion) + (isPositive ? 0 : 1));
+      SetLabel(title, texts->GetLocalizedText(key));
+    }
+    if (auto* bg = emotionBgImage.get()) bg->SetColor(dayMoodAsset->SideColor(isPositive));
+  }
+  auto* state = LoadedJournal();
+  auto* picker = datePicker.get();
+  if (!dayMoodAsset || !state || !picker) return;
+
+  const auto record = state->ExpressionOfDay(ShownDay(*picker), 0);
+  const std::string scoreCaption =
+      texts ? texts->GetLocalizedText(LocalizationKey::Calender_MoodScore) : std::string();
+  if (record) {
+    const auto& side = isPositive ? record->PositiveMood() : record->NegativeMood();
+    if (auto* picture = emotionImage.get()) {
+      const auto* mood = side && side->MoodID() && !side->MoodID()->empty()
+                             ? dayMoodAsset->GetMood(side->MoodID()->front())
+                             : nullptr;
+      const auto language =
+          texts ? texts->CurrentLanguage() : Game::Model::Metadata::Translations::English;
+      picture->SetSprite(mood ? CatalogPicture(mood->GetImage(language))
+                              : engine::render::Sprite{});
+      picture->gameObject()->SetActive(mood != nullptr);
+    }
+    const float score = side ? side->MoodScore() : 0.0f;
+    SetLabel(todaysMood,
+             CaptionWithValue(scoreCaption, MiscExtension::RoundDecimalDigitsInWords(score)));
+  } else {
+    const std::string notSelected =
+        texts ? texts->GetLocalizedText(LocalizationKey::Calender_NotSelected) : std::string();
+    SetLabel(todaysMood, CaptionWithValue(scoreCaption, notSelected));
+  }
+  UpdateMonthlyEmotionData();
+  SetShown(addGO, record == nullptr);
+  SetShown(moodGO, record != nullptr);
+}
+
+void EmotionData::UpdateMonthlyEmotionData() {
+  auto* state = LoadedJournal();
+  auto* picker = datePicker.get();
+  if (!dayMoodAsset || !state || !picker) {
+    GameLogger::LogError(this,
+                         "UpdateMonthlyEmotionData-Asset file is NULL or GameState is NULL. " +
+                             (gameObject() ? gameObject()->name() : std::string()));
+    return;
+  }
+  const engine::DateTime month = picker->VisibleDate();
+  const float average = state->GetAverageOfMonth(month.Year(), month.Month(), isPositive);
+  const std::string caption =
+      localizationDataAsset
+          ? localizationDataAsset->GetLocalizedText(LocalizationKey::Calender_MonthlyAverage)
+          : std::string();
+  SetLabel(monthlyAverageMood,
+           CaptionWithValue(caption, MiscExtension::RoundDecimalDigitsInWords(average)));
+}
+
+void EmotionData::AddMoodClicked() {
+  parentFunctionCall.Invoke();
+}
+
+}  // namespace Game::UI

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/ui/event.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace engine {
+class DateTime;
+}
+namespace engine::ui {
+class DatePicker;
+}
+namespace Game::Model::Metadata {
+class DayMoodAsset;
+class LocalizationDataAsset;
+}  // namespace Game::Model::Metadata
+
+namespace Game::UI {
+
+// One summary card of the calendar (positive or negative half): the shown day's first emotion and
+// strength, and the shown month's average strength.
+class EmotionData : public engine::Component {
+ public:
+  std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> localizationDataAsset;
+  std::shared_ptr<const Game::Model::Metadata::DayMoodAsset> dayMoodAsset;
+  engine::Ref<engine::ui::DatePicker> datePicker;
+  // Raised by the card's add button; the layout connects it to the calendar's AddMoodClicked.
+  engine::ui::Event<> parentFunctionCall;
+  engine::Ref<engine::ui::Image> emotionBgImage;
+  engine::Ref<engine::GameObject> addGO;
+  engine::Ref<engine::GameObject> moodGO;
+  engine::Ref<engine::ui::Image> emotionImage;
+  bool isPositive = false;
+  engine::Ref<engine::ui::Text> title;
+  engine::Ref<engine::ui::Text> todaysMood;
+  engine::Ref<engine::ui::Text> monthlyAverageMood;
+
+  // The shown month's average strength of this half.
+  void UpdateMonthlyEmotionData();
+  // Bound to the card's add button.
+  void AddMoodClicked();
+
+  // The day a card describes: the picker's visible month on today's day of the month (clamped to
+  // the month's length), so a freshly opened calendar shows today.
+  static engine::DateTime ShownDay(engine::ui::DatePicker& _picker);
+
+ protected:
+  void OnEnable() override;
+};
+
+}  // namespace Game::UI

@@ -1,0 +1,200 @@
+#include "screens/mood_view/mood_view_layout.h"
+
+#include "common/count_down.h"
+#include "journal/catalog/day_mood_asset.h"
+#include "journal/localization/localization_data_asset.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
+#include "screens/calendar/screen_texts.h"
+#include "screens/mood_editor/emotion_entry.h"
+#include "screens/mood_view/emotion_view_controller.h"
+#include "screens/mood_view/emotion_view_data.h"
+#include "screens/theme.h"
+#include "screens/widgets/layout_kit.h"
+
+namespace Game::UI {
+
+namespace T = Game::UI::Theme;
+using Game::Model::Metadata::DayMoodAsset;
+using Game::Model::Metadata::LocalizationDataAsset;
+using Game::Model::Metadata::LocalizationKey;
+
+namespace {
+
+constexpr float kHeaderY = 24;
+constexpr float kInfoY = T::HEADER_HEIGHT;
+constexpr float kInfoHeight = 176;
+constexpr float kHalfHeight = 620;
+constexpr float kPositiveY = kInfoY + kInfoHeight + T::SPACE_S;
+constexpr float kNegativeY = kPositiveY + kHalfHeight + T::SPACE_S;
+constexpr float kButtonsY = kNegativeY + kHalfHeight + T::SPACE_M;
+constexpr float kEntrySize = 136;
+
+// A read-only emotion: the picture over a round backdrop that takes the half's light colour.
+engine::Prefab EntryTemplate(const std::shared_ptr<const DayMoodAsset>& _catalog,
+                             const std::shared_ptr<LocalizationDataAsset>& _texts) {
+  return engine::Prefab{"ViewEmotionEntry", [_catalog, _texts](engine::GameObject& _root) {
+                          _root.rect().SetSizeDelta({kEntrySize, kEntrySize});
+                          auto* backdrop = Kit::Panel(&_root, T::SECONDARY_BUTTON, kEntrySize / 2);
+                          auto* toggle = _root.AddComponent<engine::ui::Toggle>();
+                          toggle->SetGraphic(backdrop);
+                          // Read-only pictures keep their full colour.
+                          engine::ui::Selectable::ColorBlock colors;
+                          colors.disabled = {1, 1, 1, 1};
+                          toggle->SetColors(colors);
+                          auto* pictureObject = Kit::Fill(&_root, "Picture", 14, 14, 14, 14);
+                          auto* entry = _root.AddComponent<EmotionEntry>();
+                          entry->localizationDataAsset = _texts;
+                          entry->dayMoodAsset = _catalog;
+                          entry->image = Kit::Picture(pictureObject, "");
+                          entry->toggle = toggle;
+                        }};
+}
+
+engine::ui::Text* Caption(engine::GameObject* _parent, const std::string& _name,
+                          engine::Vector2 _position, float _width, ScreenTexts* _captions,
+                          LocalizationKey _key) {
+  auto* label = Kit::Label(Kit::Box(_parent, _name, _position, {_width, 48}), "", Kit::Caption());
+  _captions->Add(label, _key);
+  return label;
+}
+
+EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name, float _y,
+                           bool _isPositive, const std::shared_ptr<const DayMoodAsset>& _catalog,
+                           const std::shared_ptr<LocalizationDataAsset>& _texts,
+                           ScreenTexts* _captions) {
+  auto* card = Kit::Box(_parent, _name, {T::SCREEN_MARGIN, _y}, {T::CONTENT_WIDTH, kHalfHeight});
+  auto* bg = Kit::Panel(card, T::CARD, T::CARD_RADIUS);
+  bg->SetRaycastTarget(false);
+  // A band of the half's colour down the left edge tells the halves apart at a glance.
+  auto* band = Kit::Box(card, "Band", {0, 0}, {16, kHalfHeight});
+  Kit::Panel(band, _catalog ? _catalog->SideColor(_isPositive) : T::ACCENT, 8)
+      ->SetRaycastTarget(false);
+
+  auto* half = card->AddComponent<EmotionViewData>();
+  half->localizationDataAsset = _texts;
+  half->dayMoodAsset = _catalog;
+  half->isPositive = _isPositive;
+  half->prefab = EntryTemplate(_catalog, _texts);
+
+  const float x = T::CARD_PADDING + 16, inner = T::CONTENT_WIDTH - x - T::CARD_PADDING;
+  half->emotionTitle =
+      Kit::Label(Kit::Box(card, "Title", {x, T::SPACE_S}, {inner, 64}), "", Kit::Section());
+
+  Caption(card, "EmotionsCaption", {x, 100}, inner, _captions,
+          LocalizationKey::EmotionView_Emotions);
+  auto* content = Kit::Box(card, "Content", {x, 152}, {inner, kEntrySize});
+  auto* row = content->AddComponent<engine::ui::HorizontalLayoutGroup>();
+  row->spacing = T::SPACE_S;
+  row->childAlignment = engine::TextAnchor::MiddleLeft;
+  half->content = content;
+
+  Caption(card, "StrengthCaption", {x, 312}, inner, _captions,
+          LocalizationKey::EmotionView_Strength);
+  auto* barObject = Kit::Box(card, "Strength", {x, 372}, {inner - 200, 28});
+  Kit::Panel(barObject, T::SECONDARY_BUTTON, 14)->SetRaycastTarget(false);
+  auto* fill = Kit::Box(barObject, "Fill", {0, 0}, {0, 28});
+  Kit::Panel(fill, _catalog ? _catalog->SideColor(_isPositive) : T::ACCENT, 14)
+      ->SetRaycastTarget(false);
+  auto* bar = barObject->AddComponent<engine::ui::Slider>();
+  bar->SetMinValue(0);
+  bar->SetMaxValue(10);
+  bar->SetFillRect(fill);
+  bar->SetInteractable(false);
+  engine::ui::Selectable::ColorBlock colors;
+  colors.disabled = {1, 1, 1, 1};
+  bar->SetColors(colors);
+  half->strength = bar;
+  auto valueStyle = Kit::Section();
+  valueStyle.alignment = engine::TextAnchor::MiddleRight;
+  half->strengthInText = Kit::Label(
+      Kit::Box(card, "StrengthValue", {x + inner - 180, 346}, {180, 80}), "", valueStyle);
+
+  Caption(card, "StoryCaption", {x, 440}, inner, _captions, LocalizationKey::EmotionView_Story);
+  auto storyStyle = Kit::Body();
+  storyStyle.alignment = engine::TextAnchor::UpperLeft;
+  auto* story = Kit::Label(
+      Kit::Box(card, "Story", {x, 496}, {inner, kHalfHeight - 496 - T::SPACE_S}), "", storyStyle);
+  story->SetEllipsis(true);
+  half->emotionStory = story;
+  return half;
+}
+
+void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>& _catalog,
+           const std::shared_ptr<LocalizationDataAsset>& _texts) {
+  _root.rect().Stretch();
+  Kit::Panel(&_root, T::BACKGROUND);
+  auto* captions = _root.AddComponent<ScreenTexts>();
+  captions->localizationAsset = _texts;
+  auto* controller = _root.AddComponent<EmotionViewController>();
+  controller->localizationDataAsset = _texts;
+  controller->dayMoodAsset = _catalog;
+
+  auto* back = Kit::Button(Kit::Box(&_root, "Back", {T::SCREEN_MARGIN - 16, kHeaderY},
+                                    {T::TOUCH_TARGET, T::TOUCH_TARGET}),
+                           Kit::ButtonKind::Quiet, "‹", 60);
+  if (auto* glyph = Kit::ButtonLabel(back)) glyph->SetFontSize(80);
+  back->onClick.AddListener([controller] { controller->Close(); });
+  auto* title = Kit::Label(
+      Kit::Box(&_root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, kHeaderY}, {700, 120}), "",
+      Kit::Title());
+  captions->Add(title, LocalizationKey::EmotionView_Emotions);
+
+  // Who and when.
+  auto* info =
+      Kit::Box(&_root, "Info", {T::SCREEN_MARGIN, kInfoY}, {T::CONTENT_WIDTH, kInfoHeight});
+  Kit::Card(info);
+  const float column = (T::CONTENT_WIDTH - 2 * T::CARD_PADDING) / 2;
+  Caption(info, "ProfileCaption", {T::CARD_PADDING, 28}, column, captions,
+          LocalizationKey::EmotionView_Profile);
+  auto valueStyle = Kit::Section();
+  auto* name = Kit::Label(Kit::Box(info, "ProfileName", {T::CARD_PADDING, 80}, {column - 16, 72}),
+                          "", valueStyle);
+  name->SetEllipsis(true);
+  controller->profileName = name;
+  Caption(info, "DateCaption", {T::CARD_PADDING + column, 28}, column, captions,
+          LocalizationKey::EmotionView_Date);
+  controller->date = Kit::Label(
+      Kit::Box(info, "Date", {T::CARD_PADDING + column, 80}, {column, 72}), "", valueStyle);
+
+  controller->positiveMoods =
+      BuildHalf(&_root, "PositiveHalf", kPositiveY, true, _catalog, _texts, captions);
+  controller->negativeMoods =
+      BuildHalf(&_root, "NegativeHalf", kNegativeY, false, _catalog, _texts, captions);
+
+  // The modify button (its label is the countdown) and the picture export.
+  const float exportWidth = 300;
+  auto* modify =
+      Kit::Button(Kit::Box(&_root, "Modify", {T::SCREEN_MARGIN, kButtonsY},
+                           {T::CONTENT_WIDTH - exportWidth - T::SPACE_S, T::BUTTON_HEIGHT}),
+                  Kit::ButtonKind::Primary, "");
+  modify->onClick.AddListener([controller] { controller->ModifyShownMood(); });
+  controller->modifyShownMood = modify->gameObject();
+  controller->remainingTimeInModification = Kit::ButtonLabel(modify);
+  modify->gameObject()->SetActive(false);
+  auto* png = Kit::Button(
+      Kit::Box(&_root, "ExportPNG", {T::CANVAS_WIDTH - T::SCREEN_MARGIN - exportWidth, kButtonsY},
+               {exportWidth, T::BUTTON_HEIGHT}),
+      Kit::ButtonKind::Secondary, "");
+  captions->Add(Kit::ButtonLabel(png), LocalizationKey::Statistics_SaveInPNG);
+  png->onClick.AddListener([controller] { controller->ExportAsPNG(); });
+  controller->countDownUpdate = _root.AddComponent<Lumo::Common::Utilities::CountDownUpdate>();
+}
+
+}  // namespace
+
+engine::Prefab EmotionViewTemplate(std::shared_ptr<const DayMoodAsset> _catalog,
+                                   const std::shared_ptr<LocalizationDataAsset>& _texts) {
+  return engine::Prefab{"EmotionView", [_catalog, _texts](engine::GameObject& _root) {
+                          Build(_root, _catalog, _texts);
+                        }};
+}
+
+void RegisterEmotionViewTemplate(std::shared_ptr<const DayMoodAsset> _catalog,
+                                 const std::shared_ptr<LocalizationDataAsset>& _texts) {
+  engine::Resources::Register(EMOTION_VIEW_TEMPLATE,
+                              EmotionViewTemplate(std::move(_catalog), _texts));
+}
+
+}  // namespace Game::UI
