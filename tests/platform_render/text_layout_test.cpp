@@ -62,6 +62,34 @@ TEST_F(TextLayoutTest, MixedScriptsSplitIntoFaceRuns) {
   }
 }
 
+TEST_F(TextLayoutTest, OtherScriptsFindTheirOwnFacesInsteadOfTofu) {
+  FontService& fonts = text().fonts();
+  // Greek and Cyrillic come with the Latin face; the rest need faces of their own.
+  const std::vector<std::string> samples = {"Καλημέρα", "Привет", "สวัสดี",      "नमस्ते",
+                                            "مرحبا",    "שלום",   "안녕하세요"};
+  for (const std::string& sample : samples) {
+    for (const FaceRun& run : fonts.SplitRuns(sample)) {
+      std::size_t pos = run.begin;
+      while (pos < run.end) {
+        char32_t cp = DecodeUtf8(sample, pos);
+        EXPECT_TRUE(fonts.Provides(run.face, cp))
+            << sample << ": U+" << std::hex << int(cp) << " has no glyph";
+      }
+    }
+  }
+  EXPECT_GE(fonts.extraFaces(), 1);
+  // A code point no font has stays with the Latin face and is asked for only once.
+  const int before = fonts.extraFaces();
+  std::string unassigned;
+  AppendUtf8(unassigned, 0x10FFFD);  // private use, plane 16
+  for (int i = 0; i < 2; ++i) {
+    auto runs = fonts.SplitRuns(unassigned);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].face, FaceKind::Latin);
+  }
+  EXPECT_EQ(fonts.extraFaces(), before);
+}
+
 TEST_F(TextLayoutTest, NineAnchorsPlaceTheLineInTheBox) {
   const SizeF box{300, 200};
   auto probe = text().Layout("Hello", Style(), box);

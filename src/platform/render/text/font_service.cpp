@@ -127,20 +127,96 @@ bool IsBreakAnywhere(char32_t cp) {
 
 FontService::FontService() {
   ++gServices;
+  faces_.resize(kFaceKinds);
   if (TTF_Init() != 0) return;
   ttfInitialised_ = true;
   const char* families[kFaceKinds] = {"sans-serif", "sans-serif:lang=zh-cn", "emoji"};
   for (int kind = 0; kind < kFaceKinds; ++kind) {
-    files_[kind][0] = FindFontFile(families[kind]);
+    faces_[kind].styles[0] = FindFontFile(families[kind]);
     if (kind == int(FaceKind::Emoji)) break;  // one face, no styles
     for (int style = 1; style < 4; ++style) {
       bool bold = style & 1, italic = style & 2;
       std::string pattern =
           std::string(families[kind]) + (bold ? ":bold" : "") + (italic ? ":italic" : "");
-      files_[kind][style] = Find(pattern, &bold, &italic);
+      faces_[kind].styles[style] = Find(pattern, &bold, &italic);
     }
   }
-  ok_ = files_[0][0] && Face(FaceKind::Latin, kProbeSize, FontStyle::Normal) != nullptr;
+  ok_ = faces_[0].styles[0] && Face(FaceKind::Latin, kProbeSize, FontStyle::Normal) != nullptr;
+}
+
+std::optional<FaceKind> FontService::ExtraFaceFor(char32_t codePoint) {
+  if (auto it = extraFor_.find(codePoint); it != extraFor_.end()) {
+    if (it->second < 0) return std::nullopt;
+    return FaceKind(it->second);
+  }
+  extraFor_[codePoint] = -1;
+  if (!ttfInitialised_ || int(faces_.size()) >= kFaceKinds + kMaxExtraFaces || !FcInit()) {
+    return std::nullopt;
+  }
+  // A sans-serif face whose character set has the code point.
+  FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+  if (!query) return std::nullopt;
+  FcCharSet* wanted = FcCharSetCreate();
+  FcCharSetAddChar(wanted, FcChar32(codePoint));
+  FcPatternAddCharSet(query, FC_CHARSET, wanted);
+  FcCharSetDestroy(wanted);
+  FcConfigSubstitute(nullptr, query, FcMatchPattern);
+  FcDefaultSubstitute(query);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, query, &result);
+  FcPatternDestroy(query);
+  if (!match) return std::nullopt;
+  std::optional<FontFile> found;
+  FcCharSet* has = nullptr;
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+      FcCharSetHasChar(has, FcChar32(codePoint)) &&
+      FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    found = FontFile{reinterpret_cast<const char*>(file), index};
+  }
+  FcPatternDestroy(match);
+  if (!found) return std::nullopt;
+
+  int kind = -1;
+  for (int k = 0; k < int(faces_.size()); ++k) {
+    if (faces_[k].styles[0] == found) kind = k;
+  }
+  if (kind < 0) {
+    Family family;
+    family.styles[0] = found;
+    // Scripts whose letters combine need their name for shaping; right-to-left ones are shaped in
+    // that direction within their runs.
+    struct Script {
+      char32_t first, last;
+      const char* name;
+      bool rtl;
+    };
+    static constexpr Script kScripts[] = {
+        {0x0590, 0x05FF, "Hebr", true},  {0xFB1D, 0xFB4F, "Hebr", true},
+        {0x0600, 0x08FF, "Arab", true},  {0xFB50, 0xFDFF, "Arab", true},
+        {0xFE70, 0xFEFF, "Arab", true},  {0x0900, 0x097F, "Deva", false},
+        {0x0980, 0x09FF, "Beng", false}, {0x0A00, 0x0A7F, "Guru", false},
+        {0x0A80, 0x0AFF, "Gujr", false}, {0x0B00, 0x0B7F, "Orya", false},
+        {0x0B80, 0x0BFF, "Taml", false}, {0x0C00, 0x0C7F, "Telu", false},
+        {0x0C80, 0x0CFF, "Knda", false}, {0x0D00, 0x0D7F, "Mlym", false},
+        {0x0D80, 0x0DFF, "Sinh", false}, {0x0E00, 0x0E7F, "Thai", false},
+        {0x0E80, 0x0EFF, "Laoo", false}, {0x0F00, 0x0FFF, "Tibt", false},
+        {0x1000, 0x109F, "Mymr", false}, {0x1780, 0x17FF, "Khmr", false},
+    };
+    for (const Script& script : kScripts) {
+      if (codePoint >= script.first && codePoint <= script.last) {
+        family.script = script.name;
+        family.rightToLeft = script.rtl;
+      }
+    }
+    faces_.push_back(family);
+    kind = int(faces_.size()) - 1;
+  }
+  if (!Provides(FaceKind(kind), codePoint)) return std::nullopt;
+  extraFor_[codePoint] = kind;
+  return FaceKind(kind);
 }
 
 FontService::~FontService() {
@@ -153,7 +229,8 @@ FontService::~FontService() {
 }
 
 const FontFile* FontService::file(FaceKind kind, FontStyle style) const {
-  const auto& f = files_[int(kind)][int(style) & 3];
+  if (int(kind) >= int(faces_.size())) return nullptr;
+  const auto& f = faces_[int(kind)].styles[int(style) & 3];
   return f ? &*f : nullptr;
 }
 
@@ -169,8 +246,10 @@ TTF_Font* FontService::Face(FaceKind kind, int pixelSize, FontStyle style) {
   auto key = std::make_tuple(k, pixelSize, s);
   auto found = open_.find(key);
   if (found != open_.end()) return found->second;
-  const std::optional<FontFile>& real = files_[k][s];
-  const std::optional<FontFile>& regular = files_[k][0];
+  if (k >= int(faces_.size())) return nullptr;
+  const Family& family = faces_[k];
+  const std::optional<FontFile>& real = family.styles[s];
+  const std::optional<FontFile>& regular = family.styles[0];
   TTF_Font* font = nullptr;
   if (real || regular) {
     const FontFile& f = real ? *real : *regular;
@@ -181,6 +260,8 @@ TTF_Font* FontService::Face(FaceKind kind, int pixelSize, FontStyle style) {
         // The family lacks this style: let the rasteriser embolden or slant it.
         TTF_SetFontStyle(font, (s & 1 ? TTF_STYLE_BOLD : 0) | (s & 2 ? TTF_STYLE_ITALIC : 0));
       }
+      if (family.script) TTF_SetFontScriptName(font, family.script);
+      if (family.rightToLeft) TTF_SetFontDirection(font, TTF_DIRECTION_RTL);
     }
   }
   open_[key] = font;
@@ -208,7 +289,10 @@ std::vector<FaceRun> FontService::SplitRuns(std::string_view utf8) {
     std::size_t begin = pos;
     char32_t cp = DecodeUtf8(utf8, pos);
     FaceKind face = FaceKind::Latin;
-    bool joins = cp == ' ' || cp == '\t' || IsJoiner(cp);
+    // Spaces stay with the run they follow (fewer, longer runs), except after emoji: the bitmap
+    // face's space is far too wide once scaled.
+    bool space = cp == ' ' || cp == '\t';
+    bool joins = IsJoiner(cp) || (space && !runs.empty() && runs.back().face != FaceKind::Emoji);
     if (joins && !runs.empty()) {
       face = runs.back().face;
     } else if (PrefersEmoji(cp) && Provides(FaceKind::Emoji, cp)) {
@@ -219,6 +303,8 @@ std::vector<FaceRun> FontService::SplitRuns(std::string_view utf8) {
       face = FaceKind::Cjk;
     } else if (Provides(FaceKind::Emoji, cp)) {
       face = FaceKind::Emoji;
+    } else if (std::optional<FaceKind> extra = ExtraFaceFor(cp)) {
+      face = *extra;
     }
     if (!runs.empty() && runs.back().face == face && runs.back().end == begin) {
       runs.back().end = pos;

@@ -17,8 +17,11 @@ typedef struct _TTF_Font TTF_Font;
 namespace engine::render {
 
 // Font faces in fallback order. A run of text is drawn with the first face that has its glyphs.
+// Kinds from kFaceKinds up are faces for other scripts, found through fontconfig when a character
+// needs them.
 enum class FaceKind : std::uint8_t { Latin = 0, Cjk = 1, Emoji = 2 };
 inline constexpr int kFaceKinds = 3;
+inline constexpr int kMaxExtraFaces = 32;
 
 struct FontFile {
   std::filesystem::path file;
@@ -57,15 +60,26 @@ class FontService {
 
   // Whether a face has a glyph for the code point.
   bool Provides(FaceKind kind, char32_t codePoint);
-  // Splits UTF-8 text into runs by the first face providing each character. Characters no face has
-  // go to the Latin face (which shows its missing-glyph box); spaces and marks join the current
+  // Splits UTF-8 text into runs by the first face providing each character; a character none of the
+  // three main faces has gets a face of its script from fontconfig. Characters no installed font
+  // has go to the Latin face (which shows its missing-glyph box); spaces and marks join the current
   // run.
   std::vector<FaceRun> SplitRuns(std::string_view utf8);
+  // How many faces for other scripts have been added so far.
+  int extraFaces() const { return int(faces_.size()) - kFaceKinds; }
 
  private:
+  struct Family {
+    std::optional<FontFile> styles[4];  // by FontStyle; styles a family lacks are left empty
+    bool rightToLeft = false;
+    const char* script = nullptr;  // ISO 15924 code for shaping, or none
+  };
+  // The face of another script that has `codePoint`, added on first need; nullopt when none has.
+  std::optional<FaceKind> ExtraFaceFor(char32_t codePoint);
+
   bool ok_ = false;
-  // [kind][style] = file; styles a family lacks are left empty.
-  std::optional<FontFile> files_[kFaceKinds][4];
+  std::vector<Family> faces_;
+  std::map<char32_t, int> extraFor_;  // code point -> face kind, -1 = no installed font has it
   std::map<std::tuple<int, int, int>, TTF_Font*> open_;  // (kind, size, style)
   std::map<std::pair<int, char32_t>, bool> provides_;
   bool ttfInitialised_ = false;
