@@ -4,8 +4,10 @@
 #include <string>
 
 #include "common/report_email.h"
+#include "journal/localization/localization_data_asset.h"
 #include "journal/records/gamestate.h"
 #include "platform/core/engine.h"
+#include "platform/core/prefs.h"
 #include "storage/files/resource_helper.h"
 #include "storage/json/utility_json.h"
 #include "storage/manager/database_helper.h"
@@ -196,6 +198,37 @@ TEST_F(DatabaseHelperTest, TheStartLogsTheDeviceInformation) {
   object->AddComponent<GameManager>()->reportEmail = report;
   Step();
   EXPECT_TRUE(Logged(engine::LogType::Log, report->GetSystemInformation()));
+}
+
+}  // namespace
+
+namespace {
+
+using Game::Model::Metadata::LocalizationDataAsset;
+using Game::Model::Metadata::Translations;
+
+class GameManagerLanguageTest : public storagetest::StorageTest {};
+
+TEST_F(GameManagerLanguageTest, TheStartLoadsTheLanguageBeforeTheFirstScreenAsks) {
+  struct Case {
+    const char* stored;  // nullptr: no preference yet
+    Translations expected;
+  };
+  for (const Case& c :
+       {Case{nullptr, Translations::Chinese}, Case{"English", Translations::English}}) {
+    engine::PlayerPrefs::DeleteAll();
+    if (c.stored) engine::PlayerPrefs::SetString(LocalizationDataAsset::LANGUAGE, c.stored);
+    LocalizationDataAsset table;
+    table.defaultLanguage = Translations::Chinese;
+    engine::GameObject* object = engine::GameObject::Create("Root");
+    auto* root = object->AddComponent<GameManager>();
+    root->localizationAsset = &table;
+    EXPECT_EQ(table.CurrentLanguage(), Translations::None);
+    Step();
+    EXPECT_EQ(table.CurrentLanguage(), c.expected) << (c.stored ? c.stored : "no preference");
+    EXPECT_EQ(root->Localization(), &table);
+    engine::GameObject::DestroyImmediate(object);
+  }
 }
 
 }  // namespace
