@@ -60,7 +60,7 @@ TEST_F(DatePickerTest, GridsStartOnTheMondayOnOrBeforeTheFirst) {
 }
 
 TEST_F(DatePickerTest, ShowsTodaysMonthAndLetsTheSystemMarkEveryCellOnEachRedraw) {
-  EXPECT_EQ(picker->VisibleDate(), DateTime(2026, 12, 1));
+  EXPECT_EQ(picker->VisibleDate(), DateTime(2026, 12, 22)) << "today, as a day";
   ASSERT_EQ(picker->cells().size(), 42u);
   DayCell* today = picker->CellFor(DateTime(2026, 12, 22));
   ASSERT_NE(today, nullptr);
@@ -79,14 +79,22 @@ TEST_F(DatePickerTest, ShowsTodaysMonthAndLetsTheSystemMarkEveryCellOnEachRedraw
         << cell->date.ToString();
 
   // Next month: the marks follow the dates, not the cells.
+  std::vector<DateTime> months;
+  picker->onMonthChanged.AddListener([&](DateTime d) { months.push_back(d); });
   ui.Tap("Canvas/Month/Next");
-  EXPECT_EQ(picker->VisibleDate(), DateTime(2027, 1, 1));
+  EXPECT_EQ(picker->VisibleDate(), DateTime(2027, 1, 22)) << "the same day, a month on";
   EXPECT_EQ(picker->title()->text(), "January 2027");
   EXPECT_TRUE(picker->CellFor(DateTime(2027, 1, 3))->GetComponent<Marker>()->marked);
   EXPECT_FALSE(picker->CellFor(DateTime(2026, 12, 5)));
   ui.Tap("Canvas/Month/Previous");
   ui.Tap("Canvas/Month/Previous");
-  EXPECT_EQ(picker->VisibleDate(), DateTime(2026, 11, 1));
+  EXPECT_EQ(picker->VisibleDate(), DateTime(2026, 11, 22));
+  EXPECT_EQ(months.size(), 3u);
+
+  // A day past the end of the next month is cut to its last day.
+  picker->SetVisibleDate(DateTime(2027, 1, 31));
+  picker->NextMonth();
+  EXPECT_EQ(picker->VisibleDate(), DateTime(2027, 2, 28));
 }
 
 TEST_F(DatePickerTest, TappingADaySelectsItAndANeighbouringDayTurnsTheMonth) {
@@ -102,7 +110,8 @@ TEST_F(DatePickerTest, TappingADaySelectsItAndANeighbouringDayTurnsTheMonth) {
 
   ui.Tap(UiHarness::CentreOf(picker->cells().back()->gameObject()));  // 10 January 2027
   EXPECT_EQ(picker->SelectedDate(), DateTime(2027, 1, 10));
-  EXPECT_EQ(picker->VisibleDate(), DateTime(2027, 1, 1));
+  EXPECT_EQ(picker->VisibleDate(), DateTime(2027, 1, 10));
+  EXPECT_EQ(DatePicker::DateText(*picker->SelectedDate()), "2027-01-10");
 
   picker->ClearSelectedDate();
   EXPECT_FALSE(picker->HasSelectedDate());

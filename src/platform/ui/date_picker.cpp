@@ -1,6 +1,7 @@
 #include "platform/ui/date_picker.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/core/game_object.h"
 #include "platform/render/types.h"
@@ -11,9 +12,6 @@
 namespace engine::ui {
 
 namespace {
-DateTime FirstOfMonth(DateTime d) {
-  return DateTime(d.Year(), d.Month(), 1);
-}
 DateTime DayOf(DateTime d) {
   return DateTime(d.Year(), d.Month(), d.Day());
 }
@@ -44,8 +42,7 @@ void DatePicker::OnEnable() {
 
 void DatePicker::SetSelectedDate(DateTime date) {
   selected_ = DayOf(date);
-  visible_ = FirstOfMonth(date);
-  Redraw();
+  ChangeVisible(DayOf(date));
 }
 
 void DatePicker::ClearSelectedDate() {
@@ -54,23 +51,33 @@ void DatePicker::ClearSelectedDate() {
 }
 
 DateTime DatePicker::VisibleDate() {
-  if (!visible_) visible_ = FirstOfMonth(selected_ ? *selected_ : DateTime::Today());
+  if (!visible_) visible_ = selected_ ? *selected_ : DayOf(DateTime::Today());
   return *visible_;
 }
 
 void DatePicker::SetVisibleDate(DateTime date) {
-  visible_ = FirstOfMonth(date);
-  Redraw();
+  ChangeVisible(DayOf(date));
 }
 
 void DatePicker::PreviousMonth() {
-  visible_ = VisibleDate().AddMonths(-1);
-  Redraw();
+  ChangeVisible(VisibleDate().AddMonths(-1));
 }
 
 void DatePicker::NextMonth() {
-  visible_ = VisibleDate().AddMonths(1);
+  ChangeVisible(VisibleDate().AddMonths(1));
+}
+
+void DatePicker::ChangeVisible(DateTime date) {
+  const DateTime before = VisibleDate();
+  visible_ = date;
   Redraw();
+  if (before.Year() != date.Year() || before.Month() != date.Month()) onMonthChanged.Invoke(date);
+}
+
+std::string DatePicker::DateText(DateTime date) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", date.Year(), date.Month(), date.Day());
+  return buf;
 }
 
 void DatePicker::SetCellDecorator(std::function<void(GameObject&)> decorate) {
@@ -223,9 +230,7 @@ DayCell* DatePicker::CellFor(DateTime date) const {
 void DatePicker::Select(DateTime date) {
   if (!interactable_ || !enabled()) return;
   selected_ = DayOf(date);
-  if (date.Month() != VisibleDate().Month() || date.Year() != VisibleDate().Year())
-    visible_ = FirstOfMonth(date);
-  Redraw();
+  ChangeVisible(*selected_);
   onDaySelected.Invoke(*selected_);
 }
 

@@ -42,16 +42,21 @@ class DatePicker : public Component {
  public:
   Event<DateTime> onDaySelected;
   Event<DayCell&> cellRedrawn;
+  // The month shown changed (navigation, or a day of a neighbouring month picked).
+  Event<DateTime> onMonthChanged;
 
   bool HasSelectedDate() const { return selected_.has_value(); }
   std::optional<DateTime> SelectedDate() const { return selected_; }
   void SetSelectedDate(DateTime date);
   void ClearSelectedDate();
-  // The month shown (the first day of it). Read before anything chose one, it is today's month.
+  // The day whose month is shown: today until something else is chosen, the selected day after a
+  // selection, and the same day of the month (or the month's last) after previous / next.
   DateTime VisibleDate();
   void SetVisibleDate(DateTime date);
   void PreviousMonth();
   void NextMonth();
+  // The text form of a date: "yyyy-MM-dd".
+  static std::string DateText(DateTime date);
 
   // Places the cells of the visible month (and the neighbouring days that fill its weeks).
   void Redraw();
@@ -80,6 +85,7 @@ class DatePicker : public Component {
   void Build();
   void Layout();
   void Select(DateTime date);
+  void ChangeVisible(DateTime date);
 
   std::optional<DateTime> selected_;
   std::optional<DateTime> visible_;

@@ -20,10 +20,7 @@ constexpr Color kActive = render::Rgb(0x4A7BD0);
 }  // namespace
 
 std::string DateRangePicker::DateText(const std::optional<DateTime>& date) {
-  if (!date) return {};
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", date->Year(), date->Month(), date->Day());
-  return buf;
+  return date ? DatePicker::DateText(*date) : std::string();
 }
 
 void DateRangePicker::SetFromDate(std::optional<DateTime> date) {
