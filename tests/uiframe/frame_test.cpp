@@ -195,7 +195,9 @@ TEST(UISettingsTest, ReadsTheListAndRefusesMalformedOnes) {
 }
 
 TEST(UISettingsTest, ShippedListStartsWithTheMainMenuAndNamesKnownScreens) {
-  engine::Application::SetStreamingAssetsPath(std::getenv("MJ_ASSETS_DIR"));
+  const char* assets = std::getenv("MJ_ASSETS_DIR");
+  ASSERT_NE(assets, nullptr) << "run through ctest, which names the asset folder";
+  engine::Application::SetStreamingAssetsPath(assets);
   auto settings = UISettings::Load();
   ASSERT_TRUE(settings);
   ASSERT_FALSE(settings->screens.empty());

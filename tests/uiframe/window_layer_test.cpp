@@ -12,10 +12,11 @@ using S = ScreenId;
 // EmotionView and StatisticsUI wait in the queue; PopupMesage and ProfileUI are popups.
 class WindowLayerTest : public FrameTest {
  protected:
-  void BuildApp(double fade = 0) {
+  void BuildApp(double fade = 0, double calendarFade = 0) {
     Build(List({
         {"MainMenuUI", WindowTemplate("Main", {.fade = fade})},
-        {"CalenderUI", WindowTemplate("Calendar", {.fade = fade})},
+        {"CalenderUI",
+         WindowTemplate("Calendar", {.fade = calendarFade > 0 ? calendarFade : fade})},
         {"SettingsUI", WindowTemplate("Settings", {.hideOnForegroundLost = false, .fade = fade})},
         {"EmotionView",
          WindowTemplate("Queued", {.priority = WindowPriority::Enqueue, .fade = fade})},
@@ -237,7 +238,8 @@ TEST_F(WindowLayerTest, PopupsAreParentedToThePopupLayer) {
 }
 
 TEST_F(WindowLayerTest, InputIsBlockedExactlyWhileAnyWindowTransitionRuns) {
-  BuildApp(0.25);
+  // The calendar fades slower than the main menu, so their transitions end in different frames.
+  BuildApp(0.25, 0.5);
   auto anyFading = [&] {
     for (auto* fade : canvas->GetComponentsInChildren<SimpleFadeTransition>(true))
       if (fade->isFading()) return true;
@@ -257,13 +259,13 @@ TEST_F(WindowLayerTest, InputIsBlockedExactlyWhileAnyWindowTransitionRuns) {
 
   frame->OpenWindow(S::CalenderUI);
   EXPECT_FALSE(InputOn()) << "blocked as soon as the show starts";
-  EXPECT_GT(watch(0.5), 10);
+  EXPECT_GT(watch(0.75), 25);
   EXPECT_TRUE(InputOn());
 
   // Closing runs the hide, then the previous window's show: blocked through both.
   frame->CloseWindow(S::CalenderUI);
   EXPECT_FALSE(InputOn());
-  EXPECT_GT(watch(1.0), 25);
+  EXPECT_GT(watch(1.0), 40);
   EXPECT_TRUE(InputOn());
   EXPECT_EQ(frame->CurrentWindow(), S::MainMenuUI);
   EXPECT_TRUE(Window(S::MainMenuUI)->IsVisible());
