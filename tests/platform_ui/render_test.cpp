@@ -3,6 +3,7 @@
 #include "demo_screen.h"
 #include "platform/format/date_time.h"
 #include "platform/render/text/text_service.h"
+#include "platform/ui/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -67,6 +68,32 @@ TEST(UiRenderTest, CaptureOfAKnownRectangleHasTheWidgetsPixelsAndAlpha) {
       ASSERT_NEAR(got.b, want.b, 1) << cx << "," << cy;
     }
   }
+}
+
+TEST(UiRenderTest, AnObjectsScreenRectangleReadsBackItsOwnPixels) {
+  UiHarness ui;
+  ui.ui().SetBackground({1, 1, 1, 1});
+  GameObject* area = GameObject::Create("Chart", ui.canvas());
+  area->rect().Place({0, 0}, {0, 0}, {120, 300}, {500, 250});
+  area->AddComponent<Image>()->SetColor(render::Rgb(0x20A060));
+  ui.Step();
+  // As the export does it: corners to screen points, bottom-left plus size, then the read.
+  const auto corners = area->rect().GetWorldCorners();  // top-left, top-right, bottom-right, ...
+  const Camera camera = Camera::main();
+  const Vector3 bottomLeft = camera.WorldToScreenPoint({corners[3].x, corners[3].y});
+  const Vector3 topRight = camera.WorldToScreenPoint({corners[1].x, corners[1].y});
+  EXPECT_FLOAT_EQ(bottomLeft.y, 1920 - 550) << "screen y grows upwards";
+  const render::RectI pixels = camera.ScreenRectToCanvasPixels(
+      bottomLeft.x, bottomLeft.y, topRight.x - bottomLeft.x, topRight.y - bottomLeft.y);
+  EXPECT_EQ(pixels, (render::RectI{120, 300, 500, 250}));
+  const render::Image shot = ui.Capture(pixels);
+  ASSERT_EQ(shot.width, 500);
+  ASSERT_EQ(shot.height, 250);
+  for (int y : {0, 124, 249})
+    for (int x : {0, 250, 499}) {
+      EXPECT_EQ(At(shot, x, y).r, 0x20);
+      EXPECT_EQ(At(shot, x, y).g, 0xA0);
+    }
 }
 
 TEST(UiRenderTest, AnIdleCanvasDrawsNothingUntilSomethingChanges) {
