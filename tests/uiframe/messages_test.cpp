@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "screen_fixture.h"
+#include "uiframe/frame/frame_layout.h"
 #include "uiframe/messages/message_templates.h"
 #include "uiframe/messages/popup_message.h"
 #include "uiframe/messages/toast_message_controller.h"
@@ -117,6 +119,25 @@ TEST_F(MessagesTest, ToastStartsOneHideRoutinePerAppearance) {
   StepFor(2.5);
   EXPECT_FALSE(frame->IsPanelOpen(S::Toast));
   EXPECT_EQ(engine::Engine::Current().RoutineCount(), 0u) << "they end with the hidden toast";
+}
+
+TEST(UIRootTest, BuildsAWorkingFrameWithTheMessageScreens) {
+  engine::Engine player(std::make_unique<engine::ManualClock>());
+  engine::ui::CanvasSystem ui;
+  engine::Debug::SetConsoleEcho(false);
+  UISettings settings;
+  settings.screens = {{"PopupMesage", POPUP_TEMPLATE}, {"Toast", TOAST_TEMPLATE}};
+  UIFrame* frame = CreateUIRoot(settings);
+  ASSERT_NE(frame->windowLayer(), nullptr);
+  ASSERT_NE(frame->panelLayer(), nullptr);
+  EXPECT_EQ(frame->CurrentWindow(), S::PopupMesage) << "the first listed screen opens";
+  EXPECT_FALSE(frame->graphicRaycaster()->enabled()) << "while the popup animates in";
+  player.StepFor(1, 1.0 / 60);
+  EXPECT_TRUE(frame->graphicRaycaster()->enabled());
+  EXPECT_TRUE(engine::FindGameObject("Canvas/PopupLayer/DarkenBG"));
+  frame->ShowPanel(S::Toast, std::make_shared<ToastMessageProperties>("Hello"));
+  player.StepFor(0.5, 1.0 / 60);
+  EXPECT_TRUE(frame->IsPanelOpen(S::Toast));
 }
 
 }  // namespace

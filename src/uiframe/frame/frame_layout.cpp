@@ -1,10 +1,13 @@
 #include "uiframe/frame/frame_layout.h"
 
 #include "platform/core/game_object.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "uiframe/frame/ui_frame.h"
 #include "uiframe/layers/panel_ui_layer.h"
 #include "uiframe/layers/window_para_layer.h"
 #include "uiframe/layers/window_ui_layer.h"
+#include "uiframe/messages/message_templates.h"
 
 namespace Lumo::UI {
 
@@ -41,6 +44,19 @@ FrameLayers BuildFrameLayers(engine::GameObject* canvas) {
     parents.emplace_back(priority, StretchedChild(name, panelObject));
   layers.panels->priorityLayers = PanelPriorityLayerList(std::move(parents));
   return layers;
+}
+
+UIFrame* CreateUIRoot(std::optional<UISettings> settings, const char* name) {
+  RegisterMessageTemplates();
+  engine::GameObject* canvas = engine::GameObject::Create(name);
+  canvas->SetActive(false);
+  canvas->AddComponent<engine::ui::Canvas>();
+  canvas->AddComponent<engine::ui::GraphicRaycaster>();
+  BuildFrameLayers(canvas);
+  auto* frame = canvas->AddComponent<UIFrame>();
+  frame->settings = std::move(settings);
+  canvas->SetActive(true);
+  return frame;
 }
 
 }  // namespace Lumo::UI

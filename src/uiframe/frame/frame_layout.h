@@ -4,9 +4,14 @@ namespace engine {
 class GameObject;
 }
 
+#include <optional>
+
+#include "uiframe/frame/ui_settings.h"
+
 namespace Lumo::UI {
 
 class PanelUILayer;
+class UIFrame;
 class WindowParaLayer;
 class WindowUILayer;
 
@@ -20,5 +25,10 @@ struct FrameLayers {
 
 // Builds the layers under the frame's canvas object; the frame finds them when it initialises.
 FrameLayers BuildFrameLayers(engine::GameObject* canvas);
+
+// The app's root canvas (pointer raycaster, the layers, the frame) as a scene root named
+// `name`. The message templates are registered here; every other template the list names must be
+// registered before, because the frame creates the screens as the canvas becomes active.
+UIFrame* CreateUIRoot(std::optional<UISettings> settings, const char* name = "Canvas");
 
 }  // namespace Lumo::UI
