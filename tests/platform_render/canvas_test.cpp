@@ -267,6 +267,25 @@ TEST(RenderBackend, HeadlessBackendDrawsAndQueuesPushedEvents) {
   EXPECT_EQ(backend->GetClipboardText(), "copied 复制");
 }
 
+TEST(RenderBackend, FirstWindowSizeSuitsTheScreen) {
+  struct Case {
+    SizeI usable;
+    float dpiScale;
+    SizeI want;
+  } cases[] = {
+      {{1920, 1040}, 1.0f, {540, 960}},    // fits as asked
+      {{1920, 1040}, 1.1f, {540, 960}},    // near 96 dpi: unchanged
+      {{3840, 2100}, 2.0f, {1080, 1920}},  // dense: doubled
+      {{1366, 728}, 1.0f, {389, 692}},     // small laptop: 95% of the height, same shape
+      {{3840, 1600}, 2.0f, {855, 1520}},   // dense but short: the screen limits it
+      {{0, 0}, 1.0f, {540, 960}},          // unknown screen
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitWindowSize({540, 960}, c.usable, c.dpiScale), c.want)
+        << c.usable.w << "x" << c.usable.h << " @" << c.dpiScale;
+  }
+}
+
 TEST(RenderBackend, LetterboxKeepsTheCanvasShapeAndCentresIt) {
   struct Case {
     SizeF outer;

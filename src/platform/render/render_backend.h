@@ -19,6 +19,10 @@ struct RenderBackendOptions {
 // Where the canvas goes inside an area of `outer` size: scaled uniformly to fit, centred.
 Rect LetterboxRect(SizeI canvas, SizeF outer);
 
+// The first window size: `wanted` grown on a dense screen (`dpiScale` = dpi / 96, used from 1.25
+// up) and shrunk, keeping its shape, to 95% of the usable screen area (when known, i.e. not zero).
+SizeI FitWindowSize(SizeI wanted, SizeI usable, float dpiScale);
+
 // The platform's output and event source: an SDL window (resizable; the canvas is scaled uniformly
 // to the window's drawable pixels and letterboxed) or a headless canvas with no display. Both
 // rasterise into a canvas-sized picture with SDL's software renderer, so what tests and captures

@@ -1,5 +1,6 @@
 #include "platform/render/window_backend.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/application.h"
@@ -76,6 +77,17 @@ Rect LetterboxRect(SizeI canvas, SizeF outer) {
   return {(outer.w - w) / 2, (outer.h - h) / 2, w, h};
 }
 
+SizeI FitWindowSize(SizeI wanted, SizeI usable, float dpiScale) {
+  if (wanted.w <= 0 || wanted.h <= 0) return wanted;
+  // Screens near 96 dpi (most desktops report 96-110) keep the asked size.
+  double scale = dpiScale >= 1.25f ? double(dpiScale) : 1.0;
+  if (usable.w > 0 && usable.h > 0) {
+    scale = std::min({scale, 0.95 * usable.w / wanted.w, 0.95 * usable.h / wanted.h});
+  }
+  return {std::max(1, int(std::lround(wanted.w * scale))),
+          std::max(1, int(std::lround(wanted.h * scale)))};
+}
+
 std::unique_ptr<RenderBackend> RenderBackend::Create(const RenderBackendOptions& options,
                                                      std::string* error) {
   if (options.headless) {
@@ -102,9 +114,14 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const RenderBackendOptions&
   std::unique_ptr<WindowBackend> self(new WindowBackend());
   self->options_ = options;
   std::string title = options.title.empty() ? Application::productName() : options.title;
+  // A dense screen gets a bigger window, a small one a window that fits on it.
+  SDL_Rect usable{0, 0, 0, 0};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  float dpi = 0;
+  float dpiScale = SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0 ? dpi / 96.0f : 1;
+  SizeI size = FitWindowSize(options.window, {usable.w, usable.h}, dpiScale);
   self->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   options.window.w, options.window.h,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!self->window_) return fail("cannot open a window");
   SDL_SetWindowMinimumSize(self->window_, 270, 480);
   self->screen_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
