@@ -6,6 +6,7 @@
 #include "platform/ui/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "support/ui_harness.h"
 
@@ -138,6 +139,39 @@ TEST(UiRenderTest, ATapOnALinkOfARichLabelReportsItsId) {
   ui.Tap(link.center());
   ui.Tap({5, 50});  // on "Read": no link there
   EXPECT_EQ(links, std::vector<std::string>{"terms"});
+}
+
+}  // namespace
+}  // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+TEST(UiRenderTest, ATapInsideAFocusedFieldPutsTheCaretWhereItLands) {
+  UiHarness ui;
+  GameObject* o = GameObject::Create("Name", ui.canvas());
+  o->rect().Place({0, 0}, {0, 0}, {0, 0}, {900, 120});
+  o->AddComponent<Image>();
+  GameObject* textObject = GameObject::Create("Text", o);
+  textObject->rect().Stretch(20, 0, 20, 0);
+  auto* label = textObject->AddComponent<Text>();
+  label->SetAlignment(TextAnchor::MiddleLeft);
+  auto* field = o->AddComponent<InputField>();
+  field->SetText("abcdef");
+  ui.Tap({450, 60});
+  ASSERT_TRUE(field->isFocused());
+  EXPECT_EQ(field->caretPosition(), 6) << "past the text: the end";
+  ui.Tap({21, 60});
+  EXPECT_EQ(field->caretPosition(), 0);
+  ui.Type("X");
+  EXPECT_EQ(field->text(), "Xabcdef");
+  // Between the third and fourth letters.
+  const Rect caret = field->CaretRect();
+  field->SetCaretPosition(4);
+  const float afterC = field->CaretRect().x;
+  EXPECT_GT(afterC, caret.x);
+  ui.Tap({afterC + 1, 60});
+  EXPECT_EQ(field->caretPosition(), 4);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/ui/input_field.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/core/game_object.h"
 #include "platform/render/renderer.h"
@@ -141,6 +143,25 @@ void InputField::OnFocus() {
   StopCoroutine(kBlink);
   StartCoroutine(Blink(&caretOn_), kBlink);
   Refresh();
+}
+
+void InputField::OnPointerDown(PointerEventData& data) {
+  Selectable::OnPointerDown(data);
+  CanvasSystem* system = CanvasSystem::Current();
+  if (!focused_ || !textComponent_ || !system || !system->renderer() || !composition_.empty())
+    return;
+  const float left = CaretRect().x - PrefixWidth(caret_);
+  const int len = Length();
+  int best = caret_;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (int i = 0; i <= len; ++i) {
+    const float d = std::abs(left + PrefixWidth(i) - data.position.x);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = i;
+    }
+  }
+  SetCaretPosition(best);
 }
 
 void InputField::OnBlur() {

@@ -52,6 +52,8 @@ class InputField : public Selectable {
   void ActivateInputField();
   void DeactivateInputField();
 
+  // A tap in a focused field puts the caret at the nearest character boundary.
+  void OnPointerDown(PointerEventData& data) override;
   void OnFocus() override;
   void OnBlur() override;
   bool OnKey(const KeyEventData& key) override;
