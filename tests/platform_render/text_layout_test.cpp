@@ -288,5 +288,31 @@ TEST_F(TextLayoutTest, AnEmptyFieldPutsItsCaretWhereTheAlignmentSays) {
   EXPECT_NEAR(caret.y + caret.height / 2, 50, 1);
 }
 
+TEST_F(TextLayoutTest, EvictedLabelPicturesAreMadeAgainWhenDrawn) {
+  TextService& service = canvas_->text();
+  service.SetCacheLimits(4, std::size_t(1) << 30);
+  TextStyle s = Style();
+  s.color = kBlack;
+  auto inkIn = [&](const Rect& box) {
+    Image shot = canvas_->ReadPixels({int(box.x), int(box.y), int(box.width), int(box.height)});
+    int dark = 0;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x) dark += shot.At(x, y, 0) < 128;
+    return dark;
+  };
+  canvas_->BeginFrame(kWhite);
+  service.DrawText("first", s, {0, 0, 200, 50});
+  for (int i = 0; i < 10; ++i) service.DrawText("label " + std::to_string(i), s, {0, 60, 200, 50});
+  EXPECT_LE(service.cachedTextures(), 4u);
+  // The cached layout of "first" lost its picture to the limit; drawing it again still shows ink.
+  canvas_->BeginFrame(kWhite);
+  service.DrawText("first", s, {0, 100, 200, 50});
+  EXPECT_GT(inkIn({0, 100, 200, 50}), 50);
+
+  service.SetCacheLimits(100, 1);  // a byte budget smaller than any picture keeps only the newest
+  EXPECT_EQ(service.cachedTextures(), 1u);
+  EXPECT_GT(service.cachedTextureBytes(), 0u);
+}
+
 }  // namespace
 }  // namespace engine::render

@@ -12,7 +12,6 @@ namespace engine::render {
 namespace {
 
 constexpr std::size_t kMaxLayouts = 512;
-constexpr std::size_t kMaxTextures = 1024;
 constexpr char32_t kEllipsis = 0x2026;
 
 // One character as the line breaker sees it.
@@ -153,11 +152,30 @@ TextService::~TextService() {
   ClearCaches();
 }
 
+void TextService::SetCacheLimits(std::size_t maxTextures, std::size_t maxTextureBytes) {
+  maxTextures_ = std::max<std::size_t>(1, maxTextures);
+  maxTextureBytes_ = maxTextureBytes;
+  Trim();
+}
+
+void TextService::Trim() {
+  // The newest picture always stays: it is about to be drawn.
+  while (runTextures_.size() > 1 &&
+         (runTextures_.size() > maxTextures_ || textureBytes_ > maxTextureBytes_)) {
+    auto oldest = runTextures_.find(textureOrder_.back());
+    const Texture& t = *oldest->second.first;
+    textureBytes_ -= std::size_t(t.width()) * t.height() * 4;
+    runTextures_.erase(oldest);
+    textureOrder_.pop_back();
+  }
+}
+
 void TextService::ClearCaches() {
   layouts_.clear();
   layoutOrder_.clear();
   runTextures_.clear();
   textureOrder_.clear();
+  textureBytes_ = 0;
 }
 
 std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const TextStyle& style,
@@ -408,10 +426,8 @@ TexturePtr TextService::RunTexture(const GlyphRun& run, std::uint32_t rgb) {
   SDL_FreeSurface(surface);
   if (!texture) return nullptr;
   runTextures_[key] = {texture, textureOrder_.insert(textureOrder_.begin(), key)};
-  while (runTextures_.size() > kMaxTextures) {
-    runTextures_.erase(textureOrder_.back());
-    textureOrder_.pop_back();
-  }
+  textureBytes_ += std::size_t(texture->width()) * texture->height() * 4;
+  Trim();
   return texture;
 }
 
@@ -424,17 +440,19 @@ void TextService::Draw(TextLayout& layout, const Rect& rect, Color tint) {
                                             : Multiply(run.color, tint);
       std::uint32_t rgb =
           (std::uint32_t(ToByte(c.r)) << 16) | (std::uint32_t(ToByte(c.g)) << 8) | ToByte(c.b);
-      if (!run.texture || run.textureRgb != rgb) {
-        run.texture = RunTexture(run, rgb);
+      TexturePtr texture = run.textureRgb == rgb ? run.texture.lock() : nullptr;
+      if (!texture) {
+        texture = RunTexture(run, rgb);
+        run.texture = texture;
         run.textureRgb = rgb;
       }
-      if (!run.texture) continue;
+      if (!texture) continue;
       DrawTextureOptions options;
       options.tint = Color{1, 1, 1, c.a};
       options.linear = run.scale != 1.0f;
       Rect dst{std::round(rect.x + run.origin.x), std::round(rect.y + run.origin.y),
-               run.texture->width() * run.scale, run.texture->height() * run.scale};
-      renderer_.DrawTexture(*run.texture, dst, options);
+               texture->width() * run.scale, texture->height() * run.scale};
+      renderer_.DrawTexture(*texture, dst, options);
     }
   }
 }

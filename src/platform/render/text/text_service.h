@@ -29,7 +29,9 @@ struct GlyphRun {
   Vector2 origin;   // where the top-left corner of the run's picture goes
   float scale = 1;  // canvas units per picture pixel (bitmap emoji are scaled down)
   int pixelSize = 0;
-  TexturePtr texture;  // filled on first draw, in the colour `textureRgb`
+  // The picture last drawn, in the colour `textureRgb`. Weak: the texture cache alone decides how
+  // long pictures live, so cached layouts do not pin memory.
+  std::weak_ptr<Texture> texture;
   std::uint32_t textureRgb = 0;
 };
 
@@ -92,6 +94,10 @@ class TextService {
 
   void ClearCaches();
   std::size_t cachedTextures() const { return runTextures_.size(); }
+  std::size_t cachedTextureBytes() const { return textureBytes_; }
+  // Pictures of runs are dropped, least recently used first, beyond these limits (2,048 pictures
+  // and 48 MiB by default; a phone may want less).
+  void SetCacheLimits(std::size_t maxTextures, std::size_t maxTextureBytes);
 
  private:
   TexturePtr RunTexture(const GlyphRun& run, std::uint32_t rgb);
@@ -106,6 +112,10 @@ class TextService {
   std::list<std::string> textureOrder_;
   std::unordered_map<std::string, std::pair<TexturePtr, std::list<std::string>::iterator>>
       runTextures_;
+  std::size_t textureBytes_ = 0;
+  std::size_t maxTextures_ = 2048;
+  std::size_t maxTextureBytes_ = std::size_t(48) << 20;
+  void Trim();
 };
 
 }  // namespace engine::render
