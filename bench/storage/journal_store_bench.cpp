@@ -177,12 +177,19 @@ BENCHMARK(BM_SaveWithoutDisk)->Apply(Args);
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& _runs) override {
-    for (const auto& run : _runs)
-      if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    // With repetitions the median stands for the benchmark; a single run stands for itself.
+    for (const auto& run : _runs) {
+      if (run.error_occurred) continue;
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians[name] = run.GetAdjustedRealTime();
+      else if (run.run_type == Run::RT_Iteration)
+        times[name] = run.GetAdjustedRealTime();
+    }
+    for (const auto& [name, time] : medians) times[name] = time;
     ConsoleReporter::ReportRuns(_runs);
   }
-  std::map<std::string, double> times;
+  std::map<std::string, double> times, medians;
 };
 
 }  // namespace
