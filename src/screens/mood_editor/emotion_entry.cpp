@@ -2,8 +2,9 @@
 
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"
-#include "screens/mood_editor/catalog_picture.h"
 #include "screens/mood_editor/emotion_modify_data.h"
+#include "screens/mood_editor/selection_mark.h"
+#include "screens/widgets/layout_kit.h"
 
 namespace Game::UI {
 
@@ -20,7 +21,7 @@ void EmotionEntry::SetData(int _emotionID) {
   dayMoodData = dayMoodAsset ? dayMoodAsset->GetMood(_emotionID) : nullptr;
   if (!image) return;
   if (!dayMoodData) {
-    image->SetSprite({});
+    Kit::SetPicture(image.get(), std::string());
     return;
   }
   Translations language = Translations::None;
@@ -28,7 +29,12 @@ void EmotionEntry::SetData(int _emotionID) {
     localizationDataAsset->LoadLanguageSelection();
     language = localizationDataAsset->CurrentLanguage();
   }
-  image->SetSprite(CatalogPicture(dayMoodData->GetImage(language)));
+  Kit::SetPicture(image.get(), dayMoodData->GetImage(language));
+  if (toggle && dayMoodAsset) {
+    if (auto* mark = dynamic_cast<SelectionMark*>(toggle->graphic()))
+      mark->SetColors(dayMoodAsset->SideColorLight(dayMoodData->isPositive),
+                      dayMoodAsset->SideColor(dayMoodData->isPositive));
+  }
 }
 
 void EmotionEntry::OnToggleValueChange(engine::ui::Toggle* _toggle) {

@@ -21,8 +21,7 @@ class EmotionModifyData;
 // owner that hears every switch; the mood view fills it read-only.
 class EmotionEntry : public engine::Component {
  public:
-  // The table that holds the current language; owned by the composition root.
-  Game::Model::Metadata::LocalizationDataAsset* localizationDataAsset = nullptr;
+  std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> localizationDataAsset;
   std::shared_ptr<const Game::Model::Metadata::DayMoodAsset> dayMoodAsset;
   engine::Ref<engine::ui::Image> image;
   engine::Ref<engine::ui::Toggle> toggle;

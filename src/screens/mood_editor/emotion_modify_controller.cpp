@@ -5,6 +5,7 @@
 #include "common/game_logger.h"
 #include "journal/records/gamestate.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "screens/mood_editor/emotion_modify_data.h"
 #include "screens/profiles/profile_controller.h"
 #include "screens/widgets/highligt_on_no_data.h"
@@ -39,6 +40,8 @@ void EmotionModifyController::ResetFields() {
 
 engine::Routine EmotionModifyController::LoadDateData(engine::DateTime _date) {
   dateTimeOfEmotionData = _date;
+  if (dateLabel && dayMoodAsset)
+    dateLabel->SetText(dayMoodAsset->WriteDate(_date.Year(), _date.Month(), _date.Day()));
   Gamestate* gamestate = ProfileController::Journal();
   const auto record = gamestate ? gamestate->ExpressionOfDay(_date, 0) : nullptr;
   if (!record) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "journal/catalog/day_mood_asset.h"
 #include "platform/core/object.h"
 #include "platform/format/date_time.h"
 #include "screens/mood_editor/emotion_view_properties.h"
@@ -7,7 +10,8 @@
 
 namespace engine::ui {
 class Button;
-}
+class TextBase;
+}  // namespace engine::ui
 
 namespace Game::Common {
 class HighligtOnNoData;
@@ -31,6 +35,9 @@ class EmotionModifyController : public BaseWindow<EmotionViewProperties> {
   engine::Ref<Game::Common::HighligtOnNoData> positiveMoodCheck;
   engine::Ref<Game::Common::HighligtOnNoData> negativeMoodCheck;
   engine::DateTime dateTimeOfEmotionData;
+  // Layout extras: the header shows the day being edited in the catalog's date form.
+  std::shared_ptr<const Game::Model::Metadata::DayMoodAsset> dayMoodAsset;
+  engine::Ref<engine::ui::TextBase> dateLabel;
 
   void ResetFields();
   engine::Routine LoadDateData(engine::DateTime _date);

@@ -3,8 +3,8 @@
 #include "platform/core/game_object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "screens/mood_editor/catalog_picture.h"
 #include "screens/profiles/profile_controller.h"
+#include "screens/widgets/layout_kit.h"
 
 namespace Game::UI {
 
@@ -19,7 +19,7 @@ void ProfileEntry::SetData(ProfileController* _controller,
     const auto* picture =
         dayMoodAsset ? dayMoodAsset->GetImage(profileData->ProfileImageID()) : nullptr;
     // An id the catalog no longer has shows no picture rather than someone else's.
-    profileImage->SetSprite(picture ? CatalogPicture(picture->image) : engine::render::Sprite{});
+    Kit::SetPicture(profileImage.get(), picture ? picture->image : std::string());
   }
   if (profileName) profileName->SetText(profileData->ProfileName().value_or(""));
 }

@@ -1,0 +1,289 @@
+#include "screens/profiles/profile_layout.h"
+
+#include <string>
+
+// dropdown.h holds references to labels and images, so they come complete first.
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+#include "common/ui/localize_component.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/scroll_rect.h"
+#include "screens/profiles/line_icon.h"
+#include "screens/profiles/profile_add_panel.h"
+#include "screens/profiles/profile_controller.h"
+#include "screens/profiles/profile_entry.h"
+#include "screens/theme.h"
+#include "screens/widgets/layout_kit.h"
+
+namespace Game::UI {
+
+namespace T = Game::UI::Theme;
+using Game::Model::Metadata::DayMoodAsset;
+using Game::Model::Metadata::LocalizationDataAsset;
+using Game::Model::Metadata::LocalizationKey;
+using Game::Model::Metadata::LocalizeComponent;
+
+namespace {
+
+constexpr float ROW_HEIGHT = 184;
+constexpr float ROW_PICTURE = 136;
+constexpr float RING_WIDTH = 8;
+constexpr float BODY_TOP = T::SCREEN_MARGIN + T::BUTTON_HEIGHT + T::SPACE_M;  // below the header
+constexpr float BODY_HEIGHT = T::CANVAS_HEIGHT - BODY_TOP;
+constexpr float BUTTONS_TOP = BODY_HEIGHT - T::SCREEN_MARGIN - T::BUTTON_HEIGHT;
+constexpr float FORM_PICTURE = 400;
+constexpr float CHOOSER_WIDTH = 152;
+constexpr int NAME_LIMIT = 24;
+
+void Localize(engine::ui::Text* label, LocalizationKey key,
+              const std::shared_ptr<LocalizationDataAsset>& table) {
+  auto* localize = label->gameObject()->AddComponent<LocalizeComponent>();
+  localize->localizationAsset = table;
+  localize->localizationKey = key;
+  localize->textComponent = label;
+}
+
+LineIcon* Icon(engine::GameObject* parent, const std::string& name, LineIcon::Shape shape,
+               engine::Vector2 size, engine::Color color) {
+  auto* object = engine::GameObject::Create(name, parent);
+  object->rect().Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
+  auto* icon = object->AddComponent<LineIcon>();
+  icon->SetShape(shape);
+  icon->SetColor(color);
+  icon->SetRaycastTarget(false);
+  return icon;
+}
+
+// A button that shows an icon instead of a word.
+engine::ui::Button* IconButton(engine::GameObject* object, Kit::ButtonKind kind,
+                               LineIcon::Shape shape, engine::Color ink, float iconSize = 56) {
+  auto* button = Kit::Button(object, kind, "");
+  Icon(object, "Icon", shape, {iconSize, iconSize}, ink);
+  return button;
+}
+
+void BuildEntry(engine::GameObject& root, const std::shared_ptr<const DayMoodAsset>& catalog) {
+  root.rect().Place({0, 0}, {0, 0}, {0, 0}, {T::CONTENT_WIDTH, ROW_HEIGHT});
+  Kit::Panel(&root, engine::Color{1, 1, 1, 0});  // the row's hit area
+  auto* card = Kit::Card(&root);
+  auto* entry = root.AddComponent<ProfileEntry>();
+  entry->dayMoodAsset = catalog;
+  auto* button = root.AddComponent<engine::ui::Button>();
+  button->SetTargetGraphic(card);
+  button->onClick.AddListener([entry] { entry->ProfileClicked(); });
+
+  const float pictureTop = (ROW_HEIGHT - ROW_PICTURE) / 2;
+  auto* ringObject =
+      Kit::Box(&root, "ActiveRing", {T::CARD_PADDING - RING_WIDTH - 4, pictureTop - RING_WIDTH - 4},
+               {ROW_PICTURE + 2 * (RING_WIDTH + 4), ROW_PICTURE + 2 * (RING_WIDTH + 4)});
+  auto* ring = Kit::Panel(ringObject, T::ACCENT, ROW_PICTURE / 2 + RING_WIDTH + 4);
+  ring->SetOutlineThickness(RING_WIDTH);
+  ring->SetRaycastTarget(false);
+  ringObject->SetActive(false);
+  entry->profileImageCircle = ringObject;
+
+  auto* picture =
+      Kit::Box(&root, "Picture", {T::CARD_PADDING, pictureTop}, {ROW_PICTURE, ROW_PICTURE});
+  entry->profileImage = Kit::Picture(picture, "");
+
+  const float nameLeft = T::CARD_PADDING + ROW_PICTURE + T::SPACE_L;
+  auto* name =
+      Kit::Box(&root, "Name", {nameLeft, 0},
+               {T::CONTENT_WIDTH - nameLeft - T::CARD_PADDING - T::TOUCH_TARGET, ROW_HEIGHT});
+  auto* label = Kit::Label(name, "", Kit::Section());
+  label->SetEllipsis(true);
+  entry->profileName = label;
+
+  // The edit overlay: a light wash over the row and a pencil at its end.
+  auto* overlay = Kit::Fill(&root, "EditPanel");
+  Kit::Panel(overlay, T::ACCENT.WithAlpha(0.06f), T::CARD_RADIUS)->SetRaycastTarget(false);
+  auto* badge = Kit::Box(
+      overlay, "Badge", {T::CONTENT_WIDTH - T::CARD_PADDING - 96, (ROW_HEIGHT - 96) / 2}, {96, 96});
+  Kit::Panel(badge, T::ACCENT, 48)->SetRaycastTarget(false);
+  Icon(badge, "Icon", LineIcon::Shape::Pencil, {48, 48}, T::ON_ACCENT);
+  overlay->SetActive(false);
+  entry->editPanel = overlay;
+}
+
+engine::ui::InputField* NameField(engine::GameObject* object,
+                                  const std::shared_ptr<LocalizationDataAsset>& table) {
+  auto* background = Kit::Panel(object, T::BACKGROUND, T::BUTTON_RADIUS);
+  auto* frame = Kit::Fill(object, "Frame");
+  auto* outline = Kit::Panel(frame, T::CARD_BORDER, T::BUTTON_RADIUS);
+  outline->SetOutlineThickness(3);
+  outline->SetRaycastTarget(false);
+
+  auto* textObject = Kit::Fill(object, "Text", T::SPACE_M, 0, T::SPACE_M, 0);
+  auto* text = Kit::Label(textObject, "", Kit::Body());
+  text->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+  auto* placeholder = Kit::Fill(object, "Placeholder", T::SPACE_M, 0, T::SPACE_M, 0);
+  auto placeholderStyle = Kit::Body();
+  placeholderStyle.color = T::TEXT_SECONDARY;
+  Localize(Kit::Label(placeholder, "", placeholderStyle), LocalizationKey::Profile_EnterProfileName,
+           table);
+
+  auto* field = object->AddComponent<engine::ui::InputField>();
+  field->SetTextComponent(text);
+  field->SetPlaceholder(placeholder);
+  field->SetCharacterLimit(NAME_LIMIT);
+  field->SetTargetGraphic(background);
+  return field;
+}
+
+void BuildForm(engine::GameObject* form, ProfileController* controller,
+               const std::shared_ptr<const DayMoodAsset>& catalog,
+               const std::shared_ptr<LocalizationDataAsset>& table) {
+  auto* panel = form->AddComponent<ProfileAddPanel>();
+  panel->dayMoodAsset = catalog;
+  panel->profileController = controller;
+  controller->profileAddPanel = panel;
+
+  constexpr float cardHeight =
+      T::SPACE_XL + FORM_PICTURE + T::SPACE_M + 96 + T::SPACE_L + T::BUTTON_HEIGHT + T::SPACE_XL;
+  auto* card = Kit::Box(form, "Card", {T::SCREEN_MARGIN, 0}, {T::CONTENT_WIDTH, cardHeight});
+  Kit::Card(card);
+
+  // The chosen picture; a tap on it opens the picture list like the chooser below it does.
+  auto* pictureObject = Kit::Centred(card, "Picture", T::SPACE_XL, {FORM_PICTURE, FORM_PICTURE});
+  Kit::Panel(pictureObject, T::SECONDARY_BUTTON, FORM_PICTURE / 2);
+  auto* pictureButton = pictureObject->AddComponent<engine::ui::Button>();
+  auto* shownObject =
+      Kit::Fill(pictureObject, "Shown", T::SPACE_S, T::SPACE_S, T::SPACE_S, T::SPACE_S);
+  auto* shown = Kit::Picture(shownObject, "");
+  auto* notSelected =
+      Kit::Fill(pictureObject, "NotSelected", T::SPACE_S, T::SPACE_S, T::SPACE_S, T::SPACE_S);
+  Kit::Picture(notSelected, catalog ? catalog->notSelectedImage : "");
+  panel->notSelectedImage = notSelected;
+
+  // The picture list: a narrow column of the catalog's profile pictures.
+  auto* chooser =
+      Kit::Centred(card, "Chooser", T::SPACE_XL + FORM_PICTURE + T::SPACE_M, {CHOOSER_WIDTH, 96});
+  auto* chooserButton = Kit::Button(chooser, Kit::ButtonKind::Secondary, "", 48);
+  chooserButton->SetEnabled(false);  // the dropdown below takes the taps
+  Icon(chooser, "Icon", LineIcon::Shape::Pencil, {44, 44}, T::TEXT);
+  auto* dropdown = chooser->AddComponent<engine::ui::Dropdown>();
+  dropdown->SetCaptionImage(shown);
+  dropdown->SetRowHeight(T::TOUCH_TARGET + 8);
+  dropdown->SetListColors(T::SECONDARY_BUTTON, T::TEXT);
+  panel->dropdown = dropdown;
+  dropdown->onValueChanged.AddListener([panel](int) { panel->OnDropDownChange(); });
+  pictureButton->onClick.AddListener([panel, dropdown] {
+    panel->ImageClicked();
+    dropdown->Show();
+  });
+
+  auto* nameObject = Kit::Box(
+      card, "Name", {T::CARD_PADDING + T::SPACE_XS, cardHeight - T::SPACE_XL - T::BUTTON_HEIGHT},
+      {T::CONTENT_WIDTH - 2 * (T::CARD_PADDING + T::SPACE_XS), T::BUTTON_HEIGHT});
+  auto* name = NameField(nameObject, table);
+  panel->profileName = name;
+  name->onValueChanged.AddListener([panel](const std::string&) { panel->OnProfileNameChange(); });
+
+  // Delete (an icon, in the warning colour), Cancel and Save.
+  const float buttonsTop = cardHeight + T::SPACE_L;
+  const float wide = (T::CONTENT_WIDTH - T::TOUCH_TARGET - 2 * T::SPACE_S) / 2;
+  auto* deleteObject =
+      Kit::Box(form, "Delete", {T::SCREEN_MARGIN, buttonsTop}, {T::TOUCH_TARGET, T::BUTTON_HEIGHT});
+  auto* deleteButton =
+      IconButton(deleteObject, Kit::ButtonKind::Secondary, LineIcon::Shape::Trash, T::DANGER);
+  auto* cancelObject =
+      Kit::Box(form, "Cancel", {T::SCREEN_MARGIN + T::TOUCH_TARGET + T::SPACE_S, buttonsTop},
+               {wide, T::BUTTON_HEIGHT});
+  auto* cancelButton = Kit::Button(cancelObject, Kit::ButtonKind::Secondary, "");
+  Localize(Kit::ButtonLabel(cancelButton), LocalizationKey::EmotionModify_Cancel, table);
+  auto* saveObject = Kit::Box(
+      form, "Save", {T::SCREEN_MARGIN + T::TOUCH_TARGET + 2 * T::SPACE_S + wide, buttonsTop},
+      {wide, T::BUTTON_HEIGHT});
+  auto* saveButton = Kit::Button(saveObject, Kit::ButtonKind::Primary, "");
+  Localize(Kit::ButtonLabel(saveButton), LocalizationKey::EmotionModify_Submit, table);
+
+  panel->deleteButton = deleteButton;
+  panel->cancelButton = cancelButton;
+  deleteButton->onClick.AddListener([panel] { panel->DeleteClicked(); });
+  cancelButton->onClick.AddListener([panel] { panel->CancelClicked(); });
+  saveButton->onClick.AddListener([panel] { panel->SaveClicked(); });
+}
+
+void BuildList(engine::GameObject* list, ProfileController* controller) {
+  auto* viewport = Kit::Box(list, "Viewport", {T::SCREEN_MARGIN - T::SPACE_XS, 0},
+                            {T::CONTENT_WIDTH + 2 * T::SPACE_XS, BUTTONS_TOP - T::SPACE_M});
+  viewport->AddComponent<engine::ui::RectMask>();
+  Kit::Panel(viewport, engine::Color{1, 1, 1, 0});  // the wheel and drags hit the whole list
+  auto* scroll = viewport->AddComponent<engine::ui::ScrollRect>();
+  auto* content = Kit::Box(viewport, "Content", {T::SPACE_XS, 0}, {T::CONTENT_WIDTH, 0});
+  auto* column = content->AddComponent<engine::ui::VerticalLayoutGroup>();
+  column->spacing = T::SPACE_S;
+  column->padding = {0, T::SPACE_XS, 0, T::SPACE_XS};
+  column->controlChildWidth = true;
+  column->fitHeight = true;
+  scroll->SetContent(content);
+  scroll->SetViewport(viewport);
+  controller->content = content;
+
+  const float wide = (T::CONTENT_WIDTH - T::SPACE_S) / 2;
+  auto* editObject =
+      Kit::Box(list, "Edit", {T::SCREEN_MARGIN, BUTTONS_TOP}, {wide, T::BUTTON_HEIGHT});
+  auto* edit = IconButton(editObject, Kit::ButtonKind::Secondary, LineIcon::Shape::Pencil, T::TEXT);
+  auto* addObject = Kit::Box(list, "Add", {T::SCREEN_MARGIN + wide + T::SPACE_S, BUTTONS_TOP},
+                             {wide, T::BUTTON_HEIGHT});
+  auto* add = IconButton(addObject, Kit::ButtonKind::Primary, LineIcon::Shape::Plus, T::ON_ACCENT);
+  edit->onClick.AddListener([controller] { controller->EditClicked(); });
+  add->onClick.AddListener([controller] { controller->AddClicked(); });
+}
+
+void BuildScreen(engine::GameObject& root, const std::shared_ptr<const DayMoodAsset>& catalog,
+                 const std::shared_ptr<LocalizationDataAsset>& table) {
+  root.rect().Stretch();
+  Kit::Panel(&root, T::BACKGROUND);
+  root.AddComponent<engine::ui::CanvasGroup>();
+  auto* controller = root.AddComponent<ProfileController>();
+  controller->dayMoodAsset = catalog;
+  controller->prefab = ProfileEntryTemplate(catalog);
+
+  // Header: back, and the title.
+  auto* back = Kit::Box(&root, "Back", {T::SCREEN_MARGIN - T::SPACE_XS, T::SCREEN_MARGIN},
+                        {T::TOUCH_TARGET, T::TOUCH_TARGET});
+  auto* backButton = IconButton(back, Kit::ButtonKind::Quiet, LineIcon::Shape::Back, T::TEXT, 64);
+  backButton->onClick.AddListener([controller] { controller->Close(); });
+  auto* title = Kit::Box(&root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, T::SCREEN_MARGIN},
+                         {T::CONTENT_WIDTH - T::TOUCH_TARGET, T::TOUCH_TARGET});
+  Localize(Kit::Label(title, "", Kit::Title()), LocalizationKey::EmotionView_Profile, table);
+
+  auto* list = Kit::Box(&root, "List", {0, BODY_TOP}, {T::CANVAS_WIDTH, BODY_HEIGHT});
+  BuildList(list, controller);
+  controller->editPanel = list;
+
+  auto* form = Kit::Box(&root, "Form", {0, BODY_TOP}, {T::CANVAS_WIDTH, BODY_HEIGHT});
+  BuildForm(form, controller, catalog, table);
+  form->SetActive(false);
+  controller->addPanel = form;
+}
+
+}  // namespace
+
+engine::Prefab ProfileEntryTemplate(std::shared_ptr<const DayMoodAsset> _dayMoodAsset) {
+  return {
+      "ProfileEntry",
+      [catalog = std::move(_dayMoodAsset)](engine::GameObject& root) { BuildEntry(root, catalog); },
+      true};
+}
+
+engine::Prefab ProfileScreenTemplate(std::shared_ptr<const DayMoodAsset> _dayMoodAsset,
+                                     std::shared_ptr<LocalizationDataAsset> _localization) {
+  return {"ProfileUI",
+          [catalog = std::move(_dayMoodAsset), table = std::move(_localization)](
+              engine::GameObject& root) { BuildScreen(root, catalog, table); },
+          true};
+}
+
+void RegisterProfileTemplate(std::shared_ptr<const DayMoodAsset> _dayMoodAsset,
+                             std::shared_ptr<LocalizationDataAsset> _localization) {
+  engine::Resources::Register(
+      PROFILE_TEMPLATE, ProfileScreenTemplate(std::move(_dayMoodAsset), std::move(_localization)));
+}
+
+}  // namespace Game::UI
