@@ -5,6 +5,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/render/png.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "support/ui_harness.h"
 #include "uiframe/controllers/window_controller.h"
@@ -30,36 +31,44 @@ constexpr Color TOP{1.0f, 0.6f, 0.1f, 1};   // the window that opens
 
 enum class Kind { Fade, Scale, Slide };
 
+int windowTaps = 0;  // taps that reached a button covering an opening window
+
 // A full-screen window in one colour that shows with the given transition; it keeps the base
-// window visible behind it, so every captured pixel is one colour, the other, or a blend.
+// window visible behind it, so every captured pixel is one colour, the other, or a blend. An
+// opening window carries a button over its whole area.
+void BuildWindow(engine::GameObject& root, Color color, std::optional<Kind> kind) {
+  root.rect().Stretch();
+  auto* image = root.AddComponent<engine::ui::Image>();
+  image->SetColor(color);
+  auto* window = root.AddComponent<PlainWindow>();
+  auto props = std::make_shared<WindowProperties>();
+  props->hideOnForegroundLost = false;
+  window->SetStartingProperties(props);
+  if (!kind) return;
+  auto* button = root.AddComponent<engine::ui::Button>();
+  button->SetTargetGraphic(image);
+  button->onClick.AddListener([] { ++windowTaps; });
+  switch (*kind) {
+    case Kind::Fade:
+      window->SetAnimIn(root.AddComponent<SimpleFadeTransition>());
+      break;
+    case Kind::Scale:
+      window->SetAnimIn(root.AddComponent<ScaleScreenTransition>());
+      break;
+    case Kind::Slide:
+      window->SetAnimIn(root.AddComponent<SlideScreenTransition>());
+      break;
+  }
+}
+
 std::string WindowTemplate(const std::string& name, Color color, std::optional<Kind> kind) {
   const std::string path = "render/" + name;
-  engine::Resources::Register(
-      path, engine::Prefab{name, [color, kind](engine::GameObject& root) {
-                             root.rect().Stretch();
-                             root.AddComponent<engine::ui::Image>()->SetColor(color);
-                             auto* window = root.AddComponent<PlainWindow>();
-                             auto props = std::make_shared<WindowProperties>();
-                             props->hideOnForegroundLost = false;
-                             window->SetStartingProperties(props);
-                             if (!kind) return;
-                             switch (*kind) {
-                               case Kind::Fade:
-                                 window->SetAnimIn(root.AddComponent<SimpleFadeTransition>());
-                                 break;
-                               case Kind::Scale:
-                                 window->SetAnimIn(root.AddComponent<ScaleScreenTransition>());
-                                 break;
-                               case Kind::Slide:
-                                 window->SetAnimIn(root.AddComponent<SlideScreenTransition>());
-                                 break;
-                             }
-                           }});
+  engine::Resources::Register(path, engine::Prefab{name, [=](engine::GameObject& root) {
+                                                     BuildWindow(root, color, kind);
+                                                   }});
   return path;
 }
 
-// The frame on the headless renderer. Transitions are checked on a small canvas; the message
-// templates on the app's own 1080 x 1920, which they are laid out for.
 class FrameRender : public ::testing::Test {
  protected:
   FrameRender(int width, int height)
@@ -164,12 +173,15 @@ TEST_F(TransitionRenderTest, SlideComesInFromTheLeft) {
   EXPECT_TRUE(Near(end, 2, 2, TOP));
 }
 
-TEST_F(TransitionRenderTest, InputIsOffWhileTheWindowAnimates) {
+TEST_F(TransitionRenderTest, TapsReachNothingWhileTheWindowAnimates) {
+  windowTaps = 0;
   frame->OpenWindow(ScreenId::ProfileUI);
   ui_.StepFor(0.25);
-  EXPECT_FALSE(ui_.raycaster()->enabled());
+  ui_.Tap(engine::Vector2{W / 4.0f, H / 2.0f});  // on the part of the window already in
+  EXPECT_EQ(windowTaps, 0);
   ui_.StepFor(0.4);
-  EXPECT_TRUE(ui_.raycaster()->enabled());
+  ui_.Tap(engine::Vector2{W / 4.0f, H / 2.0f});
+  EXPECT_EQ(windowTaps, 1);
 }
 
 TEST_F(MessageRenderTest, PopupAndToastDrawOverTheWindow) {
