@@ -1,16 +1,38 @@
 #include "app/scene_setup.h"
 
+#include <fstream>
+#include <sstream>
+
+#include "app/screen_templates.h"
+#include "app/script_player.h"
+#include "common/report_email.h"
+#include "journal/catalog/day_mood_asset.h"
+#include "journal/localization/localization_data_asset.h"
+#include "journal/localization/set_localization.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/render_backend.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/canvas_system.h"
+#include "platform/ui/image.h"
+#include "screens/theme.h"
+#include "storage/manager/database_helper.h"
+#include "storage/manager/game_manager.h"
+#include "uiframe/frame/ui_frame.h"
+#include "uiframe/layers/panel_ui_layer.h"
+#include "uiframe/layers/window_para_layer.h"
+#include "uiframe/layers/window_ui_layer.h"
 
 namespace app {
+
+using Game::Common::Managers::GameManager;
+using Lumo::UI::ScreenId;
 
 std::unique_ptr<engine::render::RenderBackend> CreateBackend(const Options& options,
                                                              std::string& error) {
   engine::render::RenderBackendOptions backendOptions;
   backendOptions.headless = options.headless;
+  backendOptions.letterbox = Game::UI::Theme::BACKGROUND;
   return engine::render::RenderBackend::Create(backendOptions, &error);
 }
 
@@ -18,21 +40,127 @@ struct AppScene::Impl {
   engine::Engine& player;
   engine::render::RenderBackend& backend;
   engine::ui::CanvasSystem canvas;
+  AppAssets assets;
+  std::vector<ScriptStep> script;
+  bool hasScript = false;
+  engine::Ref<Lumo::UI::UIFrame> frame;
+  int escapeListener = 0;
+
   Impl(engine::Engine& p, engine::render::RenderBackend& b)
       : player(p), backend(b), canvas(&b.renderer()) {
     player.AddSystem(&canvas);
+    canvas.SetBackground(Game::UI::Theme::BACKGROUND);
+    // Escape goes back one window; the main menu, the first window, stays.
+    escapeListener = canvas.escapePressed.AddListener([this] {
+      Lumo::UI::UIFrame* ui = frame.get();
+      if (!ui) return;
+      const ScreenId current = ui->CurrentWindow();
+      if (current != Lumo::UI::NO_SCREEN && current != ScreenId::MainMenuUI)
+        ui->CloseCurrentWindow();
+    });
   }
-  ~Impl() { player.RemoveSystem(&canvas); }
+  ~Impl() {
+    canvas.escapePressed.RemoveListener(escapeListener);
+    player.RemoveSystem(&canvas);
+  }
+
+  void Build();
 };
+
+namespace {
+
+// The composition root: the data manager, the report e-mail and the composition root itself on
+// one object that survives scene changes.
+void BuildCompositionRoot(const AppAssets& assets) {
+  auto* root = engine::GameObject::Create("GameManager");
+  root->SetActive(false);
+  auto* database = root->AddComponent<Game::DAL::DatabaseHelper>();
+  auto* report = root->AddComponent<Lumo::Common::Utilities::ReportEmail>();
+  auto* manager = root->AddComponent<GameManager>();
+  manager->databaseHelper = database;
+  manager->reportEmail = report;
+  manager->localizationAsset = assets.localization.get();
+  root->SetActive(true);
+}
+
+engine::GameObject* Layer(engine::GameObject* parent, const std::string& name) {
+  auto* object = engine::GameObject::Create(name, parent);
+  object->rect().Stretch();
+  return object;
+}
+
+}  // namespace
+
+void AppScene::Impl::Build() {
+  BuildCompositionRoot(assets);
+
+  auto* canvasObject = engine::GameObject::Create("Canvas");
+  canvasObject->SetActive(false);
+  canvasObject->AddComponent<engine::ui::Canvas>();
+  canvasObject->AddComponent<engine::ui::GraphicRaycaster>();
+
+  auto* windowObject = Layer(canvasObject, "Windows");
+  auto* windows = windowObject->AddComponent<Lumo::UI::WindowUILayer>();
+  auto* popupObject = Layer(canvasObject, "Popups");
+  auto* popups = popupObject->AddComponent<Lumo::UI::WindowParaLayer>();
+  auto* darken = Layer(popupObject, "Darken");
+  darken->AddComponent<engine::ui::Image>()->SetColor(Game::UI::Theme::DIM_OVERLAY);
+  darken->SetActive(false);
+  popups->SetDarkenBgObject(darken);
+  windows->SetPriorityParaLayer(popups);
+
+  auto* panelObject = Layer(canvasObject, "Panels");
+  auto* panels = panelObject->AddComponent<Lumo::UI::PanelUILayer>();
+  std::vector<Lumo::UI::PanelPriorityLayerListEntry> parents;
+  for (auto [priority, name] : {std::pair{Lumo::UI::PanelPriority::Prioritary, "Prioritary"},
+                                std::pair{Lumo::UI::PanelPriority::Tutorial, "Tutorial"},
+                                std::pair{Lumo::UI::PanelPriority::Blocker, "Blocker"}})
+    parents.emplace_back(priority, Layer(panelObject, name));
+  panels->priorityLayers = Lumo::UI::PanelPriorityLayerList(std::move(parents));
+
+  auto* ui = canvasObject->AddComponent<Lumo::UI::UIFrame>();
+  ui->settings = LoadScreenList();
+  frame = ui;
+  // Activating the canvas creates every screen of the list and opens the main menu.
+  canvasObject->SetActive(true);
+
+  if (hasScript) {
+    auto* scriptObject = engine::GameObject::Create("Script");
+    auto* player = scriptObject->AddComponent<ScriptPlayer>();
+    player->steps = script;
+    player->backend = &backend;
+  }
+}
 
 AppScene::AppScene(engine::Engine& player, engine::render::RenderBackend& backend)
     : impl_(std::make_unique<Impl>(player, backend)) {}
 
 AppScene::~AppScene() = default;
 
-bool AppScene::Load(const Options& /*options*/) {
+bool AppScene::Load(const Options& options) {
+  if (!options.scriptFile.empty()) {
+    std::ifstream in(options.scriptFile, std::ios::binary);
+    if (!in) {
+      engine::Debug::LogError("Cannot read the script " + options.scriptFile);
+      return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto steps = ParseScript(text.str(), &error);
+    if (!steps) {
+      engine::Debug::LogError("Script " + options.scriptFile + ", " + error);
+      return false;
+    }
+    impl_->script = std::move(*steps);
+    impl_->hasScript = true;
+  }
+
+  impl_->assets = LoadAppAssets();
+  RegisterScreenTemplates(impl_->assets);
+  Game::Model::Metadata::SetLocalization::RunAfterFirstSceneLoad();
   engine::SceneManager::RegisterScene("Main",
-                                      [](engine::Scene&) { engine::GameObject::Create("App"); });
+                                      [impl = impl_.get()](engine::Scene&) { impl->Build(); });
   return engine::SceneManager::LoadScene("Main");
 }
 

@@ -25,10 +25,10 @@ Game::Model::Metadata::Gamestate* LoadedJournal() {
 
 void MainMenuController::OnEnable() {
   BaseWindow::OnEnable();
-  if (!waitStarted_) {
-    waitStarted_ = true;
+  // The frame hides the screens once right after creating them, which stops routines: the wait
+  // starts again on the next showing until it has seen the journal.
+  if (!journalSeen_ && !IsCoroutineRunning("WaitForJournal"))
     StartCoroutine(WaitForJournal(), "WaitForJournal");
-  }
   CheckForActiveProfiles();
 }
 
@@ -37,6 +37,7 @@ engine::Routine MainMenuController::WaitForJournal() {
   while (true) {
     co_await engine::WaitForSeconds{LOAD_POLL_SECONDS};
     if (LoadedJournal()) {
+      journalSeen_ = true;
       CheckForActiveProfiles();
       if (loading) loading->SetActive(false);
       co_return;
@@ -58,7 +59,7 @@ void MainMenuController::CheckForActiveProfiles() {
   flag = active != nullptr;
   if (profileName) profileName->SetText(active ? active->ProfileName().value_or("") : "");
   for (auto it = buttonsToDisable.rbegin(); it != buttonsToDisable.rend(); ++it)
-    if (*it) (*it)->SetInteractable(flag);
+    if (*it) Kit::SetInteractable(it->get(), flag);
   if (arrowImage) arrowImage->SetActive(!flag);
 }
 

@@ -50,7 +50,7 @@ class MainMenuController : public BaseWindow<> {
   engine::Routine WaitForJournal();
   void Open(Lumo::UI::ScreenId _id);
 
-  bool waitStarted_ = false;
+  bool journalSeen_ = false;
 };
 
 }  // namespace Game::UI

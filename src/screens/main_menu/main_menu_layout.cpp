@@ -16,8 +16,8 @@ namespace {
 
 constexpr float LANGUAGE_WIDTH = 300;
 constexpr float CARD_TOP = 240;
-constexpr float CARD_HEIGHT = 760;
-constexpr float PICTURE_SIZE = 400;
+constexpr float CARD_HEIGHT = 820;
+constexpr float PICTURE_SIZE = 440;
 constexpr float BUTTONS_TOP = CARD_TOP + CARD_HEIGHT + T::SPACE_XL;
 
 LocalizeComponent* Localize(

@@ -1,5 +1,6 @@
 #include "screens/widgets/layout_kit.h"
 
+#include "platform/ui/canvas.h"
 #include "screens/mood_editor/catalog_picture.h"
 #include "screens/theme.h"
 
@@ -102,6 +103,18 @@ engine::ui::Button* Button(engine::GameObject* object, ButtonKind kind, const st
                    false};
   Label(labelObject, text, style);
   return button;
+}
+
+void SetInteractable(engine::ui::Button* button, bool interactable) {
+  if (!button) return;
+  button->SetInteractable(interactable);
+  auto* group = button->GetComponent<engine::ui::CanvasGroup>();
+  if (!group) group = button->gameObject()->AddComponent<engine::ui::CanvasGroup>();
+  group->SetAlpha(interactable ? 1.0f : T::DISABLED_ALPHA);
+  // The group dims everything; the background's own disabled tint would dim it twice.
+  auto colors = button->colors();
+  colors.disabled = {1, 1, 1, 1};
+  button->SetColors(colors);
 }
 
 engine::ui::Text* ButtonLabel(engine::ui::Button* button) {

@@ -48,6 +48,9 @@ enum class ButtonKind { Primary, Secondary, Quiet };
 // (empty text: no label). Disabled buttons show at the theme's disabled opacity.
 engine::ui::Button* Button(engine::GameObject* object, ButtonKind kind, const std::string& text,
                            float radius = -1);
+// Switches a button on or off; off, the whole button (label included) shows at the theme's
+// disabled opacity, not only its background.
+void SetInteractable(engine::ui::Button* button, bool interactable);
 // The label a Button made, or null.
 engine::ui::Text* ButtonLabel(engine::ui::Button* button);
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "journal/catalog/day_mood_asset.h"
+#include "journal/localization/localization_data_asset.h"
+#include "uiframe/frame/ui_settings.h"
+
+namespace app {
+
+// The designer data the screens are built from; read once and shared by every screen.
+struct AppAssets {
+  std::shared_ptr<const Game::Model::Metadata::DayMoodAsset> catalog;
+  std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> localization;
+};
+
+AppAssets LoadAppAssets();
+
+// Registers the template of every screen the app has under "screens/<ScreenId name>"; areas whose
+// screen is not built yet get a plain window with their title and a way back.
+void RegisterScreenTemplates(const AppAssets& assets);
+
+// The screen list shipped in the assets; the built-in list when that file cannot be read.
+Lumo::UI::UISettings LoadScreenList();
+// The list the app is made of: the main menu first.
+Lumo::UI::UISettings DefaultScreenList();
+
+}  // namespace app

@@ -1,0 +1,199 @@
+#include "app/script_player.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "platform/core/application.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/render/png.h"
+#include "platform/render/render_backend.h"
+#include "platform/ui/canvas_system.h"
+
+namespace app {
+
+namespace {
+
+constexpr int SCRIPT_FAILED = 3;
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+std::optional<engine::Key> ParseKey(const std::string& name) {
+  struct Named {
+    const char* name;
+    engine::Key key;
+  };
+  static const Named keys[] = {
+      {"Enter", engine::Key::Enter},   {"Escape", engine::Key::Escape},
+      {"Tab", engine::Key::Tab},       {"Backspace", engine::Key::Backspace},
+      {"Delete", engine::Key::Delete}, {"Left", engine::Key::Left},
+      {"Right", engine::Key::Right},   {"Up", engine::Key::Up},
+      {"Down", engine::Key::Down},     {"Home", engine::Key::Home},
+      {"End", engine::Key::End},       {"Space", engine::Key::Space},
+  };
+  for (const Named& k : keys)
+    if (name == k.name) return k.key;
+  return std::nullopt;
+}
+
+// An object by path from a scene root, inactive ones included, in the loaded scenes.
+engine::GameObject* FindByPath(const std::string& path) {
+  const auto slash = path.find('/');
+  const std::string rootName = path.substr(0, slash);
+  for (engine::Scene* scene : engine::SceneManager::LoadedScenes())
+    for (engine::GameObject* root : scene->GetRootGameObjects()) {
+      if (root->name() != rootName) continue;
+      if (slash == std::string::npos) return root;
+      if (auto* found = root->FindChild(path.substr(slash + 1))) return found;
+    }
+  return nullptr;
+}
+
+engine::PlatformEvent Pointer(engine::PlatformEvent::Type type, engine::Vector2 at) {
+  engine::PlatformEvent e;
+  e.type = type;
+  e.x = at.x;
+  e.y = at.y;
+  e.button = 1;
+  return e;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptStep>> ParseScript(const std::string& text, std::string* error) {
+  std::vector<ScriptStep> steps;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNumber = 0;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "line " + std::to_string(lineNumber) + ": " + why;
+    return std::nullopt;
+  };
+  while (std::getline(in, raw)) {
+    ++lineNumber;
+    const std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    const auto space = line.find_first_of(" \t");
+    const std::string verb = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : Trim(line.substr(space + 1));
+    ScriptStep step;
+    step.line = lineNumber;
+    step.argument = rest;
+    if (verb == "tap") {
+      if (rest.empty()) return fail("tap needs an object path");
+      step.kind = ScriptStep::Kind::Tap;
+    } else if (verb == "type") {
+      // Everything after the first space is typed as written, inner spaces included.
+      step.kind = ScriptStep::Kind::Type;
+      step.argument = space == std::string::npos ? "" : line.substr(space + 1);
+      if (step.argument.empty()) return fail("type needs a text");
+    } else if (verb == "key") {
+      if (!ParseKey(rest)) return fail("unknown key '" + rest + "'");
+      step.kind = ScriptStep::Kind::Key;
+    } else if (verb == "wait") {
+      double seconds = -1;
+      const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), seconds);
+      if (ec != std::errc() || end != rest.data() + rest.size() || !std::isfinite(seconds) ||
+          seconds < 0)
+        return fail("wait needs a number of seconds, not '" + rest + "'");
+      step.kind = ScriptStep::Kind::Wait;
+      step.seconds = seconds;
+    } else if (verb == "screenshot") {
+      if (rest.empty()) return fail("screenshot needs a file name");
+      step.kind = ScriptStep::Kind::Screenshot;
+    } else if (verb == "quit") {
+      if (!rest.empty()) return fail("quit takes nothing after it");
+      step.kind = ScriptStep::Kind::Quit;
+    } else {
+      return fail("unknown step '" + verb + "'");
+    }
+    steps.push_back(std::move(step));
+  }
+  return steps;
+}
+
+void ScriptPlayer::Start() {
+  StartCoroutine(Play(), "Play");
+}
+
+bool ScriptPlayer::Fail(const ScriptStep& step, const std::string& why) {
+  engine::Debug::LogError("Script line " + std::to_string(step.line) + ": " + why);
+  engine::Application::Quit(SCRIPT_FAILED);
+  return false;
+}
+
+engine::Routine ScriptPlayer::Play() {
+  // Let the first frame of the scene be drawn before the first step.
+  co_await engine::NextFrame{};
+  for (const ScriptStep& step : steps) {
+    switch (step.kind) {
+      case ScriptStep::Kind::Tap: {
+        engine::GameObject* target = FindByPath(step.argument);
+        if (!target) {
+          Fail(step, "no object at " + step.argument);
+          co_return;
+        }
+        if (!target->activeInHierarchy()) {
+          Fail(step, step.argument + " is not shown");
+          co_return;
+        }
+        const engine::Vector2 at = target->rect().WorldRect().center();
+        backend->Push(Pointer(engine::PlatformEvent::Type::PointerDown, at));
+        co_await engine::NextFrame{};
+        backend->Push(Pointer(engine::PlatformEvent::Type::PointerUp, at));
+        co_await engine::NextFrame{};
+        break;
+      }
+      case ScriptStep::Kind::Type: {
+        engine::PlatformEvent e;
+        e.type = engine::PlatformEvent::Type::TextInput;
+        e.text = step.argument;
+        backend->Push(std::move(e));
+        co_await engine::NextFrame{};
+        break;
+      }
+      case ScriptStep::Kind::Key: {
+        engine::PlatformEvent e;
+        e.type = engine::PlatformEvent::Type::KeyDown;
+        e.key = *ParseKey(step.argument);
+        backend->Push(e);
+        co_await engine::NextFrame{};
+        e.type = engine::PlatformEvent::Type::KeyUp;
+        backend->Push(e);
+        co_await engine::NextFrame{};
+        break;
+      }
+      case ScriptStep::Kind::Wait:
+        co_await engine::WaitForSecondsRealtime{step.seconds};
+        break;
+      case ScriptStep::Kind::Screenshot: {
+        if (auto* ui = engine::ui::CanvasSystem::Current()) ui->MarkDirty();
+        co_await engine::NextFrame{};
+        co_await engine::WaitForEndOfFrame{};
+        engine::render::Renderer& renderer = backend->renderer();
+        const engine::render::SizeI size = renderer.canvasSize();
+        std::string error;
+        if (!engine::render::WritePngFile(step.argument,
+                                          renderer.ReadPixels({0, 0, size.w, size.h}), &error)) {
+          Fail(step, "cannot write " + step.argument + ": " + error);
+          co_return;
+        }
+        engine::Debug::Log("Script screenshot " + step.argument);
+        break;
+      }
+      case ScriptStep::Kind::Quit:
+        engine::Application::Quit(0);
+        co_return;
+    }
+  }
+  if (backend && backend->headless()) engine::Application::Quit(0);
+}
+
+}  // namespace app
