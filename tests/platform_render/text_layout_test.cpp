@@ -182,6 +182,13 @@ TEST_F(TextLayoutTest, ExplicitLineBreaksAreKept) {
   EXPECT_EQ(LineText(layout->lines[1]), "second");
   EXPECT_TRUE(layout->lines[2].runs.empty());
   EXPECT_GT(layout->lines[3].top, layout->lines[1].top);
+  // Windows line ends and tabs from pasted text draw no boxes.
+  auto pasted = text().Layout("one\r\ntwo\tthree\x01", Style(), {400, 1000});
+  ASSERT_EQ(pasted->lines.size(), 2u);
+  EXPECT_EQ(LineText(pasted->lines[0]), "one");
+  EXPECT_EQ(LineText(pasted->lines[1]), "two three");
+  EXPECT_FLOAT_EQ(pasted->lines[1].width,
+                  text().Layout("two three", Style(), {400, 1000})->lines[0].width);
 }
 
 TEST_F(TextLayoutTest, LinkRectanglesCoverTheLinkTextOnly) {

@@ -226,6 +226,14 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const Tex
         Char c;
         c.cp = DecodeUtf8(t, pos);
         c.utf8.assign(t, begin, pos - begin);
+        // A tab reads as a space; other control characters have no picture at all.
+        if (c.cp == '\t') {
+          c.cp = ' ';
+          c.utf8 = " ";
+        } else if (c.cp < 0x20 && c.cp != '\n') {
+          c.cp = '\r';
+          c.utf8.clear();
+        }
         c.source = spanStart + begin;
         c.span = si;
         c.face = run.face;
@@ -323,7 +331,7 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const Tex
       std::size_t runBegin = k;
       float advances = 0;
       while (k < end && chars[k].face == run.face && chars[k].span == span) {
-        if (chars[k].cp != '\r') run.text += chars[k].utf8;
+        run.text += chars[k].utf8;
         advances += chars[k].advance;
         ++k;
       }
