@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "calendar_fixture.h"
+#include "platform/ui/button.h"
+#include "platform/ui/date_picker.h"
+#include "screens/calendar/calender_controller.h"
+#include "screens/calendar/day_mood_index.h"
+#include "screens/calendar/edit_countdown.h"
+
+namespace calendartest {
+namespace {
+
+using engine::DateTime;
+using Game::Model::Metadata::Translations;
+
+class CalendarTest : public CalendarScreenTest {
+ protected:
+  engine::ui::DatePicker* Picker() const {
+    return Screen("CalenderUI")
+        ->FindChild("MonthCard/DatePicker")
+        ->GetComponent<engine::ui::DatePicker>();
+  }
+  // Whether the grid's cell for `day` shows the record marker.
+  bool Marked(const DateTime& _day) const {
+    engine::ui::DayCell* cell = Picker()->CellFor(_day);
+    EXPECT_NE(cell, nullptr) << _day.ToString();
+    return cell && cell->gameObject()->FindChild("Marker")->activeSelf();
+  }
+  std::vector<int> MarkedDaysOfGrid() const {
+    std::vector<int> out;
+    for (auto* cell : Picker()->cells())
+      if (cell->gameObject()->FindChild("Marker")->activeSelf())
+        out.push_back((cell->date.Month() * 100) + cell->date.Day());
+    return out;
+  }
+  void Tap(const DateTime& _day) {
+    Picker()->CellFor(_day)->button()->Press();
+    StepFor(0.1);
+  }
+  bool ModifyShown() const { return Screen("CalenderUI")->FindChild("ModifyToday")->activeSelf(); }
+  std::string Countdown() const { return LabelText("Windows/CalenderUI(Clone)/ModifyToday/Label"); }
+  std::string Card(const std::string& _card, const std::string& _label) const {
+    return LabelText("Windows/CalenderUI(Clone)/" + _card + "/" + _label);
+  }
+};
+
+TEST_F(CalendarTest, MarkersShowTheActiveProfilesDaysIncludingNeighbouringMonths) {
+  const auto me = AddProfile("Me", true);
+  const auto other = AddProfile("Other", false);
+  // March 2026's grid runs from Monday 23 February to Sunday 5 April.
+  AddRecord(me, DateTime(2026, 3, 2), 6, 2);
+  AddRecord(me, DateTime(2026, 2, 24), 5, 5);  // a February day shown in March's grid
+  AddRecord(me, DateTime(2026, 5, 4), 5, 5);   // outside the grid
+  AddRecord(other, DateTime(2026, 3, 9), 7, 1);
+  AddRecord(other, DateTime(2026, 4, 3), 7, 1);
+  BuildScreens();
+  OpenCalendar();
+  EXPECT_EQ(MarkedDaysOfGrid(), (std::vector<int>{224, 302}));
+
+  // Another profile becomes active while the calendar is away.
+  frame->CloseCurrentWindow();
+  StepFor(0.1);
+  state->SetCurrentProfile(other, false);
+  OpenCalendar();
+  EXPECT_EQ(MarkedDaysOfGrid(), (std::vector<int>{309, 403}));
+
+  // Paging on marks the next month's days from the same index.
+  Picker()->NextMonth();
+  Step();
+  EXPECT_TRUE(Marked(DateTime(2026, 4, 3)));
+  EXPECT_FALSE(Marked(DateTime(2026, 5, 4))) << "that day belongs to the other profile";
+}
+
+TEST_F(CalendarTest, ADayOpensTheViewTheEditorOrNothing) {
+  const auto me = AddProfile("Me", true);
+  const DateTime today = Today();
+  AddRecord(me, today.AddDays(3), 8, 2);  // a future day that has a record
+  AddRecord(me, today.AddDays(-5), 4, 4);
+  BuildScreens();
+  OpenCalendar();
+
+  struct Case {
+    int offset;
+    ScreenId opens;  // NO_SCREEN: the calendar stays
+  };
+  const Case cases[] = {{-1, ScreenId::EmotionModify},
+                        {0, ScreenId::EmotionModify},
+                        {1, Lumo::UI::NO_SCREEN},
+                        {3, ScreenId::EmotionView},
+                        {-5, ScreenId::EmotionView}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    const DateTime day = today.AddDays(c.offset);
+    const std::size_t editorOpenings = Editor()->openedFor.size();
+    Tap(day);
+    if (c.opens == Lumo::UI::NO_SCREEN) {
+      EXPECT_EQ(Current(), ScreenId::CalenderUI);
+      continue;
+    }
+    EXPECT_EQ(Current(), c.opens);
+    if (c.opens == ScreenId::EmotionModify) {
+      ASSERT_EQ(Editor()->openedFor.size(), editorOpenings + 1);
+      EXPECT_EQ(Editor()->openedFor.back(), day);
+    }
+    frame->CloseCurrentWindow();
+    StepFor(0.2);
+    ASSERT_EQ(Current(), ScreenId::CalenderUI);
+    EXPECT_FALSE(Picker()->HasSelectedDate()) << "coming back clears the selection";
+  }
+}
+
+TEST_F(CalendarTest, TheModifyButtonCountsDownTheEditWindowAndDisappearsAtZero) {
+  catalog->editTime = 10 * 60 * 1000;
+  const auto me = AddProfile("Me", true);
+  BuildScreens();
+  OpenCalendar();
+  EXPECT_FALSE(ModifyShown()) << "no record today yet";
+
+  // Today's record is saved through the editor; the calendar comes back with the countdown.
+  ASSERT_EQ(Current(), ScreenId::CalenderUI);
+  Screen("CalenderUI")->GetComponent<Game::UI::CalenderController>()->AddMoodClicked();
+  Step();
+  ASSERT_EQ(Current(), ScreenId::EmotionModify);
+  Editor()->Save(6.5f, 3, "fine");
+  StepFor(0.2);
+  ASSERT_EQ(Current(), ScreenId::CalenderUI);
+  ASSERT_TRUE(ModifyShown());
+  EXPECT_TRUE(Countdown().starts_with("Time left to edit: 9m 5")) << Countdown();
+  EXPECT_TRUE(Marked(Today())) << "the new record is marked at once";
+  EXPECT_EQ(Card("PositiveCard", "DayScore"), "Mood score: 6.5");
+  EXPECT_FALSE(Screen("CalenderUI")->FindChild("PositiveCard/Add")->activeSelf());
+
+  std::string last;
+  for (int i = 0; i < 599 * 4 && ModifyShown(); ++i) {
+    Step(0.25);
+    if (ModifyShown()) last = Countdown();
+  }
+  EXPECT_EQ(last, "Time left to edit: 0s");
+  StepFor(1.0, 0.25);
+  EXPECT_FALSE(ModifyShown());
+  (void)me;
+}
+
+TEST_F(CalendarTest, ChineseCountdownUsesTheChineseUnits) {
+  catalog->editTime = 60 * 60 * 1000;
+  const auto me = AddProfile("Me", true);
+  texts->ToggleTranslation();
+  ASSERT_EQ(texts->CurrentLanguage(), Translations::Chinese);
+  BuildScreens();
+  OpenCalendar();
+  EXPECT_FALSE(ModifyShown());
+  // Stored 58 minutes 55 seconds ago: 65 seconds of the hour are left.
+  AddRecord(me, Today(), 5, 5, {0}, {20}, std::string("x"), NowMs() - (58 * 60 + 55) * 1000);
+  Screen("CalenderUI")->GetComponent<Game::UI::CalenderController>()->ShowRemainingTime();
+  ASSERT_TRUE(ModifyShown());
+  EXPECT_EQ(Countdown(), "剩余修改时间：1分 5秒");
+  StepFor(1.0, 0.25);
+  EXPECT_EQ(Countdown(), "剩余修改时间：1分 4秒");
+  EXPECT_EQ(Card("PositiveCard", "Title"), "积极情绪");
+  EXPECT_EQ(Card("NegativeCard", "DayScore"), "心情分数：暂无记录");
+}
+
+TEST_F(CalendarTest, DurationTextsInChinese) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1m 5s", "1分 5秒"}, {"2h 5m 3s", "2h 5分 3秒"}, {"0s", "0秒"}, {"1d 5h ", "1d 5h "}};
+  for (const auto& [english, chinese] : cases) {
+    EXPECT_EQ(Game::UI::LocalizedDurationText(english, Translations::Chinese), chinese);
+    EXPECT_EQ(Game::UI::LocalizedDurationText(english, Translations::English), english);
+  }
+}
+
+TEST_F(CalendarTest, MonthlyAveragesFollowTheShownMonth) {
+  const auto me = AddProfile("Me", true);
+  const auto other = AddProfile("Other", false);
+  AddRecord(me, DateTime(2026, 4, 1), 2.5f, 7);
+  AddRecord(me, DateTime(2026, 4, 20), 2.0f, 8);
+  AddRecord(other, DateTime(2026, 4, 2), 10, 10);
+  BuildScreens();
+  OpenCalendar();
+  // March has no record of this profile.
+  EXPECT_EQ(Card("PositiveCard", "MonthAverage"), "Monthly average: 0.0");
+  EXPECT_EQ(Card("NegativeCard", "MonthAverage"), "Monthly average: 0.0");
+  EXPECT_EQ(Card("PositiveCard", "DayScore"), "Mood score: No entry yet");
+  EXPECT_TRUE(Screen("CalenderUI")->FindChild("PositiveCard/Add")->activeSelf());
+
+  Picker()->nextButton()->Press();
+  Step();
+  EXPECT_EQ(Card("PositiveCard", "MonthAverage"), "Monthly average: 2.3") << "2.25 rounds up";
+  EXPECT_EQ(Card("NegativeCard", "MonthAverage"), "Monthly average: 7.5");
+  bool logged = false;
+  for (const auto& line : logs)
+    logged |= line.starts_with("OnMonthChange: 4/") != std::string::npos;
+  EXPECT_TRUE(logged) << ::testing::PrintToString(logs);
+
+  // Picking a neighbouring month's day changes the month too (even when nothing opens).
+  Tap(DateTime(2026, 5, 3));
+  EXPECT_EQ(Current(), ScreenId::CalenderUI) << "a future day without a record";
+  EXPECT_EQ(Card("PositiveCard", "MonthAverage"), "Monthly average: 0.0");
+}
+
+// The index gives ExpressionOfDayExists's answers for every day, and follows the journal.
+TEST(DayMoodIndexTest, AgreesWithTheJournalAsItChanges) {
+  // Every read of the clock is a millisecond later, so the two profiles get different ids.
+  std::int64_t reads = 0;
+  engine::ScopedNowOverride clock([&reads] {
+    return DateTime(2026, 1, 1, 0, 0, 0, engine::DateTimeKind::Utc).AddMilliseconds(++reads);
+  });
+  Gamestate state;
+  state.UpdateProfileData("A", 0, 0, false);
+  const auto a = state.ProfileData()->back()->ProfileID();
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> dayOf(0, 400);
+  Game::UI::DayMoodIndex index;
+  const DateTime start(2025, 1, 1);
+  auto agree = [&] {
+    index.Refresh(&state);
+    for (int d = -10; d < 420; ++d) {
+      const DateTime day = start.AddDays(d);
+      ASSERT_EQ(index.HasRecord(day), state.ExpressionOfDayExists(day)) << day.ToString();
+    }
+  };
+  agree();  // no records at all
+  for (int i = 0; i < 60; ++i)
+    state.UpdateExpression(std::make_shared<MoodData>(nullptr, 1.0f, std::nullopt),
+                           std::make_shared<MoodData>(nullptr, 1.0f, std::nullopt),
+                           start.AddDays(dayOf(random)), false);
+  agree();
+  // A second profile, made active, with records of its own.
+  state.UpdateProfileData("B", 0, 0, false);
+  const auto b = state.ProfileData()->back()->ProfileID();
+  ASSERT_NE(a, b);
+  state.SetCurrentProfile(b, false);
+  agree();
+  state.UpdateExpression(std::make_shared<MoodData>(nullptr, 1.0f, std::nullopt),
+                         std::make_shared<MoodData>(nullptr, 1.0f, std::nullopt), start.AddDays(3),
+                         false);
+  agree();
+  // Removing the active profile drops its records and makes A active again.
+  state.RemoveProfile(state.ActiveProfile(), false);
+  agree();
+  EXPECT_FALSE(index.Refresh(&state)) << "nothing changed: no rebuild";
+}
+
+}  // namespace
+}  // namespace calendartest
