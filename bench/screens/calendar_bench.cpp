@@ -19,6 +19,7 @@
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/render/render_backend.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_system.h"
 #include "platform/ui/date_picker.h"

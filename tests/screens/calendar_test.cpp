@@ -190,8 +190,7 @@ TEST_F(CalendarTest, MonthlyAveragesFollowTheShownMonth) {
   EXPECT_EQ(Card("PositiveCard", "MonthAverage"), "Monthly average: 2.3") << "2.25 rounds up";
   EXPECT_EQ(Card("NegativeCard", "MonthAverage"), "Monthly average: 7.5");
   bool logged = false;
-  for (const auto& line : logs)
-    logged |= line.starts_with("OnMonthChange: 4/") != std::string::npos;
+  for (const auto& line : logs) logged |= line.starts_with("OnMonthChange: 4/");
   EXPECT_TRUE(logged) << ::testing::PrintToString(logs);
 
   // Picking a neighbouring month's day changes the month too (even when nothing opens).
