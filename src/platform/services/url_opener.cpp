@@ -43,12 +43,14 @@ bool SpawnXdgOpen(const std::string& url) {
 }  // namespace
 
 bool UrlOpener::IsAllowed(std::string_view url) {
-  if (!(StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://") ||
-        StartsWithNoCase(url, "mailto:")))
-    return false;
+  size_t scheme = 0;
+  for (std::string_view prefix : {"http://", "https://", "mailto:"})
+    if (StartsWithNoCase(url, prefix)) scheme = prefix.size();
+  // A scheme alone is no link.
+  if (scheme == 0 || url.size() == scheme) return false;
   for (unsigned char c : url)
     if (c < 0x20 || c == 0x7F || c == ' ') return false;
-  return url.size() > 7;
+  return true;
 }
 
 bool UrlOpener::Open(const std::string& url) {

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/services/url_opener.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "screens/widgets/browser_link.h"
+#include "screens/widgets/highligt_on_no_data.h"
+#include "screens/widgets/slider_with_plus_minus.h"
+#include "screens/widgets/splash.h"
+#include "screens/widgets/tabular_ui.h"
+#include "support/ui_harness.h"
+
+namespace {
+
+using engine::GameObject;
+using testsupport::UiHarness;
+
+class WidgetTest : public ::testing::Test {
+ protected:
+  WidgetTest() : ui(UiHarness::Options{false, {1080, 1920}}) {
+    listener = engine::Debug::AddListener(
+        [this](const std::string& text, const std::string&, engine::LogType type) {
+          if (type == engine::LogType::Error) errors.push_back(text);
+          logs.push_back(text);
+        });
+  }
+  ~WidgetTest() override { engine::Debug::RemoveListener(listener); }
+
+  bool Logged(const std::string& part) const {
+    for (const auto& l : logs)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  UiHarness ui;
+  std::vector<std::string> logs, errors;
+  int listener = 0;
+};
+
+// ---- SliderWithPlusMinus ----
+
+struct StepCase {
+  float start;
+  bool plus;
+  float expected;
+  const char* label;
+};
+
+class SliderStepTest : public WidgetTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(SliderStepTest, OneStepStaysInRangeAndShowsOneDecimal) {
+  const StepCase c = GetParam();
+  auto* object = GameObject::Create("Strength", ui.canvas());
+  auto* slider = GameObject::Create("Slider", object)->AddComponent<engine::ui::Slider>();
+  auto* plus = GameObject::Create("Plus", object)->AddComponent<engine::ui::Button>();
+  auto* minus = GameObject::Create("Minus", object)->AddComponent<engine::ui::Button>();
+  auto* value = GameObject::Create("Value", object)->AddComponent<engine::ui::Text>();
+  slider->SetMinValue(0);
+  slider->SetMaxValue(10);
+  slider->SetValue(c.start);
+  auto* widget = object->AddComponent<Game::Common::SliderWithPlusMinus>();
+  widget->sliderValue = value;
+  int changes = 0;
+  widget->onValueChange = [&] { ++changes; };
+  widget->Bind(slider, plus, minus);
+
+  (c.plus ? plus : minus)->Press();
+  EXPECT_FLOAT_EQ(widget->SliderValue(), c.expected);
+  EXPECT_EQ(value->text(), c.label);
+  EXPECT_EQ(changes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SliderStepTest,
+                         ::testing::Values(StepCase{9.95f, true, 10.0f, "10.0"},
+                                           StepCase{0.05f, false, 0.0f, "0.0"},
+                                           StepCase{5.0f, false, 4.9f, "4.9"}));
+
+TEST_F(WidgetTest, SliderLabelsRoundHalvesAwayAndFollowTheMultiplier) {
+  auto* object = GameObject::Create("Strength", ui.canvas());
+  auto* slider = GameObject::Create("Slider", object)->AddComponent<engine::ui::Slider>();
+  auto* plus = GameObject::Create("Plus", object)->AddComponent<engine::ui::Button>();
+  auto* minus = GameObject::Create("Minus", object)->AddComponent<engine::ui::Button>();
+  auto* value = GameObject::Create("Value", object)->AddComponent<engine::ui::Text>();
+  auto* low = GameObject::Create("Min", object)->AddComponent<engine::ui::Text>();
+  auto* high = GameObject::Create("Max", object)->AddComponent<engine::ui::Text>();
+  auto* caption = GameObject::Create("Caption", object)->AddComponent<engine::ui::Text>();
+  caption->SetText("Strength");
+  auto* widget = object->AddComponent<Game::Common::SliderWithPlusMinus>();
+  widget->sliderValue = value;
+  widget->sliderMinValue = low;
+  widget->sliderMaxValue = high;
+  widget->sliderLabel = caption;
+  widget->Bind(slider, plus, minus);
+
+  widget->SetDefaultValues(false, 0, 10, 2.25f, nullptr, 0, "", 0.5f);
+  EXPECT_EQ(value->text(), "2.3");
+  EXPECT_EQ(caption->text(), "Strength") << "an empty caption keeps the old one";
+  EXPECT_TRUE(plus->interactable());
+  plus->Press();
+  EXPECT_FLOAT_EQ(widget->SliderValue(), 2.75f);
+
+  widget->SetDefaultValues(false, 0, 10, 0.5f, nullptr, 10, "Score", 0.1f);
+  EXPECT_EQ(low->text(), "0");
+  EXPECT_EQ(high->text(), "100");
+  EXPECT_EQ(value->text(), "5.0");
+  EXPECT_EQ(caption->text(), "Score");
+
+  // An empty range cannot be used.
+  widget->SetDefaultValues(true, 3, 3, 3, nullptr, 0, "", 1);
+  EXPECT_FALSE(widget->IsMinLess());
+  EXPECT_FALSE(slider->interactable());
+  EXPECT_FALSE(plus->interactable());
+  EXPECT_FALSE(minus->interactable());
+
+  widget->SetValue(0.0f);
+  EXPECT_EQ(value->text(), "0.0");
+}
+
+// ---- HighligtOnNoData ----
+
+class MarkerTest : public WidgetTest {
+ protected:
+  MarkerTest() {
+    auto* object = GameObject::Create("Story", ui.canvas());
+    marker = object->AddComponent<Game::Common::HighligtOnNoData>();
+    image = GameObject::Create("Marker", object)->AddComponent<engine::ui::Image>();
+    image->SetEnabled(false);
+    marker->image = image;
+    slider = GameObject::Create("Slider", object)->AddComponent<engine::ui::Slider>();
+    slider->SetMaxValue(10);
+    field = GameObject::Create("Field", object)->AddComponent<engine::ui::InputField>();
+    marker->slider = slider;
+    marker->inputField = field;
+    ui.Step();
+  }
+  Game::Common::HighligtOnNoData* marker = nullptr;
+  engine::ui::Image* image = nullptr;
+  engine::ui::Slider* slider = nullptr;
+  engine::ui::InputField* field = nullptr;
+};
+
+TEST_F(MarkerTest, MissingInputBlinksForItsTimeline) {
+  slider->SetValue(0);
+  field->SetText(" \t ");
+  marker->CheckData();
+  EXPECT_TRUE(image->enabled());
+  EXPECT_FALSE(marker->flag) << "the guard is only held while the blink starts";
+  ui.StepFor(3.9);
+  EXPECT_TRUE(image->enabled());
+  EXPECT_NEAR(image->fadeAlpha(), 1.0f, 0.01f);
+  ui.StepFor(0.6);  // 4.5 s: fading out
+  EXPECT_TRUE(image->enabled());
+  EXPECT_LT(image->fadeAlpha(), 0.9f);
+  ui.StepFor(0.9);  // 5.4 s: switched off
+  EXPECT_FALSE(image->enabled());
+}
+
+TEST_F(MarkerTest, FilledInputLeavesTheMarkerOff) {
+  slider->SetValue(0.1f);
+  field->SetText("  a ");
+  marker->CheckData();
+  ui.StepFor(1);
+  EXPECT_FALSE(image->enabled());
+}
+
+TEST_F(MarkerTest, SecondStartDoesNotPostponeTheFirstSwitchOff) {
+  marker->HighlightComponent();
+  ui.StepFor(2);
+  marker->HighlightComponent();
+  ui.StepFor(3.4);  // 5.4 s after the first start
+  EXPECT_FALSE(image->enabled());
+}
+
+// ---- TabularUI ----
+
+class TabsTest : public WidgetTest {
+ protected:
+  void Build(int count, int defaultTab) {
+    root = GameObject::Create("Tabs", ui.canvas());
+    root->SetActive(false);
+    tabs = root->AddComponent<Game::Common::TabularUI>();
+    auto* group = root->AddComponent<engine::ui::ToggleGroup>();
+    for (int i = 0; i < count; ++i) {
+      auto* head =
+          GameObject::Create("Head" + std::to_string(i), root)->AddComponent<engine::ui::Toggle>();
+      head->SetGroup(group);
+      tabs->tabs.push_back(head);
+      tabs->tabPanels.push_back(GameObject::Create("Panel" + std::to_string(i), root));
+    }
+    tabs->defaultTab = defaultTab;
+    tabs->BindTabs();
+    tabs->onClick.AddListener([this](int index) { raised.push_back(index); });
+    root->SetActive(true);
+  }
+  engine::ui::Toggle* Head(int i) const { return tabs->tabs[i].get(); }
+  bool Shown(int i) const { return tabs->tabPanels[i]->activeSelf(); }
+
+  GameObject* root = nullptr;
+  Game::Common::TabularUI* tabs = nullptr;
+  std::vector<int> raised;
+};
+
+TEST_F(TabsTest, BecomingActiveShowsTheDefaultTab) {
+  Build(2, 1);
+  EXPECT_FALSE(Head(0)->isOn());
+  EXPECT_TRUE(Head(1)->isOn());
+  EXPECT_FALSE(Shown(0));
+  EXPECT_TRUE(Shown(1));
+  EXPECT_EQ(raised, std::vector<int>{1});
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(TabsTest, TappingAHeadShowsItsPanel) {
+  Build(2, 0);
+  raised.clear();
+  Head(1)->Press();
+  EXPECT_TRUE(Shown(1));
+  EXPECT_FALSE(Shown(0));
+  ASSERT_FALSE(raised.empty());
+  EXPECT_EQ(raised.back(), 1);
+}
+
+TEST_F(TabsTest, FewerThanTwoTabsIsReported) {
+  Build(1, 0);
+  EXPECT_TRUE(Logged("You don't need tabs, as you added tabs less than 2"));
+  EXPECT_TRUE(Logged("You don't need tab panels, as you added tab panels less than 2"));
+  EXPECT_TRUE(Shown(0));
+}
+
+// ---- Splash ----
+
+TEST_F(WidgetTest, SplashShowsOncePerRun) {
+  Game::Common::Splash::ResetForNewRun();
+  auto* object = GameObject::Create("Splash", ui.canvas());
+  object->SetActive(false);
+  auto* splash = object->AddComponent<Game::Common::Splash>();
+  splash->images.push_back(GameObject::Create("Logo", object)->AddComponent<engine::ui::Image>());
+  object->SetActive(true);
+  EXPECT_TRUE(Logged("Splash Start"));
+  ui.StepFor(5.2);
+  EXPECT_TRUE(object->activeSelf());
+  ui.StepFor(0.3);
+  EXPECT_FALSE(object->activeSelf());
+
+  object->SetActive(true);
+  ui.Step();
+  EXPECT_FALSE(object->activeSelf()) << "a second showing in the same run hides at once";
+}
+
+// ---- BrowserLink and the URL opener ----
+
+TEST(UrlOpenerTest, OnlyWebAndMailLinksAreOpened) {
+  struct Case {
+    const char* url;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"https://example.org/about", true},
+      {"HTTP://example.org", true},
+      {"mailto:someone@example.org", true},
+      {"javascript:alert(1)", false},
+      {"file:///etc/passwd", false},
+      {"-oProxyCommand=x", false},
+      {"https://example.org/a b", false},
+      {"https://example.org/\nrm", false},
+      {"https://", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::UrlOpener::IsAllowed(c.url), c.allowed) << c.url;
+}
+
+class BrowserLinkTest : public ::testing::Test {
+ protected:
+  BrowserLinkTest() {
+    engine::UrlOpener::SetLauncher([this](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+  }
+  ~BrowserLinkTest() override { engine::UrlOpener::SetLauncher(nullptr); }
+
+  engine::ui::RichText* LinkLabel(const std::string& text, float y) {
+    auto* object = GameObject::Create("About" + std::to_string(int(y)), ui.canvas());
+    object->rect().Place({0, 0}, {0, 0}, {0, y}, {800, 80});
+    auto* label = object->AddComponent<engine::ui::RichText>();
+    label->SetFontSize(40);
+    label->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+    label->SetText(text);
+    object->AddComponent<Game::Common::BrowserLink>();
+    return label;
+  }
+
+  UiHarness ui;
+  std::vector<std::string> opened;
+};
+
+TEST_F(BrowserLinkTest, TapOpensTheLinkUnderThePointerOnly) {
+  LinkLabel("<link=https://example.org/help>Help</link> and more words here", 0);
+  LinkLabel("<link=javascript:alert(1)>Trap</link>", 200);
+  ui.Step();
+  ui.Tap({20, 40});   // on "Help"
+  ui.Tap({700, 40});  // past the link, on plain words or nothing
+  ui.Tap({20, 240});  // a link with a refused scheme
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/help"});
+}
+
+}  // namespace
