@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -180,6 +183,39 @@ TEST_F(DatabaseHelperTest, ScrambledButUndecodableJournalIsAlsoSetAside) {
   StartAndLoad();
   EXPECT_FALSE(fs::exists(JournalPath()));
   EXPECT_FALSE(database->gameState->ProfileData());
+}
+
+TEST_F(DatabaseHelperTest, NullEntriesOfAHandEditedFileAreDropped) {
+  WriteFile(
+      JournalPath(),
+      ResourceHelper::EncryptText(
+          R"({"DailyExpressions":[null],"ProfileData":[null,{"ProfileName":"A"}],"NotifierData":[null]})"));
+  StartAndLoad();
+  EXPECT_TRUE(database->gameState->DailyExpressions()->empty());
+  ASSERT_EQ(database->gameState->ProfileData()->size(), 1u);
+  EXPECT_EQ(database->gameState->ProfileData()->at(0)->ProfileName(), "A");
+  EXPECT_TRUE(database->gameState->NotifierData()->empty());
+}
+
+TEST_F(DatabaseHelperTest, AChangeThatCouldNotBeWrittenStaysPendingForTheNextCommit) {
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(kJournal));
+  StartAndLoad();
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 16;  // the disk is full
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  database->gameState->UpdateProfileData("Unsaved", 1, 0, true);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, SIG_DFL);
+
+  EXPECT_TRUE(LoggedStartingWith(engine::LogType::Error,
+                                 "SaveDataLocally: the journal could not be written"));
+  EXPECT_EQ(StoredJson(), kJournal) << "the previous file is whole";
+  EXPECT_TRUE(database->gameState->isDataUpdated);
+  engine_.SendApplicationPause(true);
+  EXPECT_EQ(ResourceHelper::DecodeObject<Gamestate>(StoredJson())->ProfileData()->size(), 2u);
 }
 
 TEST_F(DatabaseHelperTest, DatabaseFallsBackToTheComponentOnTheSameObject) {

@@ -40,11 +40,22 @@ void DatabaseHelper::LoadDataLocally() {
   } catch (const std::exception& e) {
     if (ResourceHelper::Exists(path)) SetAsideUnreadableFile(path, e.what());
   }
+  if (read) DropEmptyEntries(*read);
   GameLogger::Log(this, "LoadDataLocally: " + UtilityJson::ToJSON(read));
   if (read)
     gameState = std::move(read);
   else if (!gameState)
     gameState = std::make_shared<Gamestate>();
+}
+
+void DatabaseHelper::DropEmptyEntries(Gamestate& _journal) {
+  // A hand-edited file can hold null list entries; every reader of the lists expects records.
+  auto drop = [](auto& _list) {
+    if (_list) std::erase(*_list, nullptr);
+  };
+  drop(_journal.DailyExpressions());
+  drop(_journal.ProfileData());
+  drop(_journal.NotifierData());
 }
 
 void DatabaseHelper::SetAsideUnreadableFile(const std::string& _path, const std::string& _reason) {
@@ -80,7 +91,11 @@ void DatabaseHelper::UpdateGameStateOfUser(std::function<void()> _onSuccess) {
   const bool signedIn = FirebaseUserLoggedIn();
   GameLogger::Log(this, "UpdateGameStateOfUser...!" + UtilityJson::ToJSON(gameState) +
                             "   FirebaseUserLoggedIn: " + Flag(signedIn));
-  if (!SaveDataLocally()) return;
+  if (!SaveDataLocally()) {
+    // Not written: keep the change pending so the next commit (a pause or the quit) tries again.
+    if (gameState) gameState->isDataUpdated = true;
+    return;
+  }
   if (signedIn) UploadGameState(std::move(_onSuccess));
 }
 
