@@ -23,8 +23,9 @@ inline void CheckRoundTrip(const std::shared_ptr<Game::Model::Metadata::Gamestat
 inline void ReadRecordText(const std::string& _text) {
   std::shared_ptr<Game::Model::Metadata::Gamestate> journal;
   try {
-    journal = Lumo::Common::Utilities::ResourceHelper::DecodeObject<
-        Game::Model::Metadata::Gamestate>(_text);
+    journal =
+        Lumo::Common::Utilities::ResourceHelper::DecodeObject<Game::Model::Metadata::Gamestate>(
+            _text);
   } catch (const std::exception&) {
     return;
   }
