@@ -141,13 +141,13 @@ TEST_F(WidgetsTest, DropdownPicksAnOptionFromItsListAndReportsOnlyChanges) {
 
   ui.Tap("Canvas/Picture");
   ASSERT_TRUE(dropdown->isExpanded());
-  ui.Tap("Canvas/Dropdown List/Content/Item 2");
+  ui.Tap("Canvas/Dropdown List/Viewport/Content/Item 2");
   EXPECT_FALSE(dropdown->isExpanded());
   EXPECT_EQ(dropdown->value(), 2);
   EXPECT_EQ(dropdown->captionText()->text(), "Star");
 
   ui.Tap("Canvas/Picture");
-  ui.Tap("Canvas/Dropdown List/Content/Item 2");  // the same option again
+  ui.Tap("Canvas/Dropdown List/Viewport/Content/Item 2");  // the same option again
   ui.Tap("Canvas/Picture");
   ui.Tap({1000, 1800});  // outside the list: closes it, picks nothing
   EXPECT_FALSE(dropdown->isExpanded());
@@ -160,6 +160,33 @@ TEST_F(WidgetsTest, DropdownPicksAnOptionFromItsListAndReportsOnlyChanges) {
   dropdown->ClearOptions();
   EXPECT_EQ(dropdown->value(), 0);
   EXPECT_EQ(dropdown->captionText()->text(), "");
+}
+
+TEST_F(WidgetsTest, ALongDropdownListScrollsAndOpensOnTheChosenOption) {
+  GameObject* o = Place("Time", {100, 1500, 600, 120});
+  auto* dropdown = o->AddComponent<Dropdown>();
+  std::vector<std::string> times;
+  for (int i = 0; i < 48; ++i) times.push_back(std::to_string(i / 2) + (i % 2 ? ":30" : ":00"));
+  dropdown->AddOptions(times);
+  dropdown->SetValue(40);
+  ui.Tap("Canvas/Time");
+  ASSERT_TRUE(dropdown->isExpanded());
+  GameObject* viewport = ui.Find("Canvas/Dropdown List/Viewport");
+  const Rect view = viewport->rect().WorldRect();
+  EXPECT_LE(view.height, 7 * 120.0f);
+  EXPECT_GE(view.y, 0) << "near the bottom edge it opens upwards, inside the canvas";
+  EXPECT_LE(view.yMax(), 1500) << "above the closed dropdown";
+  const Rect chosen = ui.Find("Canvas/Dropdown List/Viewport/Content/Item 40")->rect().WorldRect();
+  EXPECT_GE(chosen.y, view.y);
+  EXPECT_LE(chosen.yMax(), view.yMax()) << "the chosen option is in view";
+
+  // The wheel scrolls the list (not what is behind it); a tap then picks a row in view.
+  ui.Wheel(view.center(), 100);
+  const Rect first = ui.Find("Canvas/Dropdown List/Viewport/Content/Item 0")->rect().WorldRect();
+  EXPECT_FLOAT_EQ(first.y, view.y);
+  ui.Tap(first.center());
+  EXPECT_EQ(dropdown->value(), 0);
+  EXPECT_FALSE(dropdown->isExpanded());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 
 namespace engine::ui {
@@ -105,18 +106,27 @@ void Dropdown::Show() {
   const Rect own = gameObject()->rect().WorldRect();
   const Vector2 origin = root->rect().WorldToLocal({own.x, own.yMax()});
   const Rect rootRect = root->rect().rect();
-  const float height = rowHeight_ * static_cast<float>(options_.size());
-  // Open downwards when it fits, else upwards.
-  float top = origin.y - rootRect.y;
-  if (top + height > rootRect.height) top = std::max(0.0f, top - own.height - height);
+  const float full = rowHeight_ * static_cast<float>(options_.size());
+  // Open downwards when it fits, else upwards; a long list scrolls inside what room there is.
+  const float below = rootRect.yMax() - origin.y;
+  const float above = origin.y - own.height - rootRect.y;
+  const bool down = full <= below || below >= above;
+  const float room = std::max(rowHeight_, (down ? below : above) - 16);
+  const float height = std::min({full, room, rowHeight_ * static_cast<float>(maxVisibleRows_)});
+  const float top = down ? origin.y - rootRect.y : origin.y - own.height - height - rootRect.y;
 
-  GameObject* panel = GameObject::Create("Content", blocker);
+  GameObject* panel = GameObject::Create("Viewport", blocker);
   panel->rect().Place({0, 0}, {0, 0}, {origin.x - rootRect.x, top}, {own.width, height});
   auto* bg = panel->AddComponent<Image>();
   bg->SetColor(listBackground_);
   bg->SetCornerRadius(16);
+  panel->AddComponent<RectMask>();
+  auto* scroll = panel->AddComponent<ScrollRect>();
+  GameObject* content = GameObject::Create("Content", panel);
+  content->rect().Place({0, 0}, {0, 0}, {0, 0}, {own.width, full});
+  scroll->SetContent(content);
   for (size_t i = 0; i < options_.size(); ++i) {
-    GameObject* row = GameObject::Create("Item " + std::to_string(i), panel);
+    GameObject* row = GameObject::Create("Item " + std::to_string(i), content);
     row->rect().Place({0, 0}, {0, 0}, {0, rowHeight_ * static_cast<float>(i)},
                       {own.width, rowHeight_});
     auto* rowBg = row->AddComponent<Image>();
@@ -149,6 +159,11 @@ void Dropdown::Show() {
       text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
       text->SetEllipsis(true);
     }
+  }
+  // The chosen option in view, as near the middle as the list allows.
+  if (full > height) {
+    const float centre = rowHeight_ * (static_cast<float>(value_) + 0.5f) - height / 2;
+    scroll->SetVerticalNormalizedPosition(std::clamp(centre / (full - height), 0.0f, 1.0f));
   }
   list_ = blocker;
 }

@@ -45,6 +45,8 @@ class Dropdown : public Selectable {
   Image* captionImage() const { return captionImage_.get(); }
   // Height of one row of the open list, in canvas units.
   void SetRowHeight(float height) { rowHeight_ = height; }
+  // The open list shows at most this many rows and scrolls through the rest.
+  void SetMaxVisibleRows(int rows) { maxVisibleRows_ = rows > 0 ? rows : 1; }
   void SetListColors(Color background, Color text) {
     listBackground_ = background;
     listText_ = text;
@@ -53,7 +55,7 @@ class Dropdown : public Selectable {
   bool isExpanded() const { return list_ != nullptr; }
   void Show();
   void Hide();
-  // The row objects of the open list ("Item 0", "Item 1", ...) under the list's content.
+  // The open list: "Dropdown List/Viewport/Content/Item 0", "Item 1", ...
   GameObject* listObject() const { return list_.get(); }
 
   void OnPointerClick(PointerEventData&) override;
@@ -73,6 +75,7 @@ class Dropdown : public Selectable {
   Ref<Image> captionImage_;
   Ref<GameObject> list_;
   float rowHeight_ = 120;
+  int maxVisibleRows_ = 7;
   Color listBackground_{1, 1, 1, 1};
   Color listText_{0.14f, 0.15f, 0.17f, 1};
 };
