@@ -184,6 +184,12 @@ TEST_F(InputRoutingTest, TabMovesFocusThroughShownWidgetsAndEnterPressesTheFocus
   ui.Key(Key::Enter);
   EXPECT_EQ(last->clicks, 1);
   EXPECT_EQ(enters, 1) << "the focused button used the key";
+
+  // A tapped button does not keep the focus (nor its focus tint).
+  ui.Tap({100, 100});
+  EXPECT_EQ(first->clicks, 1);
+  EXPECT_EQ(ui.ui().focused(), nullptr);
+  EXPECT_FALSE(first->button->isFocused());
 }
 
 TEST_F(InputRoutingTest, ADragInAScrollListMovesItAndDoesNotClickTheRowUnderTheFinger) {

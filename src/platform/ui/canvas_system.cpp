@@ -187,7 +187,7 @@ void CanvasSystem::HandlePointerDown(const PlatformEvent& e) {
   p.data.hit = RaycastTop({e.x, e.y});
   p.down = true;
   Component* press = p.data.hit ? FindHandler(p.data.hit, &PointerHandler::WantsPress) : nullptr;
-  Component* focus = p.data.hit ? FindHandler(p.data.hit, &PointerHandler::WantsFocus) : nullptr;
+  Component* focus = p.data.hit ? FindHandler(p.data.hit, &PointerHandler::FocusOnPress) : nullptr;
   // A tap elsewhere takes the focus away from a text field; a tap on a blocked canvas does not.
   bool blocked = false;
   for (Canvas* canvas : Canvases()) blocked |= !RaycasterOn(canvas);

@@ -58,6 +58,7 @@ class Dropdown : public Selectable {
   // The open list: "Dropdown List/Viewport/Content/Item 0", "Item 1", ...
   GameObject* listObject() const { return list_.get(); }
 
+  bool FocusOnPress() const override { return IsInteractable(); }
   void OnPointerClick(PointerEventData&) override;
   bool OnKey(const KeyEventData& key) override;
 

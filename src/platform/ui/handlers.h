@@ -41,8 +41,10 @@ class PointerHandler {
   virtual bool WantsPress() const { return false; }
   virtual bool WantsDrag() const { return false; }
   virtual bool WantsScroll() const { return false; }
-  // Takes keyboard focus when pressed or reached with Tab.
+  // Can be reached with Tab (and then takes the keys).
   virtual bool WantsFocus() const { return false; }
+  // Takes the focus when tapped too (a text field); a tapped button does not keep it.
+  virtual bool FocusOnPress() const { return false; }
 
   virtual void OnPointerDown(PointerEventData&) {}
   virtual void OnPointerUp(PointerEventData&) {}

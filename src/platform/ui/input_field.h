@@ -52,6 +52,7 @@ class InputField : public Selectable {
   void ActivateInputField();
   void DeactivateInputField();
 
+  bool FocusOnPress() const override { return IsInteractable(); }
   // A tap in a focused field puts the caret at the nearest character boundary.
   void OnPointerDown(PointerEventData& data) override;
   void OnFocus() override;
