@@ -6,6 +6,7 @@
 #include "platform/ui/canvas.h"
 #include "uiframe/layers/panel_ui_layer.h"
 #include "uiframe/layers/window_ui_layer.h"
+#include "uiframe/messages/message_templates.h"
 
 namespace Lumo::UI {
 
@@ -86,6 +87,9 @@ void UIFrame::Initialize() {
 
 void UIFrame::LoadSettings() {
   if (!settings) return;
+  // The popup and the toast come with the frame, so any list can name them.
+  if (!engine::Resources::Load(POPUP_TEMPLATE) || !engine::Resources::Load(TOAST_TEMPLATE))
+    RegisterMessageTemplates();
   for (const UIData& entry : settings->screens) {
     const engine::Prefab* prefab = engine::Resources::Load(entry.Prefab);
     if (!prefab) {
