@@ -6,6 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -173,24 +177,20 @@ BENCHMARK(BM_Save)->Apply(Args);
 BENCHMARK(BM_WriteFsyncRename)->Apply(Args);
 BENCHMARK(BM_SaveWithoutDisk)->Apply(Args);
 
-// Keeps every run's time so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& _runs) override {
-    // With repetitions the median stands for the benchmark; a single run stands for itself.
-    for (const auto& run : _runs) {
-      if (run.error_occurred) continue;
-      const std::string name = run.run_name.str();
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[name] = run.GetAdjustedRealTime();
-      else if (run.run_type == Run::RT_Iteration)
-        times[name] = run.GetAdjustedRealTime();
-    }
-    for (const auto& [name, time] : medians) times[name] = time;
-    ConsoleReporter::ReportRuns(_runs);
-  }
-  std::map<std::string, double> times, medians;
-};
+constexpr int kRounds = 9;
+
+template <class F>
+double TimeMs(F&& _work) {
+  const auto start = std::chrono::steady_clock::now();
+  _work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+double Median(std::vector<double> _values) {
+  std::sort(_values.begin(), _values.end());
+  return _values[_values.size() / 2];
+}
 
 }  // namespace
 
@@ -199,36 +199,48 @@ int main(int argc, char** argv) {
   fs::create_directories(Folder());
   engine::Application::SetPersistentDataPath(Folder().string());
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
 
-  std::printf("\n%-10s %8s %10s %10s %8s %10s %10s %8s %12s\n", "journal", "records", "load ms",
+  // The disk's flush time drifts with whatever else the machine does, so each ratio is taken from
+  // runs that alternate with their baseline, median of each side.
+  std::printf("\nPaired runs (median of %d alternating rounds):\n", kRounds);
+  std::printf("%-10s %8s %9s %9s %7s %9s %9s %7s %11s\n", "journal", "records", "load ms",
               "parse ms", "ratio", "save ms", "write ms", "ratio", "no-disk ms");
   bool ok = true;
-  int rows = 0;
   for (int profiles : {1, 5})
     for (int years : {1, 10}) {
-      const std::string args =
-          "/" + std::to_string(profiles) + "/" + std::to_string(years) + "/real_time";
-      auto t = [&](const char* name) {
-        auto it = reporter.times.find(std::string(name) + args);
-        return it == reporter.times.end() ? -1.0 : it->second;
-      };
-      const double load = t("BM_Load"), parse = t("BM_ReadAndParsePlainJson");
-      const double save = t("BM_Save"), write = t("BM_WriteFsyncRename");
-      const double noDisk = t("BM_SaveWithoutDisk");
-      if (load < 0 || parse < 0 || save < 0 || write < 0) continue;
-      const double loadRatio = load / parse, saveRatio = save / write;
-      ok = ok && loadRatio <= 1.5 && saveRatio <= 1.5;
-      ++rows;
-      std::printf("%dp x %2dy %8zu %10.2f %10.2f %8.2f %10.2f %10.2f %8.2f %12.2f\n", profiles,
-                  years, Get(profiles, years).records, load, parse, loadRatio, save, write,
-                  saveRatio, noDisk);
+      Fixture& f = Get(profiles, years);
+      const std::string path = (Folder() / f.file).string();
+      std::vector<double> load, parse, save, write, noDisk;
+      std::string json, bytes;
+      for (int round = 0; round < kRounds; ++round) {
+        load.push_back(TimeMs([&] {
+          benchmark::DoNotOptimize(ResourceHelper::ReadFromPersistentData<Gamestate>(f.file, true));
+        }));
+        parse.push_back(TimeMs([&] {
+          std::string text;
+          engine::ReadWholeFile(f.plainPath, text);
+          benchmark::DoNotOptimize(nlohmann::json::parse(text));
+        }));
+        save.push_back(TimeMs([&] {
+          Lumo::Common::Json::WriteInto(json, f.journal);
+          ResourceHelper::SaveToPersistentData(f.file, std::string_view(json), true);
+        }));
+        write.push_back(TimeMs([&] { engine::WriteFileAtomically(path, f.scrambled); }));
+        noDisk.push_back(TimeMs([&] {
+          Lumo::Common::Json::WriteInto(json, f.journal);
+          Lumo::Common::Utilities::ScrambleInto(bytes, json, ResourceHelper::PRE_STRING,
+                                                ResourceHelper::POST_STRING);
+        }));
+      }
+      const double l = Median(load), p = Median(parse), sv = Median(save), w = Median(write);
+      ok = ok && l / p <= 1.5 && sv / w <= 1.5;
+      std::printf("%dp x %2dy %8zu %9.2f %9.2f %7.2f %9.2f %9.2f %7.2f %11.2f\n", profiles, years,
+                  f.records, l, p, l / p, sv, w, sv / w, Median(noDisk));
     }
-  std::printf("goal: both ratios at most 1.5 -> %s; a save off the disk under 16.7 ms (60 Hz)\n",
-              rows == 0 ? "not measured (run all benchmarks)"
-              : ok      ? "met"
-                        : "NOT met");
+  std::printf(
+      "goal: both ratios at most 1.5 -> %s; the save off the disk must stay under 16.7 ms\n",
+      ok ? "met" : "NOT met");
   std::error_code ec;
   fs::remove_all(Folder(), ec);
   benchmark::Shutdown();
