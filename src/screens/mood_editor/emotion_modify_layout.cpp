@@ -35,7 +35,9 @@ constexpr float CELL = 176;  // emotion pictures: their captions stay readable a
 constexpr int COLUMNS = 5;
 constexpr float CELL_GAP_X = (T::CONTENT_WIDTH - 2 * T::SPACE_S - COLUMNS * CELL) / (COLUMNS - 1);
 constexpr float CELL_GAP_Y = T::SPACE_XS;
-constexpr float HEADER_BOTTOM = T::SCREEN_MARGIN + T::BUTTON_HEIGHT + T::SPACE_XS;
+constexpr float TITLE_HEIGHT = 92;
+constexpr float DATE_HEIGHT = 56;
+constexpr float HEADER_BOTTOM = T::SCREEN_MARGIN + TITLE_HEIGHT + DATE_HEIGHT + T::SPACE_XS;
 constexpr float FOOTER_HEIGHT = T::BUTTON_HEIGHT + 2 * T::SCREEN_MARGIN;
 constexpr float BAND_HEIGHT = 112;
 constexpr float CAPTION_HEIGHT = 56;
@@ -117,7 +119,7 @@ void BuildStrength(engine::GameObject* row, EmotionModifyData* half, bool positi
   constexpr float valueWidth = 120;
   const float width = T::CONTENT_WIDTH - 2 * T::CARD_PADDING;
   const float trackLeft = T::TOUCH_TARGET + T::SPACE_S;
-  const float trackWidth = width - 2 * T::TOUCH_TARGET - valueWidth - 3 * T::SPACE_S;
+  const float trackWidth = width - 2 * T::TOUCH_TARGET - valueWidth - 3 * T::SPACE_S - T::SPACE_XS;
   const engine::Color side = catalog ? catalog->SideColor(positive) : T::ACCENT;
 
   auto* minus = StepButton(row, "Minus", 0, LineIcon::Shape::Minus);
@@ -146,7 +148,7 @@ void BuildStrength(engine::GameObject* row, EmotionModifyData* half, bool positi
   auto valueStyle = Kit::Section();
   valueStyle.alignment = engine::TextAnchor::MiddleRight;
   auto* valueObject =
-      Kit::Box(row, "Value", {width - valueWidth, 0}, {valueWidth, T::TOUCH_TARGET});
+      Kit::Box(row, "Value", {width - valueWidth - T::SPACE_XS, 0}, {valueWidth, T::TOUCH_TARGET});
   auto* value = Kit::Label(valueObject, "0.0", valueStyle);
 
   auto rangeStyle = Kit::Caption();
@@ -236,7 +238,8 @@ EmotionModifyData* BuildHalf(engine::GameObject* column, const std::string& name
   auto* dot = Kit::Box(
       band, "Missing",
       {T::CONTENT_WIDTH - T::CARD_PADDING - 56, (BAND_HEIGHT - T::SPACE_XS) / 2 - 20}, {40, 40});
-  auto* dotImage = Kit::Panel(dot, T::CARD, 20);
+  // A red dot, the usual sign that something still needs doing; it reads on either band.
+  auto* dotImage = Kit::Panel(dot, T::DANGER, 20);
   dotImage->SetRaycastTarget(false);
   dotImage->SetEnabled(false);
   auto* dotBlink = dot->AddComponent<HighligtOnNoData>();
@@ -301,16 +304,16 @@ void BuildScreen(engine::GameObject& root, const std::shared_ptr<const DayMoodAs
   auto* controller = root.AddComponent<EmotionModifyController>();
   controller->dayMoodAsset = catalog;
 
-  // Header: what to do, and the day it is for.
+  // Header: what to do, and under it the day it is for.
   auto* title = Kit::Box(&root, "Title", {T::SCREEN_MARGIN, T::SCREEN_MARGIN},
-                         {T::CONTENT_WIDTH - 320, T::BUTTON_HEIGHT});
+                         {T::CONTENT_WIDTH, TITLE_HEIGHT});
   auto* titleLabel = Kit::Label(title, "", Kit::Title());
   titleLabel->SetEllipsis(true);
   Localize(titleLabel, LocalizationKey::EmotionModify_Emotion, table);
-  auto* date = Kit::Box(&root, "Date", {T::CANVAS_WIDTH - T::SCREEN_MARGIN - 300, T::SCREEN_MARGIN},
-                        {300, T::BUTTON_HEIGHT});
-  auto dateStyle = Kit::Section();
-  dateStyle.alignment = engine::TextAnchor::MiddleRight;
+  auto* date = Kit::Box(&root, "Date", {T::SCREEN_MARGIN, T::SCREEN_MARGIN + TITLE_HEIGHT},
+                        {T::CONTENT_WIDTH, DATE_HEIGHT});
+  auto dateStyle = Kit::Body();
+  dateStyle.wrap = false;
   dateStyle.color = T::TEXT_SECONDARY;
   controller->dateLabel = Kit::Label(date, "", dateStyle);
 

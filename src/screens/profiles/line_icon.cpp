@@ -4,6 +4,9 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "platform/ui/selectable.h"
+#include "screens/theme.h"
+
 namespace Game::UI {
 
 using engine::Vector2;
@@ -63,13 +66,21 @@ void LineIcon::SetStrokeShare(float share) {
   SetVerticesDirty();
 }
 
+void LineIcon::Draw(engine::render::Renderer& renderer, const engine::Rect& area) {
+  const auto* owner = gameObject()->GetComponentInParent<engine::ui::Selectable>();
+  const float alpha = owner && !owner->IsInteractable() ? Theme::DISABLED_ALPHA : 1.0f;
+  if (stateTint().a != alpha) SetStateTint({1, 1, 1, alpha});
+  MeshGraphic::Draw(renderer, area);
+}
+
 void LineIcon::OnPopulateMesh(engine::ui::VertexHelper& vh) {
   vh.Clear();
   const engine::Rect r = transform().rect();
   // Drawn in a centred square so the icon keeps its shape in any rectangle.
   const float side = std::min(r.width, r.height);
   const engine::Rect square{r.x + (r.width - side) / 2, r.y + (r.height - side) / 2, side, side};
-  const Pen pen{vh, square, side * strokeShare_, engine::Color{1, 1, 1, 1}};
+  // The mesh carries the colour itself; set the colour before the icon is first drawn.
+  const Pen pen{vh, square, side * strokeShare_, color()};
   switch (shape_) {
     case Shape::Plus:
       pen.Line({0.5f, 0.12f}, {0.5f, 0.88f});

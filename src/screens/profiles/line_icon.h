@@ -15,6 +15,9 @@ class LineIcon : public engine::ui::MeshGraphic {
   // Stroke width as a share of the icon's smaller side.
   void SetStrokeShare(float share);
 
+  // Drawn at the disabled opacity while the widget it sits on cannot be used.
+  void Draw(engine::render::Renderer& renderer, const engine::Rect& area) override;
+
  protected:
   void OnPopulateMesh(engine::ui::VertexHelper& vh) override;
 

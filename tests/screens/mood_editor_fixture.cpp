@@ -1,0 +1,171 @@
+#include "mood_editor_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/application.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
+#include "screens/mood_editor/emotion_modify_layout.h"
+#include "screens/mood_editor/emotion_view_properties.h"
+#include "screens/profiles/profile_layout.h"
+#include "screens/widgets/base_window.h"
+#include "storage/files/resource_helper.h"
+#include "storage/manager/database_helper.h"
+#include "uiframe/layers/panel_ui_layer.h"
+#include "uiframe/layers/window_ui_layer.h"
+
+namespace journalscreens {
+
+using Game::Model::Metadata::DayMoodAsset;
+using Game::Model::Metadata::LocalizationDataAsset;
+using Game::Model::Metadata::MoodData;
+using Lumo::Common::Utilities::ResourceHelper;
+
+namespace {
+
+class MenuStandIn : public Game::UI::BaseWindow<> {
+ protected:
+  engine::Routine CloseCoroutine() override { return CloseAtEndOfFrame(ScreenId::MainMenuUI); }
+};
+
+}  // namespace
+
+JournalScreens::JournalScreens(Options _options)
+    : ui(testsupport::UiHarness::Options{_options.render, {1080, 1920}}) {
+  char pattern[] = "/tmp/mj-journal-screens-XXXXXX";
+  root = mkdtemp(pattern);
+  engine::Application::SetPersistentDataPath((root / "data").string());
+  engine::Application::SetConfigPath((root / "config").string());
+  std::filesystem::create_directories(root / "data");
+  engine::PlayerPrefs::Reload();
+  engine::PlayerPrefs::SetString(LocalizationDataAsset::LANGUAGE, _options.language);
+  listener_ = engine::Debug::AddListener([this](const std::string& _text, const std::string&,
+                                                engine::LogType) { logs.push_back(_text); });
+  catalog = std::make_shared<DayMoodAsset>(*DayMoodAsset::LoadShipped());
+  texts = LocalizationDataAsset::LoadShipped();
+  StartAt(engine::DateTime(2026, 3, 18, 20, 0, 0));
+}
+
+JournalScreens::~JournalScreens() {
+  engine::SetNowOverride(nullptr);
+  engine::Debug::RemoveListener(listener_);
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+
+void JournalScreens::StartAt(const engine::DateTime& _localNow) {
+  utcStart_ =
+      engine::DateTime::SpecifyKind(_localNow, engine::DateTimeKind::Local).ToUniversalTime();
+  clockStart_ = ui.engine().clock().Now();
+  auto* clock = &ui.engine().clock();
+  engine::SetNowOverride([this, clock] {
+    return engine::DateTime::SpecifyKind(utcStart_.AddSeconds(clock->Now() - clockStart_),
+                                         engine::DateTimeKind::Utc);
+  });
+}
+
+void JournalScreens::Build() {
+  // The data manager stays inactive, so its start never replaces this journal with a file; the
+  // commits still reach it and it writes them.
+  auto* managerObject = engine::GameObject::Create("GameManager");
+  manager = managerObject->AddComponent<Game::Common::Managers::GameManager>();
+  auto* databaseObject = engine::GameObject::Create("Database", managerObject);
+  databaseObject->SetActive(false);
+  auto* database = databaseObject->AddComponent<Game::DAL::DatabaseHelper>();
+  manager->databaseHelper = database;
+  database->gameState = state;
+
+  engine::Resources::Register("test/MainMenu",
+                              engine::Prefab{"MainMenu", [](engine::GameObject& r) {
+                                               r.rect().Stretch();
+                                               r.AddComponent<MenuStandIn>();
+                                             }});
+  Game::UI::RegisterProfileTemplate(catalog, texts);
+  Game::UI::RegisterEmotionModifyTemplate(catalog, texts);
+
+  engine::GameObject* canvas = ui.canvas();
+  canvas->SetActive(false);
+  auto* windows = engine::GameObject::Create("Windows", canvas);
+  windows->rect().Stretch();
+  windows->AddComponent<Lumo::UI::WindowUILayer>();
+  auto* panels = engine::GameObject::Create("Panels", canvas);
+  panels->rect().Stretch();
+  panels->AddComponent<Lumo::UI::PanelUILayer>();
+  frame = canvas->AddComponent<Lumo::UI::UIFrame>();
+  Lumo::UI::UISettings settings;
+  settings.screens = {{"MainMenuUI", "test/MainMenu"},
+                      {"ProfileUI", Game::UI::PROFILE_TEMPLATE},
+                      {"EmotionModify", Game::UI::EMOTION_MODIFY_TEMPLATE}};
+  frame->settings = settings;
+  canvas->SetActive(true);
+  Step();
+}
+
+void JournalScreens::OpenProfiles() {
+  frame->OpenWindow(ScreenId::ProfileUI);
+  Step();
+}
+
+void JournalScreens::OpenEditor(const engine::DateTime& _day) {
+  frame->OpenWindow(ScreenId::EmotionModify,
+                    std::make_shared<Game::UI::EmotionViewProperties>(_day));
+  Step();
+}
+
+std::uint64_t JournalScreens::AddProfile(const std::string& _name, int _picture) {
+  state->UpdateProfileData(_name, _picture, 0, false);
+  // Profile ids are creation times in milliseconds; keep them apart.
+  utcStart_ = utcStart_.AddMilliseconds(5);
+  return state->ProfileData()->back()->ProfileID();
+}
+
+void JournalScreens::AddRecord(const engine::DateTime& _day, std::vector<int> _positive,
+                               float _positiveScore, std::string _positiveStory,
+                               std::vector<int> _negative, float _negativeScore,
+                               std::string _negativeStory) {
+  state->UpdateExpression(
+      std::make_shared<MoodData>(std::make_shared<std::vector<int>>(std::move(_positive)),
+                                 _positiveScore, std::move(_positiveStory)),
+      std::make_shared<MoodData>(std::make_shared<std::vector<int>>(std::move(_negative)),
+                                 _negativeScore, std::move(_negativeStory)),
+      _day, false);
+}
+
+std::string JournalScreens::WrittenText() const {
+  std::ifstream in(root / "data" / Game::DAL::DatabaseHelper::FILE_NAME, std::ios::binary);
+  if (!in) return {};
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return ResourceHelper::DecryptText(buffer.str());
+}
+
+std::shared_ptr<Gamestate> JournalScreens::WrittenJournal() const {
+  const std::string text = WrittenText();
+  if (text.empty()) return nullptr;
+  return ResourceHelper::DecodeObject<Gamestate>(text);
+}
+
+engine::GameObject* JournalScreens::Screen(const std::string& _name) const {
+  return ui.canvas()->FindChild("Windows/" + _name + "(Clone)");
+}
+
+engine::GameObject* JournalScreens::Find(const std::string& _screen,
+                                         const std::string& _path) const {
+  engine::GameObject* screen = Screen(_screen);
+  engine::GameObject* found = screen ? screen->FindChild(_path) : nullptr;
+  EXPECT_NE(found, nullptr) << _screen << "/" << _path;
+  return found;
+}
+
+void JournalScreens::Tap(const std::string& _screen, const std::string& _path) {
+  ui.Tap(Find(_screen, _path)->Path());
+}
+
+bool JournalScreens::Shown(const std::string& _screen, const std::string& _path) const {
+  engine::GameObject* object = Find(_screen, _path);
+  return object && object->activeInHierarchy();
+}
+
+}  // namespace journalscreens

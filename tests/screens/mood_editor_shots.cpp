@@ -1,0 +1,87 @@
+// Draws the profile window and the mood editor in English and Chinese with a small journal and
+// writes the pictures for docs/screenshots/: mood_editor_shots <folder>.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "mood_editor_fixture.h"
+#include "platform/render/png.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/toggle.h"
+#include "screens/mood_editor/emotion_entry.h"
+#include "screens/mood_editor/emotion_modify_data.h"
+#include "screens/widgets/slider_with_plus_minus.h"
+
+namespace {
+
+using journalscreens::JournalScreens;
+
+bool Save(JournalScreens& s, const std::filesystem::path& folder, const std::string& name) {
+  s.StepFor(0.5);
+  const auto path = folder / (name + ".png");
+  if (!engine::render::WritePngFile(path, s.ui.Capture())) {
+    std::fprintf(stderr, "could not write %s\n", path.c_str());
+    return false;
+  }
+  std::printf("%s\n", path.c_str());
+  return true;
+}
+
+void Choose(JournalScreens& s, const std::string& half, int index) {
+  auto* data = s.Get<Game::UI::EmotionModifyData>("EmotionModify", "Form/Content/" + half);
+  data->emotionEntriesPooled.at(index)->toggle->SetIsOn(true);
+}
+
+bool Shots(const std::filesystem::path& folder, const std::string& language,
+           const std::string& suffix) {
+  bool ok = true;
+  {
+    JournalScreens s({.render = true, .language = language});
+    s.AddProfile(language == "Chinese" ? "妈妈" : "Mum", 3);
+    s.AddProfile(language == "Chinese" ? "小明" : "Sam", 1);
+    s.AddProfile(language == "Chinese" ? "奶奶 Lily" : "Grandma Lily", 9);
+    s.Build();
+    s.OpenProfiles();
+    ok &= Save(s, folder, "profiles-list-" + suffix);
+    s.Tap("ProfileUI", "List/Edit");
+    ok &= Save(s, folder, "profiles-list-edit-" + suffix);
+    s.Tap("ProfileUI", "List/Edit");
+    s.Tap("ProfileUI", "List/Add");
+    ok &= Save(s, folder, "profiles-form-" + suffix);
+  }
+  {
+    JournalScreens s({.render = true, .language = language});
+    s.AddProfile("Sam", 1);
+    s.Build();
+    s.OpenEditor(engine::DateTime(2026, 3, 18));
+    s.StepFor(0.2);
+    Choose(s, "Positive", 0);
+    Choose(s, "Positive", 5);
+    Choose(s, "Negative", 4);
+    s.Get<Game::Common::SliderWithPlusMinus>("EmotionModify", "Form/Content/Positive/Strength")
+        ->SetValue(7.5f);
+    s.Get<engine::ui::InputField>("EmotionModify", "Form/Content/Positive/Story")
+        ->SetText(language == "Chinese" ? "和朋友去海边散步，天气很好。"
+                                        : "Walked by the sea with a friend; the sun was out.");
+    // The markers that pointed at the empty form have faded by now.
+    s.StepFor(6);
+    ok &= Save(s, folder, "mood-editor-" + suffix);
+    s.Get<engine::ui::ScrollRect>("EmotionModify", "Form")->SetVerticalNormalizedPosition(1);
+    ok &= Save(s, folder, "mood-editor-end-" + suffix);
+  }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  std::filesystem::create_directories(folder);
+  const bool ok = Shots(folder, "English", "en") && Shots(folder, "Chinese", "zh");
+  return ok ? 0 : 1;
+}

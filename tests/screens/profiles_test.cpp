@@ -1,0 +1,256 @@
+// The profile window on the headless canvas: the first profile, the list order, edit mode, the
+// refused delete of the last profile, and what reaches EmotionsData.txt.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mood_editor_fixture.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/text.h"
+#include "screens/profiles/profile_controller.h"
+#include "screens/profiles/profile_entry.h"
+
+namespace journalscreens {
+namespace {
+
+using Game::UI::ProfileController;
+using Game::UI::ProfileEntry;
+
+constexpr const char* kScreen = "ProfileUI";
+
+class ProfilesTest : public ::testing::Test {
+ protected:
+  ProfileController* Controller() const {
+    return s.Screen(kScreen)->GetComponent<ProfileController>();
+  }
+  // The rows the list shows, top to bottom.
+  std::vector<ProfileEntry*> Rows() const {
+    std::vector<ProfileEntry*> rows;
+    engine::GameObject* content = s.Find(kScreen, "List/Viewport/Content");
+    for (engine::GameObject* child : content->children())
+      if (child->activeSelf()) rows.push_back(child->GetComponent<ProfileEntry>());
+    return rows;
+  }
+  std::vector<std::string> RowNames() const {
+    std::vector<std::string> names;
+    for (ProfileEntry* row : Rows()) names.push_back(row->profileName->text());
+    return names;
+  }
+  ProfileEntry* Row(const std::string& _name) const {
+    for (ProfileEntry* row : Rows())
+      if (row->profileName->text() == _name) return row;
+    ADD_FAILURE() << "no row " << _name;
+    return nullptr;
+  }
+  void TapRow(const std::string& _name) { s.ui.Tap(s.ui.CentreOf(Row(_name)->gameObject())); }
+  bool RingShown(const std::string& _name) const {
+    return Row(_name)->profileImageCircle->activeSelf();
+  }
+  bool Interactable(const std::string& _path) const {
+    return s.Get<engine::ui::Button>(kScreen, _path)->interactable();
+  }
+  engine::ui::InputField* NameField() const {
+    return s.Get<engine::ui::InputField>(kScreen, "Form/Card/Name");
+  }
+  engine::ui::Dropdown* Pictures() const {
+    return s.Get<engine::ui::Dropdown>(kScreen, "Form/Card/Chooser");
+  }
+  // Types a name as a user does: focus the field, clear it, type.
+  void TypeName(const std::string& _name) {
+    s.Tap(kScreen, "Form/Card/Name");
+    s.ui.Key(engine::Key::A, engine::ModCtrl);
+    s.ui.Key(engine::Key::Backspace);
+    s.ui.Type(_name);
+  }
+  void ChoosePicture(int _index) {
+    s.Tap(kScreen, "Form/Card/Chooser");
+    ASSERT_TRUE(Pictures()->isExpanded());
+    engine::GameObject* item =
+        Pictures()->listObject()->FindChild("Content/Item " + std::to_string(_index));
+    ASSERT_NE(item, nullptr);
+    s.ui.Tap(s.ui.CentreOf(item));
+    ASSERT_FALSE(Pictures()->isExpanded());
+  }
+  std::vector<std::string> WrittenNames() const {
+    std::vector<std::string> names;
+    auto written = s.WrittenJournal();
+    if (written && written->ProfileData())
+      for (const auto& p : *written->ProfileData()) names.push_back(p->ProfileName().value_or("?"));
+    return names;
+  }
+
+  // Drawn for real: the pictures are checked by the file each row shows.
+  JournalScreens s{{.render = true}};
+};
+
+TEST_F(ProfilesTest, EmptyJournalOpensTheFormAndTheSavedProfileIsActiveAndWritten) {
+  s.Build();
+  s.OpenProfiles();
+  ASSERT_EQ(s.Current(), ScreenId::ProfileUI);
+  EXPECT_TRUE(s.Shown(kScreen, "Form"));
+  EXPECT_FALSE(s.Shown(kScreen, "List"));
+  EXPECT_FALSE(Interactable("Form/Delete"));
+  EXPECT_FALSE(Interactable("Form/Cancel"));
+  EXPECT_TRUE(s.Shown(kScreen, "Form/Card/Picture/NotSelected"));
+
+  ChoosePicture(3);
+  EXPECT_FALSE(s.Shown(kScreen, "Form/Card/Picture/NotSelected"));
+  TypeName("  Mia 小美 ");
+  s.Tap(kScreen, "Form/Save");
+
+  EXPECT_TRUE(s.Shown(kScreen, "List"));
+  EXPECT_FALSE(s.Shown(kScreen, "Form"));
+  ASSERT_EQ(RowNames(), std::vector<std::string>{"Mia 小美"});
+  EXPECT_TRUE(RingShown("Mia 小美"));
+  EXPECT_EQ(Row("Mia 小美")->profileImage->sprite().name, "pictures/profiles/panda.png");
+
+  auto written = s.WrittenJournal();
+  ASSERT_TRUE(written && written->ProfileData());
+  ASSERT_EQ(written->ProfileData()->size(), 1u);
+  const auto& saved = *written->ProfileData()->front();
+  EXPECT_EQ(saved.ProfileName(), "Mia 小美");
+  EXPECT_EQ(saved.ProfileImageID(), 3);
+  EXPECT_TRUE(saved.IsActive());
+}
+
+TEST_F(ProfilesTest, NewestProfileStandsFirstAndRowsAreReused) {
+  s.AddProfile("A", 0);
+  s.AddProfile("B", 1);
+  s.AddProfile("C", 2);
+  s.Build();
+  s.OpenProfiles();
+  EXPECT_EQ(RowNames(), (std::vector<std::string>{"C", "B", "A"}));
+  EXPECT_TRUE(RingShown("A"));  // the first profile made is the active one
+  EXPECT_FALSE(RingShown("C"));
+
+  s.Tap(kScreen, "List/Add");
+  TypeName("D");
+  s.Tap(kScreen, "Form/Save");
+  EXPECT_EQ(RowNames(), (std::vector<std::string>{"D", "C", "B", "A"}));
+  EXPECT_EQ(WrittenNames(), (std::vector<std::string>{"A", "B", "C", "D"}));
+
+  // Shown again later, the window makes no new rows for the same profiles.
+  s.Tap(kScreen, "Back");
+  s.StepFor(0.1);
+  ASSERT_EQ(s.Current(), ScreenId::MainMenuUI);
+  s.OpenProfiles();
+  EXPECT_EQ(RowNames(), (std::vector<std::string>{"D", "C", "B", "A"}));
+  EXPECT_EQ(s.Find(kScreen, "List/Viewport/Content")->childCount(), 4u);
+  EXPECT_EQ(Controller()->profileEntriesPooled.size(), 4u);
+}
+
+TEST_F(ProfilesTest, AddShowsAnEmptyFormThatCancelLeavesUnwritten) {
+  s.AddProfile("A", 5);
+  s.Build();
+  s.OpenProfiles();
+  s.Tap(kScreen, "List/Add");
+  EXPECT_TRUE(s.Shown(kScreen, "Form"));
+  EXPECT_EQ(NameField()->text(), "");
+  EXPECT_EQ(Pictures()->value(), 0);
+  EXPECT_TRUE(s.Shown(kScreen, "Form/Card/Picture/NotSelected"));
+  EXPECT_FALSE(Interactable("Form/Delete"));
+  EXPECT_TRUE(Interactable("Form/Cancel"));
+
+  ChoosePicture(2);
+  EXPECT_FALSE(s.Shown(kScreen, "Form/Card/Picture/NotSelected"));
+  TypeName("Never saved");
+  s.Tap(kScreen, "Form/Cancel");
+  EXPECT_TRUE(s.Shown(kScreen, "List"));
+  EXPECT_EQ(RowNames(), std::vector<std::string>{"A"});
+  EXPECT_EQ(s.WrittenJournal(), nullptr);
+  EXPECT_EQ(s.state->ProfileData()->size(), 1u);
+}
+
+TEST_F(ProfilesTest, EditModeOpensTheRowAndTheLastProfileCannotBeDeleted) {
+  const auto id = s.AddProfile("Solo", 4);
+  s.Build();
+  s.OpenProfiles();
+  EXPECT_FALSE(Row("Solo")->editPanel->activeSelf());
+  s.Tap(kScreen, "List/Edit");
+  EXPECT_TRUE(Row("Solo")->editPanel->activeSelf());
+
+  TapRow("Solo");
+  EXPECT_TRUE(s.Shown(kScreen, "Form"));
+  EXPECT_EQ(NameField()->text(), "Solo");
+  EXPECT_EQ(Pictures()->value(), 4);
+  EXPECT_FALSE(s.Shown(kScreen, "Form/Card/Picture/NotSelected"));
+  EXPECT_TRUE(Interactable("Form/Delete"));
+  EXPECT_TRUE(Interactable("Form/Cancel"));
+
+  s.Tap(kScreen, "Form/Delete");
+  EXPECT_TRUE(s.Shown(kScreen, "List"));
+  EXPECT_EQ(RowNames(), std::vector<std::string>{"Solo"});
+  ASSERT_EQ(s.state->ProfileData()->size(), 1u);
+  EXPECT_EQ(s.state->ProfileData()->front()->ProfileID(), id);
+}
+
+TEST_F(ProfilesTest, EditingRenamesInPlaceAndANameOfSpacesIsStoredEmpty) {
+  const auto id = s.AddProfile("Old", 1);
+  s.Build();
+  s.OpenProfiles();
+  s.Tap(kScreen, "List/Edit");
+  TapRow("Old");
+  TypeName("   ");
+  ChoosePicture(7);
+  s.Tap(kScreen, "Form/Save");
+
+  auto written = s.WrittenJournal();
+  ASSERT_TRUE(written && written->ProfileData());
+  ASSERT_EQ(written->ProfileData()->size(), 1u);
+  EXPECT_EQ(written->ProfileData()->front()->ProfileID(), id);
+  EXPECT_EQ(written->ProfileData()->front()->ProfileName(), "");
+  EXPECT_EQ(written->ProfileData()->front()->ProfileImageID(), 7);
+  EXPECT_FALSE(Row("")->editPanel->activeSelf());  // back in the list, out of edit mode
+}
+
+TEST_F(ProfilesTest, EditPressedTwiceLeavesEditModeAndARowSelectsItsProfile) {
+  s.AddProfile("A", 0);
+  const auto b = s.AddProfile("B", 1);
+  s.Build();
+  s.OpenProfiles();
+  s.Tap(kScreen, "List/Edit");
+  s.Tap(kScreen, "List/Edit");
+  EXPECT_FALSE(Row("A")->editPanel->activeSelf());
+  EXPECT_FALSE(Row("B")->editPanel->activeSelf());
+
+  TapRow("B");
+  EXPECT_TRUE(s.Shown(kScreen, "List"));
+  EXPECT_TRUE(RingShown("B"));
+  EXPECT_FALSE(RingShown("A"));
+  auto written = s.WrittenJournal();
+  ASSERT_TRUE(written && written->ActiveProfile());
+  EXPECT_EQ(written->ActiveProfile()->ProfileID(), b);
+  int active = 0;
+  for (const auto& p : *written->ProfileData()) active += p->IsActive() ? 1 : 0;
+  EXPECT_EQ(active, 1);
+}
+
+TEST_F(ProfilesTest, DeletingTheActiveProfileMakesTheLastOneActiveAndDropsItsDays) {
+  const auto a = s.AddProfile("A", 0);
+  s.AddProfile("B", 1);
+  const auto c = s.AddProfile("C", 2);
+  s.AddRecord(engine::DateTime(2026, 3, 17), {0}, 5, "A's day", {20}, 2, "");
+  s.Build();
+  s.OpenProfiles();
+  ASSERT_TRUE(RingShown("A"));
+  s.Tap(kScreen, "List/Edit");
+  TapRow("A");
+  s.Tap(kScreen, "Form/Delete");
+
+  EXPECT_EQ(RowNames(), (std::vector<std::string>{"C", "B"}));
+  EXPECT_TRUE(RingShown("C"));
+  EXPECT_FALSE(RingShown("B"));
+  auto written = s.WrittenJournal();
+  ASSERT_TRUE(written);
+  EXPECT_EQ(WrittenNames(), (std::vector<std::string>{"B", "C"}));
+  EXPECT_EQ(written->ActiveProfile()->ProfileID(), c);
+  ASSERT_TRUE(written->DailyExpressions());
+  for (const auto& day : *written->DailyExpressions()) EXPECT_NE(day->ProfileID(), a);
+}
+
+}  // namespace
+}  // namespace journalscreens
