@@ -112,7 +112,9 @@ void Dropdown::Show() {
   const float above = origin.y - own.height - rootRect.y;
   const bool down = full <= below || below >= above;
   const float room = std::max(rowHeight_, (down ? below : above) - 16);
-  const float height = std::min({full, room, rowHeight_ * static_cast<float>(maxVisibleRows_)});
+  float height = std::min(full, room);
+  if (maxVisibleRows_ > 0)
+    height = std::min(height, rowHeight_ * static_cast<float>(maxVisibleRows_));
   const float top = down ? origin.y - rootRect.y : origin.y - own.height - height - rootRect.y;
 
   GameObject* panel = GameObject::Create("Viewport", blocker);
@@ -166,6 +168,7 @@ void Dropdown::Show() {
     scroll->SetVerticalNormalizedPosition(std::clamp(centre / (full - height), 0.0f, 1.0f));
   }
   list_ = blocker;
+  viewport_ = panel;
 }
 
 void Dropdown::Hide() {

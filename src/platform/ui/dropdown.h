@@ -45,8 +45,9 @@ class Dropdown : public Selectable {
   Image* captionImage() const { return captionImage_.get(); }
   // Height of one row of the open list, in canvas units.
   void SetRowHeight(float height) { rowHeight_ = height; }
-  // The open list shows at most this many rows and scrolls through the rest.
-  void SetMaxVisibleRows(int rows) { maxVisibleRows_ = rows > 0 ? rows : 1; }
+  // The open list shows at most this many rows (0: as many as the canvas has room for) and
+  // scrolls through the rest.
+  void SetMaxVisibleRows(int rows) { maxVisibleRows_ = rows > 0 ? rows : 0; }
   void SetListColors(Color background, Color text) {
     listBackground_ = background;
     listText_ = text;
@@ -55,8 +56,9 @@ class Dropdown : public Selectable {
   bool isExpanded() const { return list_ != nullptr; }
   void Show();
   void Hide();
-  // The open list: "Dropdown List/Viewport/Content/Item 0", "Item 1", ...
-  GameObject* listObject() const { return list_.get(); }
+  // The open list's scrolling viewport (null while closed); its rows are "Content/Item 0", ...
+  // (the whole list, with the blocker that closes it, is "Dropdown List" on the canvas).
+  GameObject* listObject() const { return list_ ? viewport_.get() : nullptr; }
 
   bool FocusOnPress() const override { return IsInteractable(); }
   void OnPointerClick(PointerEventData&) override;
@@ -75,8 +77,9 @@ class Dropdown : public Selectable {
   Ref<Text> captionText_;
   Ref<Image> captionImage_;
   Ref<GameObject> list_;
+  Ref<GameObject> viewport_;
   float rowHeight_ = 120;
-  int maxVisibleRows_ = 7;
+  int maxVisibleRows_ = 0;
   Color listBackground_{1, 1, 1, 1};
   Color listText_{0.14f, 0.15f, 0.17f, 1};
 };
