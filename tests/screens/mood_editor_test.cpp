@@ -1,0 +1,239 @@
+// The mood editor on the headless canvas and the stepped clock: the confirm rule, the selection
+// limit, the stored record (trimmed stories, exact file), a loaded day with its 2.5 s cover, and
+// pictures that follow the language.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mood_editor_fixture.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "screens/mood_editor/emotion_entry.h"
+#include "screens/mood_editor/emotion_modify_data.h"
+#include "screens/widgets/slider_with_plus_minus.h"
+
+namespace journalscreens {
+namespace {
+
+using Game::UI::EmotionEntry;
+using Game::UI::EmotionModifyData;
+
+constexpr const char* kScreen = "EmotionModify";
+
+class MoodEditorTest : public ::testing::Test {
+ protected:
+  MoodEditorTest() { s.AddProfile("Sam", 1); }
+
+  EmotionModifyData* Half(bool _positive) const {
+    return s.Get<EmotionModifyData>(kScreen,
+                                    _positive ? "Form/Content/Positive" : "Form/Content/Negative");
+  }
+  std::string HalfPath(bool _positive) const {
+    return _positive ? "Form/Content/Positive" : "Form/Content/Negative";
+  }
+  // Wheels the form until the object is inside it, as a user scrolls to reach it.
+  void Reveal(engine::GameObject* _object) {
+    engine::GameObject* form = s.Find(kScreen, "Form");
+    for (int i = 0; i < 60; ++i) {
+      const engine::Rect view = form->rect().WorldRect();
+      const engine::Rect target = _object->rect().WorldRect();
+      if (target.y >= view.y && target.yMax() <= view.yMax()) return;
+      s.ui.Wheel(s.ui.CentreOf(form), target.y < view.y ? 1.0f : -1.0f);
+    }
+    ADD_FAILURE() << "could not scroll to " << _object->Path();
+  }
+  void TapEntry(bool _positive, int _index) {
+    EmotionEntry* entry = Half(_positive)->emotionEntriesPooled.at(_index);
+    Reveal(entry->gameObject());
+    s.ui.Tap(s.ui.CentreOf(entry->gameObject()));
+  }
+  std::vector<int> On(bool _positive) const {
+    std::vector<int> ids;
+    for (EmotionEntry* entry : Half(_positive)->emotionEntriesPooled)
+      if (entry->gameObject()->activeSelf() && entry->toggle->isOn())
+        ids.push_back(entry->EmotionID());
+    return ids;
+  }
+  float Strength(bool _positive) const { return Half(_positive)->MoodStrength(); }
+  std::string Story(bool _positive) const { return Half(_positive)->moodStory->text(); }
+  void TypeStory(bool _positive, const std::string& _text) {
+    engine::GameObject* field = s.Find(kScreen, HalfPath(_positive) + "/Story");
+    Reveal(field);
+    s.ui.Tap(s.ui.CentreOf(field));
+    s.ui.Type(_text);
+  }
+  void Press(bool _positive, const std::string& _button, int _times) {
+    engine::GameObject* button = s.Find(kScreen, HalfPath(_positive) + "/Strength/" + _button);
+    Reveal(button);
+    for (int i = 0; i < _times; ++i) s.ui.Tap(s.ui.CentreOf(button));
+  }
+  bool CanConfirm() const { return s.Get<engine::ui::Button>(kScreen, "Submit")->interactable(); }
+  bool Loading() const { return s.Shown(kScreen, "Loading"); }
+  int EntryId(bool _positive, int _index) const {
+    return Half(_positive)->emotionEntriesPooled.at(_index)->EmotionID();
+  }
+
+  const engine::DateTime today{2026, 3, 18};
+  JournalScreens s{{.render = true}};
+};
+
+TEST_F(MoodEditorTest, ConfirmNeedsAnEmotionOnEachSideButNoStrengthOrStory) {
+  s.Build();
+  s.OpenEditor(today);
+  ASSERT_EQ(s.Current(), ScreenId::EmotionModify);
+  EXPECT_FALSE(Loading());
+  EXPECT_EQ(Half(true)->emotionEntriesPooled.size(), 12u);
+  EXPECT_EQ(Half(false)->emotionEntriesPooled.size(), 13u);
+  EXPECT_TRUE(On(true).empty());
+  EXPECT_TRUE(On(false).empty());
+  EXPECT_EQ(Strength(true), 0.0f);
+  EXPECT_EQ(Story(false), "");
+  EXPECT_FALSE(CanConfirm());
+
+  TapEntry(true, 2);
+  EXPECT_FALSE(CanConfirm());
+  TapEntry(false, 0);
+  EXPECT_TRUE(CanConfirm());
+  TapEntry(false, 0);  // off again
+  EXPECT_FALSE(CanConfirm());
+}
+
+TEST_F(MoodEditorTest, AFourthEmotionOfASideIsRefused) {
+  ASSERT_EQ(s.catalog->totalSelectionCount, 3);
+  s.Build();
+  s.OpenEditor(today);
+  for (int i : {0, 3, 5, 7}) TapEntry(true, i);
+  EXPECT_EQ(On(true), (std::vector<int>{EntryId(true, 0), EntryId(true, 3), EntryId(true, 5)}));
+  // The other side has its own three.
+  for (int i : {1, 2, 4}) TapEntry(false, i);
+  EXPECT_EQ(On(false).size(), 3u);
+}
+
+TEST_F(MoodEditorTest, ConfirmStoresTheDayWithTrimmedStoriesAndCloses) {
+  s.Build();
+  s.OpenEditor(engine::DateTime(2026, 3, 18, 21, 30, 0));
+  TapEntry(true, 4);
+  TapEntry(true, 1);
+  Press(true, "Plus", 3);
+  Press(true, "Minus", 1);
+  TypeStory(true, "  walked by the sea 海边  ");
+  TapEntry(false, 12);
+  Press(false, "Plus", 1);
+  TypeStory(false, "\n ");
+  EXPECT_FLOAT_EQ(Strength(true), 0.2f);
+  EXPECT_EQ(s.ui.Find(s.Find(kScreen, HalfPath(true) + "/Strength/Value")->Path())
+                ->GetComponent<engine::ui::Text>()
+                ->text(),
+            "0.2");
+
+  s.Tap(kScreen, "Submit");
+  s.StepFor(0.1);
+  EXPECT_EQ(s.Current(), ScreenId::MainMenuUI);
+
+  auto written = s.WrittenJournal();
+  ASSERT_TRUE(written && written->DailyExpressions());
+  ASSERT_EQ(written->DailyExpressions()->size(), 1u);
+  const auto& day = *written->DailyExpressions()->front();
+  EXPECT_EQ(day.ProfileID(), s.state->ActiveProfile()->ProfileID());
+  EXPECT_EQ(day.ExpressionDate(), today);
+  EXPECT_EQ(*day.PositiveMood()->MoodID(), (std::vector<int>{EntryId(true, 1), EntryId(true, 4)}));
+  EXPECT_FLOAT_EQ(day.PositiveMood()->MoodScore(), 0.2f);
+  EXPECT_EQ(day.PositiveMood()->MoodText(), "walked by the sea 海边");
+  EXPECT_EQ(*day.NegativeMood()->MoodID(), std::vector<int>{EntryId(false, 12)});
+  EXPECT_FLOAT_EQ(day.NegativeMood()->MoodScore(), 0.1f);
+  EXPECT_EQ(day.NegativeMood()->MoodText(), "");
+  // The file holds the record in the journal's own field order.
+  const std::string text = s.WrittenText();
+  EXPECT_NE(text.find("\"MoodText\":\"walked by the sea 海边\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"ExpressionDateYear\":2026,\"ExpressionDateMonth\":3,"
+                      "\"ExpressionDateDay\":18"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(MoodEditorTest, AStoredDayLoadsUnderTheCoverForTwoAndAHalfSecondsAndChangesInPlace) {
+  s.AddRecord(today, {1, 5}, 6.5f, "sunny", {22}, 3.0f, "late bus");
+  const auto addedAt = s.state->DailyExpressions()->front()->AddedAt();
+  s.Build();
+  s.OpenEditor(today);
+  EXPECT_TRUE(Loading());
+  EXPECT_EQ(On(true), (std::vector<int>{1, 5}));
+  EXPECT_EQ(On(false), std::vector<int>{22});
+  EXPECT_FLOAT_EQ(Strength(true), 6.5f);
+  EXPECT_FLOAT_EQ(Strength(false), 3.0f);
+  EXPECT_EQ(Story(true), "sunny");
+  EXPECT_EQ(Story(false), "late bus");
+  s.StepFor(2.3);
+  EXPECT_TRUE(Loading());
+  s.StepFor(0.3);
+  EXPECT_FALSE(Loading());
+  EXPECT_TRUE(CanConfirm());
+
+  TapEntry(true, 1);  // Joyful off
+  TapEntry(true, 0);  // Happy on
+  s.Tap(kScreen, "Submit");
+  auto written = s.WrittenJournal();
+  ASSERT_TRUE(written);
+  ASSERT_EQ(written->DailyExpressions()->size(), 1u);
+  const auto& day = *written->DailyExpressions()->front();
+  EXPECT_EQ(day.AddedAt(), addedAt);
+  EXPECT_EQ(*day.PositiveMood()->MoodID(), (std::vector<int>{0, 5}));
+  EXPECT_EQ(day.NegativeMood()->MoodText(), "late bus");
+}
+
+TEST_F(MoodEditorTest, AStoredDayWithTooManyEmotionsLoadsOnlyAsManyAsAllowed) {
+  s.AddRecord(today, {0, 1, 2, 3, 4}, 5, "", {20}, 1, "");
+  s.Build();
+  s.OpenEditor(today);
+  EXPECT_EQ(On(true).size(), 3u);
+}
+
+TEST_F(MoodEditorTest, ADayWithoutRecordShowsNothingOfTheDayEditedBefore) {
+  const engine::DateTime yesterday{2026, 3, 17};
+  s.AddRecord(yesterday, {2}, 8, "yesterday", {25}, 4, "tired");
+  s.Build();
+  s.OpenEditor(yesterday);
+  s.StepFor(2.6);
+  ASSERT_EQ(On(true), std::vector<int>{2});
+  s.Tap(kScreen, "Cancel");
+  s.StepFor(0.1);
+  ASSERT_EQ(s.Current(), ScreenId::MainMenuUI);
+  EXPECT_EQ(s.WrittenJournal(), nullptr);  // Cancel writes nothing
+
+  s.OpenEditor(today);
+  s.StepFor(0.2);
+  EXPECT_TRUE(On(true).empty());
+  EXPECT_TRUE(On(false).empty());
+  EXPECT_EQ(Strength(true), 0.0f);
+  EXPECT_EQ(Strength(false), 0.0f);
+  EXPECT_EQ(Story(true), "");
+  EXPECT_EQ(Story(false), "");
+  EXPECT_FALSE(CanConfirm());
+  EXPECT_FALSE(Loading());
+}
+
+TEST_F(MoodEditorTest, PicturesAndLabelsFollowTheLanguageWhenNextShown) {
+  s.Build();
+  s.OpenEditor(today);
+  auto picture = [&] { return Half(true)->emotionEntriesPooled.at(0)->image->sprite().name; };
+  auto title = [&] {
+    return s.Get<engine::ui::Text>(kScreen, "Form/Content/Positive/Band/Title")->text();
+  };
+  EXPECT_EQ(picture(), "pictures/emotions/happy_en.png");
+  EXPECT_EQ(title(), "Positive emotions");
+  s.Tap(kScreen, "Cancel");
+  s.StepFor(0.1);
+
+  s.texts->ToggleTranslation();
+  s.OpenEditor(today);
+  EXPECT_EQ(picture(), "pictures/emotions/happy_zh.png");
+  EXPECT_EQ(title(), "积极情绪");
+}
+
+}  // namespace
+}  // namespace journalscreens
