@@ -4,8 +4,10 @@
 #include "platform/core/scene.h"
 #include "screens/calendar/calendar_layout.h"
 #include "screens/main_menu/main_menu_layout.h"
+#include "screens/mood_editor/emotion_modify_layout.h"
 #include "screens/mood_view/mood_view_layout.h"
 #include "screens/placeholder/placeholder_window.h"
+#include "screens/profiles/profile_layout.h"
 
 namespace app {
 
@@ -37,8 +39,8 @@ void RegisterScreenTemplates(const AppAssets& assets) {
                               Game::UI::MainMenuTemplate(assets.catalog, assets.localization));
   Game::UI::RegisterCalenderTemplate(assets.catalog, assets.localization);
   Game::UI::RegisterEmotionViewTemplate(assets.catalog, assets.localization);
-  RegisterPlaceholder(ScreenId::ProfileUI, LocalizationKey::EmotionView_Profile, assets);
-  RegisterPlaceholder(ScreenId::EmotionModify, LocalizationKey::EmotionModify_Emotion, assets);
+  Game::UI::RegisterProfileTemplate(assets.catalog, assets.localization);
+  Game::UI::RegisterEmotionModifyTemplate(assets.catalog, assets.localization);
   RegisterPlaceholder(ScreenId::StatisticsUI, LocalizationKey::MainMenu_Statistics, assets);
   RegisterPlaceholder(ScreenId::SettingsUI, LocalizationKey::MainMenu_Settings, assets);
 }
@@ -49,6 +51,8 @@ Lumo::UI::UISettings DefaultScreenList() {
        {ScreenId::MainMenuUI, ScreenId::ProfileUI, ScreenId::CalenderUI, ScreenId::EmotionModify,
         ScreenId::EmotionView, ScreenId::StatisticsUI, ScreenId::SettingsUI})
     settings.screens.push_back({Lumo::UI::ToString(id), PathFor(id)});
+  settings.screens.push_back({"PopupMesage", "ui/PopupMessage"});
+  settings.screens.push_back({"Toast", "ui/Toast"});
   return settings;
 }
 

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/script_player.h"
+#include "platform/render/png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::ParseScript;
+using app::ScriptStep;
+
+TEST(ScriptParseTest, StepsCommentsAndBlankLines) {
+  std::string error;
+  const auto steps = ParseScript(
+      "# a demo\n"
+      "\n"
+      "  tap Canvas/Windows/MainMenu(Clone)/LanguageButton  \n"
+      "type 今天 很好\n"
+      "key Escape\n"
+      "wait 1.5\n"
+      "screenshot out/menu.png\n"
+      "quit\n",
+      &error);
+  ASSERT_TRUE(steps) << error;
+  ASSERT_EQ(steps->size(), 6u);
+  EXPECT_EQ((*steps)[0].kind, ScriptStep::Kind::Tap);
+  EXPECT_EQ((*steps)[0].argument, "Canvas/Windows/MainMenu(Clone)/LanguageButton");
+  EXPECT_EQ((*steps)[0].line, 3);
+  EXPECT_EQ((*steps)[1].argument, "今天 很好") << "inner spaces are typed";
+  EXPECT_EQ((*steps)[2].argument, "Escape");
+  EXPECT_DOUBLE_EQ((*steps)[3].seconds, 1.5);
+  EXPECT_EQ((*steps)[4].argument, "out/menu.png");
+  EXPECT_EQ((*steps)[5].kind, ScriptStep::Kind::Quit);
+}
+
+TEST(ScriptParseTest, BadLinesAreNamedByNumber) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"wait 1\njump Canvas\n", "line 2: unknown step 'jump'"},
+      {"wait soon\n", "line 1: wait needs a number of seconds, not 'soon'"},
+      {"wait -1\n", "line 1: wait needs a number of seconds, not '-1'"},
+      {"wait 1x\n", "line 1: wait needs a number of seconds, not '1x'"},
+      {"key Hyper\n", "line 1: unknown key 'Hyper'"},
+      {"tap\n", "line 1: tap needs an object path"},
+      {"screenshot\n", "line 1: screenshot needs a file name"},
+      {"type\n", "line 1: type needs a text"},
+      {"quit now\n", "line 1: quit takes nothing after it"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseScript(c.text, &error)) << c.text;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// The real program playing scripts headless against its real scene.
+class ScriptRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("MJ_APP_BINARY"), nullptr);
+    dir = fs::temp_directory_path() / ("mj-script-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  int Run(const std::string& script, std::string& output) {
+    const fs::path file = dir / "steps.txt";
+    std::ofstream(file) << script;
+    const fs::path out = dir / "out.txt";
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(std::getenv("MJ_APP_BINARY")) +
+        " --headless --data-dir " + (dir / "data").string() + " --config-dir " +
+        (dir / "config").string() + " --script " + file.string() + " >" + out.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    output = text.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  static std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path dir;
+};
+
+TEST_F(ScriptRunTest, NewUserSwitchesLanguageVisitsProfilesAndComesBackWithEscape) {
+  const std::string menu = "Canvas/Windows/MainMenu(Clone)";
+  std::string output;
+  const int code =
+      Run("wait 1.6\n"
+          "tap " +
+              menu +
+              "/LanguageButton\n"
+              "screenshot " +
+              (dir / "menu.png").string() +
+              "\n"
+              "tap " +
+              menu +
+              "/ProfileCard/ProfileButton\n"
+              "wait 0.5\n"
+              "key Escape\n"
+              "wait 0.5\n"
+              // Only possible when the menu is shown again.
+              "tap " +
+              menu +
+              "/LanguageButton\n"
+              "quit\n",
+          output);
+  ASSERT_EQ(code, 0) << output;
+  const auto shot = engine::render::ReadPngFile(dir / "menu.png");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->width, 1080);
+  EXPECT_EQ(shot->height, 1920);
+  EXPECT_TRUE(fs::exists(dir / "data" / "EmotionsData.txt")) << "closing commits the journal";
+  // Toggled twice: back to English, and remembered.
+  bool remembered = false;
+  for (const auto& entry : fs::directory_iterator(dir / "config"))
+    remembered |= ReadAll(entry.path()).find("English") != std::string::npos;
+  EXPECT_TRUE(remembered);
+}
+
+TEST_F(ScriptRunTest, StepsThatCannotRunEndTheAppWithAnError) {
+  std::string output;
+  EXPECT_EQ(Run("wait 0.2\ntap Canvas/Windows/Nowhere\nquit\n", output), 3);
+  EXPECT_NE(output.find("Script line 2: no object at Canvas/Windows/Nowhere"), std::string::npos)
+      << output;
+
+  // The statistics window exists but is not shown at start.
+  EXPECT_EQ(Run("tap Canvas/Windows/StatisticsUI(Clone)/BackButton\n", output), 3);
+  EXPECT_NE(output.find("is not shown"), std::string::npos) << output;
+
+  EXPECT_EQ(Run("wait 1\nfly away\n", output), 1);
+  EXPECT_NE(output.find("line 2: unknown step 'fly'"), std::string::npos) << output;
+}
+
+}  // namespace
