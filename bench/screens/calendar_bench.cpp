@@ -128,8 +128,12 @@ struct App {
     canvas->SetActive(false);
     canvas->AddComponent<engine::ui::Canvas>();
     canvas->AddComponent<engine::ui::GraphicRaycaster>();
-    engine::GameObject::Create("Windows", canvas)->AddComponent<Lumo::UI::WindowUILayer>();
-    engine::GameObject::Create("Panels", canvas)->AddComponent<Lumo::UI::PanelUILayer>();
+    auto* windows = engine::GameObject::Create("Windows", canvas);
+    windows->rect().Stretch();
+    windows->AddComponent<Lumo::UI::WindowUILayer>();
+    auto* panels = engine::GameObject::Create("Panels", canvas);
+    panels->rect().Stretch();
+    panels->AddComponent<Lumo::UI::PanelUILayer>();
     frame = canvas->AddComponent<Lumo::UI::UIFrame>();
     Lumo::UI::UISettings settings;
     settings.screens = {{"MainMenuUI", "bench/MainMenu"},
@@ -155,11 +159,16 @@ struct App {
   }
 };
 
+// One player runs at a time: switching between drawn and logic-only builds a new one.
 App& Shared(bool _render) {
-  static App logic(false);
-  if (!_render) return logic;
-  static App drawn(true);
-  return drawn;
+  static std::unique_ptr<App> app;
+  static bool drawn = false;
+  if (!app || drawn != _render) {
+    app.reset();
+    app = std::make_unique<App>(_render);
+    drawn = _render;
+  }
+  return *app;
 }
 
 // Opening the window: activation, the cards, the countdown check and the redraw with markers.

@@ -99,8 +99,14 @@ void CalendarScreenTest::BuildScreens() {
 
   engine::GameObject* canvas = ui.canvas();
   canvas->SetActive(false);
-  engine::GameObject::Create("Windows", canvas)->AddComponent<Lumo::UI::WindowUILayer>();
-  engine::GameObject::Create("Panels", canvas)->AddComponent<Lumo::UI::PanelUILayer>();
+  for (const char* name : {"Windows", "Panels"}) {
+    auto* layer = engine::GameObject::Create(name, canvas);
+    layer->rect().Stretch();
+    if (std::string(name) == "Windows")
+      layer->AddComponent<Lumo::UI::WindowUILayer>();
+    else
+      layer->AddComponent<Lumo::UI::PanelUILayer>();
+  }
   frame = canvas->AddComponent<Lumo::UI::UIFrame>();
   Lumo::UI::UISettings settings;
   settings.screens = {{"MainMenuUI", "test/MainMenu"},

@@ -55,7 +55,7 @@ engine::Prefab EntryTemplate(const std::shared_ptr<const DayMoodAsset>& _catalog
 engine::ui::Text* Caption(engine::GameObject* _parent, const std::string& _name,
                           engine::Vector2 _position, float _width, ScreenTexts* _captions,
                           LocalizationKey _key) {
-  auto* label = Kit::Label(Kit::Box(_parent, _name, _position, {_width, 48}), "", Kit::Caption());
+  auto* label = Kit::Label(Kit::Box(_parent, _name, _position, {_width, 56}), "", Kit::Caption());
   _captions->Add(label, _key);
   return label;
 }
@@ -80,9 +80,9 @@ EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name
 
   const float x = T::CARD_PADDING + 16, inner = T::CONTENT_WIDTH - x - T::CARD_PADDING;
   half->emotionTitle =
-      Kit::Label(Kit::Box(card, "Title", {x, T::SPACE_S}, {inner, 64}), "", Kit::Section());
+      Kit::Label(Kit::Box(card, "Title", {x, T::SPACE_S - 4}, {inner, 76}), "", Kit::Section());
 
-  Caption(card, "EmotionsCaption", {x, 100}, inner, _captions,
+  Caption(card, "EmotionsCaption", {x, 96}, inner, _captions,
           LocalizationKey::EmotionView_Emotions);
   auto* content = Kit::Box(card, "Content", {x, 152}, {inner, kEntrySize});
   auto* row = content->AddComponent<engine::ui::HorizontalLayoutGroup>();
@@ -90,7 +90,7 @@ EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name
   row->childAlignment = engine::TextAnchor::MiddleLeft;
   half->content = content;
 
-  Caption(card, "StrengthCaption", {x, 312}, inner, _captions,
+  Caption(card, "StrengthCaption", {x, 306}, inner, _captions,
           LocalizationKey::EmotionView_Strength);
   auto* barObject = Kit::Box(card, "Strength", {x, 372}, {inner - 200, 28});
   Kit::Panel(barObject, T::SECONDARY_BUTTON, 14)->SetRaycastTarget(false);
@@ -111,7 +111,7 @@ EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name
   half->strengthInText = Kit::Label(
       Kit::Box(card, "StrengthValue", {x + inner - 180, 346}, {180, 80}), "", valueStyle);
 
-  Caption(card, "StoryCaption", {x, 440}, inner, _captions, LocalizationKey::EmotionView_Story);
+  Caption(card, "StoryCaption", {x, 434}, inner, _captions, LocalizationKey::EmotionView_Story);
   auto storyStyle = Kit::Body();
   storyStyle.alignment = engine::TextAnchor::UpperLeft;
   auto* story = Kit::Label(
@@ -146,14 +146,14 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
       Kit::Box(&_root, "Info", {T::SCREEN_MARGIN, kInfoY}, {T::CONTENT_WIDTH, kInfoHeight});
   Kit::Card(info);
   const float column = (T::CONTENT_WIDTH - 2 * T::CARD_PADDING) / 2;
-  Caption(info, "ProfileCaption", {T::CARD_PADDING, 28}, column, captions,
+  Caption(info, "ProfileCaption", {T::CARD_PADDING, 22}, column, captions,
           LocalizationKey::EmotionView_Profile);
   auto valueStyle = Kit::Section();
   auto* name = Kit::Label(Kit::Box(info, "ProfileName", {T::CARD_PADDING, 80}, {column - 16, 72}),
                           "", valueStyle);
   name->SetEllipsis(true);
   controller->profileName = name;
-  Caption(info, "DateCaption", {T::CARD_PADDING + column, 28}, column, captions,
+  Caption(info, "DateCaption", {T::CARD_PADDING + column, 22}, column, captions,
           LocalizationKey::EmotionView_Date);
   controller->date = Kit::Label(
       Kit::Box(info, "Date", {T::CARD_PADDING + column, 80}, {column, 72}), "", valueStyle);

@@ -1,0 +1,73 @@
+// Renders the calendar and the mood view on the headless canvas in both languages. With
+// MJ_SCREENSHOT_DIR set the pictures are written there (docs/screenshots holds the committed ones).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "calendar_fixture.h"
+#include "platform/render/png.h"
+
+namespace calendartest {
+namespace {
+
+using engine::DateTime;
+
+class CalendarRenderTest : public CalendarScreenTest {
+ protected:
+  CalendarRenderTest() : CalendarScreenTest(true) {}
+
+  void Build() {
+    catalog->editTime = 24ull * 3600 * 1000;
+    const auto me = AddProfile("Mia", true);
+    const DateTime today = Today();
+    const float scores[][2] = {{7.5f, 2}, {6, 3.5f}, {8.2f, 1}, {4, 6}, {9, 0.5f}, {5.5f, 4}};
+    for (int i = 0; i < 6; ++i)
+      AddRecord(me, today.AddDays(-3 * i - 2), scores[i][0], scores[i][1], {i % 12, (i + 5) % 12},
+                {20 + i}, std::string("A walk by the river."));
+    AddRecord(me, today, 7.25f, 2, {0, 3, 7}, {21, 24},
+              std::string("Coffee with Anna in the sun, then a long call with my sister. "
+                          "Tired in the evening but content."),
+              NowMs() - 2 * 3600 * 1000);
+    BuildScreens();
+  }
+
+  // Draws the current frame; checks it shows a real screen and writes it when asked.
+  void Shoot(const std::string& _name) {
+    StepFor(0.5);
+    const engine::render::Image image = ui.Capture();
+    ASSERT_EQ(image.width, 1080);
+    ASSERT_EQ(image.height, 1920);
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < image.height; y += 7)
+      for (int x = 0; x < image.width; x += 7)
+        colours.insert(image.At(x, y, 0) << 16 | image.At(x, y, 1) << 8 | image.At(x, y, 2));
+    EXPECT_GT(colours.size(), 40u) << _name << " looks blank";
+    if (const char* dir = std::getenv("MJ_SCREENSHOT_DIR"); dir && *dir) {
+      EXPECT_TRUE(engine::render::WritePngFile(std::filesystem::path(dir) / _name, image));
+    }
+  }
+};
+
+TEST_F(CalendarRenderTest, CalendarAndViewInBothLanguages) {
+  StartAt(DateTime(2026, 3, 18, 21, 30, 0));
+  Build();
+  for (const char* language : {"en", "zh"}) {
+    SCOPED_TRACE(language);
+    if (std::string(language) == "zh") texts->ToggleTranslation();
+    OpenCalendar();
+    ASSERT_EQ(Current(), ScreenId::CalenderUI);
+    Shoot(std::string("calendar-") + language + ".png");
+    frame->OpenWindow(ScreenId::EmotionView,
+                      std::make_shared<Game::UI::EmotionViewProperties>(Today()));
+    Step();
+    ASSERT_EQ(Current(), ScreenId::EmotionView);
+    Shoot(std::string("mood-view-") + language + ".png");
+    frame->CloseCurrentWindow();
+    frame->CloseCurrentWindow();
+    StepFor(0.2);
+  }
+}
+
+}  // namespace
+}  // namespace calendartest
