@@ -1,13 +1,13 @@
 #include "screens/calendar/calendar_layout.h"
 
 #include "common/count_down.h"
+#include "common/ui/localize_component.h"
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
 #include "platform/ui/date_picker.h"
 #include "screens/calendar/calender_controller.h"
 #include "screens/calendar/day_cell_mood.h"
 #include "screens/calendar/emotion_data.h"
-#include "screens/calendar/screen_texts.h"
 #include "screens/theme.h"
 #include "screens/widgets/layout_kit.h"
 
@@ -27,6 +27,15 @@ constexpr float kCardsY = kPickerY + kPickerHeight + T::SPACE_S;
 constexpr float kCardHeight = 440;
 constexpr float kCardWidth = (T::CONTENT_WIDTH - T::SPACE_S) / 2;
 constexpr float kModifyY = kCardsY + kCardHeight + T::SPACE_M;
+
+// A fixed caption in the current language, translated each time it is shown.
+void Localize(engine::ui::Text* _label, LocalizationKey _key,
+              const std::shared_ptr<LocalizationDataAsset>& _texts) {
+  auto* localize = _label->gameObject()->AddComponent<Game::Model::Metadata::LocalizeComponent>();
+  localize->localizationAsset = _texts;
+  localize->localizationKey = _key;
+  localize->textComponent = _label;
+}
 
 // The marker on a day cell: a dot under the day's number, hidden until the day has a record.
 void DecorateCell(engine::GameObject& _cell, const std::shared_ptr<const DayMoodAsset>& _catalog) {
@@ -95,9 +104,6 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
            const std::shared_ptr<LocalizationDataAsset>& _texts) {
   _root.rect().Stretch();
   Kit::Panel(&_root, T::BACKGROUND);
-  // Fixed captions go first so the controller's own texts are set after them on every show.
-  auto* captions = _root.AddComponent<ScreenTexts>();
-  captions->localizationAsset = _texts;
   auto* controller = _root.AddComponent<CalenderController>();
   controller->localizationDataAsset = _texts;
   controller->dayMoodAsset = _catalog;
@@ -111,12 +117,12 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   auto* title = Kit::Label(
       Kit::Box(&_root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, kHeaderY}, {520, 120}), "",
       Kit::Title());
-  captions->Add(title, LocalizationKey::MainMenu_Calender);
+  Localize(title, LocalizationKey::MainMenu_Calender, _texts);
   auto* report =
       Kit::Button(Kit::Box(&_root, "Report",
                            {T::CANVAS_WIDTH - T::SCREEN_MARGIN - 330, kHeaderY + 10}, {330, 100}),
                   Kit::ButtonKind::Secondary, "");
-  captions->Add(Kit::ButtonLabel(report), LocalizationKey::Calender_Report);
+  Localize(Kit::ButtonLabel(report), LocalizationKey::Calender_Report, _texts);
   report->onClick.AddListener([controller] { controller->MoodsReportClicked(); });
 
   // The month grid on a card.

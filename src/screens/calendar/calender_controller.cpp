@@ -36,7 +36,7 @@ void CalenderController::Awake() {
   listening_ = true;
   picker->onDaySelected.AddListener([this](engine::DateTime _date) { OnDateSelected(_date); });
   picker->cellRedrawn.AddListener([this](engine::ui::DayCell& _cell) { MarkDay(_cell); });
-  shownMonth_ = picker->VisibleDate();
+  picker->onMonthChanged.AddListener([this](engine::DateTime) { OnMonthChange(); });
 }
 
 void CalenderController::OnEnable() {
@@ -87,15 +87,6 @@ void CalenderController::MarkDay(engine::ui::DayCell& _cell) {
   }
   if (auto* marker = _cell.GetComponent<DayCellMood>(); marker && GameManager::HasInstance())
     marker->MoodIsSetForThisDate(LoadedJournal() && dayIndex_.HasRecord(_cell.date));
-
-  // The last cell: the redraw is complete; a new month means new averages.
-  if (picker && !picker->cells().empty() && picker->cells().back() == &_cell) {
-    const engine::DateTime month = picker->VisibleDate();
-    if (month != shownMonth_) {
-      shownMonth_ = month;
-      OnMonthChange();
-    }
-  }
 }
 
 void CalenderController::OnMonthChange() {
@@ -119,7 +110,7 @@ void CalenderController::MoodsReportClicked() {
 }
 
 void CalenderController::OnDateSelected(const engine::DateTime& _selectedDate) {
-  GameLogger::Log(this, "Selected Date: " + _selectedDate.ToString());
+  GameLogger::Log(this, "Selected Date: " + engine::ui::DatePicker::DateText(_selectedDate));
   auto* state = LoadedJournal();
   if (!state) return;
   if (state->ExpressionOfDayExists(_selectedDate)) {

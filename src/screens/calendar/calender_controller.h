@@ -62,7 +62,6 @@ class CalenderController : public BaseWindow<> {
   void OpenMoodWindow(Lumo::UI::ScreenId _id, const engine::DateTime& _date);
 
   DayMoodIndex dayIndex_;
-  engine::DateTime shownMonth_;
   bool listening_ = false;
 };
 

@@ -36,13 +36,6 @@ void SetShown(const engine::Ref<engine::GameObject>& _object, bool _shown) {
 
 }  // namespace
 
-engine::DateTime EmotionData::ShownDay(engine::ui::DatePicker& _picker) {
-  const engine::DateTime month = _picker.VisibleDate();
-  const int day = std::min(engine::DateTime::Today().Day(),
-                           engine::DateTime::DaysInMonth(month.Year(), month.Month()));
-  return engine::DateTime(month.Year(), month.Month(), day);
-}
-
 void EmotionData::OnEnable() {
   auto* texts = localizationDataAsset.get();
   if (dayMoodAsset) {
@@ -57,7 +50,7 @@ void EmotionData::OnEnable() {
   auto* picker = datePicker.get();
   if (!dayMoodAsset || !state || !picker) return;
 
-  const auto record = state->ExpressionOfDay(ShownDay(*picker), 0);
+  const auto record = state->ExpressionOfDay(picker->VisibleDate(), 0);
   const std::string scoreCaption =
       texts ? texts->GetLocalizedText(LocalizationKey::Calender_MoodScore) : std::string();
   if (record) {

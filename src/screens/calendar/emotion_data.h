@@ -44,10 +44,6 @@ class EmotionData : public engine::Component {
   // Bound to the card's add button.
   void AddMoodClicked();
 
-  // The day a card describes: the picker's visible month on today's day of the month (clamped to
-  // the month's length), so a freshly opened calendar shows today.
-  static engine::DateTime ShownDay(engine::ui::DatePicker& _picker);
-
  protected:
   void OnEnable() override;
 };

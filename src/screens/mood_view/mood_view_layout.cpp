@@ -1,12 +1,12 @@
 #include "screens/mood_view/mood_view_layout.h"
 
 #include "common/count_down.h"
+#include "common/ui/localize_component.h"
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
-#include "screens/calendar/screen_texts.h"
 #include "screens/mood_editor/emotion_entry.h"
 #include "screens/mood_view/emotion_view_controller.h"
 #include "screens/mood_view/emotion_view_data.h"
@@ -52,18 +52,27 @@ engine::Prefab EntryTemplate(const std::shared_ptr<const DayMoodAsset>& _catalog
                         }};
 }
 
+// A fixed caption in the current language, translated each time it is shown.
+void Localize(engine::ui::Text* _label, LocalizationKey _key,
+              const std::shared_ptr<LocalizationDataAsset>& _texts) {
+  auto* localize = _label->gameObject()->AddComponent<Game::Model::Metadata::LocalizeComponent>();
+  localize->localizationAsset = _texts;
+  localize->localizationKey = _key;
+  localize->textComponent = _label;
+}
+
 engine::ui::Text* Caption(engine::GameObject* _parent, const std::string& _name,
-                          engine::Vector2 _position, float _width, ScreenTexts* _captions,
+                          engine::Vector2 _position, float _width,
+                          const std::shared_ptr<LocalizationDataAsset>& _texts,
                           LocalizationKey _key) {
   auto* label = Kit::Label(Kit::Box(_parent, _name, _position, {_width, 56}), "", Kit::Caption());
-  _captions->Add(label, _key);
+  Localize(label, _key, _texts);
   return label;
 }
 
 EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name, float _y,
                            bool _isPositive, const std::shared_ptr<const DayMoodAsset>& _catalog,
-                           const std::shared_ptr<LocalizationDataAsset>& _texts,
-                           ScreenTexts* _captions) {
+                           const std::shared_ptr<LocalizationDataAsset>& _texts) {
   auto* card = Kit::Box(_parent, _name, {T::SCREEN_MARGIN, _y}, {T::CONTENT_WIDTH, kHalfHeight});
   auto* bg = Kit::Panel(card, T::CARD, T::CARD_RADIUS);
   bg->SetRaycastTarget(false);
@@ -82,16 +91,14 @@ EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name
   half->emotionTitle =
       Kit::Label(Kit::Box(card, "Title", {x, T::SPACE_S - 4}, {inner, 76}), "", Kit::Section());
 
-  Caption(card, "EmotionsCaption", {x, 96}, inner, _captions,
-          LocalizationKey::EmotionView_Emotions);
+  Caption(card, "EmotionsCaption", {x, 96}, inner, _texts, LocalizationKey::EmotionView_Emotions);
   auto* content = Kit::Box(card, "Content", {x, 152}, {inner, kEntrySize});
   auto* row = content->AddComponent<engine::ui::HorizontalLayoutGroup>();
   row->spacing = T::SPACE_S;
   row->childAlignment = engine::TextAnchor::MiddleLeft;
   half->content = content;
 
-  Caption(card, "StrengthCaption", {x, 306}, inner, _captions,
-          LocalizationKey::EmotionView_Strength);
+  Caption(card, "StrengthCaption", {x, 306}, inner, _texts, LocalizationKey::EmotionView_Strength);
   auto* barObject = Kit::Box(card, "Strength", {x, 372}, {inner - 200, 28});
   Kit::Panel(barObject, T::SECONDARY_BUTTON, 14)->SetRaycastTarget(false);
   auto* fill = Kit::Box(barObject, "Fill", {0, 0}, {0, 28});
@@ -111,7 +118,7 @@ EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name
   half->strengthInText = Kit::Label(
       Kit::Box(card, "StrengthValue", {x + inner - 180, 346}, {180, 80}), "", valueStyle);
 
-  Caption(card, "StoryCaption", {x, 434}, inner, _captions, LocalizationKey::EmotionView_Story);
+  Caption(card, "StoryCaption", {x, 434}, inner, _texts, LocalizationKey::EmotionView_Story);
   auto storyStyle = Kit::Body();
   storyStyle.alignment = engine::TextAnchor::UpperLeft;
   auto* story = Kit::Label(
@@ -125,8 +132,6 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
            const std::shared_ptr<LocalizationDataAsset>& _texts) {
   _root.rect().Stretch();
   Kit::Panel(&_root, T::BACKGROUND);
-  auto* captions = _root.AddComponent<ScreenTexts>();
-  captions->localizationAsset = _texts;
   auto* controller = _root.AddComponent<EmotionViewController>();
   controller->localizationDataAsset = _texts;
   controller->dayMoodAsset = _catalog;
@@ -139,29 +144,28 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   auto* title = Kit::Label(
       Kit::Box(&_root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, kHeaderY}, {700, 120}), "",
       Kit::Title());
-  captions->Add(title, LocalizationKey::EmotionView_Emotions);
+  Localize(title, LocalizationKey::EmotionView_Emotions, _texts);
 
   // Who and when.
   auto* info =
       Kit::Box(&_root, "Info", {T::SCREEN_MARGIN, kInfoY}, {T::CONTENT_WIDTH, kInfoHeight});
   Kit::Card(info);
   const float column = (T::CONTENT_WIDTH - 2 * T::CARD_PADDING) / 2;
-  Caption(info, "ProfileCaption", {T::CARD_PADDING, 22}, column, captions,
+  Caption(info, "ProfileCaption", {T::CARD_PADDING, 22}, column, _texts,
           LocalizationKey::EmotionView_Profile);
   auto valueStyle = Kit::Section();
   auto* name = Kit::Label(Kit::Box(info, "ProfileName", {T::CARD_PADDING, 80}, {column - 16, 72}),
                           "", valueStyle);
   name->SetEllipsis(true);
   controller->profileName = name;
-  Caption(info, "DateCaption", {T::CARD_PADDING + column, 22}, column, captions,
+  Caption(info, "DateCaption", {T::CARD_PADDING + column, 22}, column, _texts,
           LocalizationKey::EmotionView_Date);
   controller->date = Kit::Label(
       Kit::Box(info, "Date", {T::CARD_PADDING + column, 80}, {column, 72}), "", valueStyle);
 
-  controller->positiveMoods =
-      BuildHalf(&_root, "PositiveHalf", kPositiveY, true, _catalog, _texts, captions);
+  controller->positiveMoods = BuildHalf(&_root, "PositiveHalf", kPositiveY, true, _catalog, _texts);
   controller->negativeMoods =
-      BuildHalf(&_root, "NegativeHalf", kNegativeY, false, _catalog, _texts, captions);
+      BuildHalf(&_root, "NegativeHalf", kNegativeY, false, _catalog, _texts);
 
   // The modify button (its label is the countdown) and the picture export.
   const float exportWidth = 300;
@@ -177,7 +181,7 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
       Kit::Box(&_root, "ExportPNG", {T::CANVAS_WIDTH - T::SCREEN_MARGIN - exportWidth, kButtonsY},
                {exportWidth, T::BUTTON_HEIGHT}),
       Kit::ButtonKind::Secondary, "");
-  captions->Add(Kit::ButtonLabel(png), LocalizationKey::Statistics_SaveInPNG);
+  Localize(Kit::ButtonLabel(png), LocalizationKey::Statistics_SaveInPNG, _texts);
   png->onClick.AddListener([controller] { controller->ExportAsPNG(); });
   controller->countDownUpdate = _root.AddComponent<Lumo::Common::Utilities::CountDownUpdate>();
 }
