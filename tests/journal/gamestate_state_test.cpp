@@ -245,8 +245,8 @@ TEST(NotifierDataRecord, NotifyAtCountsDaysFromTheDayItIsRead) {
       {"Weekly", engine::DateTime(2021, 5, 1), std::nullopt},
   };
   for (const auto& c : cases) {
-    // Under TZ=UTC the local day is the UTC day.
-    engine::ScopedNowOverride now([&] { return c.readOn; });
+    // readOn is a local time; the clock gives the instant.
+    engine::ScopedNowOverride now([&] { return c.readOn.ToUniversalTime(); });
     const NotifierData slot(c.name, 8, 5, 1);
     EXPECT_EQ(slot.NotifyAt(), c.at) << c.name;
   }
