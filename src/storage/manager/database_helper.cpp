@@ -75,7 +75,8 @@ bool DatabaseHelper::SaveDataLocally() {
     local->CopyData(gameState->DailyExpressions(), gameState->ProfileData(),
                     gameState->NotifierData());
   Lumo::Common::Json::WriteInto(jsonBuffer_, local);
-  GameLogger::Log(this, "SaveDataLocally: " + jsonBuffer_);
+  // The whole journal is in these lines: build them only when they will be written.
+  if (GameLogger::IsLogging()) GameLogger::Log(this, "SaveDataLocally: " + jsonBuffer_);
   try {
     ResourceHelper::SaveToPersistentData(FILE_NAME, jsonBuffer_, true);
     return true;
@@ -89,8 +90,9 @@ bool DatabaseHelper::SaveDataLocally() {
 
 void DatabaseHelper::UpdateGameStateOfUser(std::function<void()> _onSuccess) {
   const bool signedIn = FirebaseUserLoggedIn();
-  GameLogger::Log(this, "UpdateGameStateOfUser...!" + UtilityJson::ToJSON(gameState) +
-                            "   FirebaseUserLoggedIn: " + Flag(signedIn));
+  if (GameLogger::IsLogging())
+    GameLogger::Log(this, "UpdateGameStateOfUser...!" + UtilityJson::ToJSON(gameState) +
+                              "   FirebaseUserLoggedIn: " + Flag(signedIn));
   if (!SaveDataLocally()) {
     // Not written: keep the change pending so the next commit (a pause or the quit) tries again.
     if (gameState) gameState->isDataUpdated = true;
