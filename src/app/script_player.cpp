@@ -89,6 +89,17 @@ std::optional<std::vector<ScriptStep>> ParseScript(const std::string& text, std:
     if (verb == "tap") {
       if (rest.empty()) return fail("tap needs an object path");
       step.kind = ScriptStep::Kind::Tap;
+    } else if (verb == "scroll") {
+      const auto gap = rest.find_first_of(" \t");
+      const std::string amount = rest.substr(0, gap);
+      double lines = 0;
+      const auto [end, ec] = std::from_chars(amount.data(), amount.data() + amount.size(), lines);
+      if (ec != std::errc() || end != amount.data() + amount.size() || !std::isfinite(lines) ||
+          gap == std::string::npos)
+        return fail("scroll needs a number of lines and an object path");
+      step.kind = ScriptStep::Kind::Scroll;
+      step.seconds = lines;
+      step.argument = Trim(rest.substr(gap + 1));
     } else if (verb == "type") {
       // Everything after the first space is typed as written, inner spaces included.
       step.kind = ScriptStep::Kind::Type;
@@ -145,9 +156,28 @@ engine::Routine ScriptPlayer::Play() {
           co_return;
         }
         const engine::Vector2 at = target->rect().WorldRect().center();
+        const engine::render::SizeI canvas = backend->renderer().canvasSize();
+        if (at.x < 0 || at.y < 0 || at.x >= canvas.w || at.y >= canvas.h) {
+          Fail(step, step.argument + " is outside the canvas (scroll to it first)");
+          co_return;
+        }
         backend->Push(Pointer(engine::PlatformEvent::Type::PointerDown, at));
         co_await engine::NextFrame{};
         backend->Push(Pointer(engine::PlatformEvent::Type::PointerUp, at));
+        co_await engine::NextFrame{};
+        break;
+      }
+      case ScriptStep::Kind::Scroll: {
+        engine::GameObject* target = FindByPath(step.argument);
+        if (!target || !target->activeInHierarchy()) {
+          Fail(step, "no shown object at " + step.argument);
+          co_return;
+        }
+        engine::PlatformEvent e =
+            Pointer(engine::PlatformEvent::Type::Wheel, target->rect().WorldRect().center());
+        // Wheel lines count up = away from the user; a script's positive lines go down the page.
+        e.dy = static_cast<float>(-step.seconds);
+        backend->Push(e);
         co_await engine::NextFrame{};
         break;
       }

@@ -14,15 +14,16 @@ namespace app {
 
 // One line of a script.
 struct ScriptStep {
-  enum class Kind { Tap, Type, Key, Wait, Screenshot, Quit };
+  enum class Kind { Tap, Scroll, Type, Key, Wait, Screenshot, Quit };
   Kind kind = Kind::Wait;
   std::string argument;  // object path, text, key name or file
-  double seconds = 0;    // wait
+  double seconds = 0;    // wait; wheel lines for scroll
   int line = 0;          // in the script file, for messages
 };
 
 // Reads a script: one step a line, `#` starts a comment line, blank lines are skipped.
 //   tap <object path>      press and release at the centre of the object ("Canvas/Windows/...")
+//   scroll <lines> <object path>  mouse wheel over the object (positive: towards the end)
 //   type <text>            text as the keyboard commits it (any Unicode)
 //   key <name>             Enter, Escape, Tab, Backspace, Delete, Left, Right, Up, Down, Home, End,
 //                          Space

@@ -25,20 +25,24 @@ TEST(ScriptParseTest, StepsCommentsAndBlankLines) {
       "  tap Canvas/Windows/MainMenu(Clone)/LanguageButton  \n"
       "type 今天 很好\n"
       "key Escape\n"
+      "scroll -2.5 Canvas/Windows/EmotionModify(Clone)/Form\n"
       "wait 1.5\n"
       "screenshot out/menu.png\n"
       "quit\n",
       &error);
   ASSERT_TRUE(steps) << error;
-  ASSERT_EQ(steps->size(), 6u);
+  ASSERT_EQ(steps->size(), 7u);
   EXPECT_EQ((*steps)[0].kind, ScriptStep::Kind::Tap);
   EXPECT_EQ((*steps)[0].argument, "Canvas/Windows/MainMenu(Clone)/LanguageButton");
   EXPECT_EQ((*steps)[0].line, 3);
   EXPECT_EQ((*steps)[1].argument, "今天 很好") << "inner spaces are typed";
   EXPECT_EQ((*steps)[2].argument, "Escape");
-  EXPECT_DOUBLE_EQ((*steps)[3].seconds, 1.5);
-  EXPECT_EQ((*steps)[4].argument, "out/menu.png");
-  EXPECT_EQ((*steps)[5].kind, ScriptStep::Kind::Quit);
+  EXPECT_EQ((*steps)[3].kind, ScriptStep::Kind::Scroll);
+  EXPECT_DOUBLE_EQ((*steps)[3].seconds, -2.5);
+  EXPECT_EQ((*steps)[3].argument, "Canvas/Windows/EmotionModify(Clone)/Form");
+  EXPECT_DOUBLE_EQ((*steps)[4].seconds, 1.5);
+  EXPECT_EQ((*steps)[5].argument, "out/menu.png");
+  EXPECT_EQ((*steps)[6].kind, ScriptStep::Kind::Quit);
 }
 
 TEST(ScriptParseTest, BadLinesAreNamedByNumber) {
@@ -53,6 +57,8 @@ TEST(ScriptParseTest, BadLinesAreNamedByNumber) {
       {"wait 1x\n", "line 1: wait needs a number of seconds, not '1x'"},
       {"key Hyper\n", "line 1: unknown key 'Hyper'"},
       {"tap\n", "line 1: tap needs an object path"},
+      {"scroll Canvas/Form\n", "line 1: scroll needs a number of lines and an object path"},
+      {"scroll 3\n", "line 1: scroll needs a number of lines and an object path"},
       {"screenshot\n", "line 1: screenshot needs a file name"},
       {"type\n", "line 1: type needs a text"},
       {"quit now\n", "line 1: quit takes nothing after it"},
