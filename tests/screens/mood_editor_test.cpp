@@ -235,5 +235,29 @@ TEST_F(MoodEditorTest, PicturesAndLabelsFollowTheLanguageWhenNextShown) {
   EXPECT_EQ(title(), "积极情绪");
 }
 
+TEST_F(MoodEditorTest, TabReachesEveryFieldAndTheFormScrollsToShowIt) {
+  s.Build();
+  s.OpenEditor(today);
+  auto* story = Half(false)->moodStory.get();
+  engine::GameObject* form = s.Find(kScreen, "Form");
+  for (int i = 0; i < 80 && s.ui.ui().focused() != story; ++i) s.ui.Key(engine::Key::Tab);
+  ASSERT_EQ(s.ui.ui().focused(), story);
+  s.Step();
+  const engine::Rect view = form->rect().WorldRect();
+  const engine::Rect field = story->gameObject()->rect().WorldRect();
+  EXPECT_GE(field.y, view.y);
+  EXPECT_LE(field.yMax(), view.yMax());
+  s.ui.Type("写下来 written");
+  EXPECT_EQ(Story(false), "写下来 written");
+
+  // Space switches a focused emotion on, as a tap does.
+  auto* last = Half(false)->emotionEntriesPooled.back()->toggle.get();
+  for (int i = 0; i < 80 && s.ui.ui().focused() != last; ++i)
+    s.ui.Key(engine::Key::Tab, engine::ModShift);
+  ASSERT_EQ(s.ui.ui().focused(), last);
+  s.ui.Key(engine::Key::Space);
+  EXPECT_TRUE(last->isOn());
+}
+
 }  // namespace
 }  // namespace journalscreens

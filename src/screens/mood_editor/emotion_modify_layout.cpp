@@ -14,6 +14,7 @@
 #include "screens/mood_editor/emotion_modify_data.h"
 #include "screens/mood_editor/selection_mark.h"
 #include "screens/profiles/line_icon.h"
+#include "screens/profiles/scroll_to_focus.h"
 #include "screens/theme.h"
 #include "screens/widgets/highligt_on_no_data.h"
 #include "screens/widgets/layout_kit.h"
@@ -331,6 +332,7 @@ void BuildScreen(engine::GameObject& root, const std::shared_ptr<const DayMoodAs
   stack->fitHeight = true;
   scroll->SetContent(column);
   scroll->SetViewport(viewport);
+  viewport->AddComponent<ScrollToFocus>();
   controller->positiveMood = BuildHalf(column, "Positive", true, controller, catalog, table);
   controller->negativeMood = BuildHalf(column, "Negative", false, controller, catalog, table);
 

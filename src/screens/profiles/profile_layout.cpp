@@ -16,6 +16,7 @@
 #include "screens/profiles/profile_add_panel.h"
 #include "screens/profiles/profile_controller.h"
 #include "screens/profiles/profile_entry.h"
+#include "screens/profiles/scroll_to_focus.h"
 #include "screens/theme.h"
 #include "screens/widgets/layout_kit.h"
 
@@ -222,6 +223,7 @@ void BuildList(engine::GameObject* list, ProfileController* controller) {
   column->fitHeight = true;
   scroll->SetContent(content);
   scroll->SetViewport(viewport);
+  viewport->AddComponent<ScrollToFocus>();
   controller->content = content;
 
   const float wide = (T::CONTENT_WIDTH - T::SPACE_S) / 2;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/core/component.h"
+
+namespace Game::UI {
+
+// Keeps the widget with keyboard focus inside its scroll list: after Tab moves the focus to a
+// field below the visible part, the list scrolls just far enough to show it. Sits on the object
+// with the ScrollRect.
+class ScrollToFocus : public engine::Component {
+ public:
+  float margin = 24;  // canvas units left between the widget and the list's edge
+
+ protected:
+  void OnEnable() override { SetWantsUpdate(true); }
+  void OnDisable() override { SetWantsUpdate(false); }
+  void Update() override;
+
+ private:
+  const engine::Component* shown_ = nullptr;
+};
+
+}  // namespace Game::UI
