@@ -16,7 +16,7 @@ namespace {
 
 constexpr float LANGUAGE_WIDTH = 300;
 constexpr float CARD_TOP = 240;
-constexpr float CARD_HEIGHT = 820;
+constexpr float CARD_HEIGHT = 720;
 constexpr float PICTURE_SIZE = 440;
 constexpr float BUTTONS_TOP = CARD_TOP + CARD_HEIGHT + T::SPACE_XL;
 
