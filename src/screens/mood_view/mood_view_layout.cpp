@@ -168,7 +168,7 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
       BuildHalf(&_root, "NegativeHalf", kNegativeY, false, _catalog, _texts);
 
   // The modify button (its label is the countdown) and the picture export.
-  const float exportWidth = 300;
+  const float exportWidth = 340;
   auto* modify =
       Kit::Button(Kit::Box(&_root, "Modify", {T::SCREEN_MARGIN, kButtonsY},
                            {T::CONTENT_WIDTH - exportWidth - T::SPACE_S, T::BUTTON_HEIGHT}),
