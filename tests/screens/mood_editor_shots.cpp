@@ -46,7 +46,9 @@ bool Shots(const std::filesystem::path& folder, const std::string& language,
     ok &= Save(s, folder, "profiles-list-" + suffix);
     s.Tap("ProfileUI", "List/Edit");
     ok &= Save(s, folder, "profiles-list-edit-" + suffix);
-    s.Tap("ProfileUI", "List/Edit");
+    s.ui.Tap(s.ui.CentreOf(s.Find("ProfileUI", "List/Viewport/Content")->GetChild(0)));
+    ok &= Save(s, folder, "profiles-form-edit-" + suffix);
+    s.Tap("ProfileUI", "Form/Cancel");
     s.Tap("ProfileUI", "List/Add");
     ok &= Save(s, folder, "profiles-form-" + suffix);
   }

@@ -163,10 +163,10 @@ void BuildForm(engine::GameObject* form, ProfileController* controller,
   // The picture list: a narrow column of the catalog's profile pictures.
   auto* chooser =
       Kit::Centred(card, "Chooser", T::SPACE_XL + FORM_PICTURE + T::SPACE_M, {CHOOSER_WIDTH, 96});
-  auto* chooserButton = Kit::Button(chooser, Kit::ButtonKind::Secondary, "", 48);
-  chooserButton->SetEnabled(false);  // the dropdown below takes the taps
+  auto* chooserBackground = Kit::Panel(chooser, T::SECONDARY_BUTTON, 48);
   Icon(chooser, "Icon", LineIcon::Shape::Pencil, {44, 44}, T::TEXT);
   auto* dropdown = chooser->AddComponent<engine::ui::Dropdown>();
+  dropdown->SetTargetGraphic(chooserBackground);
   dropdown->SetCaptionImage(shown);
   dropdown->SetRowHeight(T::TOUCH_TARGET + 8);
   dropdown->SetListColors(T::SECONDARY_BUTTON, T::TEXT);
