@@ -42,11 +42,6 @@ class ProfileAddPanel : public engine::Component {
   void ImageClicked();
   void OnProfileNameChange() {}
 
-  // The profile being edited; null while adding.
-  const std::shared_ptr<Game::Model::Metadata::ProfileData>& EditedProfile() const {
-    return profileData;
-  }
-
  protected:
   void OnEnable() override;
 
