@@ -11,6 +11,7 @@
 #include "screens/mood_view/mood_view_layout.h"
 #include "uiframe/layers/panel_ui_layer.h"
 #include "uiframe/layers/window_ui_layer.h"
+#include "uiframe/messages/message_templates.h"
 
 namespace calendartest {
 
@@ -23,6 +24,11 @@ namespace {
 class MenuStandIn : public Game::UI::BaseWindow<> {
  protected:
   engine::Routine CloseCoroutine() override { return CloseAtEndOfFrame(ScreenId::MainMenuUI); }
+};
+
+class StatisticsStandIn : public Game::UI::BaseWindow<> {
+ protected:
+  engine::Routine CloseCoroutine() override { return CloseAtEndOfFrame(ScreenId::StatisticsUI); }
 };
 
 }  // namespace
@@ -83,13 +89,19 @@ void CalendarScreenTest::BuildScreens() {
   auto* database = databaseObject->AddComponent<Game::DAL::DatabaseHelper>();
   manager->databaseHelper = database;
   if (!state) state = std::make_shared<Gamestate>();
-  database->gameState = state;
+  if (journalLoaded) database->gameState = state;
 
   engine::Resources::Register("test/MainMenu",
                               engine::Prefab{"MainMenu", [](engine::GameObject& r) {
                                                r.rect().Stretch();
                                                r.AddComponent<MenuStandIn>();
                                              }});
+  engine::Resources::Register("test/Statistics",
+                              engine::Prefab{"Statistics", [](engine::GameObject& r) {
+                                               r.rect().Stretch();
+                                               r.AddComponent<StatisticsStandIn>();
+                                             }});
+  Lumo::UI::RegisterMessageTemplates();
   engine::Resources::Register("test/Editor", engine::Prefab{"Editor", [](engine::GameObject& r) {
                                                               r.rect().Stretch();
                                                               r.AddComponent<EditorStandIn>();
@@ -112,7 +124,9 @@ void CalendarScreenTest::BuildScreens() {
   settings.screens = {{"MainMenuUI", "test/MainMenu"},
                       {"CalenderUI", Game::UI::CALENDER_TEMPLATE},
                       {"EmotionView", Game::UI::EMOTION_VIEW_TEMPLATE},
-                      {"EmotionModify", "test/Editor"}};
+                      {"EmotionModify", "test/Editor"},
+                      {"StatisticsUI", "test/Statistics"},
+                      {"Toast", "ui/Toast"}};
   frame->settings = settings;
   canvas->SetActive(true);
   Step();

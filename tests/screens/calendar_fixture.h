@@ -73,6 +73,7 @@ class CalendarScreenTest : public ::testing::Test {
   std::shared_ptr<Game::Model::Metadata::DayMoodAsset> catalog;
   std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> texts;
   std::shared_ptr<Gamestate> state;
+  bool journalLoaded = true;  // false: the data manager has not read the journal yet
   Game::Common::Managers::GameManager* manager = nullptr;
   Lumo::UI::UIFrame* frame = nullptr;
   engine::DateTime utcStart;

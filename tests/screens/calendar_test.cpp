@@ -199,6 +199,56 @@ TEST_F(CalendarTest, MonthlyAveragesFollowTheShownMonth) {
   EXPECT_EQ(Card("PositiveCard", "MonthAverage"), "Monthly average: 0.0");
 }
 
+TEST_F(CalendarTest, ComingBackFromTheBackgroundResetsTheCountdownFromTheClock) {
+  catalog->editTime = 60 * 60 * 1000;
+  const auto me = AddProfile("Me", true);
+  AddRecord(me, Today(), 5, 5, {0}, {20}, std::string("x"), NowMs());
+  BuildScreens();
+  OpenCalendar();
+  ASSERT_TRUE(Countdown().starts_with("Time left to edit: 59m 5")) << Countdown();
+
+  // Half an hour in the background: no frames run, the clock goes on.
+  ui.engine().SendApplicationPause(true);
+  utcStart = utcStart.AddMinutes(30);
+  ui.engine().SendApplicationPause(false);
+  EXPECT_TRUE(Countdown().starts_with("Time left to edit: 29m 5")) << Countdown();
+
+  // Past the end of the edit window: the button goes at once instead of counting on.
+  ui.engine().SendApplicationPause(true);
+  utcStart = utcStart.AddMinutes(40);
+  ui.engine().SendApplicationPause(false);
+  EXPECT_FALSE(ModifyShown());
+}
+
+TEST_F(CalendarTest, BeforeTheJournalIsLoadedNothingIsMarkedOrOpened) {
+  const auto me = AddProfile("Me", true);
+  AddRecord(me, Today(), 5, 5);
+  journalLoaded = false;
+  BuildScreens();
+  OpenCalendar();
+  EXPECT_TRUE(MarkedDaysOfGrid().empty());
+  EXPECT_FALSE(ModifyShown());
+  EXPECT_EQ(Card("PositiveCard", "DayScore"), "") << "the cards stay unset";
+  Tap(Today());
+  EXPECT_EQ(Current(), ScreenId::CalenderUI);
+  Picker()->nextButton()->Press();
+  Step();
+  int errors = 0;
+  for (const auto& line : logs)
+    errors += line.find("UpdateMonthlyEmotionData-Asset file is NULL or GameState is NULL. ") !=
+              std::string::npos;
+  EXPECT_EQ(errors, 2) << "one line per card and month change";
+}
+
+TEST_F(CalendarTest, TheReportButtonOpensTheStatistics) {
+  AddProfile("Me", true);
+  BuildScreens();
+  OpenCalendar();
+  Screen("CalenderUI")->FindChild("Report")->GetComponent<engine::ui::Button>()->Press();
+  Step();
+  EXPECT_EQ(Current(), ScreenId::StatisticsUI);
+}
+
 // The index gives ExpressionOfDayExists's answers for every day, and follows the journal.
 TEST(DayMoodIndexTest, AgreesWithTheJournalAsItChanges) {
   // Every read of the clock is a millisecond later, so the two profiles get different ids.

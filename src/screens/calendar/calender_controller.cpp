@@ -44,6 +44,10 @@ void CalenderController::OnEnable() {
   StartCoroutine(Activate(), "Activate");
 }
 
+void CalenderController::OnApplicationPause(bool _paused) {
+  if (!_paused && isActiveAndEnabled()) ShowRemainingTime();
+}
+
 engine::Routine CalenderController::Activate() {
   if (auto* label = remainingTimeInModification.get()) label->SetText("");
   auto* picker = datePicker.get();

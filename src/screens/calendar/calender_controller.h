@@ -53,6 +53,9 @@ class CalenderController : public BaseWindow<> {
  protected:
   void Awake() override;
   void OnEnable() override;
+  // The countdown runs on frame time, which stands still while the app is in the background:
+  // coming back, it is set again from the clock so the button never outlives the edit window.
+  void OnApplicationPause(bool _paused) override;
   engine::Routine CloseCoroutine() override;
 
  private:

@@ -34,6 +34,10 @@ void EmotionViewController::OnPropertiesSet() {
   if (Properties()) LoadData(Properties()->SelectedDate);
 }
 
+void EmotionViewController::OnApplicationPause(bool _paused) {
+  if (!_paused && isActiveAndEnabled()) ShowRemainingTime();
+}
+
 void EmotionViewController::LoadData(const engine::DateTime& _date) {
   auto* state = LoadedJournal();
   if (!state) return;

@@ -44,6 +44,8 @@ class EmotionViewController : public BaseWindow<EmotionViewProperties> {
 
  protected:
   void OnPropertiesSet() override;
+  // Frame time stands still in the background; coming back, the countdown is set from the clock.
+  void OnApplicationPause(bool _paused) override;
 };
 
 }  // namespace Game::UI
