@@ -43,15 +43,48 @@ std::optional<engine::Key> ParseKey(const std::string& name) {
   return std::nullopt;
 }
 
-// An object by path from a scene root, inactive ones included, in the loaded scenes.
+// One path segment: a name and which of the children with that name ("Row[2]": the third).
+std::pair<std::string, int> Segment(std::string_view part) {
+  if (part.size() > 3 && part.back() == ']') {
+    const auto open = part.rfind('[');
+    int index = 0;
+    const auto digits = part.substr(open + 1, part.size() - open - 2);
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (open != std::string_view::npos && ec == std::errc() && end == digits.data() + digits.size())
+      return {std::string(part.substr(0, open)), index};
+  }
+  return {std::string(part), 0};
+}
+
+// An object by path from a scene root, inactive ones included, in the loaded scenes. Pooled rows
+// share a name, so a segment may pick the n-th of them: "Emotions/EmotionEntry(Clone)[2]".
 engine::GameObject* FindByPath(const std::string& path) {
-  const auto slash = path.find('/');
-  const std::string rootName = path.substr(0, slash);
+  std::vector<std::string_view> parts;
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    const auto slash = rest.find('/');
+    parts.push_back(rest.substr(0, slash));
+    rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+  }
+  if (parts.empty()) return nullptr;
+  const auto [rootName, rootIndex] = Segment(parts[0]);
+  int seen = 0;
   for (engine::Scene* scene : engine::SceneManager::LoadedScenes())
     for (engine::GameObject* root : scene->GetRootGameObjects()) {
-      if (root->name() != rootName) continue;
-      if (slash == std::string::npos) return root;
-      if (auto* found = root->FindChild(path.substr(slash + 1))) return found;
+      if (root->name() != rootName || seen++ != rootIndex) continue;
+      engine::GameObject* at = root;
+      for (size_t i = 1; at && i < parts.size(); ++i) {
+        const auto [name, index] = Segment(parts[i]);
+        engine::GameObject* next = nullptr;
+        int count = 0;
+        for (engine::GameObject* child : at->children())
+          if (child->name() == name && count++ == index) {
+            next = child;
+            break;
+          }
+        at = next;
+      }
+      return at;
     }
   return nullptr;
 }

@@ -22,7 +22,8 @@ struct ScriptStep {
 };
 
 // Reads a script: one step a line, `#` starts a comment line, blank lines are skipped.
-//   tap <object path>      press and release at the centre of the object ("Canvas/Windows/...")
+//   tap <object path>      press and release at the centre of the object ("Canvas/Windows/...");
+//                          "Name[2]" in a path picks the third child of that name
 //   scroll <lines> <object path>  mouse wheel over the object (positive: towards the end)
 //   type <text>            text as the keyboard commits it (any Unicode)
 //   key <name>             Enter, Escape, Tab, Backspace, Delete, Left, Right, Up, Down, Home, End,

@@ -10,6 +10,8 @@
 
 #include "app/script_player.h"
 #include "platform/render/png.h"
+#include "storage/files/resource_helper.h"
+#include "storage/files/scrambler.h"
 
 namespace {
 
@@ -141,6 +143,95 @@ TEST_F(ScriptRunTest, NewUserSwitchesLanguageVisitsProfilesAndComesBackWithEscap
   for (const auto& entry : fs::directory_iterator(dir / "config"))
     remembered |= ReadAll(entry.path()).find("English") != std::string::npos;
   EXPECT_TRUE(remembered);
+}
+
+// The whole first visit: a profile, today's record from the calendar, and the journal on disk.
+TEST_F(ScriptRunTest, FirstRecordOfANewUserReachesTheJournalFile) {
+  const std::string menu = "Canvas/Windows/MainMenu(Clone)";
+  const std::string profiles = "Canvas/Windows/ProfileUI(Clone)";
+  const std::string editor = "Canvas/Windows/EmotionModify(Clone)";
+  const std::string form = editor + "/Form/Content";
+  std::string output;
+  const int code =
+      Run("wait 1.6\n"
+          "tap " +
+              menu +
+              "/ProfileCard/ProfileButton\n"
+              "wait 0.6\n"
+              "tap " +
+              profiles +
+              "/Form/Card/Name\n"
+              "type 小雨\n"
+              "tap " +
+              profiles +
+              "/Form/Save\n"
+              "wait 0.6\n"
+              "key Escape\n"
+              "wait 0.6\n"
+              "tap " +
+              menu +
+              "/CalenderButton\n"
+              "wait 0.8\n"
+              "tap Canvas/Windows/CalenderUI(Clone)/PositiveCard/Add/AddButton\n"
+              "wait 3\n"
+              // Four emotions tapped, three kept.
+              "tap " +
+              form +
+              "/Positive/Emotions/EmotionEntry(Clone)\n"
+              "tap " +
+              form +
+              "/Positive/Emotions/EmotionEntry(Clone)[1]\n"
+              "tap " +
+              form +
+              "/Positive/Emotions/EmotionEntry(Clone)[2]\n"
+              "tap " +
+              form +
+              "/Positive/Emotions/EmotionEntry(Clone)[3]\n"
+              "tap " +
+              form +
+              "/Positive/Strength/Plus\n"
+              "tap " +
+              form +
+              "/Positive/Strength/Plus\n"
+              "tap " +
+              form +
+              "/Positive/Story\n"
+              "type 今天很好 and a walk\n"
+              "scroll 40 " +
+              editor +
+              "/Form\n"
+              "wait 0.3\n"
+              "tap " +
+              form +
+              "/Negative/Emotions/EmotionEntry(Clone)\n"
+              "tap " +
+              form +
+              "/Negative/Strength/Plus\n"
+              "tap " +
+              form +
+              "/Negative/Story\n"
+              "type   tired\n"
+              "tap " +
+              editor +
+              "/Submit\n"
+              "wait 3.5\n"
+              "quit\n",
+          output);
+  ASSERT_EQ(code, 0) << output;
+
+  const std::string scrambled = ReadAll(dir / "data" / "EmotionsData.txt");
+  using Lumo::Common::Utilities::ResourceHelper;
+  const std::string json = Lumo::Common::Utilities::Unscramble(
+      scrambled, ResourceHelper::PRE_STRING.size(), ResourceHelper::POST_STRING.size());
+  EXPECT_NE(json.find("\"ProfileName\":\"小雨\",\"ProfileImageID\":0,\"IsActive\":true"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"MoodID\":[0,1,2],\"MoodScore\":0.2,\"MoodText\":\"今天很好 and a "
+                      "walk\"}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"MoodScore\":0.1,\"MoodText\":\"tired\"}"), std::string::npos) << json;
+  EXPECT_EQ(json.find("\"DailyExpressions\":[]"), std::string::npos) << json;
 }
 
 TEST_F(ScriptRunTest, StepsThatCannotRunEndTheAppWithAnError) {
