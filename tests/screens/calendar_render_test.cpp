@@ -27,7 +27,8 @@ class CalendarRenderTest : public CalendarScreenTest {
                 {20 + i}, std::string("A walk by the river."));
     AddRecord(me, today, 7.25f, 2, {0, 3, 7}, {21, 24},
               std::string("Coffee with Anna in the sun, then a long call with my sister. "
-                          "Tired in the evening but content."),
+                          "Tired in the evening but content. Tomorrow: the market early, "
+                          "before it gets crowded."),
               NowMs() - 2 * 3600 * 1000);
     BuildScreens();
   }
@@ -63,6 +64,9 @@ TEST_F(CalendarRenderTest, CalendarAndViewInBothLanguages) {
     Step();
     ASSERT_EQ(Current(), ScreenId::EmotionView);
     Shoot(std::string("mood-view-") + language + ".png");
+    // The four-line story is shown whole: its half grew past its story-less height.
+    EXPECT_GT(Screen("EmotionView")->FindChild("Body/Content/PositiveHalf")->rect().sizeDelta().y,
+              640.0f);
     frame->CloseCurrentWindow();
     frame->CloseCurrentWindow();
     StepFor(0.2);

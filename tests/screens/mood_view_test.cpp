@@ -24,12 +24,13 @@ class MoodViewTest : public CalendarScreenTest {
     return Screen("EmotionView")->GetComponent<Game::UI::EmotionViewController>();
   }
   std::string Text(const std::string& _path) const {
-    return LabelText("Windows/EmotionView(Clone)/" + _path);
+    return LabelText("Windows/EmotionView(Clone)/Body/Content/" + _path);
   }
   // The shown pictures of a half: their emotion ids in screen order.
   std::vector<int> Pictures(const std::string& _half) const {
     std::vector<int> ids;
-    for (auto* child : Screen("EmotionView")->FindChild(_half + "/Content")->children())
+    for (auto* child :
+         Screen("EmotionView")->FindChild("Body/Content/" + _half + "/Content")->children())
       if (child->activeSelf())
         ids.push_back(child->GetComponent<Game::UI::EmotionEntry>()->EmotionID());
     return ids;
@@ -51,7 +52,7 @@ TEST_F(MoodViewTest, ShowsTheRecordReadOnly) {
   EXPECT_EQ(Text("PositiveHalf/StrengthValue"), "7.3/10");
   EXPECT_EQ(Text("NegativeHalf/StrengthValue"), "10.0/10");
   EXPECT_FLOAT_EQ(Screen("EmotionView")
-                      ->FindChild("PositiveHalf/Strength")
+                      ->FindChild("Body/Content/PositiveHalf/Strength")
                       ->GetComponent<engine::ui::Slider>()
                       ->value(),
                   7.25f);
@@ -61,13 +62,15 @@ TEST_F(MoodViewTest, ShowsTheRecordReadOnly) {
 
   EXPECT_EQ(Pictures("PositiveHalf"), (std::vector<int>{4, 2, 0})) << "last emotion first";
   EXPECT_EQ(Pictures("NegativeHalf"), (std::vector<int>{22}));
-  for (auto* child : Screen("EmotionView")->FindChild("PositiveHalf/Content")->children()) {
+  for (auto* child :
+       Screen("EmotionView")->FindChild("Body/Content/PositiveHalf/Content")->children()) {
     auto* toggle = child->GetComponent<engine::ui::Toggle>();
     EXPECT_FALSE(toggle->interactable());
     EXPECT_EQ(toggle->onValueChanged.listenerCount(), 0u);
     EXPECT_EQ(toggle->graphic()->color(), catalog->moodColorsLight[1]);
   }
-  for (auto* child : Screen("EmotionView")->FindChild("NegativeHalf/Content")->children())
+  for (auto* child :
+       Screen("EmotionView")->FindChild("Body/Content/NegativeHalf/Content")->children())
     EXPECT_EQ(child->GetComponent<engine::ui::Toggle>()->graphic()->color(),
               catalog->moodColorsLight[0]);
 }
@@ -82,7 +85,8 @@ TEST_F(MoodViewTest, AnotherDayReusesThePictures) {
   Step();
   OpenView(DateTime(2026, 3, 2));
   EXPECT_EQ(Pictures("PositiveHalf"), (std::vector<int>{1}));
-  EXPECT_EQ(Screen("EmotionView")->FindChild("PositiveHalf/Content")->childCount(), 3u);
+  EXPECT_EQ(Screen("EmotionView")->FindChild("Body/Content/PositiveHalf/Content")->childCount(),
+            3u);
   EXPECT_EQ(Text("PositiveHalf/Story"), "") << "a missing story shows an empty text";
 
   // A day without a record leaves the window as it was.
@@ -98,7 +102,9 @@ TEST_F(MoodViewTest, TheModifyButtonFollowsTheEditWindow) {
   BuildScreens();
   OpenView(Today());
   ASSERT_TRUE(ModifyShown());
-  EXPECT_TRUE(Text("Modify/Label").starts_with("Time left to edit: 58m 5")) << Text("Modify/Label");
+  EXPECT_TRUE(
+      LabelText("Windows/EmotionView(Clone)/Modify/Label").starts_with("Time left to edit: 58m 5"))
+      << LabelText("Windows/EmotionView(Clone)/Modify/Label");
   frame->CloseCurrentWindow();
   Step();
   OpenView(Today().AddDays(-1));

@@ -54,6 +54,7 @@ void EmotionViewController::LoadData(const engine::DateTime& _date) {
     const auto active = state->ActiveProfile();
     label->SetText(active && active->ProfileName() ? *active->ProfileName() : std::string());
   }
+  if (auto* scroll = bodyScroll.get()) scroll->SetVerticalNormalizedPosition(0);
   ShowRemainingTime();
 }
 

@@ -6,6 +6,7 @@
 #include "common/count_down.h"
 #include "platform/core/object.h"
 #include "platform/format/date_time.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
 #include "screens/mood_editor/emotion_view_properties.h"
 #include "screens/mood_view/emotion_view_data.h"
@@ -32,6 +33,8 @@ class EmotionViewController : public BaseWindow<EmotionViewProperties> {
   engine::Ref<engine::ui::Text> remainingTimeInModification;
   engine::Ref<Lumo::Common::Utilities::CountDownUpdate> countDownUpdate;
   std::shared_ptr<Game::Model::Metadata::DayMood> dayMoodShown;
+  // The scrolling column of the layout; each shown day starts at its top.
+  engine::Ref<engine::ui::ScrollRect> bodyScroll;
 
   void LoadData(const engine::DateTime& _date);
   void ModifyShownMood();

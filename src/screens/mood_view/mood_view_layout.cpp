@@ -4,7 +4,9 @@
 #include "common/ui/localize_component.h"
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/layout_group.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "screens/mood_editor/emotion_entry.h"
@@ -25,10 +27,10 @@ namespace {
 constexpr float kHeaderY = 24;
 constexpr float kInfoY = T::HEADER_HEIGHT;
 constexpr float kInfoHeight = 176;
+// A half without a story; its story grows it from kStoryTop down.
 constexpr float kHalfHeight = 620;
-constexpr float kPositiveY = kInfoY + kInfoHeight + T::SPACE_S;
-constexpr float kNegativeY = kPositiveY + kHalfHeight + T::SPACE_S;
-constexpr float kButtonsY = kNegativeY + kHalfHeight + T::SPACE_M;
+constexpr float kStoryTop = 496;
+constexpr float kButtonsY = T::CANVAS_HEIGHT - T::SCREEN_MARGIN - T::BUTTON_HEIGHT;
 constexpr float kEntrySize = 136;
 
 // A read-only emotion: the picture over a round backdrop that takes the half's light colour.
@@ -70,14 +72,17 @@ engine::ui::Text* Caption(engine::GameObject* _parent, const std::string& _name,
   return label;
 }
 
-EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name, float _y,
-                           bool _isPositive, const std::shared_ptr<const DayMoodAsset>& _catalog,
+EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name, bool _isPositive,
+                           const std::shared_ptr<const DayMoodAsset>& _catalog,
                            const std::shared_ptr<LocalizationDataAsset>& _texts) {
-  auto* card = Kit::Box(_parent, _name, {T::SCREEN_MARGIN, _y}, {T::CONTENT_WIDTH, kHalfHeight});
+  auto* card = Kit::Box(_parent, _name, {0, 0}, {T::CONTENT_WIDTH, kHalfHeight});
   auto* bg = Kit::Panel(card, T::CARD, T::CARD_RADIUS);
   bg->SetRaycastTarget(false);
   // A band of the half's colour down the left edge tells the halves apart at a glance.
-  auto* band = Kit::Box(card, "Band", {0, 0}, {16, kHalfHeight});
+  auto* band = engine::GameObject::Create("Band", card);
+  band->rect().SetAnchors({0, 0}, {0, 1});
+  band->rect().SetPivot({0, 0});
+  band->rect().SetSizeDelta({16, 0});
   Kit::Panel(band, _catalog ? _catalog->SideColor(_isPositive) : T::ACCENT, 8)
       ->SetRaycastTarget(false);
 
@@ -122,8 +127,8 @@ EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name
   auto storyStyle = Kit::Body();
   storyStyle.alignment = engine::TextAnchor::UpperLeft;
   auto* story = Kit::Label(
-      Kit::Box(card, "Story", {x, 496}, {inner, kHalfHeight - 496 - T::SPACE_S}), "", storyStyle);
-  story->SetEllipsis(true);
+      Kit::Box(card, "Story", {x, kStoryTop}, {inner, kHalfHeight - kStoryTop - T::SPACE_S}), "",
+      storyStyle);
   half->emotionStory = story;
   return half;
 }
@@ -146,26 +151,40 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
       Kit::Title());
   Localize(title, LocalizationKey::EmotionView_Emotions, _texts);
 
-  // Who and when.
-  auto* info =
-      Kit::Box(&_root, "Info", {T::SCREEN_MARGIN, kInfoY}, {T::CONTENT_WIDTH, kInfoHeight});
+  // Who and when, then both halves, in a column that scrolls when the stories are long.
+  const float bodyHeight = kButtonsY - T::SPACE_M - kInfoY;
+  auto* body = Kit::Box(&_root, "Body", {0, kInfoY}, {T::CANVAS_WIDTH, bodyHeight});
+  body->AddComponent<engine::ui::RectMask>();
+  Kit::Panel(body, engine::Color{1, 1, 1, 0});
+  auto* scroll = body->AddComponent<engine::ui::ScrollRect>();
+  auto* column = Kit::Box(body, "Content", {T::SCREEN_MARGIN, 0}, {T::CONTENT_WIDTH, 0});
+  auto* stack = column->AddComponent<engine::ui::VerticalLayoutGroup>();
+  stack->spacing = T::SPACE_S;
+  stack->padding = {0, 0, 0, T::SPACE_S};
+  stack->controlChildWidth = true;
+  stack->fitHeight = true;
+  scroll->SetContent(column);
+  scroll->SetViewport(body);
+
+  auto* info = Kit::Box(column, "Info", {0, 0}, {T::CONTENT_WIDTH, kInfoHeight});
   Kit::Card(info);
-  const float column = (T::CONTENT_WIDTH - 2 * T::CARD_PADDING) / 2;
-  Caption(info, "ProfileCaption", {T::CARD_PADDING, 22}, column, _texts,
+  const float columnWidth = (T::CONTENT_WIDTH - 2 * T::CARD_PADDING) / 2;
+  Caption(info, "ProfileCaption", {T::CARD_PADDING, 22}, columnWidth, _texts,
           LocalizationKey::EmotionView_Profile);
   auto valueStyle = Kit::Section();
-  auto* name = Kit::Label(Kit::Box(info, "ProfileName", {T::CARD_PADDING, 80}, {column - 16, 72}),
-                          "", valueStyle);
+  auto* name = Kit::Label(
+      Kit::Box(info, "ProfileName", {T::CARD_PADDING, 80}, {columnWidth - 16, 72}), "", valueStyle);
   name->SetEllipsis(true);
   controller->profileName = name;
-  Caption(info, "DateCaption", {T::CARD_PADDING + column, 22}, column, _texts,
+  Caption(info, "DateCaption", {T::CARD_PADDING + columnWidth, 22}, columnWidth, _texts,
           LocalizationKey::EmotionView_Date);
-  controller->date = Kit::Label(
-      Kit::Box(info, "Date", {T::CARD_PADDING + column, 80}, {column, 72}), "", valueStyle);
+  controller->date =
+      Kit::Label(Kit::Box(info, "Date", {T::CARD_PADDING + columnWidth, 80}, {columnWidth, 72}), "",
+                 valueStyle);
 
-  controller->positiveMoods = BuildHalf(&_root, "PositiveHalf", kPositiveY, true, _catalog, _texts);
-  controller->negativeMoods =
-      BuildHalf(&_root, "NegativeHalf", kNegativeY, false, _catalog, _texts);
+  controller->positiveMoods = BuildHalf(column, "PositiveHalf", true, _catalog, _texts);
+  controller->negativeMoods = BuildHalf(column, "NegativeHalf", false, _catalog, _texts);
+  controller->bodyScroll = scroll;
 
   // The modify button (its label is the countdown) and the picture export.
   const float exportWidth = 340;
