@@ -71,6 +71,13 @@ bool Shots(const std::filesystem::path& folder, const std::string& language,
     ok &= Save(s, folder, "mood-editor-" + suffix);
     s.Get<engine::ui::ScrollRect>("EmotionModify", "Form")->SetVerticalNormalizedPosition(1);
     ok &= Save(s, folder, "mood-editor-end-" + suffix);
+    // Saved and opened again: the day loads under its cover.
+    s.Tap("EmotionModify", "Submit");
+    s.StepFor(0.2);
+    s.OpenEditor(engine::DateTime(2026, 3, 18));
+    s.Step();
+    const auto path = folder / ("mood-editor-loading-" + suffix + ".png");
+    ok &= engine::render::WritePngFile(path, s.ui.Capture());
   }
   return ok;
 }

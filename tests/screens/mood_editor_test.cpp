@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
@@ -200,6 +201,9 @@ TEST_F(MoodEditorTest, ADayWithoutRecordShowsNothingOfTheDayEditedBefore) {
   s.OpenEditor(yesterday);
   s.StepFor(2.6);
   ASSERT_EQ(On(true), std::vector<int>{2});
+  auto* scroll = s.Get<engine::ui::ScrollRect>(kScreen, "Form");
+  Reveal(s.Find(kScreen, HalfPath(false) + "/Story"));
+  ASSERT_GT(scroll->verticalNormalizedPosition(), 0.5f);
   s.Tap(kScreen, "Cancel");
   s.StepFor(0.1);
   ASSERT_EQ(s.Current(), ScreenId::MainMenuUI);
@@ -215,6 +219,7 @@ TEST_F(MoodEditorTest, ADayWithoutRecordShowsNothingOfTheDayEditedBefore) {
   EXPECT_EQ(Story(false), "");
   EXPECT_FALSE(CanConfirm());
   EXPECT_FALSE(Loading());
+  EXPECT_EQ(scroll->verticalNormalizedPosition(), 0.0f);  // shown again from the top
 }
 
 TEST_F(MoodEditorTest, PicturesAndLabelsFollowTheLanguageWhenNextShown) {

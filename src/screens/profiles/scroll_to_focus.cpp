@@ -8,6 +8,12 @@
 
 namespace Game::UI {
 
+void ScrollToFocus::OnEnable() {
+  if (auto* scroll = GetComponent<engine::ui::ScrollRect>())
+    scroll->SetVerticalNormalizedPosition(0);
+  SetWantsUpdate(true);
+}
+
 void ScrollToFocus::Update() {
   auto* system = engine::ui::CanvasSystem::Current();
   const engine::Component* focused = system ? system->focused() : nullptr;
