@@ -194,6 +194,13 @@ engine::Routine ScriptPlayer::Play() {
           Fail(step, step.argument + " is outside the canvas (scroll to it first)");
           co_return;
         }
+        // Something drawn over the object takes the tap; say so, since the step then does nothing.
+        if (auto* ui = engine::ui::CanvasSystem::Current()) {
+          engine::GameObject* hit = ui->RaycastTop(at);
+          if (hit && hit != target && !hit->IsChildOf(target))
+            engine::Debug::LogWarning("Script line " + std::to_string(step.line) + ": the tap on " +
+                                      step.argument + " lands on " + hit->Path());
+        }
         backend->Push(Pointer(engine::PlatformEvent::Type::PointerDown, at));
         co_await engine::NextFrame{};
         backend->Push(Pointer(engine::PlatformEvent::Type::PointerUp, at));

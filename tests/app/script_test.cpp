@@ -244,6 +244,11 @@ TEST_F(ScriptRunTest, StepsThatCannotRunEndTheAppWithAnError) {
   EXPECT_EQ(Run("tap Canvas/Windows/StatisticsUI(Clone)/BackButton\n", output), 3);
   EXPECT_NE(output.find("is not shown"), std::string::npos) << output;
 
+  // A tap that something else takes is no error, but the log says where it went.
+  EXPECT_EQ(Run("tap Canvas/Windows/MainMenu(Clone)/CalenderButton\nquit\n", output), 0);
+  EXPECT_NE(output.find("lands on Canvas/Windows/MainMenu(Clone)/Loading"), std::string::npos)
+      << output;
+
   EXPECT_EQ(Run("wait 1\nfly away\n", output), 1);
   EXPECT_NE(output.find("line 2: unknown step 'fly'"), std::string::npos) << output;
 }
