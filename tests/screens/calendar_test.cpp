@@ -159,6 +159,7 @@ TEST_F(CalendarTest, ChineseCountdownUsesTheChineseUnits) {
   StepFor(1.0, 0.25);
   EXPECT_EQ(Countdown(), "剩余修改时间：1分 4秒");
   EXPECT_EQ(Card("PositiveCard", "Title"), "积极情绪");
+  EXPECT_EQ(Picker()->title()->text(), "2026年3月");
   EXPECT_EQ(Card("NegativeCard", "DayScore"), "心情分数：暂无记录");
 }
 

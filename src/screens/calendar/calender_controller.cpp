@@ -72,13 +72,8 @@ void CalenderController::ApplyLanguage() {
   if (!picker || !localizationDataAsset) return;
   localizationDataAsset->LoadLanguageSelection();
   if (localizationDataAsset->CurrentLanguage() == Game::Model::Metadata::Translations::Chinese) {
-    std::vector<std::string> months;
-    for (int m = 1; m <= 12; ++m) months.push_back(std::to_string(m) + "月");
-    picker->SetMonthNames(std::move(months));
     picker->SetWeekdayNames({"一", "二", "三", "四", "五", "六", "日"});
   } else {
-    picker->SetMonthNames({"January", "February", "March", "April", "May", "June", "July", "August",
-                           "September", "October", "November", "December"});
     picker->SetWeekdayNames({"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"});
   }
 }
@@ -91,6 +86,14 @@ void CalenderController::MarkDay(engine::ui::DayCell& _cell) {
   }
   if (auto* marker = _cell.GetComponent<DayCellMood>(); marker && GameManager::HasInstance())
     marker->MoodIsSetForThisDate(LoadedJournal() && dayIndex_.HasRecord(_cell.date));
+  // The last cell: the grid is complete. Chinese writes the year first ("2026年12月").
+  if (picker && !picker->cells().empty() && picker->cells().back() == &_cell && picker->title() &&
+      localizationDataAsset &&
+      localizationDataAsset->CurrentLanguage() == Game::Model::Metadata::Translations::Chinese) {
+    const engine::DateTime month = picker->VisibleDate();
+    picker->title()->SetText(std::to_string(month.Year()) + "年" + std::to_string(month.Month()) +
+                             "月");
+  }
 }
 
 void CalenderController::OnMonthChange() {
