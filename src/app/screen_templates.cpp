@@ -20,9 +20,11 @@ std::string PathFor(ScreenId id) {
   return "screens/" + Lumo::UI::ToString(id);
 }
 
-void RegisterPlaceholder(ScreenId id, LocalizationKey title, const AppAssets& assets) {
-  engine::Resources::Register(PathFor(id), Game::UI::PlaceholderTemplate(
-                                               Lumo::UI::ToString(id), title, assets.localization));
+void RegisterPlaceholder(ScreenId id, LocalizationKey title, std::vector<LocalizationKey> topics,
+                         const AppAssets& assets) {
+  engine::Resources::Register(
+      PathFor(id), Game::UI::PlaceholderTemplate(Lumo::UI::ToString(id), title, assets.localization,
+                                                 std::move(topics)));
 }
 
 }  // namespace
@@ -41,8 +43,13 @@ void RegisterScreenTemplates(const AppAssets& assets) {
   Game::UI::RegisterEmotionViewTemplate(assets.catalog, assets.localization);
   Game::UI::RegisterProfileTemplate(assets.catalog, assets.localization);
   Game::UI::RegisterEmotionModifyTemplate(assets.catalog, assets.localization);
-  RegisterPlaceholder(ScreenId::StatisticsUI, LocalizationKey::MainMenu_Statistics, assets);
-  RegisterPlaceholder(ScreenId::SettingsUI, LocalizationKey::MainMenu_Settings, assets);
+  RegisterPlaceholder(
+      ScreenId::StatisticsUI, LocalizationKey::MainMenu_Statistics,
+      {LocalizationKey::Statistics_ShowDataOnGraph, LocalizationKey::Statistics_SaveInPNG}, assets);
+  RegisterPlaceholder(
+      ScreenId::SettingsUI, LocalizationKey::MainMenu_Settings,
+      {LocalizationKey::Settings_SetNotifications, LocalizationKey::Settings_BackupYourProgress},
+      assets);
 }
 
 Lumo::UI::UISettings DefaultScreenList() {

@@ -1,8 +1,8 @@
 #include "screens/placeholder/placeholder_window.h"
 
 #include "common/ui/localize_component.h"
+#include "screens/profiles/line_icon.h"
 #include "screens/theme.h"
-#include "screens/widgets/arrow_graphic.h"
 #include "screens/widgets/layout_kit.h"
 
 namespace Game::UI {
@@ -26,43 +26,64 @@ void Localize(engine::ui::Text* label, LocalizationKey key,
 engine::Prefab PlaceholderTemplate(
     const std::string& _name, LocalizationKey _title,
     std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> _localization,
-    std::optional<PlaceholderAction> _action) {
+    std::vector<LocalizationKey> _topics, std::optional<PlaceholderAction> _action) {
   return engine::Prefab{
-      _name, [_title, table = std::move(_localization),
+      _name, [_title, table = std::move(_localization), topics = std::move(_topics),
               action = std::move(_action)](engine::GameObject& root) {
         root.rect().Stretch();
         auto* window = root.AddComponent<PlaceholderWindow>();
         Kit::Panel(&root, T::BACKGROUND);
         engine::Ref<PlaceholderWindow> self(window);
 
-        // Header: back chevron and the title.
-        auto* back = Kit::Box(&root, "BackButton", {T::SCREEN_MARGIN - T::SPACE_S, 72},
-                              {T::TOUCH_TARGET, T::TOUCH_TARGET});
+        // Header: the way back and the title, placed as on the other windows.
+        auto* back =
+            Kit::Box(&root, "BackButton", {T::SCREEN_MARGIN - T::SPACE_XS, T::SCREEN_MARGIN},
+                     {T::TOUCH_TARGET, T::TOUCH_TARGET});
         auto* backButton = Kit::Button(back, Kit::ButtonKind::Quiet, "", T::TOUCH_TARGET / 2);
-        auto* chevron = Kit::Fill(back, "Chevron", 36, 32, 36, 32);
-        auto* shape = chevron->AddComponent<ArrowGraphic>();
-        shape->SetColor(T::TEXT);
-        shape->SetDirection(ArrowGraphic::Direction::Left);
-        shape->SetRaycastTarget(false);
+        auto* iconObject = Kit::Centred(back, "Icon", (T::TOUCH_TARGET - 56) / 2, {56, 56});
+        auto* icon = iconObject->AddComponent<LineIcon>();
+        icon->SetShape(LineIcon::Shape::Back);
+        icon->SetColor(T::TEXT);
+        icon->SetRaycastTarget(false);
         backButton->onClick.AddListener([self] {
           if (self) self->Back();
         });
 
-        auto* title = Kit::Box(&root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, 72},
-                               {T::CONTENT_WIDTH - T::TOUCH_TARGET, T::TOUCH_TARGET});
+        auto* title =
+            Kit::Box(&root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, T::SCREEN_MARGIN},
+                     {T::CONTENT_WIDTH - T::TOUCH_TARGET, T::TOUCH_TARGET});
         Localize(Kit::Label(title, "", Kit::Title()), _title, table);
 
-        // An empty card says this area is on its way; the one action (if any) sits below it.
-        auto* card = Kit::Box(&root, "Card", {T::SCREEN_MARGIN, 240},
-                              {T::CONTENT_WIDTH, action ? 560.0f : 720.0f});
-        Kit::Card(card);
-        auto* mark = Kit::Centred(card, "Mark", 200, {160, 160});
-        Kit::Panel(mark, T::SECONDARY_BUTTON, 80)->SetRaycastTarget(false);
+        // What the area will hold, one line per topic.
+        float y = T::SCREEN_MARGIN + T::TOUCH_TARGET + T::SPACE_L;
+        if (!topics.empty()) {
+          constexpr float LINE = 96;
+          const float height = 2 * T::CARD_PADDING + LINE * static_cast<float>(topics.size());
+          auto* card = Kit::Box(&root, "Card", {T::SCREEN_MARGIN, y}, {T::CONTENT_WIDTH, height});
+          Kit::Card(card);
+          float lineY = T::CARD_PADDING;
+          int index = 0;
+          for (LocalizationKey topic : topics) {
+            auto* dot = Kit::Box(card, "Dot" + std::to_string(index),
+                                 {T::CARD_PADDING, lineY + (LINE - 20) / 2}, {20, 20});
+            Kit::Panel(dot, T::ACCENT, 10)->SetRaycastTarget(false);
+            auto* line = Kit::Box(card, "Topic" + std::to_string(index++),
+                                  {T::CARD_PADDING + 20 + T::SPACE_S, lineY},
+                                  {T::CONTENT_WIDTH - 2 * T::CARD_PADDING - 20 - T::SPACE_S, LINE});
+            auto style = Kit::Body();
+            style.wrap = false;
+            auto* label = Kit::Label(line, "", style);
+            label->SetEllipsis(true);
+            label->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
+            Localize(label, topic, table);
+            lineY += LINE;
+          }
+          y += height + T::SPACE_XL;
+        }
 
         if (action) {
-          auto* object =
-              Kit::Box(&root, "ActionButton", {T::SCREEN_MARGIN, 240 + 560 + T::SPACE_XL},
-                       {T::CONTENT_WIDTH, T::MENU_BUTTON_HEIGHT});
+          auto* object = Kit::Box(&root, "ActionButton", {T::SCREEN_MARGIN, y},
+                                  {T::CONTENT_WIDTH, T::MENU_BUTTON_HEIGHT});
           auto* button = Kit::Button(object, Kit::ButtonKind::Primary, "");
           Kit::ButtonLabel(button)->SetFontSize(T::TEXT_SECTION);
           Localize(Kit::ButtonLabel(button), action->label, table);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "journal/localization/localization_data_asset.h"
 #include "platform/core/scene.h"
@@ -26,9 +27,12 @@ struct PlaceholderAction {
   std::function<void(PlaceholderWindow&)> run;
 };
 
+// The window: its title, a card listing what the area will hold (`_topics`, one line each) and,
+// when given, the one action button under it.
 engine::Prefab PlaceholderTemplate(
     const std::string& _name, Game::Model::Metadata::LocalizationKey _title,
     std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> _localization,
+    std::vector<Game::Model::Metadata::LocalizationKey> _topics = {},
     std::optional<PlaceholderAction> _action = std::nullopt);
 
 }  // namespace Game::UI
