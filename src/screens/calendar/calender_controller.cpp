@@ -7,6 +7,7 @@
 #include "platform/ui/date_picker.h"
 #include "screens/calendar/day_cell_mood.h"
 #include "screens/calendar/edit_countdown.h"
+#include "screens/calendar/loaded_journal.h"
 #include "screens/mood_editor/emotion_view_properties.h"
 #include "storage/manager/game_manager.h"
 #include "uiframe/frame/ui_frame.h"
@@ -18,22 +19,10 @@ using Lumo::Common::GameLogger;
 using Lumo::Common::Utilities::Utility;
 using Lumo::UI::ScreenId;
 
-namespace {
-
-Game::Model::Metadata::Gamestate* LoadedJournal() {
-  if (!GameManager::HasInstance()) return nullptr;
-  auto* database = GameManager::Instance()->Database();
-  if (!database || !database->HasGameState()) return nullptr;
-  return database->gameState.get();
-}
-
-}  // namespace
-
 void CalenderController::Awake() {
   BaseWindow<>::Awake();
   auto* picker = datePicker.get();
-  if (!picker || listening_) return;
-  listening_ = true;
+  if (!picker) return;
   picker->onDaySelected.AddListener([this](engine::DateTime _date) { OnDateSelected(_date); });
   picker->cellRedrawn.AddListener([this](engine::ui::DayCell& _cell) { MarkDay(_cell); });
   picker->onMonthChanged.AddListener([this](engine::DateTime) { OnMonthChange(); });

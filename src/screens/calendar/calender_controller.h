@@ -65,7 +65,6 @@ class CalenderController : public BaseWindow<> {
   void OpenMoodWindow(Lumo::UI::ScreenId _id, const engine::DateTime& _date);
 
   DayMoodIndex dayIndex_;
-  bool listening_ = false;
 };
 
 }  // namespace Game::UI

@@ -4,27 +4,20 @@
 #include "common/misc_extension.h"
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
+#include "journal/records/gamestate.h"
 #include "platform/format/date_time.h"
 #include "platform/ui/date_picker.h"
 #include "screens/calendar/edit_countdown.h"
+#include "screens/calendar/loaded_journal.h"
 #include "screens/mood_editor/catalog_picture.h"
-#include "storage/manager/game_manager.h"
 
 namespace Game::UI {
 
-using Game::Common::Managers::GameManager;
 using Game::Model::Metadata::LocalizationKey;
 using Lumo::Common::GameLogger;
 using Lumo::Common::Extensions::MiscExtension;
 
 namespace {
-
-Game::Model::Metadata::Gamestate* LoadedJournal() {
-  if (!GameManager::HasInstance()) return nullptr;
-  auto* database = GameManager::Instance()->Database();
-  if (!database || !database->HasGameState()) return nullptr;
-  return database->gameState.get();
-}
 
 void SetLabel(const engine::Ref<engine::ui::Text>& _label, std::string _text) {
   if (auto* label = _label.get()) label->SetText(std::move(_text));

@@ -6,28 +6,16 @@
 #include "journal/localization/localization_data_asset.h"
 #include "journal/records/gamestate.h"
 #include "screens/calendar/edit_countdown.h"
-#include "storage/manager/game_manager.h"
+#include "screens/calendar/loaded_journal.h"
 #include "uiframe/frame/ui_frame.h"
 #include "uiframe/messages/toast_message_controller.h"
 
 namespace Game::UI {
 
-using Game::Common::Managers::GameManager;
 using Game::Model::Metadata::Translations;
 using Lumo::Common::GameLogger;
 using Lumo::Common::Utilities::Utility;
 using Lumo::UI::ScreenId;
-
-namespace {
-
-Game::Model::Metadata::Gamestate* LoadedJournal() {
-  if (!GameManager::HasInstance()) return nullptr;
-  auto* database = GameManager::Instance()->Database();
-  if (!database || !database->HasGameState()) return nullptr;
-  return database->gameState.get();
-}
-
-}  // namespace
 
 void EmotionViewController::OnPropertiesSet() {
   BaseWindow<EmotionViewProperties>::OnPropertiesSet();
