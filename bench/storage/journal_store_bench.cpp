@@ -140,13 +140,20 @@ void BM_ReadAndParsePlainJson(benchmark::State& _state) {
   Label(_state, f);
 }
 
+// The save as the data manager makes it: the record scrambled as it is written, then replaced.
+void Save(const Fixture& _f) {
+  ResourceHelper::SaveToPersistentData(_f.file, _f.journal, true);
+}
+
+// The save without the disk: JSON text and scrambling, the part that runs on the frame.
+void SaveWithoutDisk(const Fixture& _f, std::string& _bytes) {
+  Lumo::Common::Utilities::ScrambleJsonInto(_bytes, _f.journal, ResourceHelper::PRE_STRING,
+                                            ResourceHelper::POST_STRING);
+}
+
 void BM_Save(benchmark::State& _state) {
   Fixture& f = Get(static_cast<int>(_state.range(0)), static_cast<int>(_state.range(1)));
-  std::string json;  // the data manager keeps its text buffer between saves the same way
-  for (auto _ : _state) {
-    Lumo::Common::Json::WriteInto(json, f.journal);
-    ResourceHelper::SaveToPersistentData(f.file, std::string_view(json), true);
-  }
+  for (auto _ : _state) Save(f);
   Label(_state, f);
 }
 
@@ -158,16 +165,14 @@ void BM_WriteFsyncRename(benchmark::State& _state) {
   Label(_state, f);
 }
 
-// The save without the disk: JSON text and scrambling, the part that runs on the frame.
 void BM_SaveWithoutDisk(benchmark::State& _state) {
   Fixture& f = Get(static_cast<int>(_state.range(0)), static_cast<int>(_state.range(1)));
-  std::string json, bytes;
+  std::string bytes;  // kept between saves, as the file store keeps its buffer
   for (auto _ : _state) {
-    Lumo::Common::Json::WriteInto(json, f.journal);
-    Lumo::Common::Utilities::ScrambleInto(bytes, json, ResourceHelper::PRE_STRING,
-                                          ResourceHelper::POST_STRING);
+    SaveWithoutDisk(f, bytes);
     benchmark::DoNotOptimize(bytes);
   }
+  if (bytes != f.scrambled) _state.SkipWithError("the scrambled bytes differ from the file's");
   Label(_state, f);
 }
 
@@ -212,7 +217,7 @@ int main(int argc, char** argv) {
       Fixture& f = Get(profiles, years);
       const std::string path = (Folder() / f.file).string();
       std::vector<double> load, parse, save, write, noDisk;
-      std::string json, bytes;
+      std::string bytes;
       for (int round = 0; round < kRounds; ++round) {
         load.push_back(TimeMs([&] {
           benchmark::DoNotOptimize(ResourceHelper::ReadFromPersistentData<Gamestate>(f.file, true));
@@ -222,16 +227,9 @@ int main(int argc, char** argv) {
           engine::ReadWholeFile(f.plainPath, text);
           benchmark::DoNotOptimize(nlohmann::json::parse(text));
         }));
-        save.push_back(TimeMs([&] {
-          Lumo::Common::Json::WriteInto(json, f.journal);
-          ResourceHelper::SaveToPersistentData(f.file, std::string_view(json), true);
-        }));
+        save.push_back(TimeMs([&] { Save(f); }));
         write.push_back(TimeMs([&] { engine::WriteFileAtomically(path, f.scrambled); }));
-        noDisk.push_back(TimeMs([&] {
-          Lumo::Common::Json::WriteInto(json, f.journal);
-          Lumo::Common::Utilities::ScrambleInto(bytes, json, ResourceHelper::PRE_STRING,
-                                                ResourceHelper::POST_STRING);
-        }));
+        noDisk.push_back(TimeMs([&] { SaveWithoutDisk(f, bytes); }));
       }
       const double l = Median(load), p = Median(parse), sv = Median(save), w = Median(write);
       ok = ok && l / p <= 1.5 && sv / w <= 1.5;

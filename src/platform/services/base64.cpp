@@ -1,6 +1,7 @@
 #include "platform/services/base64.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace engine::Base64 {
@@ -31,7 +32,24 @@ constexpr std::array<char, 8192> MakePairTable() {
   }
   return table;
 }
-constexpr auto kPairs = MakePairTable();
+alignas(64) constexpr auto kPairs = MakePairTable();
+
+std::uint64_t LoadBigEndian64(const unsigned char* _p) {
+  std::uint64_t v;
+  std::memcpy(&v, _p, 8);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
+// The eight characters of the six bytes in the top 48 bits of _v.
+void StoreEight(char* _dst, std::uint64_t _v) {
+  std::uint16_t pairs[4];
+  std::memcpy(&pairs[0], &kPairs[2 * (_v >> 52)], 2);
+  std::memcpy(&pairs[1], &kPairs[2 * ((_v >> 40) & 4095)], 2);
+  std::memcpy(&pairs[2], &kPairs[2 * ((_v >> 28) & 4095)], 2);
+  std::memcpy(&pairs[3], &kPairs[2 * ((_v >> 16) & 4095)], 2);
+  std::memcpy(_dst, pairs, 8);
+}
 
 // Decodes text that holds only alphabet characters and at most two trailing "=".
 bool DecodeCompact(std::string_view _text, std::string& _out) {
@@ -74,21 +92,17 @@ std::size_t EncodedLength(std::size_t _byteCount) {
   return (_byteCount + 2) / 3 * 4;
 }
 
-void EncodeAppend(std::string_view _bytes, std::string& _out) {
-  const std::size_t start = _out.size();
-  _out.resize(start + EncodedLength(_bytes.size()));
-  char* dst = _out.data() + start;
+char* EncodeTo(std::string_view _bytes, char* _out) {
+  char* dst = _out;
   const auto* src = reinterpret_cast<const unsigned char*>(_bytes.data());
   std::size_t left = _bytes.size();
-  // Six bytes at a time through one 64-bit read (two bytes past them must exist).
-  for (; left >= 8; left -= 6, src += 6, dst += 8) {
-    const std::uint64_t v = (std::uint64_t{src[0]} << 40) | (std::uint64_t{src[1]} << 32) |
-                            (std::uint64_t{src[2]} << 24) | (std::uint64_t{src[3]} << 16) |
-                            (std::uint64_t{src[4]} << 8) | src[5];
-    std::memcpy(dst, &kPairs[2 * ((v >> 36) & 4095)], 2);
-    std::memcpy(dst + 2, &kPairs[2 * ((v >> 24) & 4095)], 2);
-    std::memcpy(dst + 4, &kPairs[2 * ((v >> 12) & 4095)], 2);
-    std::memcpy(dst + 6, &kPairs[2 * (v & 4095)], 2);
+  // Twelve bytes a step through two 64-bit reads (two bytes past the last six must exist), eight
+  // characters per read put together and stored at once.
+  for (; left >= 14; left -= 12, src += 12, dst += 16) {
+    const std::uint64_t v = LoadBigEndian64(src);
+    const std::uint64_t w = LoadBigEndian64(src + 6);
+    StoreEight(dst, v);
+    StoreEight(dst + 8, w);
   }
   for (; left >= 3; left -= 3, src += 3, dst += 4) {
     const std::uint32_t v = (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
@@ -101,7 +115,15 @@ void EncodeAppend(std::string_view _bytes, std::string& _out) {
     dst[1] = kAlphabet[(v >> 12) & 63];
     dst[2] = left == 2 ? kAlphabet[(v >> 6) & 63] : '=';
     dst[3] = '=';
+    dst += 4;
   }
+  return dst;
+}
+
+void EncodeAppend(std::string_view _bytes, std::string& _out) {
+  const std::size_t start = _out.size();
+  _out.resize(start + EncodedLength(_bytes.size()));
+  EncodeTo(_bytes, _out.data() + start);
 }
 
 std::string Encode(std::string_view _bytes) {

@@ -10,6 +10,8 @@ namespace engine::Base64 {
 // Standard alphabet (A-Z a-z 0-9 + /), "=" padding, no line breaks.
 std::size_t EncodedLength(std::size_t _byteCount);
 
+// Writes the encoding of _bytes at _out, which has room for EncodedLength bytes; returns its end.
+char* EncodeTo(std::string_view _bytes, char* _out);
 // Appends the encoding of _bytes to _out.
 void EncodeAppend(std::string_view _bytes, std::string& _out);
 std::string Encode(std::string_view _bytes);

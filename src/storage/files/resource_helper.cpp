@@ -191,21 +191,29 @@ std::string ResourceHelper::ReadFromStreamingAssets(const std::string& _file, bo
 
 // ---- writing
 
+std::string& ResourceHelper::ScrambleBuffer() {
+  thread_local std::string buffer;
+  return buffer;
+}
+
+void ResourceHelper::WriteWhole(const std::string& _path, const std::string& _bytes,
+                                const SaveCallback& _onDone) {
+  std::string error;
+  if (!engine::WriteFileAtomically(_path, _bytes, &error))
+    throw std::runtime_error(error.empty() ? "Cannot write " + _path : error);
+  if (_onDone) _onDone(true, Exists(_path), std::string());
+}
+
 void ResourceHelper::Save(const std::string& _path, std::string_view _contents, bool _encrypted,
                           const SaveCallback& _onDone) {
   CreateDirectoryIfNotExist(_path);
-  std::string error;
-  bool written;
   if (_encrypted) {
-    // The journal is saved on every change: keep its buffer instead of paging in a new one.
-    thread_local std::string scrambled;
+    std::string& scrambled = ScrambleBuffer();
     ScrambleInto(scrambled, _contents, PRE_STRING, POST_STRING);
-    written = engine::WriteFileAtomically(_path, scrambled, &error);
+    WriteWhole(_path, scrambled, _onDone);
   } else {
-    written = engine::WriteFileAtomically(_path, std::string(_contents), &error);
+    WriteWhole(_path, std::string(_contents), _onDone);
   }
-  if (!written) throw std::runtime_error(error.empty() ? "Cannot write " + _path : error);
-  if (_onDone) _onDone(true, Exists(_path), std::string());
 }
 
 void ResourceHelper::Save(const std::string& _path, const std::string& _bytesArray,

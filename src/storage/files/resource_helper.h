@@ -98,10 +98,18 @@ class ResourceHelper : public Singleton<ResourceHelper> {
                    const SaveCallback& _onDone = nullptr);
   static void Save(const std::string& _path, const std::string& _bytesArray,
                    const SaveCallback& _onDone);
+  // A record is scrambled straight from the JSON writer, without a copy of its text.
   template <Json::Record T>
   static void Save(const std::string& _path, const std::shared_ptr<T>& _contents, bool _encrypted,
                    const SaveCallback& _onDone = nullptr) {
-    Save(_path, std::string_view(EncodeObject(_contents)), _encrypted, _onDone);
+    if (!_encrypted) {
+      Save(_path, std::string_view(EncodeObject(_contents)), false, _onDone);
+      return;
+    }
+    CreateDirectoryIfNotExist(_path);
+    std::string& scrambled = ScrambleBuffer();
+    ScrambleJsonInto(scrambled, _contents, PRE_STRING, POST_STRING);
+    WriteWhole(_path, scrambled, _onDone);
   }
   static void SaveToPersistentData(const std::string& _file, std::string_view _contents,
                                    bool _encrypted, const SaveCallback& _onDone = nullptr);
@@ -166,6 +174,13 @@ class ResourceHelper : public Singleton<ResourceHelper> {
   static const std::map<std::string, const engine::Prefab*>& CachedResources();
 
  private:
+  // The buffer scrambled saves are made in, one per thread: the journal is saved on every change,
+  // so its megabytes are kept instead of paged in again each time.
+  static std::string& ScrambleBuffer();
+  // Replaces the file at _path by _bytes, then reports to _onDone; throws when it cannot.
+  static void WriteWhole(const std::string& _path, const std::string& _bytes,
+                         const SaveCallback& _onDone);
+
   template <Json::Record T>
   static std::shared_ptr<T> DecodeFrom(std::string_view _encoded, char _bracket);
 };

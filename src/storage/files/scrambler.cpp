@@ -67,6 +67,26 @@ std::string Scramble(std::string_view _plain, std::string_view _prefix, std::str
   return out;
 }
 
+Base64Output::Base64Output(std::string& _target, std::string_view _prefix) : target_(_target) {
+  target_.clear();
+  target_.append(_prefix);
+}
+
+std::size_t Base64Output::Take(std::string_view _bytes) {
+  // Whole groups only: the padding of a group cut short would end up inside the text.
+  const std::size_t whole = _bytes.size() / 3 * 3;
+  const std::size_t start = target_.size();
+  target_.resize(start + whole / 3 * 4);
+  engine::Base64::EncodeTo(_bytes.substr(0, whole), target_.data() + start);
+  return whole;
+}
+
+void Base64Output::Finish(std::string_view _suffix) {
+  Drain();
+  engine::Base64::EncodeAppend(Buffered(), target_);
+  target_.append(_suffix);
+}
+
 std::string Unscramble(std::string_view _scrambled, std::size_t _prefixLength,
                        std::size_t _suffixLength) {
   if (_scrambled.size() < _prefixLength + _suffixLength)

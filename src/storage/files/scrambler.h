@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "storage/json/json_record.h"
+
 namespace Lumo::Common::Utilities {
 
 // Raised when a text is too short for the scrambled form or its middle is no Base64.
@@ -20,6 +22,31 @@ std::string Scramble(std::string_view _plain, std::string_view _prefix, std::str
 // The same into _out (cleared first), so a caller can keep one buffer across saves.
 void ScrambleInto(std::string& _out, std::string_view _plain, std::string_view _prefix,
                   std::string_view _suffix);
+
+// Base64-codes what a JSON writer writes, group by group as it arrives, into a text that starts
+// with a prefix. The multi-megabyte JSON text of the journal so never exists whole.
+class Base64Output final : public Json::Output {
+ public:
+  // Replaces _target's text by _prefix (its capacity stays, for the next save).
+  Base64Output(std::string& _target, std::string_view _prefix);
+  // Codes the last bytes, with padding, and appends _suffix.
+  void Finish(std::string_view _suffix);
+
+ private:
+  std::size_t Take(std::string_view _bytes) override;
+  std::string& target_;
+};
+
+// The scrambled form of the JSON text of _value, made without the text itself: that text never
+// begins or ends with white space, so there is nothing to trim and this equals
+// ScrambleInto(_out, Json::Write(_value), _prefix, _suffix).
+template <class T>
+void ScrambleJsonInto(std::string& _out, const T& _value, std::string_view _prefix,
+                      std::string_view _suffix) {
+  Base64Output out(_out, _prefix);
+  Json::WriteValue(out, _value);
+  out.Finish(_suffix);
+}
 
 // Drops prefix and suffix by their lengths, decodes the Base64 and trims the result. Byte
 // sequences that are not UTF-8 come back as U+FFFD. Throws ScrambleError.

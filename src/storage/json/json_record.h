@@ -14,7 +14,9 @@
 #include <charconv>
 #include <cmath>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "platform/format/date_time.h"
+#include "storage/json/json_output.h"
 #include "storage/json/json_text.h"
 
 namespace Lumo::Common::Json {
@@ -80,48 +83,75 @@ struct ValueOps {
 void ReadInto(std::string_view _text, Slot _root);
 
 template <class T>
-struct Codec;  // Write(std::string&, const T&) and kOps for every supported member type
+struct Codec;  // Write(Output&, const T&) and kOps for every supported member type
 
 template <class T>
-void WriteValue(std::string& _out, const T& _value) {
+void WriteValue(Output& _out, const T& _value) {
   Codec<T>::Write(_out, _value);
 }
 
-// The text before each member's value: "{\"Key\":" for the first, ",\"Key\":" for the others.
-template <Record R>
-const auto& MemberPrefixes() {
-  static const auto prefixes = std::apply(
-      [](const auto&... field) {
-        bool first = true;
-        auto make = [&first](std::string_view _key) {
-          std::string text(first ? "{\"" : ",\"");
-          first = false;
-          text.append(_key);
-          text.append("\":");
-          return text;
-        };
-        return std::array<std::string, sizeof...(field)>{make(field.key)...};
-      },
-      R::JsonFields());
-  return prefixes;
+// The text before a member's value, "{\"Key\":" for the first member and ",\"Key\":" for the
+// others, padded so that writing it is one copy of a fixed size.
+struct MemberPrefix {
+  static constexpr std::size_t kRoom = 32;
+  char text[kRoom] = {};
+  std::size_t size = 0;  // more than kRoom: text is unused and the key is written piece by piece
+  std::string_view key;
+};
+static_assert(MemberPrefix::kRoom <= Output::kMaxRoom);
+
+constexpr MemberPrefix MakeMemberPrefix(std::string_view _key, bool _first) {
+  MemberPrefix prefix;
+  prefix.key = _key;
+  prefix.size = _key.size() + 4;
+  if (prefix.size > MemberPrefix::kRoom) return prefix;
+  prefix.text[0] = _first ? '{' : ',';
+  prefix.text[1] = '"';
+  for (std::size_t i = 0; i < _key.size(); ++i) prefix.text[2 + i] = _key[i];
+  prefix.text[2 + _key.size()] = '"';
+  prefix.text[3 + _key.size()] = ':';
+  return prefix;
 }
 
 template <Record R>
-void WriteRecord(std::string& _out, const R& _record) {
-  const auto& prefixes = MemberPrefixes<R>();
-  std::size_t index = 0;
-  std::apply(
-      [&](const auto&... field) {
-        (
-            [&] {
-              _out.append(prefixes[index++]);
-              WriteValue(_out, _record.*(field.member));
-            }(),
-            ...);
+constexpr auto MemberPrefixes() {
+  return std::apply(
+      [](const auto&... field) {
+        std::size_t index = 0;
+        return std::array<MemberPrefix, sizeof...(field)>{
+            MakeMemberPrefix(field.key, index++ == 0)...};
       },
       R::JsonFields());
-  if (index == 0) _out.push_back('{');
-  _out.push_back('}');
+}
+
+inline void WritePrefix(Output& _out, const MemberPrefix& _prefix, bool _first) {
+  if (_prefix.size <= MemberPrefix::kRoom) {
+    char* at = _out.Room(MemberPrefix::kRoom);
+    std::memcpy(at, _prefix.text, MemberPrefix::kRoom);
+    _out.Advance(at + _prefix.size);
+  } else {
+    _out.Append(_first ? "{\"" : ",\"");
+    _out.Append(_prefix.key);
+    _out.Append("\":");
+  }
+}
+
+template <Record R>
+void WriteRecord(Output& _out, const R& _record) {
+  static constexpr auto fields = R::JsonFields();
+  static constexpr auto prefixes = MemberPrefixes<R>();
+  constexpr std::size_t count = std::tuple_size_v<std::remove_const_t<decltype(fields)>>;
+  if constexpr (count == 0) {
+    _out.Append("{}");
+  } else {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((WritePrefix(_out, prefixes[I], I == 0),
+        WriteValue(_out, _record.*(std::get<I>(fields).member))),
+       ...);
+    }
+    (std::make_index_sequence<count>{});
+    _out.Put('}');
+  }
 }
 
 template <Record R>
@@ -146,7 +176,7 @@ struct RecordOps {
 
 template <>
 struct Codec<bool> {
-  static void Write(std::string& _out, bool _v) { _out.append(_v ? "true" : "false"); }
+  static void Write(Output& _out, bool _v) { _out.Append(_v ? "true" : "false"); }
   static constexpr ValueOps kOps{
       .typeName = "Boolean",
       .boolean = [](void* t, bool v) { *static_cast<bool*>(t) = v; },
@@ -155,10 +185,22 @@ struct Codec<bool> {
 
 template <class Int>
 requires std::is_integral_v<Int> &&(!std::is_same_v<Int, bool>)struct IntCodec {
-  static void Write(std::string& _out, Int _v) {
-    char buffer[24];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, _v);
-    _out.append(buffer, r.ptr);
+  static void Write(Output& _out, Int _v) {
+    char* at = _out.Room(24);
+    // Most members are small: ids of emotions, days, months, hours.
+    if (static_cast<std::make_unsigned_t<Int>>(_v) < 100) {
+      const unsigned v = static_cast<unsigned>(_v);
+      if (v < 10) {
+        *at = static_cast<char>('0' + v);
+        _out.Advance(at + 1);
+      } else {
+        at[0] = static_cast<char>('0' + v / 10);
+        at[1] = static_cast<char>('0' + v % 10);
+        _out.Advance(at + 2);
+      }
+      return;
+    }
+    _out.Advance(std::to_chars(at, at + 24, _v).ptr);
   }
   static constexpr const char* Name() {
     if constexpr (std::is_same_v<Int, std::int32_t>) return "Int32";
@@ -186,7 +228,7 @@ struct Codec<std::uint64_t> : IntCodec<std::uint64_t> {};
 
 template <>
 struct Codec<float> {
-  static void Write(std::string& _out, float _v) { AppendFloat(_out, _v); }
+  static void Write(Output& _out, float _v) { AppendFloat(_out, _v); }
   static void Set(void* _t, double _v) {
     if (std::isfinite(_v) && std::fabs(_v) > std::numeric_limits<float>::max())
       ThrowMismatch("an out-of-range number", "Single");
@@ -214,7 +256,7 @@ struct Codec<float> {
 
 template <>
 struct Codec<std::string> {
-  static void Write(std::string& _out, const std::string& _v) { AppendQuoted(_out, _v); }
+  static void Write(Output& _out, const std::string& _v) { AppendQuoted(_out, _v); }
   static constexpr ValueOps kOps{
       .typeName = "String",
       .string = [](void* t, std::string& v) { *static_cast<std::string*>(t) = std::move(v); },
@@ -223,11 +265,11 @@ struct Codec<std::string> {
 
 template <>
 struct Codec<std::optional<std::string>> {
-  static void Write(std::string& _out, const std::optional<std::string>& _v) {
+  static void Write(Output& _out, const std::optional<std::string>& _v) {
     if (_v)
       AppendQuoted(_out, *_v);
     else
-      _out.append("null");
+      _out.Append("null");
   }
   static constexpr ValueOps kOps{
       .typeName = "String",
@@ -239,7 +281,7 @@ struct Codec<std::optional<std::string>> {
 
 template <>
 struct Codec<engine::DateTime> {
-  static void Write(std::string& _out, const engine::DateTime& _v) { AppendDateTime(_out, _v); }
+  static void Write(Output& _out, const engine::DateTime& _v) { AppendDateTime(_out, _v); }
   static constexpr ValueOps kOps{
       .typeName = "DateTime",
       .string = [](void* t,
@@ -249,11 +291,11 @@ struct Codec<engine::DateTime> {
 
 template <Record R>
 struct Codec<std::shared_ptr<R>> {
-  static void Write(std::string& _out, const std::shared_ptr<R>& _v) {
+  static void Write(Output& _out, const std::shared_ptr<R>& _v) {
     if (_v)
       WriteRecord(_out, *_v);
     else
-      _out.append("null");
+      _out.Append("null");
   }
   static void* Begin(void* _t) {
     auto& p = *static_cast<std::shared_ptr<R>*>(_t);
@@ -271,19 +313,19 @@ struct Codec<std::shared_ptr<R>> {
 template <class E>
 struct Codec<std::shared_ptr<std::vector<E>>> {
   using List = std::vector<E>;
-  static void Write(std::string& _out, const std::shared_ptr<List>& _v) {
+  static void Write(Output& _out, const std::shared_ptr<List>& _v) {
     if (!_v) {
-      _out.append("null");
+      _out.Append("null");
       return;
     }
-    _out.push_back('[');
+    _out.Put('[');
     bool first = true;
     for (const E& e : *_v) {
-      if (!first) _out.push_back(',');
+      if (!first) _out.Put(',');
       first = false;
       WriteValue(_out, e);
     }
-    _out.push_back(']');
+    _out.Put(']');
   }
   static void* Begin(void* _t) {
     auto& p = *static_cast<std::shared_ptr<List>*>(_t);
@@ -307,34 +349,39 @@ struct Codec<std::shared_ptr<std::vector<E>>> {
 // A map written as one JSON object; used for the single-entry maps of the dictionary helpers.
 template <class V>
 struct Codec<std::map<std::string, V>> {
-  static void Write(std::string& _out, const std::map<std::string, V>& _v) {
-    _out.push_back('{');
+  static void Write(Output& _out, const std::map<std::string, V>& _v) {
+    _out.Put('{');
     bool first = true;
     for (const auto& [key, value] : _v) {
-      if (!first) _out.push_back(',');
+      if (!first) _out.Put(',');
       first = false;
       AppendQuoted(_out, key);
-      _out.push_back(':');
+      _out.Put(':');
       WriteValue(_out, value);
     }
-    _out.push_back('}');
+    _out.Put('}');
   }
 };
 
 // ---- entry points -----------------------------------------------------------------------------
 
+// The JSON text of _value. It never begins or ends with white space.
 template <class T>
 std::string Write(const T& _value) {
-  std::string out;
+  std::string text;
+  StringOutput out(text);
   WriteValue(out, _value);
-  return out;
+  out.Finish();
+  return text;
 }
 
 // The same into _out, replacing its text but keeping its capacity (for texts made often).
 template <class T>
 void WriteInto(std::string& _out, const T& _value) {
   _out.clear();
-  WriteValue(_out, _value);
+  StringOutput out(_out);
+  WriteValue(out, _value);
+  out.Finish();
 }
 
 // The record read from _text; nullptr for an empty text or the literal null. Throws JsonException

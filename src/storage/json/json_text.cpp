@@ -1,5 +1,6 @@
 #include "storage/json/json_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -29,6 +30,16 @@ std::size_t Utf8SequenceLength(const unsigned char* _p, std::size_t _left) {
 }
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// "00" to "99", two characters each.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
 
 // Length of the run at the start of _text that needs no escaping and is plain ASCII, looked at
 // eight bytes at a time.
@@ -68,14 +79,20 @@ int Digits(std::string_view _text, std::size_t _pos, std::size_t _count) {
 
 }  // namespace
 
-void AppendQuoted(std::string& _out, std::string_view _text) {
+void AppendQuoted(Output& _out, std::string_view _text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  _out.push_back('"');
+  _out.Put('"');
   const auto* p = reinterpret_cast<const unsigned char*>(_text.data());
   const std::size_t n = _text.size();
   std::size_t runStart = 0;
   std::size_t i = 0;
-  auto flush = [&](std::size_t end) { _out.append(_text.data() + runStart, end - runStart); };
+  auto flush = [&](std::size_t end) { _out.Append(_text.substr(runStart, end - runStart)); };
+  auto escape = [&](char _second) {
+    char* at = _out.Room(2);
+    at[0] = '\\';
+    at[1] = _second;
+    _out.Advance(at + 2);
+  };
   while (i < n) {
     i += PlainAsciiRun(p + i, n - i);
     if (i >= n) break;
@@ -87,61 +104,82 @@ void AppendQuoted(std::string& _out, std::string_view _text) {
         continue;
       }
       flush(i);
-      _out.append(kReplacement);
+      _out.Append(kReplacement);
       runStart = ++i;
       continue;
     }
     flush(i);
     switch (c) {
       case '"':
-        _out.append("\\\"");
+        escape('"');
         break;
       case '\\':
-        _out.append("\\\\");
+        escape('\\');
         break;
       case '\n':
-        _out.append("\\n");
+        escape('n');
         break;
       case '\r':
-        _out.append("\\r");
+        escape('r');
         break;
       case '\t':
-        _out.append("\\t");
+        escape('t');
         break;
       case '\b':
-        _out.append("\\b");
+        escape('b');
         break;
       case '\f':
-        _out.append("\\f");
+        escape('f');
         break;
-      default:
-        _out.append("\\u00");
-        _out.push_back(kHex[c >> 4]);
-        _out.push_back(kHex[c & 15]);
+      default: {
+        char* at = _out.Room(6);
+        std::memcpy(at, "\\u00", 4);
+        at[4] = kHex[c >> 4];
+        at[5] = kHex[c & 15];
+        _out.Advance(at + 6);
+      }
     }
     runStart = ++i;
   }
   flush(n);
-  _out.push_back('"');
+  _out.Put('"');
 }
 
-void AppendFloat(std::string& _out, float _value) {
+void AppendFloat(Output& _out, float _value) {
   if (std::isnan(_value)) {
-    _out.append("\"NaN\"");
+    _out.Append("\"NaN\"");
     return;
   }
   if (std::isinf(_value)) {
-    _out.append(_value > 0 ? "\"Infinity\"" : "\"-Infinity\"");
+    _out.Append(_value > 0 ? "\"Infinity\"" : "\"-Infinity\"");
     return;
   }
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, _value);
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  _out.append(text);
-  if (text.find_first_of(".eE") == std::string_view::npos) _out.append(".0");
+  char* at = _out.Room(32);
+  // Scores are tenths up to 10. The float nearest to k/10 has "k/10" with one decimal as its
+  // shortest text, so those skip the general search; the check against the float itself keeps
+  // every other value on the general path.
+  if (_value >= 0.0f && _value <= 100.0f && !std::signbit(_value)) {
+    const long tenths = std::lrint(_value * 10.0f);
+    if (static_cast<float>(static_cast<double>(tenths) / 10.0) == _value) {
+      at = std::to_chars(at, at + 4, tenths / 10).ptr;
+      at[0] = '.';
+      at[1] = static_cast<char>('0' + tenths % 10);
+      _out.Advance(at + 2);
+      return;
+    }
+  }
+  const auto result = std::to_chars(at, at + 32, _value);
+  const std::string_view text(at, static_cast<std::size_t>(result.ptr - at));
+  char* end = result.ptr;
+  if (text.find_first_of(".eE") == std::string_view::npos) {
+    end[0] = '.';
+    end[1] = '0';
+    end += 2;
+  }
+  _out.Advance(end);
 }
 
-void AppendDateTime(std::string& _out, const engine::DateTime& _value) {
+void AppendDateTime(Output& _out, const engine::DateTime& _value) {
   // One civil-date conversion for all three parts (days since 0001-01-01 to y/m/d).
   const std::int64_t ticks = _value.Ticks();
   const std::int64_t dayNumber = ticks / engine::TimeSpan::TicksPerDay;
@@ -157,27 +195,25 @@ void AppendDateTime(std::string& _out, const engine::DateTime& _value) {
   const std::int64_t timeOfDay = ticks % engine::TimeSpan::TicksPerDay;
   const int seconds = static_cast<int>(timeOfDay / engine::TimeSpan::TicksPerSecond);
 
-  char buffer[32];
-  char* p = buffer;
-  auto put = [&p](int _number, int _width) {
-    for (int i = _width - 1; i >= 0; --i) {
-      p[i] = static_cast<char>('0' + _number % 10);
-      _number /= 10;
-    }
-    p += _width;
+  char* const start = _out.Room(32);
+  char* p = start;
+  auto two = [&p](int _number) {
+    std::memcpy(p, &kDigitPairs[2 * _number], 2);
+    p += 2;
   };
   *p++ = '"';
-  put(year, 4);
+  two(year / 100);
+  two(year % 100);
   *p++ = '-';
-  put(month, 2);
+  two(month);
   *p++ = '-';
-  put(day, 2);
+  two(day);
   *p++ = 'T';
-  put(seconds / 3600, 2);
+  two(seconds / 3600);
   *p++ = ':';
-  put(seconds / 60 % 60, 2);
+  two(seconds / 60 % 60);
   *p++ = ':';
-  put(seconds % 60, 2);
+  two(seconds % 60);
   int fraction = static_cast<int>(timeOfDay % engine::TimeSpan::TicksPerSecond);
   if (fraction) {
     int digits = 7;
@@ -186,10 +222,32 @@ void AppendDateTime(std::string& _out, const engine::DateTime& _value) {
       --digits;
     }
     *p++ = '.';
-    put(fraction, digits);
+    for (int i = digits - 1; i >= 0; --i) {
+      p[i] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    p += digits;
   }
   *p++ = '"';
-  _out.append(buffer, static_cast<std::size_t>(p - buffer));
+  _out.Advance(p);
+}
+
+void AppendQuoted(std::string& _out, std::string_view _text) {
+  StringOutput out(_out);
+  AppendQuoted(out, _text);
+  out.Finish();
+}
+
+void AppendFloat(std::string& _out, float _value) {
+  StringOutput out(_out);
+  AppendFloat(out, _value);
+  out.Finish();
+}
+
+void AppendDateTime(std::string& _out, const engine::DateTime& _value) {
+  StringOutput out(_out);
+  AppendDateTime(out, _value);
+  out.Finish();
 }
 
 engine::DateTime ParseDateTime(std::string_view _text) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/format/date_time.h"
+#include "storage/json/json_output.h"
 
 namespace Lumo::Common::Json {
 
@@ -17,15 +18,18 @@ class JsonException : public std::runtime_error {
 
 // A JSON string literal: quote, backslash and control characters escaped, everything else written
 // as itself. Byte sequences that are not UTF-8 are written as U+FFFD so the text always reads back.
+void AppendQuoted(Output& _out, std::string_view _text);
 void AppendQuoted(std::string& _out, std::string_view _text);
 
 // The shortest decimal text that reads back to the same float, with ".0" added when it would
 // otherwise look like an integer: 8 -> 8.0, 7.5 -> 7.5, 1e-10 stays in exponent form.
 // Non-finite values have no JSON number and are written as the strings "NaN", "Infinity",
 // "-Infinity".
+void AppendFloat(Output& _out, float _value);
 void AppendFloat(std::string& _out, float _value);
 
 // "yyyy-MM-ddTHH:mm:ss" with a fraction of up to seven digits only when it is not zero.
+void AppendDateTime(Output& _out, const engine::DateTime& _value);
 void AppendDateTime(std::string& _out, const engine::DateTime& _value);
 
 // Reads the form above; a date alone, a fraction of any length up to seven digits and a trailing

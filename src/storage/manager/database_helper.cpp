@@ -74,11 +74,16 @@ bool DatabaseHelper::SaveDataLocally() {
   if (gameState)
     local->CopyData(gameState->DailyExpressions(), gameState->ProfileData(),
                     gameState->NotifierData());
-  Lumo::Common::Json::WriteInto(jsonBuffer_, local);
-  // The whole journal is in these lines: build them only when they will be written.
-  if (GameLogger::IsLogging()) GameLogger::Log(this, "SaveDataLocally: " + jsonBuffer_);
   try {
-    ResourceHelper::SaveToPersistentData(FILE_NAME, jsonBuffer_, true);
+    if (GameLogger::IsLogging()) {
+      // The log line needs the text anyway: scramble that one.
+      Lumo::Common::Json::WriteInto(jsonBuffer_, local);
+      GameLogger::Log(this, "SaveDataLocally: " + jsonBuffer_);
+      ResourceHelper::SaveToPersistentData(FILE_NAME, jsonBuffer_, true);
+    } else {
+      // Scrambled as it is written: the journal's text never exists whole.
+      ResourceHelper::SaveToPersistentData(FILE_NAME, local, true);
+    }
     return true;
   } catch (const std::exception& e) {
     GameLogger::LogError(this, std::string("SaveDataLocally: the journal could not be written, the "

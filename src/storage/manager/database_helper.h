@@ -57,7 +57,7 @@ class DatabaseHelper : public engine::Component {
   // Commits the held journal when it is marked.
   void CommitPending();
 
-  std::string jsonBuffer_;  // kept between saves: the journal is written on every change
+  std::string jsonBuffer_;  // the text of a save while logging, kept between saves
 };
 
 }  // namespace Game::DAL
