@@ -67,7 +67,9 @@ TEST_F(DatabaseHelperTest, FirstStartCopiesTheSeedScrambledAndLoadsItAfterTheWai
   StepFor(0.2, 0.05);
   ASSERT_TRUE(database->HasGameState());
   EXPECT_EQ(database->gameState->ActiveProfile()->ProfileName(), "Me");
-  EXPECT_TRUE(Logged(engine::LogType::Log, "LoadDataLocally: " + kJournal));
+  EXPECT_TRUE(
+      Logged(engine::LogType::Log,
+             R"(LoadDataLocally: {"DailyExpressions":0,"ProfileData":1,"NotifierData":0})"));
 }
 
 TEST_F(DatabaseHelperTest, AnEmptySeedGivesANewEmptyJournal) {
@@ -99,11 +101,20 @@ TEST_F(DatabaseHelperTest, ACommitWritesTheJournalWithoutIdentity) {
   EXPECT_FALSE(stored->ID());
   EXPECT_FALSE(stored->Email());
   EXPECT_EQ(stored->DailyExpressions()->size(), 1u);
-  EXPECT_TRUE(LoggedStartingWith(
-      engine::LogType::Log,
-      "UpdateGameStateOfUser...!{\"ID\":\"uid-1\",\"Email\":\"me@example.org\""));
   EXPECT_TRUE(
-      LoggedStartingWith(engine::LogType::Log, "SaveDataLocally: {\"ID\":null,\"Email\":null"));
+      Logged(engine::LogType::Log,
+             R"(UpdateGameStateOfUser...!{"DailyExpressions":1,"ProfileData":1,"NotifierData":0})"
+             "   FirebaseUserLoggedIn: False"));
+  EXPECT_TRUE(
+      Logged(engine::LogType::Log,
+             R"(SaveDataLocally: {"DailyExpressions":1,"ProfileData":1,"NotifierData":0})"));
+  // The log reaches files and the report e-mail: it tells how much the journal holds, never what.
+  for (const auto& l : logs_) {
+    EXPECT_EQ(l.text.find("me@example.org"), std::string::npos) << l.text;
+    EXPECT_EQ(l.text.find("uid-1"), std::string::npos) << l.text;
+    EXPECT_EQ(l.text.find("\"ok\""), std::string::npos) << l.text;
+    EXPECT_EQ(l.text.find("\"Me\""), std::string::npos) << l.text;
+  }
   bool flagged = false;
   for (const auto& l : logs_)
     flagged |= l.text.find("   FirebaseUserLoggedIn: False") != std::string::npos;

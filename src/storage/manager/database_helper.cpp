@@ -5,18 +5,26 @@
 #include "common/game_logger.h"
 #include "platform/format/date_time.h"
 #include "storage/files/resource_helper.h"
-#include "storage/json/utility_json.h"
 
 namespace Game::DAL {
 
 using Game::Model::Metadata::Gamestate;
 using Lumo::Common::GameLogger;
 using Lumo::Common::Utilities::ResourceHelper;
-using Lumo::Common::Utilities::UtilityJson;
 
 namespace {
 const char* Flag(bool _value) {
   return _value ? "True" : "False";
+}
+
+// What the log says about a journal: how much it holds, never what. The log reaches stderr, log
+// files and the report e-mail, and the journal holds private stories and the account's e-mail.
+std::string Describe(const std::shared_ptr<Gamestate>& _journal) {
+  if (!_journal) return "null";
+  auto count = [](const auto& _list) { return std::to_string(_list ? _list->size() : 0); };
+  return "{\"DailyExpressions\":" + count(_journal->DailyExpressions()) +
+         ",\"ProfileData\":" + count(_journal->ProfileData()) +
+         ",\"NotifierData\":" + count(_journal->NotifierData()) + "}";
 }
 }  // namespace
 
@@ -41,7 +49,7 @@ void DatabaseHelper::LoadDataLocally() {
     if (ResourceHelper::Exists(path)) SetAsideUnreadableFile(path, e.what());
   }
   if (read) DropEmptyEntries(*read);
-  GameLogger::Log(this, "LoadDataLocally: " + UtilityJson::ToJSON(read));
+  GameLogger::Log(this, "LoadDataLocally: " + Describe(read));
   if (read)
     gameState = std::move(read);
   else if (!gameState)
@@ -75,15 +83,9 @@ bool DatabaseHelper::SaveDataLocally() {
     local->CopyData(gameState->DailyExpressions(), gameState->ProfileData(),
                     gameState->NotifierData());
   try {
-    if (GameLogger::IsLogging()) {
-      // The log line needs the text anyway: scramble that one.
-      Lumo::Common::Json::WriteInto(jsonBuffer_, local);
-      GameLogger::Log(this, "SaveDataLocally: " + jsonBuffer_);
-      ResourceHelper::SaveToPersistentData(FILE_NAME, jsonBuffer_, true);
-    } else {
-      // Scrambled as it is written: the journal's text never exists whole.
-      ResourceHelper::SaveToPersistentData(FILE_NAME, local, true);
-    }
+    GameLogger::Log(this, "SaveDataLocally: " + Describe(local));
+    // Scrambled as it is written: the journal's text never exists whole.
+    ResourceHelper::SaveToPersistentData(FILE_NAME, local, true);
     return true;
   } catch (const std::exception& e) {
     GameLogger::LogError(this, std::string("SaveDataLocally: the journal could not be written, the "
@@ -95,9 +97,8 @@ bool DatabaseHelper::SaveDataLocally() {
 
 void DatabaseHelper::UpdateGameStateOfUser(std::function<void()> _onSuccess) {
   const bool signedIn = FirebaseUserLoggedIn();
-  if (GameLogger::IsLogging())
-    GameLogger::Log(this, "UpdateGameStateOfUser...!" + UtilityJson::ToJSON(gameState) +
-                              "   FirebaseUserLoggedIn: " + Flag(signedIn));
+  GameLogger::Log(this, "UpdateGameStateOfUser...!" + Describe(gameState) +
+                            "   FirebaseUserLoggedIn: " + Flag(signedIn));
   if (!SaveDataLocally()) {
     // Not written: keep the change pending so the next commit (a pause or the quit) tries again.
     if (gameState) gameState->isDataUpdated = true;

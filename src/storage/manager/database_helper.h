@@ -56,8 +56,6 @@ class DatabaseHelper : public engine::Component {
   void UploadGameState(std::function<void()> _onSuccess);
   // Commits the held journal when it is marked.
   void CommitPending();
-
-  std::string jsonBuffer_;  // the text of a save while logging, kept between saves
 };
 
 }  // namespace Game::DAL
