@@ -182,7 +182,19 @@ BENCHMARK(BM_Save)->Apply(Args);
 BENCHMARK(BM_WriteFsyncRename)->Apply(Args);
 BENCHMARK(BM_SaveWithoutDisk)->Apply(Args);
 
-constexpr int kRounds = 9;
+constexpr int kRounds = 15;
+constexpr double kFrameMs = 1000.0 / 60;  // one frame at 60 Hz
+
+template <class A, class B>
+void InOrder(bool _swap, A&& _first, B&& _second) {
+  if (_swap) {
+    _second();
+    _first();
+  } else {
+    _first();
+    _second();
+  }
+}
 
 template <class F>
 double TimeMs(F&& _work) {
@@ -219,26 +231,39 @@ int main(int argc, char** argv) {
       std::vector<double> load, parse, save, write, noDisk;
       std::string bytes;
       for (int round = 0; round < kRounds; ++round) {
-        load.push_back(TimeMs([&] {
-          benchmark::DoNotOptimize(ResourceHelper::ReadFromPersistentData<Gamestate>(f.file, true));
-        }));
-        parse.push_back(TimeMs([&] {
-          std::string text;
-          engine::ReadWholeFile(f.plainPath, text);
-          benchmark::DoNotOptimize(nlohmann::json::parse(text));
-        }));
-        save.push_back(TimeMs([&] { Save(f); }));
-        write.push_back(TimeMs([&] { engine::WriteFileAtomically(path, f.scrambled); }));
+        // Each pair runs in both orders, turn about: whatever the first run leaves behind (cold
+        // caches, pages being written back) falls on both sides alike.
+        const bool swap = round % 2 == 1;
+        InOrder(
+            swap,
+            [&] {
+              load.push_back(TimeMs([&] {
+                benchmark::DoNotOptimize(
+                    ResourceHelper::ReadFromPersistentData<Gamestate>(f.file, true));
+              }));
+            },
+            [&] {
+              parse.push_back(TimeMs([&] {
+                std::string text;
+                engine::ReadWholeFile(f.plainPath, text);
+                benchmark::DoNotOptimize(nlohmann::json::parse(text));
+              }));
+            });
+        InOrder(
+            swap, [&] { save.push_back(TimeMs([&] { Save(f); })); },
+            [&] {
+              write.push_back(TimeMs([&] { engine::WriteFileAtomically(path, f.scrambled); }));
+            });
         noDisk.push_back(TimeMs([&] { SaveWithoutDisk(f, bytes); }));
       }
-      const double l = Median(load), p = Median(parse), sv = Median(save), w = Median(write);
-      ok = ok && l / p <= 1.5 && sv / w <= 1.5;
+      const double l = Median(load), p = Median(parse), sv = Median(save), w = Median(write),
+                   nd = Median(noDisk);
+      ok = ok && l / p <= 1.5 && sv / w <= 1.5 && nd < kFrameMs;
       std::printf("%dp x %2dy %8zu %9.2f %9.2f %7.2f %9.2f %9.2f %7.2f %11.2f\n", profiles, years,
-                  f.records, l, p, l / p, sv, w, sv / w, Median(noDisk));
+                  f.records, l, p, l / p, sv, w, sv / w, nd);
     }
-  std::printf(
-      "goal: both ratios at most 1.5 -> %s; the save off the disk must stay under 16.7 ms\n",
-      ok ? "met" : "NOT met");
+  std::printf("goal: both ratios at most 1.5 and every save off the disk under %.1f ms -> %s\n",
+              kFrameMs, ok ? "met" : "NOT met");
   std::error_code ec;
   fs::remove_all(Folder(), ec);
   benchmark::Shutdown();

@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace engine::Base64 {
 namespace {
 
@@ -51,6 +55,44 @@ void StoreEight(char* _dst, std::uint64_t _v) {
   std::memcpy(_dst, pairs, 8);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define MJ_BASE64_SSSE3 1
+// Twelve bytes to sixteen characters per step with byte shuffles, on processors that have them
+// (nearly all); the journal file is megabytes of Base64. Returns the bytes it did not code, fewer
+// than sixteen, for the portable loop.
+__attribute__((target("ssse3"))) std::size_t EncodeSsse3(const unsigned char*& _src,
+                                                         std::size_t _left, char*& _dst) {
+  // Each 32-bit lane gets the three bytes of one group as b1 b0 b2 b1, so that the four sextets
+  // can be cut out with two masks and two multiplications.
+  const __m128i spread = _mm_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1);
+  // The offset from a sextet to its character, looked up by the sextet's range.
+  const __m128i offsets =
+      _mm_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                    '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
+  for (; _left >= 16; _left -= 12, _src += 12, _dst += 16) {
+    __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_src));
+    in = _mm_shuffle_epi8(in, spread);
+    const __m128i high =
+        _mm_mulhi_epu16(_mm_and_si128(in, _mm_set1_epi32(0x0fc0fc00)), _mm_set1_epi32(0x04000040));
+    const __m128i low =
+        _mm_mullo_epi16(_mm_and_si128(in, _mm_set1_epi32(0x003f03f0)), _mm_set1_epi32(0x01000010));
+    const __m128i sextets = _mm_or_si128(high, low);
+    // 0..25 -> 13, 26..51 -> 0, 52..63 -> 1..12: the index into the offsets.
+    __m128i range = _mm_subs_epu8(sextets, _mm_set1_epi8(51));
+    const __m128i upper = _mm_cmpgt_epi8(_mm_set1_epi8(26), sextets);
+    range = _mm_or_si128(range, _mm_and_si128(upper, _mm_set1_epi8(13)));
+    const __m128i text = _mm_add_epi8(_mm_shuffle_epi8(offsets, range), sextets);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(_dst), text);
+  }
+  return _left;
+}
+
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
+
 // Decodes text that holds only alphabet characters and at most two trailing "=".
 bool DecodeCompact(std::string_view _text, std::string& _out) {
   const std::size_t n = _text.size();
@@ -96,6 +138,9 @@ char* EncodeTo(std::string_view _bytes, char* _out) {
   char* dst = _out;
   const auto* src = reinterpret_cast<const unsigned char*>(_bytes.data());
   std::size_t left = _bytes.size();
+#ifdef MJ_BASE64_SSSE3
+  if (left >= 16 && HasSsse3()) left = EncodeSsse3(src, left, dst);
+#endif
   // Twelve bytes a step through two 64-bit reads (two bytes past the last six must exist), eight
   // characters per read put together and stored at once.
   for (; left >= 14; left -= 12, src += 12, dst += 16) {

@@ -319,11 +319,11 @@ struct Codec<std::shared_ptr<std::vector<E>>> {
       return;
     }
     _out.Put('[');
-    bool first = true;
-    for (const E& e : *_v) {
-      if (!first) _out.Put(',');
-      first = false;
-      WriteValue(_out, e);
+    const E* items = _v->data();
+    const std::size_t count = _v->size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i) _out.Put(',');
+      WriteValue(_out, items[i]);
     }
     _out.Put(']');
   }

@@ -42,11 +42,24 @@ constexpr auto kDigitPairs = [] {
 }();
 
 // Length of the run at the start of _text that needs no escaping and is plain ASCII, looked at
-// eight bytes at a time.
+// sixteen or eight bytes at a time.
 std::size_t PlainAsciiRun(const unsigned char* _p, std::size_t _n) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
   std::size_t i = 0;
+#if defined(__GNUC__)
+  // The compilers' vector types become SSE2 or NEON code: both are in every 64-bit target.
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  for (; i + 16 <= _n; i += 16) {
+    Bytes x;
+    std::memcpy(&x, _p + i, 16);
+    // Below 0x20 and above 0x7F both land at 0x60 or more once 0x20 is taken off.
+    const auto special = ((x - 0x20) >= 0x60) | (x == '"') | (x == '\\');
+    std::uint64_t halves[2];
+    std::memcpy(halves, &special, 16);
+    if (halves[0] | halves[1]) break;
+  }
+#endif
   for (; i + 8 <= _n; i += 8) {
     std::uint64_t x;
     std::memcpy(&x, _p + i, 8);
@@ -98,11 +111,13 @@ void AppendQuoted(Output& _out, std::string_view _text) {
     if (i >= n) break;
     const unsigned char c = p[i];
     if (c >= 0x80) {
-      const std::size_t len = Utf8SequenceLength(p + i, n - i);
-      if (len) {
+      // Non-Latin text comes in runs of such characters: check them here, one after the other.
+      std::size_t len;
+      do {
+        len = Utf8SequenceLength(p + i, n - i);
         i += len;
-        continue;
-      }
+      } while (len && i < n && p[i] >= 0x80);
+      if (len) continue;
       flush(i);
       _out.Append(kReplacement);
       runStart = ++i;
@@ -159,9 +174,12 @@ void AppendFloat(Output& _out, float _value) {
   // shortest text, so those skip the general search; the check against the float itself keeps
   // every other value on the general path.
   if (_value >= 0.0f && _value <= 100.0f && !std::signbit(_value)) {
-    const long tenths = std::lrint(_value * 10.0f);
+    const int tenths = static_cast<int>(_value * 10.0f + 0.5f);
     if (static_cast<float>(static_cast<double>(tenths) / 10.0) == _value) {
-      at = std::to_chars(at, at + 4, tenths / 10).ptr;
+      const int whole = tenths / 10;
+      if (whole >= 100) *at++ = static_cast<char>('0' + whole / 100);
+      if (whole >= 10) *at++ = static_cast<char>('0' + whole / 10 % 10);
+      *at++ = static_cast<char>('0' + whole % 10);
       at[0] = '.';
       at[1] = static_cast<char>('0' + tenths % 10);
       _out.Advance(at + 2);
@@ -208,6 +226,12 @@ void AppendDateTime(Output& _out, const engine::DateTime& _value) {
   two(month);
   *p++ = '-';
   two(day);
+  if (timeOfDay == 0) {
+    // Day records all sit at midnight.
+    std::memcpy(p, "T00:00:00\"", 10);
+    _out.Advance(p + 10);
+    return;
+  }
   *p++ = 'T';
   two(seconds / 3600);
   *p++ = ':';
