@@ -139,11 +139,11 @@ inline void WritePrefix(Output& _out, const MemberPrefix& _prefix, bool _first) 
 template <Record R>
 void WriteRecord(Output& _out, const R& _record) {
   static constexpr auto fields = R::JsonFields();
-  static constexpr auto prefixes = MemberPrefixes<R>();
   constexpr std::size_t count = std::tuple_size_v<std::remove_const_t<decltype(fields)>>;
   if constexpr (count == 0) {
     _out.Append("{}");
   } else {
+    static constexpr auto prefixes = MemberPrefixes<R>();
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       ((WritePrefix(_out, prefixes[I], I == 0),
         WriteValue(_out, _record.*(std::get<I>(fields).member))),
