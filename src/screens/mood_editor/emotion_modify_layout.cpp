@@ -13,11 +13,11 @@
 #include "screens/mood_editor/emotion_modify_controller.h"
 #include "screens/mood_editor/emotion_modify_data.h"
 #include "screens/mood_editor/selection_mark.h"
-#include "screens/profiles/line_icon.h"
 #include "screens/profiles/scroll_to_focus.h"
 #include "screens/theme.h"
 #include "screens/widgets/highligt_on_no_data.h"
 #include "screens/widgets/layout_kit.h"
+#include "screens/widgets/line_icon.h"
 #include "screens/widgets/slider_with_plus_minus.h"
 
 namespace Game::UI {

@@ -141,10 +141,7 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   controller->localizationDataAsset = _texts;
   controller->dayMoodAsset = _catalog;
 
-  auto* back = Kit::Button(Kit::Box(&_root, "Back", {T::SCREEN_MARGIN - 16, kHeaderY},
-                                    {T::TOUCH_TARGET, T::TOUCH_TARGET}),
-                           Kit::ButtonKind::Quiet, "‹", 60);
-  if (auto* glyph = Kit::ButtonLabel(back)) glyph->SetFontSize(80);
+  auto* back = Kit::BackButton(&_root, "Back", {T::SCREEN_MARGIN - T::SPACE_XS, kHeaderY});
   back->onClick.AddListener([controller] { controller->Close(); });
   auto* title = Kit::Label(
       Kit::Box(&_root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, kHeaderY}, {700, 120}), "",

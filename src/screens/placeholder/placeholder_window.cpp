@@ -1,7 +1,6 @@
 #include "screens/placeholder/placeholder_window.h"
 
 #include "common/ui/localize_component.h"
-#include "screens/profiles/line_icon.h"
 #include "screens/theme.h"
 #include "screens/widgets/layout_kit.h"
 
@@ -36,15 +35,8 @@ engine::Prefab PlaceholderTemplate(
         engine::Ref<PlaceholderWindow> self(window);
 
         // Header: the way back and the title, placed as on the other windows.
-        auto* back =
-            Kit::Box(&root, "BackButton", {T::SCREEN_MARGIN - T::SPACE_XS, T::SCREEN_MARGIN},
-                     {T::TOUCH_TARGET, T::TOUCH_TARGET});
-        auto* backButton = Kit::Button(back, Kit::ButtonKind::Quiet, "", T::TOUCH_TARGET / 2);
-        auto* iconObject = Kit::Centred(back, "Icon", (T::TOUCH_TARGET - 56) / 2, {56, 56});
-        auto* icon = iconObject->AddComponent<LineIcon>();
-        icon->SetShape(LineIcon::Shape::Back);
-        icon->SetColor(T::TEXT);
-        icon->SetRaycastTarget(false);
+        auto* backButton = Kit::BackButton(&root, "BackButton",
+                                           {T::SCREEN_MARGIN - T::SPACE_XS, T::SCREEN_MARGIN});
         backButton->onClick.AddListener([self] {
           if (self) self->Back();
         });

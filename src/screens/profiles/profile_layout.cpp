@@ -12,13 +12,13 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/scroll_rect.h"
-#include "screens/profiles/line_icon.h"
 #include "screens/profiles/profile_add_panel.h"
 #include "screens/profiles/profile_controller.h"
 #include "screens/profiles/profile_entry.h"
 #include "screens/profiles/scroll_to_focus.h"
 #include "screens/theme.h"
 #include "screens/widgets/layout_kit.h"
+#include "screens/widgets/line_icon.h"
 
 namespace Game::UI {
 
@@ -247,9 +247,8 @@ void BuildScreen(engine::GameObject& root, const std::shared_ptr<const DayMoodAs
   controller->prefab = ProfileEntryTemplate(catalog);
 
   // Header: back, and the title.
-  auto* back = Kit::Box(&root, "Back", {T::SCREEN_MARGIN - T::SPACE_XS, T::SCREEN_MARGIN},
-                        {T::TOUCH_TARGET, T::TOUCH_TARGET});
-  auto* backButton = IconButton(back, Kit::ButtonKind::Quiet, LineIcon::Shape::Back, T::TEXT, 64);
+  auto* backButton =
+      Kit::BackButton(&root, "Back", {T::SCREEN_MARGIN - T::SPACE_XS, T::SCREEN_MARGIN});
   backButton->onClick.AddListener([controller] { controller->Close(); });
   auto* title = Kit::Box(&root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, T::SCREEN_MARGIN},
                          {T::CONTENT_WIDTH - T::TOUCH_TARGET, T::TOUCH_TARGET});

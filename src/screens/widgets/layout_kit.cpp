@@ -3,6 +3,7 @@
 #include "platform/ui/canvas.h"
 #include "screens/mood_editor/catalog_picture.h"
 #include "screens/theme.h"
+#include "screens/widgets/line_icon.h"
 
 namespace Game::UI::Kit {
 
@@ -137,6 +138,19 @@ void SetPicture(engine::ui::Image* image, const std::string& path) {
   // Named by its path, also when there is no renderer to load it (logic-only runs).
   sprite.name = path;
   image->SetSprite(std::move(sprite));
+}
+
+engine::ui::Button* BackButton(engine::GameObject* parent, const std::string& name,
+                               engine::Vector2 position, float iconSize) {
+  auto* object = Box(parent, name, position, {T::TOUCH_TARGET, T::TOUCH_TARGET});
+  auto* button = Button(object, ButtonKind::Quiet, "", T::TOUCH_TARGET / 2);
+  auto* iconObject =
+      Centred(object, "Icon", (T::TOUCH_TARGET - iconSize) / 2, {iconSize, iconSize});
+  auto* icon = iconObject->AddComponent<LineIcon>();
+  icon->SetShape(LineIcon::Shape::Back);
+  icon->SetColor(T::TEXT);
+  icon->SetRaycastTarget(false);
+  return button;
 }
 
 }  // namespace Game::UI::Kit

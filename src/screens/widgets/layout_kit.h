@@ -53,6 +53,10 @@ engine::ui::Button* Button(engine::GameObject* object, ButtonKind kind, const st
 void SetInteractable(engine::ui::Button* button, bool interactable);
 // The label a Button made, or null.
 engine::ui::Text* ButtonLabel(engine::ui::Button* button);
+// The way back in a window's header: a quiet touch-sized button named `name` with the back arrow
+// drawn in the text colour, its top-left corner at `position`. Every window uses this one.
+engine::ui::Button* BackButton(engine::GameObject* parent, const std::string& name,
+                               engine::Vector2 position, float iconSize = 64);
 
 // A picture filling the object, aspect kept (decoration unless `tappable`).
 engine::ui::Image* Picture(engine::GameObject* object, const std::string& path,

@@ -1,4 +1,4 @@
-#include "screens/profiles/line_icon.h"
+#include "screens/widgets/line_icon.h"
 
 #include <algorithm>
 #include <cmath>
