@@ -14,6 +14,7 @@
 #include "platform/render/render_backend.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_system.h"
+#include "platform/ui/default_button.h"
 #include "platform/ui/image.h"
 #include "screens/theme.h"
 #include "storage/manager/database_helper.h"
@@ -44,7 +45,9 @@ struct AppScene::Impl {
   std::vector<ScriptStep> script;
   bool hasScript = false;
   engine::Ref<Lumo::UI::UIFrame> frame;
+  engine::Ref<Lumo::UI::WindowUILayer> windowLayer;
   int escapeListener = 0;
+  int enterListener = 0;
 
   Impl(engine::Engine& p, engine::render::RenderBackend& b)
       : player(p), backend(b), canvas(&b.renderer()) {
@@ -58,9 +61,17 @@ struct AppScene::Impl {
       if (current != Lumo::UI::NO_SCREEN && current != ScreenId::MainMenuUI)
         ui->CloseCurrentWindow();
     });
+    // Enter confirms the front window through its one default button (Save, OK), if it has one
+    // that can be used now.
+    enterListener = canvas.enterPressed.AddListener([this] {
+      Lumo::UI::WindowUILayer* layer = windowLayer.get();
+      auto* current = layer ? dynamic_cast<engine::Component*>(layer->CurrentWindow()) : nullptr;
+      if (current) engine::ui::DefaultButton::PressIn(current->gameObject());
+    });
   }
   ~Impl() {
     canvas.escapePressed.RemoveListener(escapeListener);
+    canvas.enterPressed.RemoveListener(enterListener);
     player.RemoveSystem(&canvas);
   }
 
@@ -101,6 +112,7 @@ void AppScene::Impl::Build() {
 
   auto* windowObject = Layer(canvasObject, "Windows");
   auto* windows = windowObject->AddComponent<Lumo::UI::WindowUILayer>();
+  windowLayer = windows;
   auto* popupObject = Layer(canvasObject, "Popups");
   auto* popups = popupObject->AddComponent<Lumo::UI::WindowParaLayer>();
   auto* darken = Layer(popupObject, "Darken");

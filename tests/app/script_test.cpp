@@ -162,9 +162,9 @@ TEST_F(ScriptRunTest, FirstRecordOfANewUserReachesTheJournalFile) {
               profiles +
               "/Form/Card/Name\n"
               "type 小雨\n"
-              "tap " +
-              profiles +
-              "/Form/Save\n"
+              // The first Enter ends the editing of the name; the second confirms the form.
+              "key Enter\n"
+              "key Enter\n"
               "wait 0.6\n"
               "key Escape\n"
               "wait 0.6\n"

@@ -4,6 +4,7 @@
 
 #include "common/ui/localize_component.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/default_button.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/scroll_rect.h"
@@ -348,6 +349,7 @@ void BuildScreen(engine::GameObject& root, const std::shared_ptr<const DayMoodAs
   auto* submit = Kit::Button(submitObject, Kit::ButtonKind::Primary, "");
   Localize(Kit::ButtonLabel(submit), LocalizationKey::EmotionModify_Submit, table);
   submit->SetInteractable(false);
+  submitObject->AddComponent<engine::ui::DefaultButton>();
   controller->submitButton = submit;
   cancel->onClick.AddListener([controller] { controller->CancelClicked(); });
   submit->onClick.AddListener([controller] { controller->ConfirmClicked(); });

@@ -8,6 +8,7 @@
 
 #include "common/ui/localize_component.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/default_button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/layout_group.h"
@@ -201,6 +202,7 @@ void BuildForm(engine::GameObject* form, ProfileController* controller,
       {wide, T::BUTTON_HEIGHT});
   auto* saveButton = Kit::Button(saveObject, Kit::ButtonKind::Primary, "");
   Localize(Kit::ButtonLabel(saveButton), LocalizationKey::EmotionModify_Submit, table);
+  saveObject->AddComponent<engine::ui::DefaultButton>();
 
   panel->deleteButton = deleteButton;
   panel->cancelButton = cancelButton;

@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
+#include "platform/ui/default_button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "uiframe/messages/popup_message.h"
@@ -105,6 +106,7 @@ void BuildPopup(engine::GameObject& root) {
   popup->OkButton =
       MessageButton(card, "OkButton", look::CARD_PADDING + buttonWidth + look::BUTTON_GAP,
                     buttonWidth, look::ACCENT, look::ON_DARK, okText);
+  popup->OkButton->gameObject()->AddComponent<engine::ui::DefaultButton>();
   popup->CancelText = cancelText;
   popup->OkText = okText;
   // The template's own bindings: either button closes the popup after its action.
