@@ -159,7 +159,7 @@ bool EnsureDirectory(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
   namespace fs = std::filesystem;
   auto fail = [&](const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);

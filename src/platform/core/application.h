@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -43,7 +44,7 @@ class Application {
 // Creates a folder and its parents; true when it exists afterwards.
 bool EnsureDirectory(const std::string& path);
 // Writes a file by a temporary file in the same folder, flushed and renamed over the target.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes,
+bool WriteFileAtomically(const std::string& path, std::string_view bytes,
                          std::string* error = nullptr);
 bool ReadWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
 std::string JoinPath(const std::string& a, const std::string& b);

@@ -196,7 +196,7 @@ std::string& ResourceHelper::ScrambleBuffer() {
   return buffer;
 }
 
-void ResourceHelper::WriteWhole(const std::string& _path, const std::string& _bytes,
+void ResourceHelper::WriteWhole(const std::string& _path, std::string_view _bytes,
                                 const SaveCallback& _onDone) {
   std::string error;
   if (!engine::WriteFileAtomically(_path, _bytes, &error))
@@ -212,7 +212,7 @@ void ResourceHelper::Save(const std::string& _path, std::string_view _contents, 
     ScrambleInto(scrambled, _contents, PRE_STRING, POST_STRING);
     WriteWhole(_path, scrambled, _onDone);
   } else {
-    WriteWhole(_path, std::string(_contents), _onDone);
+    WriteWhole(_path, _contents, _onDone);
   }
 }
 

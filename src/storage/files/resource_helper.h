@@ -107,9 +107,8 @@ class ResourceHelper : public Singleton<ResourceHelper> {
       return;
     }
     CreateDirectoryIfNotExist(_path);
-    std::string& scrambled = ScrambleBuffer();
-    ScrambleJsonInto(scrambled, _contents, PRE_STRING, POST_STRING);
-    WriteWhole(_path, scrambled, _onDone);
+    WriteWhole(_path, ScrambleJsonOver(ScrambleBuffer(), _contents, PRE_STRING, POST_STRING),
+               _onDone);
   }
   static void SaveToPersistentData(const std::string& _file, std::string_view _contents,
                                    bool _encrypted, const SaveCallback& _onDone = nullptr);
@@ -178,7 +177,7 @@ class ResourceHelper : public Singleton<ResourceHelper> {
   // so its megabytes are kept instead of paged in again each time.
   static std::string& ScrambleBuffer();
   // Replaces the file at _path by _bytes, then reports to _onDone; throws when it cannot.
-  static void WriteWhole(const std::string& _path, const std::string& _bytes,
+  static void WriteWhole(const std::string& _path, std::string_view _bytes,
                          const SaveCallback& _onDone);
 
   template <Json::Record T>

@@ -1,5 +1,8 @@
 #include "storage/files/scrambler.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/services/base64.h"
 #include "storage/json/json_text.h"
 
@@ -67,24 +70,31 @@ std::string Scramble(std::string_view _plain, std::string_view _prefix, std::str
   return out;
 }
 
-Base64Output::Base64Output(std::string& _target, std::string_view _prefix) : target_(_target) {
-  target_.clear();
-  target_.append(_prefix);
+Base64Output::Base64Output(std::string& _buffer, std::string_view _prefix) : buffer_(_buffer) {
+  std::memcpy(Extend(_prefix.size()), _prefix.data(), _prefix.size());
+}
+
+char* Base64Output::Extend(std::size_t _n) {
+  if (used_ + _n > buffer_.size())
+    buffer_.resize(std::max(used_ + _n, buffer_.size() + buffer_.size() / 2));
+  char* at = buffer_.data() + used_;
+  used_ += _n;
+  return at;
 }
 
 std::size_t Base64Output::Take(std::string_view _bytes) {
   // Whole groups only: the padding of a group cut short would end up inside the text.
   const std::size_t whole = _bytes.size() / 3 * 3;
-  const std::size_t start = target_.size();
-  target_.resize(start + whole / 3 * 4);
-  engine::Base64::EncodeTo(_bytes.substr(0, whole), target_.data() + start);
+  engine::Base64::EncodeTo(_bytes.substr(0, whole), Extend(whole / 3 * 4));
   return whole;
 }
 
-void Base64Output::Finish(std::string_view _suffix) {
+std::string_view Base64Output::Finish(std::string_view _suffix) {
   Drain();
-  engine::Base64::EncodeAppend(Buffered(), target_);
-  target_.append(_suffix);
+  const std::string_view tail = Buffered();
+  engine::Base64::EncodeTo(tail, Extend(engine::Base64::EncodedLength(tail.size())));
+  std::memcpy(Extend(_suffix.size()), _suffix.data(), _suffix.size());
+  return std::string_view(buffer_.data(), used_);
 }
 
 std::string Unscramble(std::string_view _scrambled, std::size_t _prefixLength,

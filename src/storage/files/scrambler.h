@@ -23,29 +23,40 @@ std::string Scramble(std::string_view _plain, std::string_view _prefix, std::str
 void ScrambleInto(std::string& _out, std::string_view _plain, std::string_view _prefix,
                   std::string_view _suffix);
 
-// Base64-codes what a JSON writer writes, group by group as it arrives, into a text that starts
+// Base64-codes what a JSON writer writes, group by group as it arrives, into a buffer that starts
 // with a prefix. The multi-megabyte JSON text of the journal so never exists whole.
 class Base64Output final : public Json::Output {
  public:
-  // Replaces _target's text by _prefix (its capacity stays, for the next save).
-  Base64Output(std::string& _target, std::string_view _prefix);
-  // Codes the last bytes, with padding, and appends _suffix.
-  void Finish(std::string_view _suffix);
+  // Writes over _buffer from its start. The buffer only ever grows: a later save writes over
+  // bytes that are already there instead of having new ones zero-filled first.
+  Base64Output(std::string& _buffer, std::string_view _prefix);
+  // Codes the last bytes, with padding, and appends _suffix; the text is the front of the buffer.
+  std::string_view Finish(std::string_view _suffix);
 
  private:
   std::size_t Take(std::string_view _bytes) override;
-  std::string& target_;
+  // _n bytes at the end of the text, the buffer grown when they do not fit.
+  char* Extend(std::size_t _n);
+  std::string& buffer_;
+  std::size_t used_ = 0;
 };
 
-// The scrambled form of the JSON text of _value, made without the text itself: that text never
-// begins or ends with white space, so there is nothing to trim and this equals
-// ScrambleInto(_out, Json::Write(_value), _prefix, _suffix).
+// The scrambled form of the JSON text of _value, made without the text itself, at the front of
+// _buffer (whose size stays at its largest, see Base64Output). That text never begins or ends with
+// white space, so there is nothing to trim: this equals Scramble(Json::Write(_value), ...).
+template <class T>
+std::string_view ScrambleJsonOver(std::string& _buffer, const T& _value, std::string_view _prefix,
+                                  std::string_view _suffix) {
+  Base64Output out(_buffer, _prefix);
+  Json::WriteValue(out, _value);
+  return out.Finish(_suffix);
+}
+
+// The same as a text of its own in _out.
 template <class T>
 void ScrambleJsonInto(std::string& _out, const T& _value, std::string_view _prefix,
                       std::string_view _suffix) {
-  Base64Output out(_out, _prefix);
-  Json::WriteValue(out, _value);
-  out.Finish(_suffix);
+  _out.resize(ScrambleJsonOver(_out, _value, _prefix, _suffix).size());
 }
 
 // Drops prefix and suffix by their lengths, decodes the Base64 and trims the result. Byte
