@@ -126,6 +126,8 @@ TEST(JsonNumbers, IntegerMembersAtTheirEdges) {
       R"({"Hours":0,"Minutes":9,"DayCount":"Day1","AddedAt":0,"ProfileID":10})",
       R"({"Hours":99,"Minutes":100,"DayCount":"Day1","AddedAt":99,"ProfileID":100})",
       R"({"Hours":-1,"Minutes":-100,"DayCount":"Day1","AddedAt":1614977102500,"ProfileID":1})",
+      R"({"Hours":99999999,"Minutes":100000000,"DayCount":"Day1","AddedAt":100000001,)"
+      R"("ProfileID":10000000000000000})",
       R"({"Hours":-2147483648,"Minutes":2147483647,"DayCount":null,)"
       R"("AddedAt":18446744073709551615,"ProfileID":18446744073709551614})",
   };

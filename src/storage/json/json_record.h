@@ -200,7 +200,13 @@ requires std::is_integral_v<Int> &&(!std::is_same_v<Int, bool>)struct IntCodec {
       }
       return;
     }
-    _out.Advance(std::to_chars(at, at + 24, _v).ptr);
+    if constexpr (std::is_signed_v<Int>) {
+      if (_v < 0) {
+        _out.Advance(std::to_chars(at, at + 24, _v).ptr);
+        return;
+      }
+    }
+    _out.Advance(WriteDecimal(at, static_cast<std::uint64_t>(_v)));
   }
   static constexpr const char* Name() {
     if constexpr (std::is_same_v<Int, std::int32_t>) return "Int32";

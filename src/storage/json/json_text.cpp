@@ -160,6 +160,20 @@ void AppendQuoted(Output& _out, std::string_view _text) {
   _out.Put('"');
 }
 
+char* WriteDecimal(char* _at, std::uint64_t _value) {
+  if (_value < 100'000'000) return std::to_chars(_at, _at + 20, _value).ptr;
+  // Time stamps have thirteen digits: the low eight as four independent pairs instead of one long
+  // chain of divisions.
+  char* at = WriteDecimal(_at, _value / 100'000'000);
+  const auto low = static_cast<std::uint32_t>(_value % 100'000'000);
+  const std::uint32_t high4 = low / 10000, low4 = low % 10000;
+  std::memcpy(at, &kDigitPairs[2 * (high4 / 100)], 2);
+  std::memcpy(at + 2, &kDigitPairs[2 * (high4 % 100)], 2);
+  std::memcpy(at + 4, &kDigitPairs[2 * (low4 / 100)], 2);
+  std::memcpy(at + 6, &kDigitPairs[2 * (low4 % 100)], 2);
+  return at + 8;
+}
+
 void AppendFloat(Output& _out, float _value) {
   if (std::isnan(_value)) {
     _out.Append("\"NaN\"");

@@ -21,6 +21,9 @@ class JsonException : public std::runtime_error {
 void AppendQuoted(Output& _out, std::string_view _text);
 void AppendQuoted(std::string& _out, std::string_view _text);
 
+// The decimal digits of _value at _at (room for 20); returns their end.
+char* WriteDecimal(char* _at, std::uint64_t _value);
+
 // The shortest decimal text that reads back to the same float, with ".0" added when it would
 // otherwise look like an integer: 8 -> 8.0, 7.5 -> 7.5, 1e-10 stays in exponent form.
 // Non-finite values have no JSON number and are written as the strings "NaN", "Infinity",
