@@ -29,13 +29,7 @@ constexpr float kCardWidth = (T::CONTENT_WIDTH - T::SPACE_S) / 2;
 constexpr float kModifyY = kCardsY + kCardHeight + T::SPACE_M;
 
 // A fixed caption in the current language, translated each time it is shown.
-void Localize(engine::ui::Text* _label, LocalizationKey _key,
-              const std::shared_ptr<LocalizationDataAsset>& _texts) {
-  auto* localize = _label->gameObject()->AddComponent<Game::Model::Metadata::LocalizeComponent>();
-  localize->localizationAsset = _texts;
-  localize->localizationKey = _key;
-  localize->textComponent = _label;
-}
+using Kit::Localize;
 
 // The marker on a day cell: a dot under the day's number, hidden until the day has a record.
 void DecorateCell(engine::GameObject& _cell, const std::shared_ptr<const DayMoodAsset>& _catalog) {

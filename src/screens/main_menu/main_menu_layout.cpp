@@ -10,7 +10,6 @@ namespace Game::UI {
 
 namespace T = Game::UI::Theme;
 using Game::Model::Metadata::LocalizationKey;
-using Game::Model::Metadata::LocalizeComponent;
 
 namespace {
 
@@ -20,15 +19,7 @@ constexpr float CARD_HEIGHT = 720;
 constexpr float PICTURE_SIZE = 440;
 constexpr float BUTTONS_TOP = CARD_TOP + CARD_HEIGHT + T::SPACE_XL;
 
-LocalizeComponent* Localize(
-    engine::ui::Text* label, LocalizationKey key,
-    const std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset>& table) {
-  auto* localize = label->gameObject()->AddComponent<LocalizeComponent>();
-  localize->localizationAsset = table;
-  localize->localizationKey = key;
-  localize->textComponent = label;
-  return localize;
-}
+using Kit::Localize;
 
 void Build(engine::GameObject& root,
            const std::shared_ptr<const Game::Model::Metadata::DayMoodAsset>& catalog,

@@ -29,7 +29,6 @@ using Game::Common::SliderWithPlusMinus;
 using Game::Model::Metadata::DayMoodAsset;
 using Game::Model::Metadata::LocalizationDataAsset;
 using Game::Model::Metadata::LocalizationKey;
-using Game::Model::Metadata::LocalizeComponent;
 
 namespace {
 
@@ -47,13 +46,7 @@ constexpr float STORY_HEIGHT = 220;
 constexpr int STORY_LIMIT = 500;
 constexpr float MARKER_WIDTH = 5;
 
-void Localize(engine::ui::Text* label, LocalizationKey key,
-              const std::shared_ptr<LocalizationDataAsset>& table) {
-  auto* localize = label->gameObject()->AddComponent<LocalizeComponent>();
-  localize->localizationAsset = table;
-  localize->localizationKey = key;
-  localize->textComponent = label;
-}
+using Kit::Localize;
 
 // A blink marker: an outline around `object` that HighligtOnNoData switches on and fades.
 HighligtOnNoData* Marker(engine::GameObject* object, float outset, float radius) {

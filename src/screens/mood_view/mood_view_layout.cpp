@@ -55,13 +55,7 @@ engine::Prefab EntryTemplate(const std::shared_ptr<const DayMoodAsset>& _catalog
 }
 
 // A fixed caption in the current language, translated each time it is shown.
-void Localize(engine::ui::Text* _label, LocalizationKey _key,
-              const std::shared_ptr<LocalizationDataAsset>& _texts) {
-  auto* localize = _label->gameObject()->AddComponent<Game::Model::Metadata::LocalizeComponent>();
-  localize->localizationAsset = _texts;
-  localize->localizationKey = _key;
-  localize->textComponent = _label;
-}
+using Kit::Localize;
 
 engine::ui::Text* Caption(engine::GameObject* _parent, const std::string& _name,
                           engine::Vector2 _position, float _width,

@@ -8,17 +8,10 @@ namespace Game::UI {
 
 namespace T = Game::UI::Theme;
 using Game::Model::Metadata::LocalizationKey;
-using Game::Model::Metadata::LocalizeComponent;
 
 namespace {
 
-void Localize(engine::ui::Text* label, LocalizationKey key,
-              const std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset>& table) {
-  auto* localize = label->gameObject()->AddComponent<LocalizeComponent>();
-  localize->localizationAsset = table;
-  localize->localizationKey = key;
-  localize->textComponent = label;
-}
+using Kit::Localize;
 
 }  // namespace
 

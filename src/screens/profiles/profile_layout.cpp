@@ -27,7 +27,6 @@ namespace T = Game::UI::Theme;
 using Game::Model::Metadata::DayMoodAsset;
 using Game::Model::Metadata::LocalizationDataAsset;
 using Game::Model::Metadata::LocalizationKey;
-using Game::Model::Metadata::LocalizeComponent;
 
 namespace {
 
@@ -41,13 +40,7 @@ constexpr float FORM_PICTURE = 400;
 constexpr float CHOOSER_WIDTH = 152;
 constexpr int NAME_LIMIT = 24;
 
-void Localize(engine::ui::Text* label, LocalizationKey key,
-              const std::shared_ptr<LocalizationDataAsset>& table) {
-  auto* localize = label->gameObject()->AddComponent<LocalizeComponent>();
-  localize->localizationAsset = table;
-  localize->localizationKey = key;
-  localize->textComponent = label;
-}
+using Kit::Localize;
 
 LineIcon* Icon(engine::GameObject* parent, const std::string& name, LineIcon::Shape shape,
                engine::Vector2 size, engine::Color color) {

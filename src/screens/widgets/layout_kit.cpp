@@ -140,6 +140,16 @@ void SetPicture(engine::ui::Image* image, const std::string& path) {
   image->SetSprite(std::move(sprite));
 }
 
+Game::Model::Metadata::LocalizeComponent* Localize(
+    engine::ui::Text* label, Game::Model::Metadata::LocalizationKey key,
+    const std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset>& texts) {
+  auto* localize = label->gameObject()->AddComponent<Game::Model::Metadata::LocalizeComponent>();
+  localize->localizationAsset = texts;
+  localize->localizationKey = key;
+  localize->textComponent = label;
+  return localize;
+}
+
 engine::ui::Button* BackButton(engine::GameObject* parent, const std::string& name,
                                engine::Vector2 position, float iconSize) {
   auto* object = Box(parent, name, position, {T::TOUCH_TARGET, T::TOUCH_TARGET});

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "common/ui/localize_component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/render/text/text_style.h"
@@ -51,6 +53,10 @@ engine::ui::Button* Button(engine::GameObject* object, ButtonKind kind, const st
 // Switches a button on or off; off, the whole button (label included) shows at the theme's
 // disabled opacity, not only its background.
 void SetInteractable(engine::ui::Button* button, bool interactable);
+// Makes `label` follow the language: its text is looked up under `key` whenever it is shown.
+Game::Model::Metadata::LocalizeComponent* Localize(
+    engine::ui::Text* label, Game::Model::Metadata::LocalizationKey key,
+    const std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset>& texts);
 // The label a Button made, or null.
 engine::ui::Text* ButtonLabel(engine::ui::Button* button);
 // The way back in a window's header: a quiet touch-sized button named `name` with the back arrow
