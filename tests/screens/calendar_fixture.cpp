@@ -62,34 +62,18 @@ CalendarScreenTest::CalendarScreenTest(bool render)
 }
 
 CalendarScreenTest::~CalendarScreenTest() {
-  engine::SetNowOverride(nullptr);
   engine::Debug::RemoveListener(listener);
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
 }
 
 void CalendarScreenTest::StartAt(const engine::DateTime& _localNow) {
-  utcStart =
-      engine::DateTime::SpecifyKind(_localNow, engine::DateTimeKind::Local).ToUniversalTime();
-  clockStart = ui.engine().clock().Now();
-  auto* clock = &ui.engine().clock();
-  engine::SetNowOverride([this, clock] {
-    return engine::DateTime::SpecifyKind(utcStart.AddSeconds(clock->Now() - clockStart),
-                                         engine::DateTimeKind::Utc);
-  });
+  localNow.StartAt(_localNow);
 }
 
 void CalendarScreenTest::BuildScreens() {
-  // The composition root with the journal; the data manager stays inactive so it never replaces
-  // the journal with a file, but commits still reach it.
-  auto* managerObject = engine::GameObject::Create("GameManager");
-  manager = managerObject->AddComponent<Game::Common::Managers::GameManager>();
-  auto* databaseObject = engine::GameObject::Create("Database", managerObject);
-  databaseObject->SetActive(false);
-  auto* database = databaseObject->AddComponent<Game::DAL::DatabaseHelper>();
-  manager->databaseHelper = database;
   if (!state) state = std::make_shared<Gamestate>();
-  if (journalLoaded) database->gameState = state;
+  manager = screentest::MakeCompositionRoot(journalLoaded ? state : nullptr);
 
   engine::Resources::Register("test/MainMenu",
                               engine::Prefab{"MainMenu", [](engine::GameObject& r) {
@@ -145,7 +129,7 @@ std::uint64_t CalendarScreenTest::AddProfile(const std::string& _name, bool _act
   const std::uint64_t id = profiles.back()->ProfileID();
   if (_active) state->SetCurrentProfile(id, false);
   // Profile ids are creation times in milliseconds; keep them apart.
-  utcStart = utcStart.AddMilliseconds(2);
+  localNow.JumpAhead(2);
   return id;
 }
 

@@ -10,6 +10,7 @@
 #include "journal/localization/localization_data_asset.h"
 #include "journal/records/gamestate.h"
 #include "platform/format/date_time.h"
+#include "screen_test_support.h"
 #include "screens/mood_editor/emotion_view_properties.h"
 #include "screens/widgets/base_window.h"
 #include "storage/manager/database_helper.h"
@@ -69,6 +70,7 @@ class CalendarScreenTest : public ::testing::Test {
   std::string LabelText(const std::string& _path) const;
 
   testsupport::UiHarness ui;
+  screentest::LocalNow localNow{ui.engine().clock()};
   std::filesystem::path root;
   std::shared_ptr<Game::Model::Metadata::DayMoodAsset> catalog;
   std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> texts;
@@ -76,8 +78,6 @@ class CalendarScreenTest : public ::testing::Test {
   bool journalLoaded = true;  // false: the data manager has not read the journal yet
   Game::Common::Managers::GameManager* manager = nullptr;
   Lumo::UI::UIFrame* frame = nullptr;
-  engine::DateTime utcStart;
-  double clockStart = 0;
   std::vector<std::string> logs;
   int listener = 0;
 };

@@ -210,13 +210,13 @@ TEST_F(CalendarTest, ComingBackFromTheBackgroundResetsTheCountdownFromTheClock) 
 
   // Half an hour in the background: no frames run, the clock goes on.
   ui.engine().SendApplicationPause(true);
-  utcStart = utcStart.AddMinutes(30);
+  localNow.JumpAhead(30 * 60 * 1000.0);
   ui.engine().SendApplicationPause(false);
   EXPECT_TRUE(Countdown().starts_with("Time left to edit: 29m 5")) << Countdown();
 
   // Past the end of the edit window: the button goes at once instead of counting on.
   ui.engine().SendApplicationPause(true);
-  utcStart = utcStart.AddMinutes(40);
+  localNow.JumpAhead(40 * 60 * 1000.0);
   ui.engine().SendApplicationPause(false);
   EXPECT_FALSE(ModifyShown());
 }

@@ -49,33 +49,17 @@ JournalScreens::JournalScreens(Options _options)
 }
 
 JournalScreens::~JournalScreens() {
-  engine::SetNowOverride(nullptr);
   engine::Debug::RemoveListener(listener_);
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
 }
 
 void JournalScreens::StartAt(const engine::DateTime& _localNow) {
-  utcStart_ =
-      engine::DateTime::SpecifyKind(_localNow, engine::DateTimeKind::Local).ToUniversalTime();
-  clockStart_ = ui.engine().clock().Now();
-  auto* clock = &ui.engine().clock();
-  engine::SetNowOverride([this, clock] {
-    return engine::DateTime::SpecifyKind(utcStart_.AddSeconds(clock->Now() - clockStart_),
-                                         engine::DateTimeKind::Utc);
-  });
+  localNow_.StartAt(_localNow);
 }
 
 void JournalScreens::Build() {
-  // The data manager stays inactive, so its start never replaces this journal with a file; the
-  // commits still reach it and it writes them.
-  auto* managerObject = engine::GameObject::Create("GameManager");
-  manager = managerObject->AddComponent<Game::Common::Managers::GameManager>();
-  auto* databaseObject = engine::GameObject::Create("Database", managerObject);
-  databaseObject->SetActive(false);
-  auto* database = databaseObject->AddComponent<Game::DAL::DatabaseHelper>();
-  manager->databaseHelper = database;
-  database->gameState = state;
+  manager = screentest::MakeCompositionRoot(state);
 
   engine::Resources::Register("test/MainMenu",
                               engine::Prefab{"MainMenu", [](engine::GameObject& r) {
@@ -117,7 +101,7 @@ void JournalScreens::OpenEditor(const engine::DateTime& _day) {
 std::uint64_t JournalScreens::AddProfile(const std::string& _name, int _picture) {
   state->UpdateProfileData(_name, _picture, 0, false);
   // Profile ids are creation times in milliseconds; keep them apart.
-  utcStart_ = utcStart_.AddMilliseconds(5);
+  localNow_.JumpAhead(5);
   return state->ProfileData()->back()->ProfileID();
 }
 

@@ -10,6 +10,7 @@
 #include "journal/localization/localization_data_asset.h"
 #include "journal/records/gamestate.h"
 #include "platform/format/date_time.h"
+#include "screen_test_support.h"
 #include "storage/manager/game_manager.h"
 #include "support/ui_harness.h"
 #include "uiframe/frame/ui_frame.h"
@@ -66,6 +67,7 @@ class JournalScreens {
   bool Shown(const std::string& _screen, const std::string& _path) const;
 
   testsupport::UiHarness ui;
+  screentest::LocalNow localNow_{ui.engine().clock()};
   std::filesystem::path root;
   std::shared_ptr<Game::Model::Metadata::DayMoodAsset> catalog;
   std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> texts;
@@ -75,8 +77,6 @@ class JournalScreens {
   std::vector<std::string> logs;
 
  private:
-  engine::DateTime utcStart_;
-  double clockStart_ = 0;
   int listener_ = 0;
 };
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+
+#include "journal/records/gamestate.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/format/date_time.h"
+#include "storage/manager/database_helper.h"
+#include "storage/manager/game_manager.h"
+
+namespace screentest {
+
+// "Now" for screen tests: starts at a local wall time and moves on with the engine's clock, so
+// countdowns and day changes follow the stepped frames.
+class LocalNow {
+ public:
+  explicit LocalNow(engine::Clock& _clock) : clock_(_clock) {}
+  ~LocalNow() { engine::SetNowOverride(nullptr); }
+  LocalNow(const LocalNow&) = delete;
+  LocalNow& operator=(const LocalNow&) = delete;
+
+  void StartAt(const engine::DateTime& _localNow) {
+    utcStart_ =
+        engine::DateTime::SpecifyKind(_localNow, engine::DateTimeKind::Local).ToUniversalTime();
+    clockStart_ = clock_.Now();
+    engine::SetNowOverride([this] {
+      return engine::DateTime::SpecifyKind(utcStart_.AddSeconds(clock_.Now() - clockStart_),
+                                           engine::DateTimeKind::Utc);
+    });
+  }
+  // Moves "now" on without running frames (time away from the app, ids kept apart).
+  void JumpAhead(double _milliseconds) { utcStart_ = utcStart_.AddMilliseconds(_milliseconds); }
+
+ private:
+  engine::Clock& clock_;
+  engine::DateTime utcStart_;
+  double clockStart_ = 0;
+};
+
+// The composition root holding `_journal` (none: the journal is not loaded yet). Its data manager
+// stays inactive, so its start never replaces the journal with a file, but commits still reach it
+// and it writes them.
+inline Game::Common::Managers::GameManager* MakeCompositionRoot(
+    std::shared_ptr<Game::Model::Metadata::Gamestate> _journal) {
+  auto* managerObject = engine::GameObject::Create("GameManager");
+  auto* manager = managerObject->AddComponent<Game::Common::Managers::GameManager>();
+  auto* databaseObject = engine::GameObject::Create("Database", managerObject);
+  databaseObject->SetActive(false);
+  auto* database = databaseObject->AddComponent<Game::DAL::DatabaseHelper>();
+  manager->databaseHelper = database;
+  database->gameState = std::move(_journal);
+  return manager;
+}
+
+}  // namespace screentest
