@@ -2,6 +2,7 @@
 
 #include "demo_screen.h"
 #include "platform/format/date_time.h"
+#include "platform/render/headless_backend.h"
 #include "platform/render/text/text_service.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/canvas.h"
@@ -172,6 +173,20 @@ TEST(UiRenderTest, ATapInsideAFocusedFieldPutsTheCaretWhereItLands) {
   EXPECT_GT(afterC, caret.x);
   ui.Tap({afterC + 1, 60});
   EXPECT_EQ(field->caretPosition(), 4);
+}
+
+TEST(UiRenderTest, AFocusedFieldTellsTheInputMethodWhereItIs) {
+  UiHarness ui;
+  auto* output = dynamic_cast<render::HeadlessBackend*>(&ui.engine().backend());
+  ASSERT_NE(output, nullptr);
+  GameObject* o = GameObject::Create("Story", ui.canvas());
+  o->rect().Place({0, 0}, {0, 0}, {40, 700}, {1000, 300});
+  o->AddComponent<Image>();
+  GameObject::Create("Text", o)->AddComponent<Text>();
+  o->AddComponent<InputField>();
+  EXPECT_EQ(output->textInputArea(), Rect{}) << "nothing focused yet";
+  ui.Tap({500, 850});
+  EXPECT_EQ(output->textInputArea(), (Rect{40, 700, 1000, 300}));
 }
 
 }  // namespace

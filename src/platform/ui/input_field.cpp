@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/game_object.h"
+#include "platform/render/render_backend.h"
 #include "platform/render/renderer.h"
 #include "platform/render/text/text_service.h"
 #include "platform/ui/canvas_system.h"
@@ -143,6 +144,10 @@ void InputField::OnFocus() {
   StopCoroutine(kBlink);
   StartCoroutine(Blink(&caretOn_), kBlink);
   Refresh();
+  // An input method (Chinese, for one) shows its candidates next to the field being typed in.
+  if (Engine::HasCurrent())
+    if (auto* output = dynamic_cast<render::RenderBackend*>(&Engine::Current().backend()))
+      output->SetTextInputArea(transform().WorldRect());
 }
 
 void InputField::OnPointerDown(PointerEventData& data) {
