@@ -33,15 +33,21 @@ bool MatchHasStyle(FcPattern* match, bool bold, bool italic) {
   return true;
 }
 
-std::optional<FontFile> Find(const std::string& pattern, const bool* bold, const bool* italic) {
-  if (!FcInit()) return std::nullopt;
-  FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-  if (!query) return std::nullopt;
+// Fills in fontconfig's defaults for `query`, releases it and gives the best match (or null).
+FcPattern* BestMatch(FcPattern* query) {
   FcConfigSubstitute(nullptr, query, FcMatchPattern);
   FcDefaultSubstitute(query);
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, query, &result);
   FcPatternDestroy(query);
+  return match;
+}
+
+std::optional<FontFile> Find(const std::string& pattern, const bool* bold, const bool* italic) {
+  if (!FcInit()) return std::nullopt;
+  FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+  if (!query) return std::nullopt;
+  FcPattern* match = BestMatch(query);
   if (!match) return std::nullopt;
   std::optional<FontFile> found;
   FcChar8* file = nullptr;
@@ -160,11 +166,7 @@ std::optional<FaceKind> FontService::ExtraFaceFor(char32_t codePoint) {
   FcCharSetAddChar(wanted, FcChar32(codePoint));
   FcPatternAddCharSet(query, FC_CHARSET, wanted);
   FcCharSetDestroy(wanted);
-  FcConfigSubstitute(nullptr, query, FcMatchPattern);
-  FcDefaultSubstitute(query);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, query, &result);
-  FcPatternDestroy(query);
+  FcPattern* match = BestMatch(query);
   if (!match) return std::nullopt;
   std::optional<FontFile> found;
   FcCharSet* has = nullptr;
