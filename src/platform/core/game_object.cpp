@@ -136,7 +136,6 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
                         parentScale.y != 0 ? (worldPivot.y - parentOrigin.y) / parentScale.y : 0};
     rect_.SetLocalPosition(local);
   }
-  rect_.SetAnchoredPosition(rect_.anchoredPosition());
   NotifyTransformChanged();
   const bool nowActive = activeInHierarchy();
   if (wasActive && !nowActive) Deactivate();
