@@ -1,10 +1,19 @@
-# mj_library(NAME [DEPS lib...]): a static library from every .cpp in the calling folder.
+# mj_library(NAME [DEPS lib...] [PRIVATE_DEPS lib...]): a static library from every .cpp in the
+# calling folder and its subfolders, except subfolders that build a library of their own. DEPS are
+# the libraries its headers need (passed on to its users); PRIVATE_DEPS only its sources need.
+# Which folder may include which is written once, in src/layers.txt, and checked by
+# scripts/check-layers; the DEPS here follow that table.
 function(mj_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE own_libraries CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(other ${own_libraries})
+    get_filename_component(other_dir ${other} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${other_dir}/")
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
 # mj_test(NAME LABEL label SOURCES src... [DEPS lib...] [ENV VAR=value...])

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "common/json/json_record.h"
 #include "journal/records/gamestate.h"
 #include "storage/files/resource_helper.h"
-#include "storage/json/json_record.h"
 
 namespace fuzzcheck {
 

@@ -25,7 +25,7 @@
 #include "platform/ui/date_picker.h"
 #include "screens/calendar/calendar_layout.h"
 #include "screens/calendar/day_mood_index.h"
-#include "screens/widgets/base_window.h"
+#include "screens/shared/base_window.h"
 #include "storage/manager/database_helper.h"
 #include "storage/manager/game_manager.h"
 #include "uiframe/frame/ui_frame.h"

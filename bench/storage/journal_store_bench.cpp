@@ -17,11 +17,11 @@
 #include <random>
 #include <string>
 
+#include "common/json/json_record.h"
 #include "journal/records/gamestate.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "storage/files/resource_helper.h"
-#include "storage/json/json_record.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/ui/canvas_system.h"
 #include "platform/ui/default_button.h"
 #include "platform/ui/image.h"
-#include "screens/theme.h"
+#include "screens/shared/theme.h"
 #include "storage/manager/database_helper.h"
 #include "storage/manager/game_manager.h"
 #include "uiframe/frame/ui_frame.h"

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "common/ui/localize_component.h"
 #include "common/ui/ui_extensions.h"
+#include "journal/localization/localize_component.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"

@@ -3,6 +3,7 @@
 #include "platform/core/time.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/fade.h"
 #include "platform/ui/image.h"
 #include "support/ui_harness.h"
 

@@ -7,7 +7,7 @@
 #include "platform/ui/date_picker.h"
 #include "screens/calendar/calender_controller.h"
 #include "screens/calendar/day_mood_index.h"
-#include "screens/calendar/edit_countdown.h"
+#include "screens/shared/edit_countdown.h"
 
 namespace calendartest {
 namespace {

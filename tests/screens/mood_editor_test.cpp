@@ -14,9 +14,9 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
-#include "screens/mood_editor/emotion_entry.h"
 #include "screens/mood_editor/emotion_modify_data.h"
-#include "screens/widgets/slider_with_plus_minus.h"
+#include "screens/shared/emotion_entry.h"
+#include "screens/shared/slider_with_plus_minus.h"
 
 namespace journalscreens {
 namespace {

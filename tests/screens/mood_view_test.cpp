@@ -5,8 +5,8 @@
 #include "platform/ui/date_picker.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
-#include "screens/mood_editor/emotion_entry.h"
 #include "screens/mood_view/emotion_view_controller.h"
+#include "screens/shared/emotion_entry.h"
 
 namespace calendartest {
 namespace {

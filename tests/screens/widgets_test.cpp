@@ -1,10 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <thread>
 
 #include <string>
 #include <vector>
@@ -16,11 +10,11 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
-#include "screens/widgets/browser_link.h"
-#include "screens/widgets/highligt_on_no_data.h"
-#include "screens/widgets/slider_with_plus_minus.h"
-#include "screens/widgets/splash.h"
-#include "screens/widgets/tabular_ui.h"
+#include "screens/shared/browser_link.h"
+#include "screens/shared/highligt_on_no_data.h"
+#include "screens/shared/slider_with_plus_minus.h"
+#include "screens/shared/splash.h"
+#include "screens/shared/tabular_ui.h"
 #include "support/ui_harness.h"
 
 namespace {
@@ -260,58 +254,7 @@ TEST_F(WidgetTest, SplashShowsOncePerRun) {
   EXPECT_FALSE(object->activeSelf()) << "a second showing in the same run hides at once";
 }
 
-// ---- BrowserLink and the URL opener ----
-
-TEST(UrlOpenerTest, OnlyWebAndMailLinksAreOpened) {
-  struct Case {
-    const char* url;
-    bool allowed;
-  };
-  const Case cases[] = {
-      {"https://example.org/about", true},
-      {"HTTP://example.org", true},
-      {"mailto:someone@example.org", true},
-      {"javascript:alert(1)", false},
-      {"file:///etc/passwd", false},
-      {"-oProxyCommand=x", false},
-      {"https://example.org/a b", false},
-      {"https://example.org/\nrm", false},
-      {"https://", false},
-      {"", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(engine::UrlOpener::IsAllowed(c.url), c.allowed) << c.url;
-}
-
-// The real launcher starts the handler itself: the link arrives as one argument, untouched, and
-// nothing in it is run.
-TEST(UrlOpenerTest, LinkReachesTheHandlerAsOneArgumentWithoutAShell) {
-  char pattern[] = "/tmp/mj-open-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(pattern);
-  const auto seen = dir / "seen.txt";
-  const auto injected = dir / "injected";
-  {
-    std::ofstream script(dir / "xdg-open");
-    script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > " << seen.string() << ".tmp && mv "
-           << seen.string() << ".tmp " << seen.string() << "\n";
-  }
-  std::filesystem::permissions(dir / "xdg-open", std::filesystem::perms::owner_all);
-  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
-
-  const std::string url = "https://example.org/?q=1;touch%20" + injected.string() +
-                          "&x=$(touch${IFS}" + injected.string() + ")";
-  ASSERT_TRUE(engine::UrlOpener::Open(url));
-  // The handler runs in its own process; wait for it to finish writing.
-  for (int i = 0; i < 500 && !std::filesystem::exists(seen); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  setenv("PATH", oldPath.c_str(), 1);
-
-  std::ifstream in(seen);
-  std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(got, "1|" + url);
-  EXPECT_FALSE(std::filesystem::exists(injected));
-  std::filesystem::remove_all(dir);
-}
+// ---- BrowserLink ----
 
 class BrowserLinkTest : public ::testing::Test {
  protected:

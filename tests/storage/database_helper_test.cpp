@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "common/json/utility_json.h"
 #include "common/report_email.h"
 #include "journal/localization/localization_data_asset.h"
 #include "journal/records/gamestate.h"
 #include "platform/core/engine.h"
 #include "platform/core/prefs.h"
 #include "storage/files/resource_helper.h"
-#include "storage/json/utility_json.h"
 #include "storage/manager/database_helper.h"
 #include "storage/manager/game_manager.h"
 #include "storage_fixture.h"

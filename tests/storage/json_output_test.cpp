@@ -8,11 +8,11 @@
 #include <string>
 #include <tuple>
 
+#include "common/json/json_record.h"
 #include "journal/records/gamestate.h"
 #include "platform/services/base64.h"
 #include "storage/files/resource_helper.h"
 #include "storage/files/scrambler.h"
-#include "storage/json/json_record.h"
 
 namespace {
 

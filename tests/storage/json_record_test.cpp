@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
+#include "common/json/json_record.h"
 #include "journal/records/gamestate.h"
 #include "platform/format/date_time.h"
-#include "storage/json/json_record.h"
 
 #include <nlohmann/json.hpp>
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#include "common/json/utility_json.h"
 #include "journal/records/gamestate.h"
 #include "platform/core/scene.h"
 #include "storage/files/resource_helper.h"
-#include "storage/json/utility_json.h"
 #include "storage_fixture.h"
 
 namespace {

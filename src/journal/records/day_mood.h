@@ -4,10 +4,10 @@
 #include <memory>
 #include <tuple>
 
+#include "common/json/json_record.h"
 #include "journal/records/mood_data.h"
 #include "journal/records/record_types.h"
 #include "platform/format/date_time.h"
-#include "storage/json/json_record.h"
 
 namespace Game::Model::Metadata {
 

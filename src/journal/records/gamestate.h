@@ -5,13 +5,13 @@
 #include <string>
 #include <tuple>
 
+#include "common/json/json_record.h"
 #include "journal/records/day_mood.h"
 #include "journal/records/mood_data.h"
 #include "journal/records/notifier_data.h"
 #include "journal/records/profile_data.h"
 #include "journal/records/record_types.h"
 #include "platform/format/date_time.h"
-#include "storage/json/json_record.h"
 
 namespace Game::Model::Metadata {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <tuple>
 
+#include "common/json/json_record.h"
 #include "journal/records/record_types.h"
-#include "storage/json/json_record.h"
 
 namespace Game::Model::Metadata {
 

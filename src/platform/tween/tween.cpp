@@ -6,8 +6,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/graphic.h"
 
 namespace engine::tween {
 
@@ -180,7 +178,6 @@ int TweenManager::ActiveCount() const {
 
 // ---- builders ----
 
-namespace {
 TweenPtr Start(TweenPtr tween) {
   if (TweenManager* manager = TweenManager::Current()) {
     manager->Play(tween);
@@ -192,26 +189,11 @@ TweenPtr Start(TweenPtr tween) {
   return tween;
 }
 
+namespace {
 float Lerp(float a, float b, float t) {
   return a + (b - a) * t;
 }
 }  // namespace
-
-TweenPtr Fade(ui::CanvasGroup* group, float alpha, float duration) {
-  auto from = std::make_shared<float>(0);
-  return Start(std::make_shared<CallbackTween>(
-      group, duration, [group, from] { *from = group->alpha(); },
-      [group, from, alpha](float t) { group->SetAlpha(Lerp(*from, alpha, t)); }));
-}
-
-TweenPtr Fade(ui::Graphic* graphic, float alpha, float duration) {
-  auto from = std::make_shared<float>(0);
-  return Start(std::make_shared<CallbackTween>(
-      graphic, duration, [graphic, from] { *from = graphic->color().a; },
-      [graphic, from, alpha](float t) {
-        graphic->SetColor(graphic->color().WithAlpha(Lerp(*from, alpha, t)));
-      }));
-}
 
 TweenPtr Scale(GameObject* target, Vector3 scale, float duration) {
   auto from = std::make_shared<Vector3>();

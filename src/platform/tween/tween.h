@@ -11,10 +11,6 @@
 namespace engine {
 class GameObject;
 }
-namespace engine::ui {
-class CanvasGroup;
-class Graphic;
-}  // namespace engine::ui
 
 namespace engine::tween {
 
@@ -151,9 +147,8 @@ class TweenManager {
 
 // ---- the tweens screens use; each starts playing at once on the current manager ----
 
-// Alpha of an alpha group or of a graphic's colour.
-TweenPtr Fade(ui::CanvasGroup* group, float alpha, float duration);
-TweenPtr Fade(ui::Graphic* graphic, float alpha, float duration);
+// Plays any tween at once on the current manager (or finishes it at once when no UI runs).
+TweenPtr Start(TweenPtr tween);
 // Uniform or per-axis scale of an object's rectangle.
 TweenPtr Scale(GameObject* target, float scale, float duration);
 TweenPtr Scale(GameObject* target, Vector3 scale, float duration);

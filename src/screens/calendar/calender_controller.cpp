@@ -6,9 +6,9 @@
 #include "journal/localization/localization_data_asset.h"
 #include "platform/ui/date_picker.h"
 #include "screens/calendar/day_cell_mood.h"
-#include "screens/calendar/edit_countdown.h"
-#include "screens/calendar/loaded_journal.h"
-#include "screens/mood_editor/emotion_view_properties.h"
+#include "screens/shared/edit_countdown.h"
+#include "screens/shared/emotion_view_properties.h"
+#include "screens/shared/loaded_journal.h"
 #include "storage/manager/game_manager.h"
 #include "uiframe/frame/ui_frame.h"
 

@@ -10,7 +10,7 @@
 #include "platform/ui/text.h"
 #include "screens/calendar/day_mood_index.h"
 #include "screens/calendar/emotion_data.h"
-#include "screens/widgets/base_window.h"
+#include "screens/shared/base_window.h"
 
 namespace engine::ui {
 class DatePicker;

@@ -2,7 +2,7 @@
 
 #include "journal/catalog/day_mood_asset.h"
 #include "platform/core/game_object.h"
-#include "screens/mood_editor/catalog_picture.h"
+#include "screens/shared/catalog_picture.h"
 
 namespace Game::UI {
 

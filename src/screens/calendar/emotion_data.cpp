@@ -7,9 +7,9 @@
 #include "journal/records/gamestate.h"
 #include "platform/format/date_time.h"
 #include "platform/ui/date_picker.h"
-#include "screens/calendar/edit_countdown.h"
-#include "screens/calendar/loaded_journal.h"
-#include "screens/mood_editor/catalog_picture.h"
+#include "screens/shared/catalog_picture.h"
+#include "screens/shared/edit_countdown.h"
+#include "screens/shared/loaded_journal.h"
 
 namespace Game::UI {
 

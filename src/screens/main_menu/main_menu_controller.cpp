@@ -1,8 +1,9 @@
 #include "screens/main_menu/main_menu_controller.h"
 
-#include "common/ui/localize_component.h"
 #include "journal/localization/localization_data_asset.h"
-#include "screens/widgets/layout_kit.h"
+#include "journal/localization/localize_component.h"
+#include "screens/shared/layout_kit.h"
+#include "screens/shared/loaded_journal.h"
 #include "storage/manager/game_manager.h"
 #include "uiframe/frame/ui_frame.h"
 
@@ -10,18 +11,6 @@ namespace Game::UI {
 
 using Game::Common::Managers::GameManager;
 using Lumo::UI::ScreenId;
-
-namespace {
-
-// The journal, when the composition root exists and the data manager has loaded it.
-Game::Model::Metadata::Gamestate* LoadedJournal() {
-  if (!GameManager::HasInstance()) return nullptr;
-  auto* database = GameManager::Instance()->Database();
-  if (!database || !database->HasGameState()) return nullptr;
-  return database->gameState.get();
-}
-
-}  // namespace
 
 void MainMenuController::OnEnable() {
   BaseWindow::OnEnable();

@@ -8,7 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "screens/widgets/base_window.h"
+#include "screens/shared/base_window.h"
 
 namespace Game::Model::Metadata {
 class LocalizeComponent;

@@ -1,10 +1,10 @@
 #include "screens/main_menu/main_menu_layout.h"
 
-#include "common/ui/localize_component.h"
+#include "journal/localization/localize_component.h"
 #include "screens/main_menu/main_menu_controller.h"
-#include "screens/theme.h"
-#include "screens/widgets/arrow_graphic.h"
-#include "screens/widgets/layout_kit.h"
+#include "screens/shared/arrow_graphic.h"
+#include "screens/shared/layout_kit.h"
+#include "screens/shared/theme.h"
 
 namespace Game::UI {
 

@@ -7,9 +7,9 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "screens/mood_editor/emotion_modify_data.h"
-#include "screens/profiles/profile_controller.h"
-#include "screens/widgets/highligt_on_no_data.h"
-#include "screens/widgets/slider_with_plus_minus.h"
+#include "screens/shared/highligt_on_no_data.h"
+#include "screens/shared/loaded_journal.h"
+#include "screens/shared/slider_with_plus_minus.h"
 #include "uiframe/frame/ui_frame.h"
 
 namespace Game::UI {
@@ -20,7 +20,7 @@ using Lumo::Common::GameLogger;
 
 void EmotionModifyController::OnEnable() {
   BaseWindow::OnEnable();
-  Gamestate* gamestate = ProfileController::Journal();
+  Gamestate* gamestate = LoadedJournal();
   if (gamestate && loading)
     loading->SetActive(gamestate->ExpressionOfDayExists(engine::DateTime::Now()));
 }
@@ -42,7 +42,7 @@ engine::Routine EmotionModifyController::LoadDateData(engine::DateTime _date) {
   dateTimeOfEmotionData = _date;
   if (dateLabel && dayMoodAsset)
     dateLabel->SetText(dayMoodAsset->WriteDate(_date.Year(), _date.Month(), _date.Day()));
-  Gamestate* gamestate = ProfileController::Journal();
+  Gamestate* gamestate = LoadedJournal();
   const auto record = gamestate ? gamestate->ExpressionOfDay(_date, 0) : nullptr;
   if (!record) {
     if (positiveMood) positiveMood->oldMoodData = nullptr;
@@ -67,7 +67,7 @@ void EmotionModifyController::OnMoodDataChange() {
 
 void EmotionModifyController::ConfirmClicked() {
   GameLogger::Log(this, "ConfirmClicked-Date: " + dateTimeOfEmotionData.ToString());
-  Gamestate* gamestate = ProfileController::Journal();
+  Gamestate* gamestate = LoadedJournal();
   if (!gamestate || !positiveMood || !negativeMood) return;
   auto positive = std::make_shared<MoodData>(
       positiveMood->EmotionIDs(), positiveMood->MoodStrength(), positiveMood->MoodStory());

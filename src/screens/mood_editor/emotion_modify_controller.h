@@ -5,8 +5,8 @@
 #include "journal/catalog/day_mood_asset.h"
 #include "platform/core/object.h"
 #include "platform/format/date_time.h"
-#include "screens/mood_editor/emotion_view_properties.h"
-#include "screens/widgets/base_window.h"
+#include "screens/shared/base_window.h"
+#include "screens/shared/emotion_view_properties.h"
 
 namespace engine::ui {
 class Button;

@@ -8,9 +8,9 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/toggle.h"
-#include "screens/mood_editor/emotion_entry.h"
-#include "screens/widgets/highligt_on_no_data.h"
-#include "screens/widgets/slider_with_plus_minus.h"
+#include "screens/shared/emotion_entry.h"
+#include "screens/shared/highligt_on_no_data.h"
+#include "screens/shared/slider_with_plus_minus.h"
 
 namespace Game::UI {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/ui/localize_component.h"
+#include "journal/localization/localize_component.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/default_button.h"
 #include "platform/ui/input_field.h"
@@ -10,16 +10,16 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
-#include "screens/mood_editor/emotion_entry.h"
 #include "screens/mood_editor/emotion_modify_controller.h"
 #include "screens/mood_editor/emotion_modify_data.h"
 #include "screens/mood_editor/selection_mark.h"
-#include "screens/profiles/scroll_to_focus.h"
-#include "screens/theme.h"
-#include "screens/widgets/highligt_on_no_data.h"
-#include "screens/widgets/layout_kit.h"
-#include "screens/widgets/line_icon.h"
-#include "screens/widgets/slider_with_plus_minus.h"
+#include "screens/shared/emotion_entry.h"
+#include "screens/shared/highligt_on_no_data.h"
+#include "screens/shared/layout_kit.h"
+#include "screens/shared/line_icon.h"
+#include "screens/shared/scroll_to_focus.h"
+#include "screens/shared/slider_with_plus_minus.h"
+#include "screens/shared/theme.h"
 
 namespace Game::UI {
 

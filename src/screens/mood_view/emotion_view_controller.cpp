@@ -5,8 +5,8 @@
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
 #include "journal/records/gamestate.h"
-#include "screens/calendar/edit_countdown.h"
-#include "screens/calendar/loaded_journal.h"
+#include "screens/shared/edit_countdown.h"
+#include "screens/shared/loaded_journal.h"
 #include "uiframe/frame/ui_frame.h"
 #include "uiframe/messages/toast_message_controller.h"
 

@@ -8,9 +8,9 @@
 #include "platform/format/date_time.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
-#include "screens/mood_editor/emotion_view_properties.h"
 #include "screens/mood_view/emotion_view_data.h"
-#include "screens/widgets/base_window.h"
+#include "screens/shared/base_window.h"
+#include "screens/shared/emotion_view_properties.h"
 
 namespace Game::Model::Metadata {
 class DayMood;

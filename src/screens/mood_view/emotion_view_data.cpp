@@ -8,7 +8,7 @@
 #include "journal/localization/localization_data_asset.h"
 #include "journal/records/mood_data.h"
 #include "platform/ui/toggle.h"
-#include "screens/mood_editor/emotion_entry.h"
+#include "screens/shared/emotion_entry.h"
 
 namespace Game::UI {
 

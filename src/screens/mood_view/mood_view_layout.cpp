@@ -1,19 +1,19 @@
 #include "screens/mood_view/mood_view_layout.h"
 
 #include "common/count_down.h"
-#include "common/ui/localize_component.h"
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
+#include "journal/localization/localize_component.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
-#include "screens/mood_editor/emotion_entry.h"
 #include "screens/mood_view/emotion_view_controller.h"
 #include "screens/mood_view/emotion_view_data.h"
-#include "screens/theme.h"
-#include "screens/widgets/layout_kit.h"
+#include "screens/shared/emotion_entry.h"
+#include "screens/shared/layout_kit.h"
+#include "screens/shared/theme.h"
 
 namespace Game::UI {
 

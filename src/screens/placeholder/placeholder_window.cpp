@@ -1,8 +1,8 @@
 #include "screens/placeholder/placeholder_window.h"
 
-#include "common/ui/localize_component.h"
-#include "screens/theme.h"
-#include "screens/widgets/layout_kit.h"
+#include "journal/localization/localize_component.h"
+#include "screens/shared/layout_kit.h"
+#include "screens/shared/theme.h"
 
 namespace Game::UI {
 

@@ -7,7 +7,7 @@
 
 #include "journal/localization/localization_data_asset.h"
 #include "platform/core/scene.h"
-#include "screens/widgets/base_window.h"
+#include "screens/shared/base_window.h"
 
 namespace Game::UI {
 

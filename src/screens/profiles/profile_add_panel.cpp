@@ -12,8 +12,9 @@
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
-#include "screens/mood_editor/catalog_picture.h"
 #include "screens/profiles/profile_controller.h"
+#include "screens/shared/catalog_picture.h"
+#include "screens/shared/loaded_journal.h"
 
 namespace Game::UI {
 
@@ -57,7 +58,7 @@ void ProfileAddPanel::SetData(std::shared_ptr<ProfileData> _profile, int _count)
 }
 
 void ProfileAddPanel::SaveClicked() {
-  auto* gamestate = ProfileController::Journal();
+  auto* gamestate = LoadedJournal();
   if (!gamestate) return;
   const std::string name =
       Game::Model::Metadata::TrimWhiteSpace(profileName ? profileName->text() : std::string());
@@ -68,7 +69,7 @@ void ProfileAddPanel::SaveClicked() {
 
 void ProfileAddPanel::DeleteClicked() {
   if (!profileData) return;
-  auto* gamestate = ProfileController::Journal();
+  auto* gamestate = LoadedJournal();
   if (!gamestate) return;
   gamestate->RemoveProfile(profileData, true);
   if (profileController) profileController->Populate();

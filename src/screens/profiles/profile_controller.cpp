@@ -4,6 +4,7 @@
 #include "platform/core/game_object.h"
 #include "screens/profiles/profile_add_panel.h"
 #include "screens/profiles/profile_entry.h"
+#include "screens/shared/loaded_journal.h"
 #include "storage/manager/game_manager.h"
 
 namespace Game::UI {
@@ -11,12 +12,6 @@ namespace Game::UI {
 using Game::Common::Managers::GameManager;
 using Game::Model::Metadata::Gamestate;
 using Lumo::Common::Utilities::Utility;
-
-Gamestate* ProfileController::Journal() {
-  if (!GameManager::HasInstance()) return nullptr;
-  auto* database = GameManager::Instance()->Database();
-  return database && database->HasGameState() ? database->gameState.get() : nullptr;
-}
 
 void ProfileController::OnPropertiesSet() {
   BaseWindow::OnPropertiesSet();
@@ -50,14 +45,14 @@ void ProfileController::EditClicked() {
 }
 
 void ProfileController::ModifyClicked(std::uint64_t _profileID) {
-  Gamestate* gamestate = Journal();
+  Gamestate* gamestate = LoadedJournal();
   if (!gamestate) return;
   ShowAddPanel(true);
   if (profileAddPanel) profileAddPanel->SetData(gamestate->GetProfileData(_profileID), 2);
 }
 
 void ProfileController::Populate() {
-  Gamestate* gamestate = Journal();
+  Gamestate* gamestate = LoadedJournal();
   if (!gamestate) return;
   const auto& profiles = gamestate->ProfileData();
   const bool none = !profiles || profiles->empty();
@@ -92,7 +87,7 @@ void ProfileController::OnProfileChange(std::uint64_t _profileID) {
     if (entry)
       entry->ShowProfileCircle(entry->profileData && entry->profileData->ProfileID() == _profileID);
   }
-  if (Gamestate* gamestate = Journal()) gamestate->SetCurrentProfile(_profileID, true);
+  if (Gamestate* gamestate = LoadedJournal()) gamestate->SetCurrentProfile(_profileID, true);
 }
 
 }  // namespace Game::UI

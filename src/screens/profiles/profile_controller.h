@@ -8,7 +8,7 @@
 #include "journal/records/gamestate.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
-#include "screens/widgets/base_window.h"
+#include "screens/shared/base_window.h"
 
 namespace Game::UI {
 
@@ -34,9 +34,6 @@ class ProfileController : public BaseWindow<> {
   void EditClicked();
   void ModifyClicked(std::uint64_t _profileID);
   void OnProfileChange(std::uint64_t _profileID);
-
-  // The loaded journal, or null while the data manager has none.
-  static Game::Model::Metadata::Gamestate* Journal();
 
  protected:
   void OnPropertiesSet() override;

@@ -4,7 +4,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "screens/profiles/profile_controller.h"
-#include "screens/widgets/layout_kit.h"
+#include "screens/shared/layout_kit.h"
 
 namespace Game::UI {
 

@@ -6,7 +6,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
-#include "common/ui/localize_component.h"
+#include "journal/localization/localize_component.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/default_button.h"
 #include "platform/ui/dropdown.h"
@@ -16,10 +16,10 @@
 #include "screens/profiles/profile_add_panel.h"
 #include "screens/profiles/profile_controller.h"
 #include "screens/profiles/profile_entry.h"
-#include "screens/profiles/scroll_to_focus.h"
-#include "screens/theme.h"
-#include "screens/widgets/layout_kit.h"
-#include "screens/widgets/line_icon.h"
+#include "screens/shared/layout_kit.h"
+#include "screens/shared/line_icon.h"
+#include "screens/shared/scroll_to_focus.h"
+#include "screens/shared/theme.h"
 
 namespace Game::UI {
 

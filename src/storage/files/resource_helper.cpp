@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/json/json_text.h"
 #include "platform/core/application.h"
 #include "platform/core/async_loader.h"
 #include "platform/core/prefs.h"
 #include "platform/core/routine.h"
 #include "platform/services/sha1.h"
-#include "storage/json/json_text.h"
 
 namespace Lumo::Common::Utilities {
 namespace fs = std::filesystem;

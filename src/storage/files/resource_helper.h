@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/json/json_record.h"
 #include "common/singleton.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "storage/files/scrambler.h"
-#include "storage/json/json_record.h"
 
 namespace Lumo::Common::Utilities {
 

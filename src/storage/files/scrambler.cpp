@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/json/json_text.h"
 #include "platform/services/base64.h"
-#include "storage/json/json_text.h"
 
 namespace Lumo::Common::Utilities {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/json/json_record.h"
+#include "common/json/json_record.h"
 
 namespace Lumo::Common::Utilities {
 

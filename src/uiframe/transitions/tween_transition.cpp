@@ -3,6 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/fade.h"
 
 namespace Lumo::UI {
 

@@ -1,4 +1,4 @@
-#include "screens/widgets/base_panel.h"
+#include "screens/shared/base_panel.h"
 
 #include "uiframe/frame/ui_frame.h"
 

@@ -1,4 +1,4 @@
-#include "screens/widgets/browser_link.h"
+#include "screens/shared/browser_link.h"
 
 #include "platform/services/url_opener.h"
 

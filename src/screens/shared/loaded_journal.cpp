@@ -1,4 +1,4 @@
-#include "screens/calendar/loaded_journal.h"
+#include "screens/shared/loaded_journal.h"
 
 #include "storage/manager/game_manager.h"
 

@@ -1,4 +1,4 @@
-#include "screens/widgets/splash.h"
+#include "screens/shared/splash.h"
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"

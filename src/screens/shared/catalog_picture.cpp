@@ -1,4 +1,4 @@
-#include "screens/mood_editor/catalog_picture.h"
+#include "screens/shared/catalog_picture.h"
 
 #include "platform/render/renderer.h"
 #include "platform/render/texture_cache.h"

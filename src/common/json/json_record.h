@@ -28,9 +28,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/json/json_output.h"
+#include "common/json/json_text.h"
 #include "platform/format/date_time.h"
-#include "storage/json/json_output.h"
-#include "storage/json/json_text.h"
 
 namespace Lumo::Common::Json {
 

@@ -1,9 +1,9 @@
-#include "screens/widgets/layout_kit.h"
+#include "screens/shared/layout_kit.h"
 
 #include "platform/ui/canvas.h"
-#include "screens/mood_editor/catalog_picture.h"
-#include "screens/theme.h"
-#include "screens/widgets/line_icon.h"
+#include "screens/shared/catalog_picture.h"
+#include "screens/shared/line_icon.h"
+#include "screens/shared/theme.h"
 
 namespace Game::UI::Kit {
 

@@ -1,4 +1,4 @@
-#include "screens/widgets/slider_with_plus_minus.h"
+#include "screens/shared/slider_with_plus_minus.h"
 
 #include "common/misc_extension.h"
 #include "platform/format/format.h"

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "storage/json/json_record.h"
+#include "common/json/json_record.h"
 
 namespace Lumo::Common::Utilities {
 

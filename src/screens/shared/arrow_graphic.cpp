@@ -1,4 +1,4 @@
-#include "screens/widgets/arrow_graphic.h"
+#include "screens/shared/arrow_graphic.h"
 
 #include "platform/core/component.h"
 #include "platform/core/rect_transform.h"

@@ -1,4 +1,4 @@
-#include "screens/widgets/base_window.h"
+#include "screens/shared/base_window.h"
 
 #include "uiframe/frame/ui_frame.h"
 

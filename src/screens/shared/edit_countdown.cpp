@@ -1,4 +1,4 @@
-#include "screens/calendar/edit_countdown.h"
+#include "screens/shared/edit_countdown.h"
 
 #include "journal/localization/localization_data_asset.h"
 

@@ -1,4 +1,4 @@
-#include "storage/json/json_text.h"
+#include "common/json/json_text.h"
 
 #include <array>
 #include <charconv>

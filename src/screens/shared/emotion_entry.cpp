@@ -1,10 +1,10 @@
-#include "screens/mood_editor/emotion_entry.h"
+#include "screens/shared/emotion_entry.h"
 
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"
 #include "screens/mood_editor/emotion_modify_data.h"
 #include "screens/mood_editor/selection_mark.h"
-#include "screens/widgets/layout_kit.h"
+#include "screens/shared/layout_kit.h"
 
 namespace Game::UI {
 

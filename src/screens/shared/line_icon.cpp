@@ -1,11 +1,11 @@
-#include "screens/widgets/line_icon.h"
+#include "screens/shared/line_icon.h"
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
 #include "platform/ui/selectable.h"
-#include "screens/theme.h"
+#include "screens/shared/theme.h"
 
 namespace Game::UI {
 

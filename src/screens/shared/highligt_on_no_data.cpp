@@ -1,4 +1,4 @@
-#include "screens/widgets/highligt_on_no_data.h"
+#include "screens/shared/highligt_on_no_data.h"
 
 #include "journal/localization/localization_data.h"
 

@@ -1,4 +1,4 @@
-#include "storage/json/json_record.h"
+#include "common/json/json_record.h"
 
 #include <nlohmann/json.hpp>
 

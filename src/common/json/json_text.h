@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/json/json_output.h"
 #include "platform/format/date_time.h"
-#include "storage/json/json_output.h"
 
 namespace Lumo::Common::Json {
 

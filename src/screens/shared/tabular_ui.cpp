@@ -1,4 +1,4 @@
-#include "screens/widgets/tabular_ui.h"
+#include "screens/shared/tabular_ui.h"
 
 #include "common/game_logger.h"
 

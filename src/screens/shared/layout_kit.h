@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "common/ui/localize_component.h"
+#include "journal/localization/localize_component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/render/text/text_style.h"

@@ -1,4 +1,4 @@
-#include "screens/profiles/scroll_to_focus.h"
+#include "screens/shared/scroll_to_focus.h"
 
 #include <algorithm>
 

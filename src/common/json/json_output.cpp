@@ -1,4 +1,4 @@
-#include "storage/json/json_output.h"
+#include "common/json/json_output.h"
 
 namespace Lumo::Common::Json {
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/tween/tween.h"
+
+namespace engine::ui {
+class CanvasGroup;
+class Graphic;
+}  // namespace engine::ui
+
+// The alpha tweens of the UI's own types. They live with the widgets, so the tween engine stays
+// below the UI and knows nothing of it.
+namespace engine::tween {
+
+// Alpha of an alpha group or of a graphic's colour.
+TweenPtr Fade(ui::CanvasGroup* group, float alpha, float duration);
+TweenPtr Fade(ui::Graphic* graphic, float alpha, float duration);
+
+}  // namespace engine::tween
