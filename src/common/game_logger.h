@@ -13,7 +13,9 @@
 
 namespace Lumo::Common {
 
-// Rich-text colour names; the member's name is the tag value ("<color=red>").
+// Rich-text colour names; the member's name is the tag value ("<color=red>"), so they are written
+// as the tags are.
+// NOLINTBEGIN(readability-identifier-naming)
 enum class Colors : int32_t {
   aqua = 0,
   black,
@@ -37,6 +39,7 @@ enum class Colors : int32_t {
   white,
   yellow,
 };
+// NOLINTEND(readability-identifier-naming)
 
 // The member name of a colour; "" for a value outside the enumeration.
 std::string_view ToString(Colors color);

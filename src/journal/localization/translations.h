@@ -12,6 +12,8 @@ enum class Translations { None = 0, English = 1, Chinese = 2 };
 
 // What a localised text or picture labels. The values are stored in designer data and some screens
 // pick a side by arithmetic on them (positive key + 1 = negative key), so the order is fixed.
+// Keys are named <area>_<text>, as the localisation table spells them.
+// NOLINTBEGIN(readability-identifier-naming)
 enum class LocalizationKey {
   MainMenu_Calender = 0,
   MainMenu_Statistics = 1,
@@ -57,6 +59,7 @@ enum class LocalizationKey {
   Calender_PositiveEmotion = 41,
   Calender_NegativeEmotion = 42,
 };
+// NOLINTEND(readability-identifier-naming)
 
 inline constexpr int LOCALIZATION_KEY_COUNT = 43;
 

@@ -35,7 +35,7 @@ class [[nodiscard]] Routine {
  public:
   enum class WaitKind { None, NextFrame, Seconds, Realtime, EndOfFrame, Until, While, Child };
 
-  struct promise_type {
+  struct promise_type {  // NOLINT(readability-identifier-naming): the name C++ coroutines look up
     WaitKind kind = WaitKind::None;
     double resumeAt = 0;
     std::int64_t frame = 0;

@@ -10,6 +10,7 @@
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/ui/event.h"
+#include "screens/shared/emotion_entry.h"
 
 namespace engine::ui {
 class Image;
@@ -29,11 +30,9 @@ class LocalizationDataAsset;
 
 namespace Game::UI {
 
-class EmotionEntry;
-
 // One half (positive or negative) of the mood editor: the side's emotions as toggles, a strength
 // slider and a story. At most `totalSelectionCount` emotions can be on; a further one is refused.
-class EmotionModifyData : public engine::Component {
+class EmotionModifyData : public engine::Component, public EmotionEntryOwner {
  public:
   std::shared_ptr<const Game::Model::Metadata::DayMoodAsset> dayMoodAsset;
   engine::ui::Event<> onMoodDataChange;
@@ -57,7 +56,7 @@ class EmotionModifyData : public engine::Component {
   bool HasData();
 
   void Populate();
-  void InformParentOnMoodDataChange(engine::ui::Toggle* _toggle);
+  void InformParentOnMoodDataChange(engine::ui::Toggle* _toggle) override;
   void InformParentOnMoodDataChange() { InformParentOnMoodDataChange(nullptr); }
   void LoadEmotionData(std::shared_ptr<Game::Model::Metadata::MoodData> _mood);
   void UnselectEmotion();

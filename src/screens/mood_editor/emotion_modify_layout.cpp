@@ -12,7 +12,7 @@
 #include "platform/ui/toggle.h"
 #include "screens/mood_editor/emotion_modify_controller.h"
 #include "screens/mood_editor/emotion_modify_data.h"
-#include "screens/mood_editor/selection_mark.h"
+#include "screens/shared/selection_mark.h"
 #include "screens/shared/emotion_entry.h"
 #include "screens/shared/highligt_on_no_data.h"
 #include "screens/shared/layout_kit.h"

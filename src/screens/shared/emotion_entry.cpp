@@ -2,15 +2,14 @@
 
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"
-#include "screens/mood_editor/emotion_modify_data.h"
-#include "screens/mood_editor/selection_mark.h"
+#include "screens/shared/selection_mark.h"
 #include "screens/shared/layout_kit.h"
 
 namespace Game::UI {
 
 using Game::Model::Metadata::Translations;
 
-void EmotionEntry::SetData(EmotionModifyData* _owner, int _emotionID,
+void EmotionEntry::SetData(EmotionEntryOwner* _owner, int _emotionID,
                            engine::ui::ToggleGroup* /*_group*/) {
   // The group is only remembered by the layout: several emotions of a side may be on at once.
   emotionModifyData = _owner;

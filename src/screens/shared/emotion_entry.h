@@ -15,7 +15,14 @@ class ToggleGroup;
 
 namespace Game::UI {
 
-class EmotionModifyData;
+// The half of the editor an entry reports its switches to; the read-only mood view sets none.
+class EmotionEntryOwner {
+ public:
+  virtual void InformParentOnMoodDataChange(engine::ui::Toggle* _toggle) = 0;
+
+ protected:
+  ~EmotionEntryOwner() = default;
+};
 
 // One emotion of the catalog as a toggle showing its picture. The mood editor fills it with an
 // owner that hears every switch; the mood view fills it read-only.
@@ -25,13 +32,13 @@ class EmotionEntry : public engine::Component {
   std::shared_ptr<const Game::Model::Metadata::DayMoodAsset> dayMoodAsset;
   engine::Ref<engine::ui::Image> image;
   engine::Ref<engine::ui::Toggle> toggle;
-  EmotionModifyData* emotionModifyData = nullptr;
+  EmotionEntryOwner* emotionModifyData = nullptr;
   const Game::Model::Metadata::DayMoodData* dayMoodData = nullptr;
 
   // The catalog id shown; -1 while the entry shows nothing.
   int EmotionID() const { return dayMoodData ? dayMoodData->imageID : -1; }
 
-  void SetData(EmotionModifyData* _owner, int _emotionID, engine::ui::ToggleGroup* _group);
+  void SetData(EmotionEntryOwner* _owner, int _emotionID, engine::ui::ToggleGroup* _group);
   void SetData(int _emotionID);
   // Bound to the entry's toggle.
   void OnToggleValueChange(engine::ui::Toggle* _toggle);

@@ -12,7 +12,7 @@
 
 #include "platform/render/text/text_style.h"
 
-typedef struct _TTF_Font TTF_Font;
+typedef struct _TTF_Font TTF_Font;  // NOLINT(readability-identifier-naming): SDL_ttf's own name
 
 namespace engine::render {
 

@@ -1,4 +1,4 @@
-#include "screens/mood_editor/selection_mark.h"
+#include "screens/shared/selection_mark.h"
 
 #include "platform/render/renderer.h"
 
