@@ -20,8 +20,8 @@ bool HasDisplay() {
 }
 }  // namespace
 
-int AppMain(const std::vector<std::string>& args) {
-  const ParseResult parsed = ParseOptions(args);
+int AppMain(const std::vector<std::string>& _args) {
+  const ParseResult parsed = ParseOptions(_args);
   if (!parsed.options) {
     std::fprintf(stderr, "moodjournal: %s\nTry 'moodjournal --help' for the options.\n",
                  parsed.error.c_str());

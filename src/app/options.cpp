@@ -6,11 +6,11 @@
 namespace app {
 
 namespace {
-bool ParseSeconds(const std::string& text, double& out) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  auto [ptr, ec] = std::from_chars(begin, end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out) && out >= 0;
+bool ParseSeconds(const std::string& _text, double& _out) {
+  const char* begin = _text.data();
+  const char* end = begin + _text.size();
+  auto [ptr, ec] = std::from_chars(begin, end, _out);
+  return ec == std::errc() && ptr == end && std::isfinite(_out) && _out >= 0;
 }
 }  // namespace
 
@@ -33,11 +33,11 @@ std::string UsageText() {
          "  --script FILE        Play the steps of a script (taps, typing, waits, screenshots).\n";
 }
 
-ParseResult ParseOptions(const std::vector<std::string>& args) {
+ParseResult ParseOptions(const std::vector<std::string>& _args) {
   Options o;
-  auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
+  auto fail = [](std::string _message) { return ParseResult{std::nullopt, std::move(_message)}; };
+  for (size_t i = 0; i < _args.size(); ++i) {
+    std::string arg = _args[i];
     std::string value;
     bool hasInlineValue = false;
     if (arg.rfind("--", 0) == 0) {
@@ -47,14 +47,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         hasInlineValue = true;
       }
     }
-    auto takeValue = [&](std::string& target) -> bool {
+    auto takeValue = [&](std::string& _target) -> bool {
       if (hasInlineValue) {
-        target = value;
+        _target = value;
       } else {
-        if (i + 1 >= args.size()) return false;
-        target = args[++i];
+        if (i + 1 >= _args.size()) return false;
+        _target = _args[++i];
       }
-      return !target.empty();
+      return !_target.empty();
     };
     auto noValue = [&] { return !hasInlineValue; };
 
@@ -82,7 +82,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!takeValue(seconds) || !ParseSeconds(seconds, o.quitAfter))
         return fail("option --quit-after needs a number of seconds (0 or more)");
     } else {
-      return fail("unknown option '" + args[i] + "'");
+      return fail("unknown option '" + _args[i] + "'");
     }
   }
   return {o, {}};

@@ -24,7 +24,7 @@ struct ParseResult {
   std::string error;               // what was wrong, for the user
 };
 
-ParseResult ParseOptions(const std::vector<std::string>& args);
+ParseResult ParseOptions(const std::vector<std::string>& _args);
 std::string UsageText();
 
 }  // namespace app

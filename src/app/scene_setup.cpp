@@ -29,12 +29,12 @@ namespace app {
 using Game::Common::Managers::GameManager;
 using Lumo::UI::ScreenId;
 
-std::unique_ptr<engine::render::RenderBackend> CreateBackend(const Options& options,
-                                                             std::string& error) {
+std::unique_ptr<engine::render::RenderBackend> CreateBackend(const Options& _options,
+                                                             std::string& _error) {
   engine::render::RenderBackendOptions backendOptions;
-  backendOptions.headless = options.headless;
+  backendOptions.headless = _options.headless;
   backendOptions.letterbox = Game::UI::Theme::BACKGROUND;
-  return engine::render::RenderBackend::Create(backendOptions, &error);
+  return engine::render::RenderBackend::Create(backendOptions, &_error);
 }
 
 struct AppScene::Impl {
@@ -49,8 +49,8 @@ struct AppScene::Impl {
   int escapeListener = 0;
   int enterListener = 0;
 
-  Impl(engine::Engine& p, engine::render::RenderBackend& b)
-      : player(p), backend(b), canvas(&b.renderer()) {
+  Impl(engine::Engine& _p, engine::render::RenderBackend& _b)
+      : player(_p), backend(_b), canvas(&_b.renderer()) {
     player.AddSystem(&canvas);
     canvas.SetBackground(Game::UI::Theme::BACKGROUND);
     // Escape goes back one window; the main menu, the first window, stays.
@@ -82,7 +82,7 @@ namespace {
 
 // The composition root: the data manager, the report e-mail and the composition root itself on
 // one object that survives scene changes.
-void BuildCompositionRoot(const AppAssets& assets) {
+void BuildCompositionRoot(const AppAssets& _assets) {
   auto* root = engine::GameObject::Create("GameManager");
   root->SetActive(false);
   auto* database = root->AddComponent<Game::DAL::DatabaseHelper>();
@@ -90,12 +90,12 @@ void BuildCompositionRoot(const AppAssets& assets) {
   auto* manager = root->AddComponent<GameManager>();
   manager->databaseHelper = database;
   manager->reportEmail = report;
-  manager->localizationAsset = assets.localization.get();
+  manager->localizationAsset = _assets.localization.get();
   root->SetActive(true);
 }
 
-engine::GameObject* Layer(engine::GameObject* parent, const std::string& name) {
-  auto* object = engine::GameObject::Create(name, parent);
+engine::GameObject* Layer(engine::GameObject* _parent, const std::string& _name) {
+  auto* object = engine::GameObject::Create(_name, _parent);
   object->rect().Stretch();
   return object;
 }
@@ -144,16 +144,16 @@ void AppScene::Impl::Build() {
   }
 }
 
-AppScene::AppScene(engine::Engine& player, engine::render::RenderBackend& backend)
-    : impl_(std::make_unique<Impl>(player, backend)) {}
+AppScene::AppScene(engine::Engine& _player, engine::render::RenderBackend& _backend)
+    : impl_(std::make_unique<Impl>(_player, _backend)) {}
 
 AppScene::~AppScene() = default;
 
-bool AppScene::Load(const Options& options) {
-  if (!options.scriptFile.empty()) {
-    std::ifstream in(options.scriptFile, std::ios::binary);
+bool AppScene::Load(const Options& _options) {
+  if (!_options.scriptFile.empty()) {
+    std::ifstream in(_options.scriptFile, std::ios::binary);
     if (!in) {
-      engine::Debug::LogError("Cannot read the script " + options.scriptFile);
+      engine::Debug::LogError("Cannot read the script " + _options.scriptFile);
       return false;
     }
     std::ostringstream text;
@@ -161,7 +161,7 @@ bool AppScene::Load(const Options& options) {
     std::string error;
     auto steps = ParseScript(text.str(), &error);
     if (!steps) {
-      engine::Debug::LogError("Script " + options.scriptFile + ", " + error);
+      engine::Debug::LogError("Script " + _options.scriptFile + ", " + error);
       return false;
     }
     impl_->script = std::move(*steps);

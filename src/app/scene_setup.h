@@ -14,20 +14,20 @@ class RenderBackend;
 namespace app {
 
 // The window (or the offscreen canvas with --headless) the app draws into.
-std::unique_ptr<engine::render::RenderBackend> CreateBackend(const Options& options,
-                                                             std::string& error);
+std::unique_ptr<engine::render::RenderBackend> CreateBackend(const Options& _options,
+                                                             std::string& _error);
 
 // Everything the app's scene needs that outlives a scene load: the UI's frame system.
 class AppScene {
  public:
-  AppScene(engine::Engine& player, engine::render::RenderBackend& backend);
+  AppScene(engine::Engine& _player, engine::render::RenderBackend& _backend);
   ~AppScene();
   AppScene(const AppScene&) = delete;
   AppScene& operator=(const AppScene&) = delete;
 
   // Registers and loads the app's scene: the composition root object and the canvas with its
   // screens. False when the scene cannot be built.
-  bool Load(const Options& options);
+  bool Load(const Options& _options);
 
  private:
   struct Impl;

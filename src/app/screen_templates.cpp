@@ -16,15 +16,15 @@ using Lumo::UI::ScreenId;
 
 namespace {
 
-std::string PathFor(ScreenId id) {
-  return "screens/" + Lumo::UI::ToString(id);
+std::string PathFor(ScreenId _id) {
+  return "screens/" + Lumo::UI::ToString(_id);
 }
 
-void RegisterPlaceholder(ScreenId id, LocalizationKey title, std::vector<LocalizationKey> topics,
-                         const AppAssets& assets) {
+void RegisterPlaceholder(ScreenId _id, LocalizationKey _title, std::vector<LocalizationKey> _topics,
+                         const AppAssets& _assets) {
   engine::Resources::Register(
-      PathFor(id), Game::UI::PlaceholderTemplate(Lumo::UI::ToString(id), title, assets.localization,
-                                                 std::move(topics)));
+      PathFor(_id), Game::UI::PlaceholderTemplate(Lumo::UI::ToString(_id), _title,
+                                                  _assets.localization, std::move(_topics)));
 }
 
 }  // namespace
@@ -36,20 +36,21 @@ AppAssets LoadAppAssets() {
   return assets;
 }
 
-void RegisterScreenTemplates(const AppAssets& assets) {
+void RegisterScreenTemplates(const AppAssets& _assets) {
   engine::Resources::Register(PathFor(ScreenId::MainMenuUI),
-                              Game::UI::MainMenuTemplate(assets.catalog, assets.localization));
-  Game::UI::RegisterCalenderTemplate(assets.catalog, assets.localization);
-  Game::UI::RegisterEmotionViewTemplate(assets.catalog, assets.localization);
-  Game::UI::RegisterProfileTemplate(assets.catalog, assets.localization);
-  Game::UI::RegisterEmotionModifyTemplate(assets.catalog, assets.localization);
+                              Game::UI::MainMenuTemplate(_assets.catalog, _assets.localization));
+  Game::UI::RegisterCalenderTemplate(_assets.catalog, _assets.localization);
+  Game::UI::RegisterEmotionViewTemplate(_assets.catalog, _assets.localization);
+  Game::UI::RegisterProfileTemplate(_assets.catalog, _assets.localization);
+  Game::UI::RegisterEmotionModifyTemplate(_assets.catalog, _assets.localization);
   RegisterPlaceholder(
       ScreenId::StatisticsUI, LocalizationKey::MainMenu_Statistics,
-      {LocalizationKey::Statistics_ShowDataOnGraph, LocalizationKey::Statistics_SaveInPNG}, assets);
+      {LocalizationKey::Statistics_ShowDataOnGraph, LocalizationKey::Statistics_SaveInPNG},
+      _assets);
   RegisterPlaceholder(
       ScreenId::SettingsUI, LocalizationKey::MainMenu_Settings,
       {LocalizationKey::Settings_SetNotifications, LocalizationKey::Settings_BackupYourProgress},
-      assets);
+      _assets);
 }
 
 Lumo::UI::UISettings DefaultScreenList() {

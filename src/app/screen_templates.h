@@ -19,7 +19,7 @@ AppAssets LoadAppAssets();
 
 // Registers the template of every screen the app has under "screens/<ScreenId name>"; areas whose
 // screen is not built yet get a plain window with their title and a way back.
-void RegisterScreenTemplates(const AppAssets& assets);
+void RegisterScreenTemplates(const AppAssets& _assets);
 
 // The screen list shipped in the assets; the built-in list when that file cannot be read.
 Lumo::UI::UISettings LoadScreenList();

@@ -18,19 +18,19 @@ namespace {
 
 constexpr int SCRIPT_FAILED = 3;
 
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
+std::string Trim(const std::string& _text) {
+  const auto first = _text.find_first_not_of(" \t\r");
   if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
+  const auto last = _text.find_last_not_of(" \t\r");
+  return _text.substr(first, last - first + 1);
 }
 
-std::optional<engine::Key> ParseKey(const std::string& name) {
+std::optional<engine::Key> ParseKey(const std::string& _name) {
   struct Named {
     const char* name;
     engine::Key key;
   };
-  static const Named keys[] = {
+  static const Named KEYS[] = {
       {"Enter", engine::Key::Enter},   {"Escape", engine::Key::Escape},
       {"Tab", engine::Key::Tab},       {"Backspace", engine::Key::Backspace},
       {"Delete", engine::Key::Delete}, {"Left", engine::Key::Left},
@@ -38,29 +38,29 @@ std::optional<engine::Key> ParseKey(const std::string& name) {
       {"Down", engine::Key::Down},     {"Home", engine::Key::Home},
       {"End", engine::Key::End},       {"Space", engine::Key::Space},
   };
-  for (const Named& k : keys)
-    if (name == k.name) return k.key;
+  for (const Named& k : KEYS)
+    if (_name == k.name) return k.key;
   return std::nullopt;
 }
 
 // One path segment: a name and which of the children with that name ("Row[2]": the third).
-std::pair<std::string, int> Segment(std::string_view part) {
-  if (part.size() > 3 && part.back() == ']') {
-    const auto open = part.rfind('[');
+std::pair<std::string, int> Segment(std::string_view _part) {
+  if (_part.size() > 3 && _part.back() == ']') {
+    const auto open = _part.rfind('[');
     int index = 0;
-    const auto digits = part.substr(open + 1, part.size() - open - 2);
+    const auto digits = _part.substr(open + 1, _part.size() - open - 2);
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
     if (open != std::string_view::npos && ec == std::errc() && end == digits.data() + digits.size())
-      return {std::string(part.substr(0, open)), index};
+      return {std::string(_part.substr(0, open)), index};
   }
-  return {std::string(part), 0};
+  return {std::string(_part), 0};
 }
 
 // An object by path from a scene root, inactive ones included, in the loaded scenes. Pooled rows
 // share a name, so a segment may pick the n-th of them: "Emotions/EmotionEntry(Clone)[2]".
-engine::GameObject* FindByPath(const std::string& path) {
+engine::GameObject* FindByPath(const std::string& _path) {
   std::vector<std::string_view> parts;
-  std::string_view rest = path;
+  std::string_view rest = _path;
   while (!rest.empty()) {
     const auto slash = rest.find('/');
     parts.push_back(rest.substr(0, slash));
@@ -89,24 +89,24 @@ engine::GameObject* FindByPath(const std::string& path) {
   return nullptr;
 }
 
-engine::PlatformEvent Pointer(engine::PlatformEvent::Type type, engine::Vector2 at) {
+engine::PlatformEvent Pointer(engine::PlatformEvent::Type _type, engine::Vector2 _at) {
   engine::PlatformEvent e;
-  e.type = type;
-  e.x = at.x;
-  e.y = at.y;
+  e.type = _type;
+  e.x = _at.x;
+  e.y = _at.y;
   e.button = 1;
   return e;
 }
 
 }  // namespace
 
-std::optional<std::vector<ScriptStep>> ParseScript(const std::string& text, std::string* error) {
+std::optional<std::vector<ScriptStep>> ParseScript(const std::string& _text, std::string* _error) {
   std::vector<ScriptStep> steps;
-  std::istringstream in(text);
+  std::istringstream in(_text);
   std::string raw;
   int lineNumber = 0;
-  auto fail = [&](const std::string& why) {
-    if (error) *error = "line " + std::to_string(lineNumber) + ": " + why;
+  auto fail = [&](const std::string& _why) {
+    if (_error) *_error = "line " + std::to_string(lineNumber) + ": " + _why;
     return std::nullopt;
   };
   while (std::getline(in, raw)) {
@@ -167,8 +167,8 @@ void ScriptPlayer::Start() {
   StartCoroutine(Play(), "Play");
 }
 
-bool ScriptPlayer::Fail(const ScriptStep& step, const std::string& why) {
-  engine::Debug::LogError("Script line " + std::to_string(step.line) + ": " + why);
+bool ScriptPlayer::Fail(const ScriptStep& _step, const std::string& _why) {
+  engine::Debug::LogError("Script line " + std::to_string(_step.line) + ": " + _why);
   engine::Application::Quit(SCRIPT_FAILED);
   return false;
 }

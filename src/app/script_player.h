@@ -32,7 +32,7 @@ struct ScriptStep {
 //   screenshot <file.png>  the whole canvas, once the current frame is drawn
 //   quit
 // None, with `error` naming the line, when a line is not one of these.
-std::optional<std::vector<ScriptStep>> ParseScript(const std::string& text, std::string* error);
+std::optional<std::vector<ScriptStep>> ParseScript(const std::string& _text, std::string* _error);
 
 // Plays a script on the running loop, feeding its input through the backend as a user would, so
 // the same steps work in a window and headless. A step that cannot run ends the app with exit
@@ -47,7 +47,7 @@ class ScriptPlayer : public engine::Component {
 
  private:
   engine::Routine Play();
-  bool Fail(const ScriptStep& step, const std::string& why);
+  bool Fail(const ScriptStep& _step, const std::string& _why);
 };
 
 }  // namespace app

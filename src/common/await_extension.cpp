@@ -25,14 +25,14 @@ class TimerQueue {
     return queue;
   }
 
-  void Schedule(double delaySeconds, std::function<void()> work) {
-    if (!(delaySeconds > 0)) delaySeconds = 0;
+  void Schedule(double _delaySeconds, std::function<void()> _work) {
+    if (!(_delaySeconds > 0)) _delaySeconds = 0;
     const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(delaySeconds));
+                                        std::chrono::duration<double>(_delaySeconds));
     {
       std::lock_guard lock(mutex_);
       if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
-      entries_.push(Entry{due, sequence_++, std::move(work)});
+      entries_.push(Entry{due, sequence_++, std::move(_work)});
     }
     wake_.notify_one();
   }
@@ -57,8 +57,8 @@ class TimerQueue {
     Clock::time_point due;
     uint64_t sequence;
     std::function<void()> work;
-    bool operator>(const Entry& other) const {
-      return due != other.due ? due > other.due : sequence > other.sequence;
+    bool operator>(const Entry& _other) const {
+      return due != _other.due ? due > _other.due : sequence > _other.sequence;
     }
   };
 
@@ -116,46 +116,46 @@ std::exception_ptr AwaitTask::Exception() const {
   return state_->failure;
 }
 
-void AwaitTask::ContinueWith(std::function<void(const AwaitTask&)> continuation) const {
-  if (!continuation) return;
+void AwaitTask::ContinueWith(std::function<void(const AwaitTask&)> _continuation) const {
+  if (!_continuation) return;
   {
     std::lock_guard lock(state_->mutex);
     if (!state_->done) {
-      state_->continuations.push_back(std::move(continuation));
+      state_->continuations.push_back(std::move(_continuation));
       return;
     }
   }
   if (engine::MainThread::IsMainThread()) {
-    continuation(*this);
+    _continuation(*this);
   } else {
     AwaitTask self = *this;
     engine::MainThread::Post(
-        [self, continuation = std::move(continuation)] { continuation(self); });
+        [self, continuation = std::move(_continuation)] { continuation(self); });
   }
 }
 
-void AwaitTask::Complete(std::exception_ptr failure) const {
+void AwaitTask::Complete(std::exception_ptr _failure) const {
   std::vector<std::function<void(const AwaitTask&)>> waiting;
   {
     std::lock_guard lock(state_->mutex);
     if (state_->done) return;
     state_->done = true;
-    state_->failure = failure;
+    state_->failure = _failure;
     waiting.swap(state_->continuations);
   }
   for (auto& continuation : waiting) continuation(*this);
 }
 
-AwaitTask AwaitExtension::GetAwaiter(engine::TimeSpan span) {
+AwaitTask AwaitExtension::GetAwaiter(engine::TimeSpan _span) {
   AwaitTask task;
-  TimerQueue::Get().Schedule(span.TotalSeconds(), [task] { task.Complete(); });
+  TimerQueue::Get().Schedule(_span.TotalSeconds(), [task] { task.Complete(); });
   return task;
 }
 
-void AwaitExtension::InvokeAwait(double delayInSeconds, std::function<void()> action,
-                                 std::function<void()> callBack) {
-  TimerQueue::Get().Schedule(delayInSeconds,
-                             [action = std::move(action), callBack = std::move(callBack)] {
+void AwaitExtension::InvokeAwait(double _delayInSeconds, std::function<void()> _action,
+                                 std::function<void()> _callBack) {
+  TimerQueue::Get().Schedule(_delayInSeconds,
+                             [action = std::move(_action), callBack = std::move(_callBack)] {
                                try {
                                  if (action) action();
                                  if (callBack) callBack();
@@ -165,11 +165,11 @@ void AwaitExtension::InvokeAwait(double delayInSeconds, std::function<void()> ac
                              });
 }
 
-AwaitTask AwaitExtension::InvokeAwaitTask(double delayInSeconds, std::function<void()> action,
-                                          std::function<void()> callBack) {
+AwaitTask AwaitExtension::InvokeAwaitTask(double _delayInSeconds, std::function<void()> _action,
+                                          std::function<void()> _callBack) {
   AwaitTask task;
-  TimerQueue::Get().Schedule(delayInSeconds,
-                             [task, action = std::move(action), callBack = std::move(callBack)] {
+  TimerQueue::Get().Schedule(_delayInSeconds,
+                             [task, action = std::move(_action), callBack = std::move(_callBack)] {
                                try {
                                  if (action) action();
                                  if (callBack) callBack();

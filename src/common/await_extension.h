@@ -18,10 +18,10 @@ class AwaitTask {
   std::exception_ptr Exception() const;
   // Runs continuation on the main thread once the task has completed or failed (at once when it
   // already has, if called on the main thread).
-  void ContinueWith(std::function<void(const AwaitTask&)> continuation) const;
+  void ContinueWith(std::function<void(const AwaitTask&)> _continuation) const;
 
   // Used by the timer.
-  void Complete(std::exception_ptr failure = nullptr) const;
+  void Complete(std::exception_ptr _failure = nullptr) const;
 
  private:
   struct State;
@@ -33,14 +33,14 @@ class AwaitTask {
 class AwaitExtension {
  public:
   // A task that completes after the span.
-  static AwaitTask GetAwaiter(engine::TimeSpan span);
+  static AwaitTask GetAwaiter(engine::TimeSpan _span);
   // Returns at once; after the delay calls action, then callBack when given. A failure in either is
   // logged, not reported to the caller.
-  static void InvokeAwait(double delayInSeconds, std::function<void()> action,
-                          std::function<void()> callBack = nullptr);
+  static void InvokeAwait(double _delayInSeconds, std::function<void()> _action,
+                          std::function<void()> _callBack = nullptr);
   // The same, with a task that completes after callBack or fails with the failure.
-  static AwaitTask InvokeAwaitTask(double delayInSeconds, std::function<void()> action,
-                                   std::function<void()> callBack = nullptr);
+  static AwaitTask InvokeAwaitTask(double _delayInSeconds, std::function<void()> _action,
+                                   std::function<void()> _callBack = nullptr);
 };
 
 }  // namespace Lumo::Common::Extensions

@@ -9,16 +9,16 @@ namespace Lumo::Common::Utilities {
 
 namespace {
 
-std::string DurationText(double count) {
-  return Utility::ConvertTime(count, false, true, true);
+std::string DurationText(double _count) {
+  return Utility::ConvertTime(_count, false, true, true);
 }
 
 template <class Owner>
-void WriteLabel(Owner& owner, const std::string& text) {
-  if (auto* plain = owner.display.get()) {
-    plain->SetText(text);
-  } else if (auto* rich = owner.displayTMP.get()) {
-    rich->SetText(text);
+void WriteLabel(Owner& _owner, const std::string& _text) {
+  if (auto* plain = _owner.display.get()) {
+    plain->SetText(_text);
+  } else if (auto* rich = _owner.displayTMP.get()) {
+    rich->SetText(_text);
   }
 }
 
@@ -26,28 +26,28 @@ void WriteLabel(Owner& owner, const std::string& text) {
 
 // ---- CountDownUpdate ----
 
-void CountDownUpdate::StartCounting(double count_, double limit_, bool increasing_,
-                                    CountDownCallback onDone_) {
-  count = count_;
-  limit = limit_;
-  increasing = increasing_;
+void CountDownUpdate::StartCounting(double _count, double _limit, bool _increasing,
+                                    CountDownCallback _onDone) {
+  count = _count;
+  limit = _limit;
+  increasing = _increasing;
   keepCounting = true;
-  onDone = std::move(onDone_);
+  onDone = std::move(_onDone);
   if (onDone) onDone(true, TimeInText());
   RefreshLabel();
   SetWantsUpdate(true);
 }
 
-void CountDownUpdate::StartCounting(double count_, double limit_, bool increasing_,
-                                    engine::ui::Text* label, CountDownCallback onDone_) {
-  display = label;
-  StartCounting(count_, limit_, increasing_, std::move(onDone_));
+void CountDownUpdate::StartCounting(double _count, double _limit, bool _increasing,
+                                    engine::ui::Text* _label, CountDownCallback _onDone) {
+  display = _label;
+  StartCounting(_count, _limit, _increasing, std::move(_onDone));
 }
 
-void CountDownUpdate::StartCounting(double count_, double limit_, bool increasing_,
-                                    engine::ui::RichText* label, CountDownCallback onDone_) {
-  displayTMP = label;
-  StartCounting(count_, limit_, increasing_, std::move(onDone_));
+void CountDownUpdate::StartCounting(double _count, double _limit, bool _increasing,
+                                    engine::ui::RichText* _label, CountDownCallback _onDone) {
+  displayTMP = _label;
+  StartCounting(_count, _limit, _increasing, std::move(_onDone));
 }
 
 void CountDownUpdate::StopCounting() {
@@ -87,39 +87,40 @@ CountDown::~CountDown() {
   }
 }
 
-void CountDown::StartCounting(engine::Component* component, double count_, double limit_,
-                              bool increasing, CountDownCallback onDone_) {
-  StopCounting(component);
-  count = count_;
-  limit = limit_;
+void CountDown::StartCounting(engine::Component* _component, double _count, double _limit,
+                              bool _increasing, CountDownCallback _onDone) {
+  StopCounting(_component);
+  count = _count;
+  limit = _limit;
   keepCounting = true;
-  onDone = std::move(onDone_);
-  engine::Routine routine = Counting(increasing, 1.0);
+  onDone = std::move(_onDone);
+  engine::Routine routine = Counting(_increasing, 1.0);
   if (onDone) onDone(true, TimeInText());
   RefreshLabel();
-  if (component) {
-    runner_ = component;
-    countDownCoroutine = component->StartCoroutine(std::move(routine));
+  if (_component) {
+    runner_ = _component;
+    countDownCoroutine = _component->StartCoroutine(std::move(routine));
   }
 }
 
-void CountDown::StartCounting(engine::Component* component, double count_, double limit_,
-                              bool increasing, engine::ui::Text* label, CountDownCallback onDone_) {
-  display = label;
-  StartCounting(component, count_, limit_, increasing, std::move(onDone_));
+void CountDown::StartCounting(engine::Component* _component, double _count, double _limit,
+                              bool _increasing, engine::ui::Text* _label,
+                              CountDownCallback _onDone) {
+  display = _label;
+  StartCounting(_component, _count, _limit, _increasing, std::move(_onDone));
 }
 
-void CountDown::StartCounting(engine::Component* component, double count_, double limit_,
-                              bool increasing, engine::ui::RichText* label,
-                              CountDownCallback onDone_) {
-  displayTMP = label;
-  StartCounting(component, count_, limit_, increasing, std::move(onDone_));
+void CountDown::StartCounting(engine::Component* _component, double _count, double _limit,
+                              bool _increasing, engine::ui::RichText* _label,
+                              CountDownCallback _onDone) {
+  displayTMP = _label;
+  StartCounting(_component, _count, _limit, _increasing, std::move(_onDone));
 }
 
-void CountDown::StopCounting(engine::Component* component) {
+void CountDown::StopCounting(engine::Component* _component) {
   keepCounting = false;
   count = 0;
-  if (component && countDownCoroutine.valid()) component->StopCoroutine(countDownCoroutine);
+  if (_component && countDownCoroutine.valid()) _component->StopCoroutine(countDownCoroutine);
   countDownCoroutine = {};
 }
 
@@ -131,13 +132,13 @@ void CountDown::RefreshLabel() {
   WriteLabel(*this, TimeInText());
 }
 
-engine::Routine CountDown::Counting(bool increasing, double stepDelay) {
+engine::Routine CountDown::Counting(bool _increasing, double _stepDelay) {
   while (keepCounting) {
     RefreshLabel();
-    co_await engine::WaitForSecondsRealtime{stepDelay};
-    count += increasing ? 1 : -1;
+    co_await engine::WaitForSecondsRealtime{_stepDelay};
+    count += _increasing ? 1 : -1;
     RefreshLabel();
-    if (increasing ? count >= limit : count <= limit) keepCounting = false;
+    if (_increasing ? count >= limit : count <= limit) keepCounting = false;
     if (onDone) onDone(keepCounting, TimeInText());
   }
 }

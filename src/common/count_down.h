@@ -26,11 +26,11 @@ class CountDownUpdate : public engine::Component {
   engine::Ref<engine::ui::Text> display;
   engine::Ref<engine::ui::RichText> displayTMP;
 
-  void StartCounting(double count, double limit, bool increasing, CountDownCallback onDone);
-  void StartCounting(double count, double limit, bool increasing, engine::ui::Text* label,
-                     CountDownCallback onDone);
-  void StartCounting(double count, double limit, bool increasing, engine::ui::RichText* label,
-                     CountDownCallback onDone);
+  void StartCounting(double _count, double _limit, bool _increasing, CountDownCallback _onDone);
+  void StartCounting(double _count, double _limit, bool _increasing, engine::ui::Text* _label,
+                     CountDownCallback _onDone);
+  void StartCounting(double _count, double _limit, bool _increasing, engine::ui::RichText* _label,
+                     CountDownCallback _onDone);
   // Stops without a callback; the label keeps its last text.
   void StopCounting();
   std::string TimeInText() const;
@@ -59,17 +59,17 @@ class CountDown {
   engine::Ref<engine::ui::Text> display;
   engine::Ref<engine::ui::RichText> displayTMP;
 
-  void StartCounting(engine::Component* component, double count, double limit, bool increasing,
-                     CountDownCallback onDone);
-  void StartCounting(engine::Component* component, double count, double limit, bool increasing,
-                     engine::ui::Text* label, CountDownCallback onDone);
-  void StartCounting(engine::Component* component, double count, double limit, bool increasing,
-                     engine::ui::RichText* label, CountDownCallback onDone);
-  void StopCounting(engine::Component* component);
+  void StartCounting(engine::Component* _component, double _count, double _limit, bool _increasing,
+                     CountDownCallback _onDone);
+  void StartCounting(engine::Component* _component, double _count, double _limit, bool _increasing,
+                     engine::ui::Text* _label, CountDownCallback _onDone);
+  void StartCounting(engine::Component* _component, double _count, double _limit, bool _increasing,
+                     engine::ui::RichText* _label, CountDownCallback _onDone);
+  void StopCounting(engine::Component* _component);
   std::string TimeInText() const;
 
  private:
-  engine::Routine Counting(bool increasing, double stepDelay);
+  engine::Routine Counting(bool _increasing, double _stepDelay);
   void RefreshLabel();
 
   engine::Ref<engine::Component> runner_;

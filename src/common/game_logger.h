@@ -42,7 +42,7 @@ enum class Colors : int32_t {
 // NOLINTEND(readability-identifier-naming)
 
 // The member name of a colour; "" for a value outside the enumeration.
-std::string_view ToString(Colors color);
+std::string_view ToString(Colors _color);
 
 // Whoever logs: an engine object (shown by its ToString()), a text, or nothing ("Null"). The text
 // is made only when a decorated line asks for it.
@@ -59,15 +59,15 @@ class Sender {
   requires(!std::is_convertible_v<const T&, const engine::Object*> &&
            !std::is_base_of_v<engine::Object, T> &&
            !std::is_convertible_v<const T&, std::string_view> && !std::is_same_v<T, std::nullptr_t>)
-      Sender(const T& value)  // NOLINT(google-explicit-constructor)
+      Sender(const T& _value)  // NOLINT(google-explicit-constructor)
       : isText_(true) {
     if constexpr (std::is_pointer_v<T>) {
-      if (!value) {
+      if (!_value) {
         isText_ = false;
         return;
       }
     }
-    text_ = engine::ToText(value);
+    text_ = engine::ToText(_value);
   }
 
   std::string ToString() const {
@@ -93,30 +93,31 @@ class Sender {
 class GameLogger {
  public:
   static bool IsLogging() { return isLogging.load(std::memory_order_relaxed); }
-  static void SetIsLogging(bool value) { isLogging.store(value, std::memory_order_relaxed); }
+  static void SetIsLogging(bool _value) { isLogging.store(_value, std::memory_order_relaxed); }
 
   // The colour of the stack-trace block.
   static std::string StackTraceColor;
 
   // ---- base operations: the only ones that test the switch ----
-  static void Log(const Sender& sender, std::string_view message);
-  static void LogWarning(const Sender& sender, std::string_view message);
-  static void LogError(const Sender& sender, std::string_view message);
-  static void LogException(const Sender& sender, const std::exception& exception);
-  static void LogException(const Sender& sender, std::string_view message);
+  static void Log(const Sender& _sender, std::string_view _message);
+  static void LogWarning(const Sender& _sender, std::string_view _message);
+  static void LogError(const Sender& _sender, std::string_view _message);
+  static void LogException(const Sender& _sender, const std::exception& _exception);
+  static void LogException(const Sender& _sender, std::string_view _message);
 
   // ---- decorated shapes (text builders, shared by every level) ----
   static std::string TimeStamp();  // "[hh:mm:ss.fff]" of the local time now
-  static std::string StackBlock(const std::string& stack);
-  static std::string LineT(std::string_view text);
-  static std::string LineTT(std::string_view text);
-  static std::string LineSender(const Sender& sender, std::string_view text);
-  static std::string LineAll(const Sender& sender, std::string_view text);
-  static std::string LineColor(const Sender& sender, Colors color, std::string_view text,
-                               bool extraBlankLine);
-  static std::string LineColorAll(const Sender& sender, Colors color, std::string_view text);
-  static std::string LineBoldColorAll(const Sender& sender, Colors color, std::string_view text);
-  static std::string LineItalicsColorAll(const Sender& sender, Colors color, std::string_view text);
+  static std::string StackBlock(const std::string& _stack);
+  static std::string LineT(std::string_view _text);
+  static std::string LineTT(std::string_view _text);
+  static std::string LineSender(const Sender& _sender, std::string_view _text);
+  static std::string LineAll(const Sender& _sender, std::string_view _text);
+  static std::string LineColor(const Sender& _sender, Colors _color, std::string_view _text,
+                               bool _extraBlankLine);
+  static std::string LineColorAll(const Sender& _sender, Colors _color, std::string_view _text);
+  static std::string LineBoldColorAll(const Sender& _sender, Colors _color, std::string_view _text);
+  static std::string LineItalicsColorAll(const Sender& _sender, Colors _color,
+                                         std::string_view _text);
 
 #define MJ_GAME_LOGGER_LEVEL(Prefix, IsInfo)                                                      \
   template <class A0, class... Args>                                                              \
@@ -173,16 +174,16 @@ class GameLogger {
 #undef MJ_GAME_LOGGER_LEVEL
 
   // Error -> LogError, Warning -> LogWarning, Exception -> LogException, anything else -> Log.
-  static void LogGeneral(const Sender& sender, engine::LogType type, std::string_view message);
+  static void LogGeneral(const Sender& _sender, engine::LogType _type, std::string_view _message);
   template <class A0, class... Args>
-  static void LogGeneral(const Sender& sender, engine::LogType type, std::string_view message,
-                         const A0& a0, const Args&... args) {
-    LogGeneral(sender, type, std::string_view(engine::Format(message, a0, args...)));
+  static void LogGeneral(const Sender& _sender, engine::LogType _type, std::string_view _message,
+                         const A0& _a0, const Args&... _args) {
+    LogGeneral(_sender, _type, std::string_view(engine::Format(_message, _a0, _args...)));
   }
 
   // Clears a development console. This player has none (its log is a stream and a file that keep
   // everything), so there is nothing to clear; kept for callers written against one.
-  static void ClearConsole(const Sender& sender);
+  static void ClearConsole(const Sender& _sender);
 
  private:
   static std::atomic<bool> isLogging;

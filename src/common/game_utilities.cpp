@@ -4,12 +4,12 @@
 
 namespace Lumo::Common::Utilities {
 
-std::array<engine::Vector3, 3> GameUtilities::ParabolicPath(engine::Vector3 source,
-                                                            engine::Vector3 destination,
-                                                            bool fromRight) {
-  engine::Vector3 middle = FindMidPoint(source, destination);
-  middle.z += fromRight ? 10.0f : -10.0f;
-  return {source, middle, destination};
+std::array<engine::Vector3, 3> GameUtilities::ParabolicPath(engine::Vector3 _source,
+                                                            engine::Vector3 _destination,
+                                                            bool _fromRight) {
+  engine::Vector3 middle = FindMidPoint(_source, _destination);
+  middle.z += _fromRight ? 10.0f : -10.0f;
+  return {_source, middle, _destination};
 }
 
 std::vector<std::string> GameUtilities::SupportedRenderTextures() {

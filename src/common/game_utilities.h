@@ -15,22 +15,22 @@
 namespace Lumo::Common::Utilities {
 
 // The members of an enumeration, in declaration order, for ParseEnum. An enumeration takes part by
-// specialising this with `static constexpr std::array<std::pair<std::string_view, T>, N> members`.
+// specialising this with `static constexpr std::array<std::pair<std::string_view, T>, N> MEMBERS`.
 template <class T>
 struct EnumMembers;
 
 template <class T>
 concept NamedEnum = std::is_enum_v<T> && requires {
-  EnumMembers<T>::members;
+  EnumMembers<T>::MEMBERS;
 };
 
 // The member name of a value, or its number when it names no member.
 template <NamedEnum T>
-std::string EnumName(T value) {
-  for (const auto& [name, member] : EnumMembers<T>::members) {
-    if (member == value) return std::string(name);
+std::string EnumName(T _value) {
+  for (const auto& [name, member] : EnumMembers<T>::MEMBERS) {
+    if (member == _value) return std::string(name);
   }
-  return std::to_string(static_cast<std::underlying_type_t<T>>(value));
+  return std::to_string(static_cast<std::underlying_type_t<T>>(_value));
 }
 
 class GameUtilities {
@@ -39,15 +39,15 @@ class GameUtilities {
   template <NamedEnum T>
   static std::vector<std::string> ParseEnum() {
     std::vector<std::string> names;
-    for (const auto& member : EnumMembers<T>::members) names.emplace_back(member.first);
+    for (const auto& member : EnumMembers<T>::MEMBERS) names.emplace_back(member.first);
     return names;
   }
   // The member with that name, ignoring case; a number's text selects by value (even one that
   // names no member). Anything else is an argument error.
   template <NamedEnum T>
-  static T ParseEnum(std::string_view text) {
-    const std::string_view trimmed = Trim(text);
-    for (const auto& [name, member] : EnumMembers<T>::members) {
+  static T ParseEnum(std::string_view _text) {
+    const std::string_view trimmed = Trim(_text);
+    for (const auto& [name, member] : EnumMembers<T>::MEMBERS) {
       if (EqualsIgnoreCase(name, trimmed)) return member;
     }
     using Underlying = std::underlying_type_t<T>;
@@ -57,19 +57,20 @@ class GameUtilities {
     if (!trimmed.empty() && *begin == '+') ++begin;
     auto [ptr, error] = std::from_chars(begin, end, number);
     if (!trimmed.empty() && error == std::errc() && ptr == end) return static_cast<T>(number);
-    throw std::invalid_argument("Requested value '" + std::string(text) + "' was not found.");
+    throw std::invalid_argument("Requested value '" + std::string(_text) + "' was not found.");
   }
   template <NamedEnum T>
-  static T ParseEnum(int number) {
-    return ParseEnum<T>(std::to_string(number));
+  static T ParseEnum(int _number) {
+    return ParseEnum<T>(std::to_string(_number));
   }
 
-  static engine::Vector3 FindMidPoint(engine::Vector3 a, engine::Vector3 b) {
-    return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+  static engine::Vector3 FindMidPoint(engine::Vector3 _a, engine::Vector3 _b) {
+    return {(_a.x + _b.x) / 2, (_a.y + _b.y) / 2, (_a.z + _b.z) / 2};
   }
   // Source, the midpoint pushed 10 along z (towards -z when not fromRight), destination.
-  static std::array<engine::Vector3, 3> ParabolicPath(engine::Vector3 source,
-                                                      engine::Vector3 destination, bool fromRight);
+  static std::array<engine::Vector3, 3> ParabolicPath(engine::Vector3 _source,
+                                                      engine::Vector3 _destination,
+                                                      bool _fromRight);
 
   // Names of the render-target formats this device supports, in reverse declaration order.
   static std::vector<std::string> SupportedRenderTextures();
@@ -77,16 +78,16 @@ class GameUtilities {
   static std::vector<engine::RenderTextureFormat> SupportedAlphaRenderTexturesWith();
 
  private:
-  static std::string_view Trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
+  static std::string_view Trim(std::string_view _s) {
+    while (!_s.empty() && _s.front() == ' ') _s.remove_prefix(1);
+    while (!_s.empty() && _s.back() == ' ') _s.remove_suffix(1);
+    return _s;
   }
-  static bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-      if (lower(a[i]) != lower(b[i])) return false;
+  static bool EqualsIgnoreCase(std::string_view _a, std::string_view _b) {
+    if (_a.size() != _b.size()) return false;
+    for (size_t i = 0; i < _a.size(); ++i) {
+      auto lower = [](char _c) { return _c >= 'A' && _c <= 'Z' ? static_cast<char>(_c + 32) : _c; };
+      if (lower(_a[i]) != lower(_b[i])) return false;
     }
     return true;
   }

@@ -7,56 +7,58 @@
 
 namespace Lumo::Common::Extensions {
 
-bool MiscExtension::CaseSensitiveEquals(std::string_view text, std::string_view comparison) {
+bool MiscExtension::CaseSensitiveEquals(std::string_view _text, std::string_view _comparison) {
   const std::hash<std::string_view> hash;
-  return hash(text) == hash(comparison);
+  return hash(_text) == hash(_comparison);
 }
 
-std::string MiscExtension::FileNameWithoutExtension(std::string_view name) {
-  return std::string(name.substr(0, name.find('.')));
+std::string MiscExtension::FileNameWithoutExtension(std::string_view _name) {
+  return std::string(_name.substr(0, _name.find('.')));
 }
 
-float MiscExtension::RoundDecimalDigits(float amount) {
+float MiscExtension::RoundDecimalDigits(float _amount) {
   // Scaled in float arithmetic, so a score that reads 0.35 (stored as 0.34999999f) scales to 3.5f
   // and rounds up as its text suggests.
-  const float scaled = amount * 10.0f;
+  const float scaled = _amount * 10.0f;
   return std::round(scaled) / 10.0f;
 }
 
-std::string MiscExtension::RoundDecimalDigitsInWords(float amount) {
-  return engine::FormatNumber(RoundDecimalDigits(amount), "0.0");
+std::string MiscExtension::RoundDecimalDigitsInWords(float _amount) {
+  return engine::FormatNumber(RoundDecimalDigits(_amount), "0.0");
 }
 
-std::string MiscExtension::AmountInWords(float amount) {
-  return engine::FormatNumber(amount, "0.0");
+std::string MiscExtension::AmountInWords(float _amount) {
+  return engine::FormatNumber(_amount, "0.0");
 }
 
-std::string MiscExtension::RestrictTextToLimit(std::string_view message, int limit, bool useDots) {
-  if (limit < 0) limit = 0;
+std::string MiscExtension::RestrictTextToLimit(std::string_view _message, int _limit,
+                                               bool _useDots) {
+  if (_limit < 0) _limit = 0;
   // Walk whole UTF-8 characters so a cut never splits one.
   size_t bytes = 0;
   int characters = 0;
-  while (bytes < message.size() && characters < limit) {
+  while (bytes < _message.size() && characters < _limit) {
     ++bytes;
-    while (bytes < message.size() && (static_cast<unsigned char>(message[bytes]) & 0xC0) == 0x80) {
+    while (bytes < _message.size() &&
+           (static_cast<unsigned char>(_message[bytes]) & 0xC0) == 0x80) {
       ++bytes;
     }
     ++characters;
   }
-  if (bytes >= message.size()) return std::string(message);
-  std::string out(message.substr(0, bytes));
-  if (useDots) out += CONTINUED;
+  if (bytes >= _message.size()) return std::string(_message);
+  std::string out(_message.substr(0, bytes));
+  if (_useDots) out += CONTINUED;
   return out;
 }
 
-void MiscExtension::RestrictTextToLimit(engine::ui::Text* label, std::string_view message,
-                                        int limit, bool useDots) {
-  if (label) label->SetText(RestrictTextToLimit(message, limit, useDots));
+void MiscExtension::RestrictTextToLimit(engine::ui::Text* _label, std::string_view _message,
+                                        int _limit, bool _useDots) {
+  if (_label) _label->SetText(RestrictTextToLimit(_message, _limit, _useDots));
 }
 
-void MiscExtension::RestrictTextToLimit(engine::ui::RichText* label, std::string_view message,
-                                        int limit, bool useDots) {
-  if (label) label->SetText(RestrictTextToLimit(message, limit, useDots));
+void MiscExtension::RestrictTextToLimit(engine::ui::RichText* _label, std::string_view _message,
+                                        int _limit, bool _useDots) {
+  if (_label) _label->SetText(RestrictTextToLimit(_message, _limit, _useDots));
 }
 
 }  // namespace Lumo::Common::Extensions

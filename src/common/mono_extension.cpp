@@ -4,41 +4,41 @@ namespace Lumo::Common::Extensions {
 
 namespace {
 
-engine::Routine Delayed(double delay, std::function<void()> action,
-                        std::function<void()> callBack) {
-  co_await engine::WaitForSeconds{delay};
-  action();
-  if (callBack) callBack();
+engine::Routine Delayed(double _delay, std::function<void()> _action,
+                        std::function<void()> _callBack) {
+  co_await engine::WaitForSeconds{_delay};
+  _action();
+  if (_callBack) _callBack();
 }
 
-engine::Routine Repeated(std::function<void()> updateTask, double startDelay, double updateDelay) {
-  if (startDelay > 0) co_await engine::WaitForSeconds{startDelay};
+engine::Routine Repeated(std::function<void()> _updateTask, double _startDelay, double _updateDelay) {
+  if (_startDelay > 0) co_await engine::WaitForSeconds{_startDelay};
   for (;;) {
-    if (updateDelay > 0) {
-      co_await engine::WaitForSeconds{updateDelay};
+    if (_updateDelay > 0) {
+      co_await engine::WaitForSeconds{_updateDelay};
     } else {
       co_await engine::WaitForEndOfFrame{};
     }
-    updateTask();
+    _updateTask();
   }
 }
 
 }  // namespace
 
-engine::RoutineHandle MonoExtension::InvokeExtension(engine::Component* component, double delay,
-                                                     std::function<void()> action,
-                                                     std::function<void()> callBack) {
-  if (!component) throw std::invalid_argument("component");
-  if (!action) throw std::invalid_argument("action");
-  return component->StartCoroutine(Delayed(delay, std::move(action), std::move(callBack)));
+engine::RoutineHandle MonoExtension::InvokeExtension(engine::Component* _component, double _delay,
+                                                     std::function<void()> _action,
+                                                     std::function<void()> _callBack) {
+  if (!_component) throw std::invalid_argument("component");
+  if (!_action) throw std::invalid_argument("action");
+  return _component->StartCoroutine(Delayed(_delay, std::move(_action), std::move(_callBack)));
 }
 
-engine::RoutineHandle MonoExtension::UpdateExtension(engine::Component* component,
-                                                     std::function<void()> updateTask,
-                                                     double startDelay, double updateDelay) {
-  if (!component) throw std::invalid_argument("component");
-  if (!updateTask) throw std::invalid_argument("updateTask");
-  return component->StartCoroutine(Repeated(std::move(updateTask), startDelay, updateDelay));
+engine::RoutineHandle MonoExtension::UpdateExtension(engine::Component* _component,
+                                                     std::function<void()> _updateTask,
+                                                     double _startDelay, double _updateDelay) {
+  if (!_component) throw std::invalid_argument("component");
+  if (!_updateTask) throw std::invalid_argument("updateTask");
+  return _component->StartCoroutine(Repeated(std::move(_updateTask), _startDelay, _updateDelay));
 }
 
 }  // namespace Lumo::Common::Extensions

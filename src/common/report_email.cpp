@@ -9,7 +9,7 @@ namespace {
 const char* Flag(bool _value) {
   return _value ? "True" : "False";
 }
-constexpr const char* kRule = "*********************************************************";
+constexpr const char* RULE = "*********************************************************";
 }  // namespace
 
 std::string ReportEmail::GetSystemInformation() const {
@@ -19,7 +19,7 @@ std::string ReportEmail::GetSystemInformation() const {
                             : 60;
   std::string s;
   s.reserve(2048);
-  s += kRule;
+  s += RULE;
   s += "\nProduct Name: " + engine::Application::productName();
   s += "\nIdentifier: " + engine::Application::identifier();
   s += "\nPlatform: " + engine::Application::platform();
@@ -68,7 +68,7 @@ std::string ReportEmail::GetSystemInformation() const {
   s += std::string("\nSupports Vibration: ") + Flag(d.supportsVibration);
   s += "\nUnsupported Identifier: n/a";
   s += "\n";
-  s += kRule;
+  s += RULE;
   s += "\n\n";
   return s;
 }

@@ -6,8 +6,8 @@ namespace Lumo::Common::Managers {
 
 namespace {
 
-std::string SceneNameOf(int32_t value) {
-  return Utilities::EnumName(static_cast<GameScene>(value));
+std::string SceneNameOf(int32_t _value) {
+  return Utilities::EnumName(static_cast<GameScene>(_value));
 }
 
 }  // namespace
@@ -17,18 +17,18 @@ std::string SceneController::CurrentSceneName() const {
   return active ? active->name() : std::string();
 }
 
-void SceneController::SwitchScene(GameScene next, std::function<void()> onSceneReady) {
+void SceneController::SwitchScene(GameScene _next, std::function<void()> _onSceneReady) {
   if (!HasInstance()) return;
   SceneController* controller = Instance();
-  controller->onSceneReady = std::move(onSceneReady);
-  if (static_cast<int32_t>(next) != controller->currentSceneName) {
-    controller->nextSceneName = static_cast<int32_t>(next);
+  controller->onSceneReady = std::move(_onSceneReady);
+  if (static_cast<int32_t>(_next) != controller->currentSceneName) {
+    controller->nextSceneName = static_cast<int32_t>(_next);
     controller->SetWantsUpdate(true);
   }
 }
 
-void SceneController::SwitchScene(int next, std::function<void()> onSceneReady) {
-  SwitchScene(Utilities::GameUtilities::ParseEnum<GameScene>(next), std::move(onSceneReady));
+void SceneController::SwitchScene(int _next, std::function<void()> _onSceneReady) {
+  SwitchScene(Utilities::GameUtilities::ParseEnum<GameScene>(_next), std::move(_onSceneReady));
 }
 
 void SceneController::Awake() {
@@ -64,8 +64,8 @@ void SceneController::OnDestroy() {
   Singleton::OnDestroy();
 }
 
-void SceneController::LogStep(const char* label) const {
-  engine::Debug::Log(std::string(label) + CurrentSceneName());
+void SceneController::LogStep(const char* _label) const {
+  engine::Debug::Log(std::string(_label) + CurrentSceneName());
 }
 
 void SceneController::UpdateSceneReset() {

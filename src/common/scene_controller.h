@@ -28,7 +28,7 @@ enum class GameScene : int32_t {
 template <>
 struct Lumo::Common::Utilities::EnumMembers<Lumo::Common::Managers::GameScene> {
   using E = Lumo::Common::Managers::GameScene;
-  static constexpr std::array<std::pair<std::string_view, E>, 6> members{{{"Main", E::Main},
+  static constexpr std::array<std::pair<std::string_view, E>, 6> MEMBERS{{{"Main", E::Main},
                                                                           {"Game", E::Game},
                                                                           {"Loading", E::Loading},
                                                                           {"Tutorial", E::Tutorial},
@@ -65,8 +65,8 @@ class SceneController : public Utilities::Singleton<SceneController> {
   // The name of the engine's active scene.
   std::string CurrentSceneName() const;
 
-  static void SwitchScene(GameScene next, std::function<void()> onSceneReady);
-  static void SwitchScene(int next, std::function<void()> onSceneReady);
+  static void SwitchScene(GameScene _next, std::function<void()> _onSceneReady);
+  static void SwitchScene(int _next, std::function<void()> _onSceneReady);
 
  protected:
   void Awake() override;
@@ -74,7 +74,7 @@ class SceneController : public Utilities::Singleton<SceneController> {
   void OnDestroy() override;
 
  private:
-  void LogStep(const char* label) const;
+  void LogStep(const char* _label) const;
   void UpdateSceneReset();
   void UpdateScenePreload();
   void UpdateSceneLoad();

@@ -17,7 +17,7 @@ class SteppingNow {
   explicit SteppingNow(std::int64_t _startMs)
       : ms_(_startMs), scope_([this] {
           return engine::DateTime(1970, 1, 1, engine::DateTimeKind::Utc)
-              .AddTicks(ms_++ * engine::TimeSpan::TicksPerMillisecond);
+              .AddTicks(ms_++ * engine::TimeSpan::TICKS_PER_MILLISECOND);
         }) {}
   std::int64_t ms_;
   engine::ScopedNowOverride scope_;

@@ -31,7 +31,7 @@ class CanvasTest : public ::testing::Test {
   void SetUp() override {
     canvas_ = SdlCanvas::Create({200, 100});
     ASSERT_TRUE(canvas_);
-    canvas_->BeginFrame(kWhite);
+    canvas_->BeginFrame(WHITE);
   }
   std::unique_ptr<SdlCanvas> canvas_;
 };
@@ -67,13 +67,13 @@ TEST_F(CanvasTest, CaptureIsClampedToTheCanvas) {
 }
 
 TEST_F(CanvasTest, AlphaGroupsMultiplyAndBlendOverWhatIsBelow) {
-  canvas_->FillRect({0, 0, 200, 100}, kBlack);
+  canvas_->FillRect({0, 0, 200, 100}, BLACK);
   canvas_->PushAlpha(0.5f);
   canvas_->PushAlpha(0.5f);
   EXPECT_FLOAT_EQ(canvas_->currentAlpha(), 0.25f);
-  canvas_->FillRect({0, 0, 100, 100}, kWhite);
+  canvas_->FillRect({0, 0, 100, 100}, WHITE);
   canvas_->PopAlpha();
-  canvas_->FillRect({100, 0, 100, 100}, kWhite);
+  canvas_->FillRect({100, 0, 100, 100}, WHITE);
   canvas_->PopAlpha();
   Image shot = canvas_->ReadPixels({0, 0, 200, 100});
   ExpectNear(PixelAt(shot, 50, 50), {64, 64, 64}, 2, "quarter alpha");
@@ -83,7 +83,7 @@ TEST_F(CanvasTest, AlphaGroupsMultiplyAndBlendOverWhatIsBelow) {
 TEST_F(CanvasTest, ClipsNestAndAnEmptyClipDrawsNothing) {
   canvas_->PushClip({10, 10, 100, 50});
   canvas_->PushClip({50, 0, 100, 100});  // intersects to 50..110 x 10..60
-  canvas_->FillRect({0, 0, 200, 100}, kBlack);
+  canvas_->FillRect({0, 0, 200, 100}, BLACK);
   canvas_->PushClip({500, 500, 10, 10});  // nothing left
   canvas_->FillRect({0, 0, 200, 100}, Rgb(0xFF0000));
   canvas_->PopClip();
@@ -123,7 +123,7 @@ TEST_F(CanvasTest, MeshVerticesCarryTheirColours) {
 }
 
 TEST_F(CanvasTest, SmoothMeshesSoftenOuterEdgesOnly) {
-  const Color ink = kBlack;
+  const Color ink = BLACK;
   auto quad = [&](float x0, float x1) {
     return std::vector<Vertex>{{{x0, 10}, ink, {}}, {{x1, 10}, ink, {}}, {{x1, 20}, ink, {}},
                                {{x0, 10}, ink, {}}, {{x1, 20}, ink, {}}, {{x0, 20}, ink, {}}};
@@ -147,7 +147,7 @@ TEST_F(CanvasTest, SmoothMeshesSoftenOuterEdgesOnly) {
 }
 
 TEST_F(CanvasTest, RoundedRectangleHasSoftCornersAndASolidBody) {
-  canvas_->FillRoundedRect({20, 10, 160, 80}, 30, kBlack);
+  canvas_->FillRoundedRect({20, 10, 160, 80}, 30, BLACK);
   Image shot = canvas_->ReadPixels({0, 0, 200, 100});
   ExpectNear(PixelAt(shot, 21, 11), {255, 255, 255}, 0, "outside the corner arc");
   ExpectNear(PixelAt(shot, 100, 50), {0, 0, 0}, 0, "body");

@@ -221,9 +221,9 @@ TEST_F(TextLayoutTest, ALinkWrappedOverTwoLinesIsHitOnBoth) {
 }
 
 TEST_F(TextLayoutTest, DrawnTextInkStaysInsideItsLayout) {
-  canvas_->BeginFrame(kWhite);
+  canvas_->BeginFrame(WHITE);
   TextStyle s = Style(TextAnchor::MiddleCenter);
-  s.color = kBlack;
+  s.color = BLACK;
   const Rect box{50, 50, 300, 100};
   canvas_->text().DrawText("Hello 你好", s, box);
   Image shot = canvas_->ReadPixels({0, 0, 400, 300});
@@ -299,7 +299,7 @@ TEST_F(TextLayoutTest, EvictedLabelPicturesAreMadeAgainWhenDrawn) {
   TextService& service = canvas_->text();
   service.SetCacheLimits(4, std::size_t(1) << 30);
   TextStyle s = Style();
-  s.color = kBlack;
+  s.color = BLACK;
   auto inkIn = [&](const Rect& box) {
     Image shot = canvas_->ReadPixels({int(box.x), int(box.y), int(box.width), int(box.height)});
     int dark = 0;
@@ -307,12 +307,12 @@ TEST_F(TextLayoutTest, EvictedLabelPicturesAreMadeAgainWhenDrawn) {
       for (int x = 0; x < shot.width; ++x) dark += shot.At(x, y, 0) < 128;
     return dark;
   };
-  canvas_->BeginFrame(kWhite);
+  canvas_->BeginFrame(WHITE);
   service.DrawText("first", s, {0, 0, 200, 50});
   for (int i = 0; i < 10; ++i) service.DrawText("label " + std::to_string(i), s, {0, 60, 200, 50});
   EXPECT_LE(service.cachedTextures(), 4u);
   // The cached layout of "first" lost its picture to the limit; drawing it again still shows ink.
-  canvas_->BeginFrame(kWhite);
+  canvas_->BeginFrame(WHITE);
   service.DrawText("first", s, {0, 100, 200, 50});
   EXPECT_GT(inkIn({0, 100, 200, 50}), 50);
 

@@ -158,7 +158,7 @@ TEST(JsonRecords, LongKeysAndRecordsWithoutMembers) {
 
 // A plain bit-by-bit coder to hold the fast one to, on every length and offset of the wide steps.
 std::string ReferenceBase64(const std::string& _bytes) {
-  static constexpr char kAlphabet[] =
+  static constexpr char ALPHABET[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   std::uint32_t bits = 0;
@@ -168,10 +168,10 @@ std::string ReferenceBase64(const std::string& _bytes) {
     count += 8;
     while (count >= 6) {
       count -= 6;
-      out.push_back(kAlphabet[(bits >> count) & 63]);
+      out.push_back(ALPHABET[(bits >> count) & 63]);
     }
   }
-  if (count) out.push_back(kAlphabet[(bits << (6 - count)) & 63]);
+  if (count) out.push_back(ALPHABET[(bits << (6 - count)) & 63]);
   while (out.size() % 4) out.push_back('=');
   return out;
 }

@@ -29,7 +29,7 @@ const std::string kWorkedExample =
 
 engine::DateTime FromUnixMs(std::int64_t _ms) {
   return engine::DateTime(1970, 1, 1, engine::DateTimeKind::Utc)
-      .AddTicks(_ms * engine::TimeSpan::TicksPerMillisecond);
+      .AddTicks(_ms * engine::TimeSpan::TICKS_PER_MILLISECOND);
 }
 
 TEST(JournalJson, WorkedExampleRoundTripsByteForByte) {

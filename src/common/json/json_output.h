@@ -14,7 +14,7 @@ namespace Lumo::Common::Json {
 class Output {
  public:
   // The most one Room call may ask for; longer texts go through Append.
-  static constexpr std::size_t kMaxRoom = 64;
+  static constexpr std::size_t MAX_ROOM = 64;
 
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
@@ -57,10 +57,10 @@ class Output {
  private:
   void AppendLong(std::string_view _bytes);
 
-  static constexpr std::size_t kBufferSize = 16 * 1024;
-  char buffer_[kBufferSize];
+  static constexpr std::size_t BUFFER_SIZE = 16 * 1024;
+  char buffer_[BUFFER_SIZE];
   char* cursor_ = buffer_;
-  char* const end_ = buffer_ + kBufferSize;
+  char* const end_ = buffer_ + BUFFER_SIZE;
 };
 
 // Appends what is written to a text. Call Finish before reading the text.

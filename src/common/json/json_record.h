@@ -57,10 +57,10 @@ struct Slot {
 };
 struct ObjectOps {
   // Points _slot at the member named _key; false when the record has no such member.
-  bool (*key)(void* object, std::string_view _key, Slot* _slot);
+  bool (*key)(void* _object, std::string_view _key, Slot* _slot);
 };
 struct ArrayOps {
-  Slot (*append)(void* list);
+  Slot (*append)(void* _list);
 };
 // What a member does with each kind of JSON value; a missing entry means the value does not fit.
 struct ValueOps {
@@ -93,18 +93,18 @@ void WriteValue(Output& _out, const T& _value) {
 // The text before a member's value, "{\"Key\":" for the first member and ",\"Key\":" for the
 // others, padded so that writing it is one copy of a fixed size.
 struct MemberPrefix {
-  static constexpr std::size_t kRoom = 32;
-  char text[kRoom] = {};
+  static constexpr std::size_t ROOM = 32;
+  char text[ROOM] = {};
   std::size_t size = 0;  // more than kRoom: text is unused and the key is written piece by piece
   std::string_view key;
 };
-static_assert(MemberPrefix::kRoom <= Output::kMaxRoom);
+static_assert(MemberPrefix::ROOM <= Output::MAX_ROOM);
 
 constexpr MemberPrefix MakeMemberPrefix(std::string_view _key, bool _first) {
   MemberPrefix prefix;
   prefix.key = _key;
   prefix.size = _key.size() + 4;
-  if (prefix.size > MemberPrefix::kRoom) return prefix;
+  if (prefix.size > MemberPrefix::ROOM) return prefix;
   prefix.text[0] = _first ? '{' : ',';
   prefix.text[1] = '"';
   for (std::size_t i = 0; i < _key.size(); ++i) prefix.text[2 + i] = _key[i];
@@ -116,18 +116,18 @@ constexpr MemberPrefix MakeMemberPrefix(std::string_view _key, bool _first) {
 template <Record R>
 constexpr auto MemberPrefixes() {
   return std::apply(
-      [](const auto&... field) {
+      [](const auto&... _field) {
         std::size_t index = 0;
-        return std::array<MemberPrefix, sizeof...(field)>{
-            MakeMemberPrefix(field.key, index++ == 0)...};
+        return std::array<MemberPrefix, sizeof...(_field)>{
+            MakeMemberPrefix(_field.key, index++ == 0)...};
       },
       R::JsonFields());
 }
 
 inline void WritePrefix(Output& _out, const MemberPrefix& _prefix, bool _first) {
-  if (_prefix.size <= MemberPrefix::kRoom) {
-    char* at = _out.Room(MemberPrefix::kRoom);
-    std::memcpy(at, _prefix.text, MemberPrefix::kRoom);
+  if (_prefix.size <= MemberPrefix::ROOM) {
+    char* at = _out.Room(MemberPrefix::ROOM);
+    std::memcpy(at, _prefix.text, MemberPrefix::ROOM);
     _out.Advance(at + _prefix.size);
   } else {
     _out.Append(_first ? "{\"" : ",\"");
@@ -138,18 +138,18 @@ inline void WritePrefix(Output& _out, const MemberPrefix& _prefix, bool _first) 
 
 template <Record R>
 void WriteRecord(Output& _out, const R& _record) {
-  static constexpr auto fields = R::JsonFields();
-  constexpr std::size_t count = std::tuple_size_v<std::remove_const_t<decltype(fields)>>;
-  if constexpr (count == 0) {
+  static constexpr auto FIELDS = R::JsonFields();
+  constexpr std::size_t COUNT = std::tuple_size_v<std::remove_const_t<decltype(FIELDS)>>;
+  if constexpr (COUNT == 0) {
     _out.Append("{}");
   } else {
-    static constexpr auto prefixes = MemberPrefixes<R>();
+    static constexpr auto PREFIXES = MemberPrefixes<R>();
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((WritePrefix(_out, prefixes[I], I == 0),
-        WriteValue(_out, _record.*(std::get<I>(fields).member))),
+      ((WritePrefix(_out, PREFIXES[I], I == 0),
+        WriteValue(_out, _record.*(std::get<I>(FIELDS).member))),
        ...);
     }
-    (std::make_index_sequence<count>{});
+    (std::make_index_sequence<COUNT>{});
     _out.Put('}');
   }
 }
@@ -159,27 +159,28 @@ struct RecordOps {
   static bool Key(void* _object, std::string_view _key, Slot* _slot) {
     R& record = *static_cast<R*>(_object);
     return std::apply(
-        [&](const auto&... field) {
+        [&](const auto&... _field) {
           return (
-              (field.key == _key
+              (_field.key == _key
                    ? (*_slot =
-                          Slot{&(record.*(field.member)),
-                               &Codec<std::remove_cvref_t<decltype(record.*(field.member))>>::kOps},
+                          Slot{&(record.*(_field.member)),
+                               &Codec<
+                                   std::remove_cvref_t<decltype(record.*(_field.member))>>::OPS},
                       true)
                    : false) ||
               ...);
         },
         R::JsonFields());
   }
-  static constexpr ObjectOps kOps{&Key};
+  static constexpr ObjectOps OPS{&Key};
 };
 
 template <>
 struct Codec<bool> {
   static void Write(Output& _out, bool _v) { _out.Append(_v ? "true" : "false"); }
-  static constexpr ValueOps kOps{
+  static constexpr ValueOps OPS{
       .typeName = "Boolean",
-      .boolean = [](void* t, bool v) { *static_cast<bool*>(t) = v; },
+      .boolean = [](void* _t, bool _v) { *static_cast<bool*>(_t) = _v; },
   };
 };
 
@@ -222,7 +223,7 @@ requires std::is_integral_v<Int> &&(!std::is_same_v<Int, bool>)struct IntCodec {
     if (!std::in_range<Int>(_v)) ThrowMismatch("an out-of-range integer", Name());
     *static_cast<Int*>(_t) = static_cast<Int>(_v);
   }
-  static constexpr ValueOps kOps{
+  static constexpr ValueOps OPS{
       .typeName = Name(), .integer = &Signed, .unsignedInteger = &Unsigned};
 };
 template <>
@@ -251,10 +252,10 @@ struct Codec<float> {
     else
       ThrowMismatch("a string", "Single");
   }
-  static constexpr ValueOps kOps{
+  static constexpr ValueOps OPS{
       .typeName = "Single",
-      .integer = [](void* t, std::int64_t v) { Set(t, static_cast<double>(v)); },
-      .unsignedInteger = [](void* t, std::uint64_t v) { Set(t, static_cast<double>(v)); },
+      .integer = [](void* _t, std::int64_t _v) { Set(_t, static_cast<double>(_v)); },
+      .unsignedInteger = [](void* _t, std::uint64_t _v) { Set(_t, static_cast<double>(_v)); },
       .number = &Set,
       .string = &FromString,
   };
@@ -263,9 +264,9 @@ struct Codec<float> {
 template <>
 struct Codec<std::string> {
   static void Write(Output& _out, const std::string& _v) { AppendQuoted(_out, _v); }
-  static constexpr ValueOps kOps{
+  static constexpr ValueOps OPS{
       .typeName = "String",
-      .string = [](void* t, std::string& v) { *static_cast<std::string*>(t) = std::move(v); },
+      .string = [](void* _t, std::string& _v) { *static_cast<std::string*>(_t) = std::move(_v); },
   };
 };
 
@@ -277,21 +278,23 @@ struct Codec<std::optional<std::string>> {
     else
       _out.Append("null");
   }
-  static constexpr ValueOps kOps{
+  static constexpr ValueOps OPS{
       .typeName = "String",
-      .null = [](void* t) { static_cast<std::optional<std::string>*>(t)->reset(); },
-      .string = [](void* t,
-                   std::string& v) { *static_cast<std::optional<std::string>*>(t) = std::move(v); },
+      .null = [](void* _t) { static_cast<std::optional<std::string>*>(_t)->reset(); },
+      .string =
+          [](void* _t, std::string& _v) {
+            *static_cast<std::optional<std::string>*>(_t) = std::move(_v);
+          },
   };
 };
 
 template <>
 struct Codec<engine::DateTime> {
   static void Write(Output& _out, const engine::DateTime& _v) { AppendDateTime(_out, _v); }
-  static constexpr ValueOps kOps{
+  static constexpr ValueOps OPS{
       .typeName = "DateTime",
-      .string = [](void* t,
-                   std::string& v) { *static_cast<engine::DateTime*>(t) = ParseDateTime(v); },
+      .string = [](void* _t,
+                   std::string& _v) { *static_cast<engine::DateTime*>(_t) = ParseDateTime(_v); },
   };
 };
 
@@ -308,11 +311,11 @@ struct Codec<std::shared_ptr<R>> {
     p = R::JsonCreate();
     return p.get();
   }
-  static constexpr ValueOps kOps{
+  static constexpr ValueOps OPS{
       .typeName = "Object",
-      .null = [](void* t) { static_cast<std::shared_ptr<R>*>(t)->reset(); },
+      .null = [](void* _t) { static_cast<std::shared_ptr<R>*>(_t)->reset(); },
       .beginObject = &Begin,
-      .objectOps = &RecordOps<R>::kOps,
+      .objectOps = &RecordOps<R>::OPS,
   };
 };
 
@@ -341,14 +344,14 @@ struct Codec<std::shared_ptr<std::vector<E>>> {
   static Slot Append(void* _list) {
     auto& list = *static_cast<List*>(_list);
     list.emplace_back();
-    return Slot{&list.back(), &Codec<E>::kOps};
+    return Slot{&list.back(), &Codec<E>::OPS};
   }
-  static constexpr ArrayOps kArrayOps{&Append};
-  static constexpr ValueOps kOps{
+  static constexpr ArrayOps ARRAY_OPS{&Append};
+  static constexpr ValueOps OPS{
       .typeName = "List",
-      .null = [](void* t) { static_cast<std::shared_ptr<List>*>(t)->reset(); },
+      .null = [](void* _t) { static_cast<std::shared_ptr<List>*>(_t)->reset(); },
       .beginArray = &Begin,
-      .arrayOps = &kArrayOps,
+      .arrayOps = &ARRAY_OPS,
   };
 };
 
@@ -395,7 +398,7 @@ void WriteInto(std::string& _out, const T& _value) {
 template <Record R>
 std::shared_ptr<R> Read(std::string_view _text) {
   std::shared_ptr<R> result;
-  ReadInto(_text, Slot{&result, &Codec<std::shared_ptr<R>>::kOps});
+  ReadInto(_text, Slot{&result, &Codec<std::shared_ptr<R>>::OPS});
   return result;
 }
 

@@ -12,7 +12,7 @@ namespace {
 std::size_t Utf8SequenceLength(const unsigned char* _p, std::size_t _left) {
   const unsigned char b0 = _p[0];
   if (b0 < 0x80) return 1;
-  auto cont = [&](std::size_t i) { return i < _left && (_p[i] & 0xC0) == 0x80; };
+  auto cont = [&](std::size_t _i) { return _i < _left && (_p[_i] & 0xC0) == 0x80; };
   if (b0 >= 0xC2 && b0 <= 0xDF) return cont(1) ? 2 : 0;
   if (b0 >= 0xE0 && b0 <= 0xEF) {
     if (!cont(1) || !cont(2)) return 0;
@@ -29,10 +29,10 @@ std::size_t Utf8SequenceLength(const unsigned char* _p, std::size_t _left) {
   return 0;
 }
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
 
 // "00" to "99", two characters each.
-constexpr auto kDigitPairs = [] {
+constexpr auto DIGIT_PAIRS = [] {
   std::array<char, 200> pairs{};
   for (int i = 0; i < 100; ++i) {
     pairs[2 * i] = static_cast<char>('0' + i / 10);
@@ -44,8 +44,8 @@ constexpr auto kDigitPairs = [] {
 // Length of the run at the start of _text that needs no escaping and is plain ASCII, looked at
 // sixteen or eight bytes at a time.
 std::size_t PlainAsciiRun(const unsigned char* _p, std::size_t _n) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+  constexpr std::uint64_t HIGH = 0x8080808080808080ULL;
   std::size_t i = 0;
 #if defined(__GNUC__)
   // The compilers' vector types become SSE2 or NEON code: both are in every 64-bit target.
@@ -63,13 +63,13 @@ std::size_t PlainAsciiRun(const unsigned char* _p, std::size_t _n) {
   for (; i + 8 <= _n; i += 8) {
     std::uint64_t x;
     std::memcpy(&x, _p + i, 8);
-    const std::uint64_t quote = x ^ (kOnes * '"');
-    const std::uint64_t slash = x ^ (kOnes * '\\');
+    const std::uint64_t quote = x ^ (ONES * '"');
+    const std::uint64_t slash = x ^ (ONES * '\\');
     // A byte below 0x20, a quote, a backslash or a byte outside ASCII sets its high bit here.
     // A borrow can flag a byte above a flagged one too; the byte loop below sorts that out.
-    const std::uint64_t special =
-        (((x - kOnes * 0x20) & ~x) | ((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash) | x) &
-        kHigh;
+    const std::uint64_t special = (((x - ONES * 0x20) & ~x) | ((quote - ONES) & ~quote) |
+                                   ((slash - ONES) & ~slash) | x) &
+                                  HIGH;
     if (special) break;
   }
   for (; i < _n; ++i) {
@@ -93,13 +93,13 @@ int Digits(std::string_view _text, std::size_t _pos, std::size_t _count) {
 }  // namespace
 
 void AppendQuoted(Output& _out, std::string_view _text) {
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char HEX[] = "0123456789abcdef";
   _out.Put('"');
   const auto* p = reinterpret_cast<const unsigned char*>(_text.data());
   const std::size_t n = _text.size();
   std::size_t runStart = 0;
   std::size_t i = 0;
-  auto flush = [&](std::size_t end) { _out.Append(_text.substr(runStart, end - runStart)); };
+  auto flush = [&](std::size_t _end) { _out.Append(_text.substr(runStart, _end - runStart)); };
   auto escape = [&](char _second) {
     char* at = _out.Room(2);
     at[0] = '\\';
@@ -119,7 +119,7 @@ void AppendQuoted(Output& _out, std::string_view _text) {
       } while (len && i < n && p[i] >= 0x80);
       if (len) continue;
       flush(i);
-      _out.Append(kReplacement);
+      _out.Append(REPLACEMENT);
       runStart = ++i;
       continue;
     }
@@ -149,8 +149,8 @@ void AppendQuoted(Output& _out, std::string_view _text) {
       default: {
         char* at = _out.Room(6);
         std::memcpy(at, "\\u00", 4);
-        at[4] = kHex[c >> 4];
-        at[5] = kHex[c & 15];
+        at[4] = HEX[c >> 4];
+        at[5] = HEX[c & 15];
         _out.Advance(at + 6);
       }
     }
@@ -167,10 +167,10 @@ char* WriteDecimal(char* _at, std::uint64_t _value) {
   char* at = WriteDecimal(_at, _value / 100'000'000);
   const auto low = static_cast<std::uint32_t>(_value % 100'000'000);
   const std::uint32_t high4 = low / 10000, low4 = low % 10000;
-  std::memcpy(at, &kDigitPairs[2 * (high4 / 100)], 2);
-  std::memcpy(at + 2, &kDigitPairs[2 * (high4 % 100)], 2);
-  std::memcpy(at + 4, &kDigitPairs[2 * (low4 / 100)], 2);
-  std::memcpy(at + 6, &kDigitPairs[2 * (low4 % 100)], 2);
+  std::memcpy(at, &DIGIT_PAIRS[2 * (high4 / 100)], 2);
+  std::memcpy(at + 2, &DIGIT_PAIRS[2 * (high4 % 100)], 2);
+  std::memcpy(at + 4, &DIGIT_PAIRS[2 * (low4 / 100)], 2);
+  std::memcpy(at + 6, &DIGIT_PAIRS[2 * (low4 % 100)], 2);
   return at + 8;
 }
 
@@ -214,7 +214,7 @@ void AppendFloat(Output& _out, float _value) {
 void AppendDateTime(Output& _out, const engine::DateTime& _value) {
   // One civil-date conversion for all three parts (days since 0001-01-01 to y/m/d).
   const std::int64_t ticks = _value.Ticks();
-  const std::int64_t dayNumber = ticks / engine::TimeSpan::TicksPerDay;
+  const std::int64_t dayNumber = ticks / engine::TimeSpan::TICKS_PER_DAY;
   const std::int64_t z = dayNumber - 719162 + 719468;  // days since 0000-03-01
   const std::int64_t era = z / 146097;
   const std::int64_t doe = z - era * 146097;
@@ -224,13 +224,13 @@ void AppendDateTime(Output& _out, const engine::DateTime& _value) {
   const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
   const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-  const std::int64_t timeOfDay = ticks % engine::TimeSpan::TicksPerDay;
-  const int seconds = static_cast<int>(timeOfDay / engine::TimeSpan::TicksPerSecond);
+  const std::int64_t timeOfDay = ticks % engine::TimeSpan::TICKS_PER_DAY;
+  const int seconds = static_cast<int>(timeOfDay / engine::TimeSpan::TICKS_PER_SECOND);
 
   char* const start = _out.Room(32);
   char* p = start;
   auto two = [&p](int _number) {
-    std::memcpy(p, &kDigitPairs[2 * _number], 2);
+    std::memcpy(p, &DIGIT_PAIRS[2 * _number], 2);
     p += 2;
   };
   *p++ = '"';
@@ -252,7 +252,7 @@ void AppendDateTime(Output& _out, const engine::DateTime& _value) {
   two(seconds / 60 % 60);
   *p++ = ':';
   two(seconds % 60);
-  int fraction = static_cast<int>(timeOfDay % engine::TimeSpan::TicksPerSecond);
+  int fraction = static_cast<int>(timeOfDay % engine::TimeSpan::TICKS_PER_SECOND);
   if (fraction) {
     int digits = 7;
     while (fraction % 10 == 0) {
@@ -351,7 +351,7 @@ bool SanitizeUtf8(std::string& _text) {
       clean.append(_text, i, len);
       i += len;
     } else {
-      clean.append(kReplacement);
+      clean.append(REPLACEMENT);
       ++i;
     }
   }

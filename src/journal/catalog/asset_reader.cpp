@@ -5,95 +5,96 @@
 namespace Game::Model::Metadata::AssetReader {
 
 namespace {
-std::string Name(const std::string& where, const char* key) {
-  return where.empty() ? std::string(key) : where + "." + key;
+std::string Name(const std::string& _where, const char* _key) {
+  return _where.empty() ? std::string(_key) : _where + "." + _key;
 }
 }  // namespace
 
-std::string AssetPath(std::string_view relativePath) {
-  return engine::JoinPath(engine::Application::streamingAssetsPath(), std::string(relativePath));
+std::string AssetPath(std::string_view _relativePath) {
+  return engine::JoinPath(engine::Application::streamingAssetsPath(), std::string(_relativePath));
 }
 
-nlohmann::json ReadFile(const std::string& path) {
+nlohmann::json ReadFile(const std::string& _path) {
   std::string text, error;
-  if (!engine::ReadWholeFile(path, text, &error)) {
-    throw Error("cannot read " + path + (error.empty() ? "" : ": " + error));
+  if (!engine::ReadWholeFile(_path, text, &error)) {
+    throw Error("cannot read " + _path + (error.empty() ? "" : ": " + error));
   }
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
-    throw Error(path + " is not valid JSON: " + e.what());
+    throw Error(_path + " is not valid JSON: " + e.what());
   }
 }
 
-const nlohmann::json& Member(const nlohmann::json& object, const char* key,
-                             const std::string& where) {
-  if (!object.is_object()) throw Error((where.empty() ? "the file" : where) + " is not an object");
-  auto it = object.find(key);
-  if (it == object.end()) throw Error(Name(where, key) + " is missing");
+const nlohmann::json& Member(const nlohmann::json& _object, const char* _key,
+                             const std::string& _where) {
+  if (!_object.is_object())
+    throw Error((_where.empty() ? "the file" : _where) + " is not an object");
+  auto it = _object.find(_key);
+  if (it == _object.end()) throw Error(Name(_where, _key) + " is missing");
   return *it;
 }
 
-std::string String(const nlohmann::json& object, const char* key, const std::string& where) {
-  const auto& value = Member(object, key, where);
-  if (!value.is_string()) throw Error(Name(where, key) + " must be a text");
+std::string String(const nlohmann::json& _object, const char* _key, const std::string& _where) {
+  const auto& value = Member(_object, _key, _where);
+  if (!value.is_string()) throw Error(Name(_where, _key) + " must be a text");
   return value.get<std::string>();
 }
 
-std::string OptionalPicture(const nlohmann::json& object, const char* key,
-                            const std::string& where) {
-  auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return {};
-  if (!it->is_string()) throw Error(Name(where, key) + " must be a picture path or null");
+std::string OptionalPicture(const nlohmann::json& _object, const char* _key,
+                            const std::string& _where) {
+  auto it = _object.find(_key);
+  if (it == _object.end() || it->is_null()) return {};
+  if (!it->is_string()) throw Error(Name(_where, _key) + " must be a picture path or null");
   return it->get<std::string>();
 }
 
-std::string Picture(const nlohmann::json& object, const char* key, const std::string& where) {
-  std::string path = OptionalPicture(object, key, where);
-  if (path.empty()) throw Error(Name(where, key) + " needs a picture");
+std::string Picture(const nlohmann::json& _object, const char* _key, const std::string& _where) {
+  std::string path = OptionalPicture(_object, _key, _where);
+  if (path.empty()) throw Error(Name(_where, _key) + " needs a picture");
   return path;
 }
 
-bool Bool(const nlohmann::json& object, const char* key, const std::string& where) {
-  const auto& value = Member(object, key, where);
-  if (!value.is_boolean()) throw Error(Name(where, key) + " must be true or false");
+bool Bool(const nlohmann::json& _object, const char* _key, const std::string& _where) {
+  const auto& value = Member(_object, _key, _where);
+  if (!value.is_boolean()) throw Error(Name(_where, _key) + " must be true or false");
   return value.get<bool>();
 }
 
-long long Integer(const nlohmann::json& object, const char* key, const std::string& where,
-                  long long min, long long max) {
-  const auto& value = Member(object, key, where);
-  if (!value.is_number_integer()) throw Error(Name(where, key) + " must be a whole number");
+long long Integer(const nlohmann::json& _object, const char* _key, const std::string& _where,
+                  long long _min, long long _max) {
+  const auto& value = Member(_object, _key, _where);
+  if (!value.is_number_integer()) throw Error(Name(_where, _key) + " must be a whole number");
   if (value.is_number_unsigned() &&
-      value.get<unsigned long long>() > static_cast<unsigned long long>(max))
-    throw Error(Name(where, key) + " is out of range");
+      value.get<unsigned long long>() > static_cast<unsigned long long>(_max))
+    throw Error(Name(_where, _key) + " is out of range");
   const long long n = value.get<long long>();
-  if (n < min || n > max) {
-    throw Error(Name(where, key) + " must be between " + std::to_string(min) + " and " +
-                std::to_string(max));
+  if (n < _min || n > _max) {
+    throw Error(Name(_where, _key) + " must be between " + std::to_string(_min) + " and " +
+                std::to_string(_max));
   }
   return n;
 }
 
-unsigned long long Unsigned(const nlohmann::json& object, const char* key,
-                            const std::string& where) {
-  const auto& value = Member(object, key, where);
-  if (!value.is_number_unsigned()) throw Error(Name(where, key) + " must be a whole number >= 0");
+unsigned long long Unsigned(const nlohmann::json& _object, const char* _key,
+                            const std::string& _where) {
+  const auto& value = Member(_object, _key, _where);
+  if (!value.is_number_unsigned()) throw Error(Name(_where, _key) + " must be a whole number >= 0");
   return value.get<unsigned long long>();
 }
 
-engine::Color Colour(const nlohmann::json& value, const std::string& where) {
+engine::Color Colour(const nlohmann::json& _value, const std::string& _where) {
   engine::Color colour;
-  if (!value.is_string() || !engine::Color::FromHex(value.get<std::string>().c_str(), colour)) {
-    throw Error(where + " must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+  if (!_value.is_string() || !engine::Color::FromHex(_value.get<std::string>().c_str(), colour)) {
+    throw Error(_where + " must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
   }
   return colour;
 }
 
-const nlohmann::json& Array(const nlohmann::json& object, const char* key,
-                            const std::string& where) {
-  const auto& value = Member(object, key, where);
-  if (!value.is_array()) throw Error(Name(where, key) + " must be a list");
+const nlohmann::json& Array(const nlohmann::json& _object, const char* _key,
+                            const std::string& _where) {
+  const auto& value = Member(_object, _key, _where);
+  if (!value.is_array()) throw Error(Name(_where, _key) + " must be a list");
   return value;
 }
 

@@ -11,69 +11,69 @@ namespace Game::Model::Metadata {
 namespace {
 
 template <class Entry>
-const Entry* FindFirst(const std::vector<Entry>& entries, int id) {
-  auto it = std::find_if(entries.begin(), entries.end(),
-                         [id](const Entry& e) { return e.imageID == id; });
-  return it == entries.end() ? nullptr : &*it;
+const Entry* FindFirst(const std::vector<Entry>& _entries, int _id) {
+  auto it = std::find_if(_entries.begin(), _entries.end(),
+                         [_id](const Entry& _e) { return _e.imageID == _id; });
+  return it == _entries.end() ? nullptr : &*it;
 }
 
-void ReadImage(const nlohmann::json& json, const std::string& where, ImageData& out) {
+void ReadImage(const nlohmann::json& _json, const std::string& _where, ImageData& _out) {
   using namespace AssetReader;
-  out.imageID = static_cast<int>(Integer(json, "imageID", where, 0, 100));
-  out.image = Picture(json, "image", where);
-  out.imageEnglish = OptionalPicture(json, "imageEnglish", where);
+  _out.imageID = static_cast<int>(Integer(_json, "imageID", _where, 0, 100));
+  _out.image = Picture(_json, "image", _where);
+  _out.imageEnglish = OptionalPicture(_json, "imageEnglish", _where);
 }
 
-DayMoodIndicator ReadIndicator(const nlohmann::json& json, const std::string& where) {
+DayMoodIndicator ReadIndicator(const nlohmann::json& _json, const std::string& _where) {
   using namespace AssetReader;
   DayMoodIndicator indicator;
-  indicator.moodSetSprite = Picture(json, "moodSetSprite", where);
+  indicator.moodSetSprite = Picture(_json, "moodSetSprite", _where);
   indicator.moodSetSpriteColor =
-      Colour(Member(json, "moodSetSpriteColor", where), where + ".moodSetSpriteColor");
+      Colour(Member(_json, "moodSetSpriteColor", _where), _where + ".moodSetSpriteColor");
   return indicator;
 }
 
-std::vector<engine::Color> ReadSideColours(const nlohmann::json& root, const char* key) {
+std::vector<engine::Color> ReadSideColours(const nlohmann::json& _root, const char* _key) {
   using namespace AssetReader;
-  const auto& list = Array(root, key, "");
+  const auto& list = Array(_root, _key, "");
   if (list.size() != 2) {
-    throw Error(std::string(key) + " needs exactly two colours: negative side, positive side");
+    throw Error(std::string(_key) + " needs exactly two colours: negative side, positive side");
   }
-  return {Colour(list[0], std::string(key) + "[0]"), Colour(list[1], std::string(key) + "[1]")};
+  return {Colour(list[0], std::string(_key) + "[0]"), Colour(list[1], std::string(_key) + "[1]")};
 }
 
 // Chinese labels that nothing reads; an old file without them still loads.
-std::string OptionalText(const nlohmann::json& root, const char* key) {
-  auto it = root.find(key);
-  return it != root.end() && it->is_string() ? it->get<std::string>() : std::string();
+std::string OptionalText(const nlohmann::json& _root, const char* _key) {
+  auto it = _root.find(_key);
+  return it != _root.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-DayMoodAsset Parse(const nlohmann::json& root) {
+DayMoodAsset Parse(const nlohmann::json& _root) {
   using namespace AssetReader;
   DayMoodAsset asset;
-  asset.editTime = Unsigned(root, "editTime", "");
-  asset.positiveMoodChinese = OptionalText(root, "positiveMoodChinese");
-  asset.negativeMoodChinese = OptionalText(root, "negativeMoodChinese");
+  asset.editTime = Unsigned(_root, "editTime", "");
+  asset.positiveMoodChinese = OptionalText(_root, "positiveMoodChinese");
+  asset.negativeMoodChinese = OptionalText(_root, "negativeMoodChinese");
   asset.totalSelectionCount =
-      static_cast<int>(Integer(root, "totalSelectionCount", "", 0, 1'000'000));
-  asset.todaysExpressionChinese = OptionalText(root, "todaysExpressionChinese");
-  asset.scoreChinese = OptionalText(root, "scoreChinese");
-  asset.monthlyAverageScoreChinese = OptionalText(root, "monthlyAverageScoreChinese");
-  asset.notSelectedChinese = OptionalText(root, "notSelectedChinese");
-  asset.dateSeparator = String(root, "dateSeparator", "");
-  asset.dateDigits = String(root, "dateDigits", "");
+      static_cast<int>(Integer(_root, "totalSelectionCount", "", 0, 1'000'000));
+  asset.todaysExpressionChinese = OptionalText(_root, "todaysExpressionChinese");
+  asset.scoreChinese = OptionalText(_root, "scoreChinese");
+  asset.monthlyAverageScoreChinese = OptionalText(_root, "monthlyAverageScoreChinese");
+  asset.notSelectedChinese = OptionalText(_root, "notSelectedChinese");
+  asset.dateSeparator = String(_root, "dateSeparator", "");
+  asset.dateDigits = String(_root, "dateDigits", "");
   try {
     engine::FormatNumber(int64_t{1}, asset.dateDigits);
   } catch (const std::exception& e) {
     throw Error("dateDigits is not a number format: " + std::string(e.what()));
   }
-  asset.notSelectedImage = Picture(root, "notSelectedImage", "");
-  asset.forBigCalender = ReadIndicator(Member(root, "forBigCalender", ""), "forBigCalender");
-  asset.forSmallCalender = ReadIndicator(Member(root, "forSmallCalender", ""), "forSmallCalender");
-  asset.moodColors = ReadSideColours(root, "moodColors");
-  asset.moodColorsLight = ReadSideColours(root, "moodColorsLight");
+  asset.notSelectedImage = Picture(_root, "notSelectedImage", "");
+  asset.forBigCalender = ReadIndicator(Member(_root, "forBigCalender", ""), "forBigCalender");
+  asset.forSmallCalender = ReadIndicator(Member(_root, "forSmallCalender", ""), "forSmallCalender");
+  asset.moodColors = ReadSideColours(_root, "moodColors");
+  asset.moodColorsLight = ReadSideColours(_root, "moodColorsLight");
 
-  const auto& moods = Array(root, "dayMoodData", "");
+  const auto& moods = Array(_root, "dayMoodData", "");
   for (size_t i = 0; i < moods.size(); ++i) {
     const std::string where = "dayMoodData[" + std::to_string(i) + "]";
     DayMoodData mood;
@@ -83,7 +83,7 @@ DayMoodAsset Parse(const nlohmann::json& root) {
     mood.moodInChinese = String(moods[i], "moodInChinese", where);
     asset.dayMoodData.push_back(std::move(mood));
   }
-  const auto& images = Array(root, "imageData", "");
+  const auto& images = Array(_root, "imageData", "");
   for (size_t i = 0; i < images.size(); ++i) {
     ImageData image;
     ReadImage(images[i], "imageData[" + std::to_string(i) + "]", image);
@@ -110,38 +110,38 @@ const ImageData* DayMoodAsset::GetImage(int _imageId) const {
   return FindFirst(imageData, _imageId);
 }
 
-const engine::Color& DayMoodAsset::SideColor(bool isPositive) const {
-  return moodColors[isPositive ? 1 : 0];
+const engine::Color& DayMoodAsset::SideColor(bool _isPositive) const {
+  return moodColors[_isPositive ? 1 : 0];
 }
 
-const engine::Color& DayMoodAsset::SideColorLight(bool isPositive) const {
-  return moodColorsLight[isPositive ? 1 : 0];
+const engine::Color& DayMoodAsset::SideColorLight(bool _isPositive) const {
+  return moodColorsLight[_isPositive ? 1 : 0];
 }
 
-int64_t DayMoodAsset::RemainingEditMilliseconds(uint64_t addedAt, uint64_t now) const {
+int64_t DayMoodAsset::RemainingEditMilliseconds(uint64_t _addedAt, uint64_t _now) const {
   // Journal stamps and the window both fit comfortably in 63 bits; clamp anyway so a damaged
   // stamp cannot overflow.
-  constexpr uint64_t kMax = static_cast<uint64_t>(INT64_MAX) / 2;
-  const auto end = static_cast<int64_t>(std::min(addedAt, kMax) + std::min(editTime, kMax));
-  const auto current = static_cast<int64_t>(std::min(now, kMax * 2));
+  constexpr uint64_t MAX_TERM = static_cast<uint64_t>(INT64_MAX) / 2;
+  const auto end = static_cast<int64_t>(std::min(_addedAt, MAX_TERM) + std::min(editTime, MAX_TERM));
+  const auto current = static_cast<int64_t>(std::min(_now, MAX_TERM * 2));
   return end > current ? end - current : 0;
 }
 
-int64_t DayMoodAsset::RemainingEditSeconds(uint64_t addedAt, uint64_t now) const {
-  return RemainingEditMilliseconds(addedAt, now) / 1000;
+int64_t DayMoodAsset::RemainingEditSeconds(uint64_t _addedAt, uint64_t _now) const {
+  return RemainingEditMilliseconds(_addedAt, _now) / 1000;
 }
 
-std::string DayMoodAsset::WriteDate(int year, int month, int day) const {
-  return std::to_string(year) + dateSeparator + engine::FormatNumber(int64_t{month}, dateDigits) +
-         dateSeparator + engine::FormatNumber(int64_t{day}, dateDigits);
+std::string DayMoodAsset::WriteDate(int _year, int _month, int _day) const {
+  return std::to_string(_year) + dateSeparator + engine::FormatNumber(int64_t{_month}, dateDigits) +
+         dateSeparator + engine::FormatNumber(int64_t{_day}, dateDigits);
 }
 
-std::optional<DayMoodAsset> DayMoodAsset::LoadFromFile(const std::string& path,
-                                                       std::string* error) {
+std::optional<DayMoodAsset> DayMoodAsset::LoadFromFile(const std::string& _path,
+                                                       std::string* _error) {
   try {
-    return Parse(AssetReader::ReadFile(path));
+    return Parse(AssetReader::ReadFile(_path));
   } catch (const std::exception& e) {
-    if (error) *error = std::string(e.what());
+    if (_error) *_error = std::string(e.what());
     return std::nullopt;
   }
 }

@@ -42,25 +42,25 @@ class DayMoodAsset {
   const ImageData* GetImage(int _imageId) const;
 
   // The side colour, dark or light, of the positive (true) or negative side.
-  const engine::Color& SideColor(bool isPositive) const;
-  const engine::Color& SideColorLight(bool isPositive) const;
+  const engine::Color& SideColor(bool _isPositive) const;
+  const engine::Color& SideColorLight(bool _isPositive) const;
 
   // Milliseconds left in the edit window of a record stored at `addedAt`, seen at `now` (both
   // milliseconds since the epoch); 0 once the window has closed. Computed in signed arithmetic so
   // a closed window never wraps around to a huge remainder.
-  int64_t RemainingEditMilliseconds(uint64_t addedAt, uint64_t now) const;
+  int64_t RemainingEditMilliseconds(uint64_t _addedAt, uint64_t _now) const;
   // The same in whole seconds, the fraction dropped.
-  int64_t RemainingEditSeconds(uint64_t addedAt, uint64_t now) const;
-  bool CanEdit(uint64_t addedAt, uint64_t now) const {
-    return RemainingEditMilliseconds(addedAt, now) > 0;
+  int64_t RemainingEditSeconds(uint64_t _addedAt, uint64_t _now) const;
+  bool CanEdit(uint64_t _addedAt, uint64_t _now) const {
+    return RemainingEditMilliseconds(_addedAt, _now) > 0;
   }
 
   // Year in plain digits, then month and day in `dateDigits`, joined by `dateSeparator`.
-  std::string WriteDate(int year, int month, int day) const;
+  std::string WriteDate(int _year, int _month, int _day) const;
 
   // Reads a catalog file; none (and `error` says why) when the file is missing or malformed.
-  static std::optional<DayMoodAsset> LoadFromFile(const std::string& path,
-                                                  std::string* error = nullptr);
+  static std::optional<DayMoodAsset> LoadFromFile(const std::string& _path,
+                                                  std::string* _error = nullptr);
   // The shipped catalog from the asset area. A broken file is logged and gives an empty catalog,
   // so the screens show nothing instead of failing.
   static std::shared_ptr<const DayMoodAsset> LoadShipped();

@@ -2,8 +2,8 @@
 
 namespace Game::Model::Metadata {
 
-const PicturePath& ImageData::GetImage(Translations translations) const {
-  if (translations == Translations::English && !imageEnglish.empty()) return imageEnglish;
+const PicturePath& ImageData::GetImage(Translations _translations) const {
+  if (_translations == Translations::English && !imageEnglish.empty()) return imageEnglish;
   return image;
 }
 

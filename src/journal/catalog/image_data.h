@@ -18,7 +18,7 @@ struct ImageData {
   PicturePath imageEnglish;  // may be empty
 
   // English gets the English variant when there is one; every other language gets `image`.
-  const PicturePath& GetImage(Translations translations) const;
+  const PicturePath& GetImage(Translations _translations) const;
 };
 
 // One emotion a side of a day can hold; `imageID` is the id stored in the journal's MoodData.

@@ -6,8 +6,8 @@ namespace Game::Model::Metadata {
 
 namespace {
 
-bool IsWhiteSpace(char32_t c) {
-  switch (c) {
+bool IsWhiteSpace(char32_t _c) {
+  switch (_c) {
     case U'\t':
     case U'\n':
     case U'\v':
@@ -24,51 +24,51 @@ bool IsWhiteSpace(char32_t c) {
     case U'\u3000':
       return true;
     default:
-      return c >= U'\u2000' && c <= U'\u200A';
+      return _c >= U'\u2000' && _c <= U'\u200A';
   }
 }
 
 // Decodes the UTF-8 sequence starting at `i`; sets `length`. A malformed byte counts as one
 // non-space character, so broken text is kept rather than cut.
-char32_t DecodeAt(const std::string& s, size_t i, size_t& length) {
-  const auto b = static_cast<unsigned char>(s[i]);
+char32_t DecodeAt(const std::string& _s, size_t _i, size_t& _length) {
+  const auto b = static_cast<unsigned char>(_s[_i]);
   size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-  if (n == 0 || i + n > s.size()) {
-    length = 1;
+  if (n == 0 || _i + n > _s.size()) {
+    _length = 1;
     return 0xFFFD;
   }
   char32_t c = n == 1 ? b : b & (0x7F >> n);
   for (size_t k = 1; k < n; ++k) {
-    const auto cont = static_cast<unsigned char>(s[i + k]);
+    const auto cont = static_cast<unsigned char>(_s[_i + k]);
     if ((cont & 0xC0) != 0x80) {
-      length = 1;
+      _length = 1;
       return 0xFFFD;
     }
     c = (c << 6) | (cont & 0x3F);
   }
-  length = n;
+  _length = n;
   return c;
 }
 
 // Start of the UTF-8 sequence that ends just before `end`.
-size_t PreviousStart(const std::string& s, size_t end) {
-  size_t i = end - 1;
-  while (i > 0 && end - i < 4 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+size_t PreviousStart(const std::string& _s, size_t _end) {
+  size_t i = _end - 1;
+  while (i > 0 && _end - i < 4 && (static_cast<unsigned char>(_s[i]) & 0xC0) == 0x80) --i;
   return i;
 }
 
 }  // namespace
 
-std::string TrimWhiteSpace(const std::string& text) {
+std::string TrimWhiteSpace(const std::string& _text) {
   size_t begin = 0, length = 0;
-  while (begin < text.size() && IsWhiteSpace(DecodeAt(text, begin, length))) begin += length;
-  size_t end = text.size();
+  while (begin < _text.size() && IsWhiteSpace(DecodeAt(_text, begin, length))) begin += length;
+  size_t end = _text.size();
   while (end > begin) {
-    const size_t start = PreviousStart(text, end);
-    if (!IsWhiteSpace(DecodeAt(text, start, length)) || start + length != end) break;
+    const size_t start = PreviousStart(_text, end);
+    if (!IsWhiteSpace(DecodeAt(_text, start, length)) || start + length != end) break;
     end = start;
   }
-  return text.substr(begin, end - begin);
+  return _text.substr(begin, end - begin);
 }
 
 bool LocalizationData::HasText() const {
@@ -79,20 +79,20 @@ bool LocalizationData::HasImage() const {
   return !englishImage.empty() && !chineseImage.empty();
 }
 
-std::string LocalizationData::GetLocalizedText(bool englishText) const {
+std::string LocalizationData::GetLocalizedText(bool _englishText) const {
   if (!HasText()) {
     engine::Debug::Log("Text is missing against key: " + ToString(localizationKey));
     return {};
   }
-  return TrimWhiteSpace(englishText ? english : chinese);
+  return TrimWhiteSpace(_englishText ? english : chinese);
 }
 
-PicturePath LocalizationData::GetLocalizedSprite(bool englishSprite) const {
+PicturePath LocalizationData::GetLocalizedSprite(bool _englishSprite) const {
   if (!HasImage()) {
     engine::Debug::Log("Sprite is missing against key: " + ToString(localizationKey));
     return {};
   }
-  return englishSprite ? englishImage : chineseImage;
+  return _englishSprite ? englishImage : chineseImage;
 }
 
 }  // namespace Game::Model::Metadata

@@ -21,12 +21,12 @@ struct LocalizationData {
   bool HasImage() const;
 
   // The English (true) or Chinese text, trimmed; "" and a console line when the row has no text.
-  std::string GetLocalizedText(bool englishText) const;
+  std::string GetLocalizedText(bool _englishText) const;
   // The English (true) or Chinese picture; "" and a console line when the row lacks a picture.
-  PicturePath GetLocalizedSprite(bool englishSprite) const;
+  PicturePath GetLocalizedSprite(bool _englishSprite) const;
 };
 
 // White space removed from both ends: ASCII white space and the Unicode space characters.
-std::string TrimWhiteSpace(const std::string& text);
+std::string TrimWhiteSpace(const std::string& _text);
 
 }  // namespace Game::Model::Metadata

@@ -22,25 +22,25 @@ void LocalizationDataAsset::LoadLanguageSelection() {
   currentLanguage_ = defaultLanguage;
 }
 
-const LocalizationData* LocalizationDataAsset::FindLast(LocalizationKey key,
-                                                        bool (LocalizationData::*usable)()
+const LocalizationData* LocalizationDataAsset::FindLast(LocalizationKey _key,
+                                                        bool (LocalizationData::*_usable)()
                                                             const) const {
   for (auto it = localizationData.rbegin(); it != localizationData.rend(); ++it) {
-    if (it->localizationKey == key && ((*it).*usable)()) return &*it;
+    if (it->localizationKey == _key && ((*it).*_usable)()) return &*it;
   }
   return nullptr;
 }
 
-std::string LocalizationDataAsset::GetLocalizedText(LocalizationKey localizationKey) {
+std::string LocalizationDataAsset::GetLocalizedText(LocalizationKey _localizationKey) {
   LoadLanguageSelection();
-  const LocalizationData* entry = FindLast(localizationKey, &LocalizationData::HasText);
+  const LocalizationData* entry = FindLast(_localizationKey, &LocalizationData::HasText);
   if (!entry) return {};
   return entry->GetLocalizedText(currentLanguage_ == Translations::English);
 }
 
-PicturePath LocalizationDataAsset::GetLocalizedSprite(LocalizationKey localizationKey) {
+PicturePath LocalizationDataAsset::GetLocalizedSprite(LocalizationKey _localizationKey) {
   LoadLanguageSelection();
-  const LocalizationData* entry = FindLast(localizationKey, &LocalizationData::HasImage);
+  const LocalizationData* entry = FindLast(_localizationKey, &LocalizationData::HasImage);
   if (!entry) return {};
   return entry->GetLocalizedSprite(currentLanguage_ == Translations::English);
 }
@@ -52,11 +52,11 @@ void LocalizationDataAsset::ToggleTranslation() {
   engine::PlayerPrefs::SetString(LANGUAGE, std::string(ToString(currentLanguage_)));
 }
 
-std::optional<LocalizationDataAsset> LocalizationDataAsset::LoadFromFile(const std::string& path,
-                                                                         std::string* error) {
+std::optional<LocalizationDataAsset> LocalizationDataAsset::LoadFromFile(const std::string& _path,
+                                                                         std::string* _error) {
   using namespace AssetReader;
   try {
-    const auto root = ReadFile(path);
+    const auto root = ReadFile(_path);
     LocalizationDataAsset asset;
     const std::string language = String(root, "defaultLanguage", "");
     auto parsed = ParseTranslations(language);
@@ -80,7 +80,7 @@ std::optional<LocalizationDataAsset> LocalizationDataAsset::LoadFromFile(const s
     }
     return asset;
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (_error) *_error = e.what();
     return std::nullopt;
   }
 }

@@ -24,20 +24,20 @@ class LocalizationDataAsset {
   // Reads the preference once per run (None means "not read yet").
   void LoadLanguageSelection();
   // The current language's text of the last usable row for the key, or "".
-  std::string GetLocalizedText(LocalizationKey localizationKey);
+  std::string GetLocalizedText(LocalizationKey _localizationKey);
   // The current language's picture of the last row with both pictures for the key, or "".
-  PicturePath GetLocalizedSprite(LocalizationKey localizationKey);
+  PicturePath GetLocalizedSprite(LocalizationKey _localizationKey);
   // English <-> Chinese, remembered in the preferences.
   void ToggleTranslation();
 
-  static std::optional<LocalizationDataAsset> LoadFromFile(const std::string& path,
-                                                           std::string* error = nullptr);
+  static std::optional<LocalizationDataAsset> LoadFromFile(const std::string& _path,
+                                                           std::string* _error = nullptr);
   // The shipped table; a broken file is logged and gives an empty table (labels stay blank).
   static std::shared_ptr<LocalizationDataAsset> LoadShipped();
 
  private:
-  const LocalizationData* FindLast(LocalizationKey key,
-                                   bool (LocalizationData::*usable)() const) const;
+  const LocalizationData* FindLast(LocalizationKey _key,
+                                   bool (LocalizationData::*_usable)() const) const;
 
   Translations currentLanguage_ = Translations::None;
 };

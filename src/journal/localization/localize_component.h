@@ -49,10 +49,10 @@ class LocalizeComponent : public engine::Component {
   }
 
  private:
-  static engine::render::Sprite LoadSprite(const PicturePath& path) {
+  static engine::render::Sprite LoadSprite(const PicturePath& _path) {
     auto* system = engine::ui::CanvasSystem::Current();
-    if (path.empty() || !system || !system->renderer()) return {};
-    return system->renderer()->textures().LoadSprite(path);
+    if (_path.empty() || !system || !system->renderer()) return {};
+    return system->renderer()->textures().LoadSprite(_path);
   }
 };
 

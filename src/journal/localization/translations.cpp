@@ -6,7 +6,7 @@ namespace Game::Model::Metadata {
 
 namespace {
 
-constexpr std::array<std::string_view, LOCALIZATION_KEY_COUNT> kKeyNames{
+constexpr std::array<std::string_view, LOCALIZATION_KEY_COUNT> KEY_NAMES{
     "MainMenu_Calender",
     "MainMenu_Statistics",
     "MainMenu_Settings",
@@ -52,11 +52,11 @@ constexpr std::array<std::string_view, LOCALIZATION_KEY_COUNT> kKeyNames{
     "Calender_NegativeEmotion",
 };
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
+bool EqualsIgnoreCase(std::string_view _a, std::string_view _b) {
+  if (_a.size() != _b.size()) return false;
+  for (size_t i = 0; i < _a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(_a[i])) !=
+        std::tolower(static_cast<unsigned char>(_b[i])))
       return false;
   }
   return true;
@@ -64,8 +64,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string_view ToString(Translations language) {
-  switch (language) {
+std::string_view ToString(Translations _language) {
+  switch (_language) {
     case Translations::None:
       return "None";
     case Translations::English:
@@ -76,34 +76,34 @@ std::string_view ToString(Translations language) {
   return "";
 }
 
-std::string ToString(LocalizationKey key) {
-  const int value = static_cast<int>(key);
+std::string ToString(LocalizationKey _key) {
+  const int value = static_cast<int>(_key);
   if (value < 0 || value >= LOCALIZATION_KEY_COUNT) return std::to_string(value);
-  return std::string(kKeyNames[static_cast<size_t>(value)]);
+  return std::string(KEY_NAMES[static_cast<size_t>(value)]);
 }
 
-std::optional<Translations> ParseTranslations(std::string_view name) {
+std::optional<Translations> ParseTranslations(std::string_view _name) {
   for (Translations t : {Translations::None, Translations::English, Translations::Chinese}) {
-    if (EqualsIgnoreCase(name, ToString(t))) return t;
+    if (EqualsIgnoreCase(_name, ToString(t))) return t;
   }
   return std::nullopt;
 }
 
-std::optional<LocalizationKey> ParseLocalizationKey(std::string_view name) {
-  for (size_t i = 0; i < kKeyNames.size(); ++i) {
-    if (kKeyNames[i] == name) return static_cast<LocalizationKey>(i);
+std::optional<LocalizationKey> ParseLocalizationKey(std::string_view _name) {
+  for (size_t i = 0; i < KEY_NAMES.size(); ++i) {
+    if (KEY_NAMES[i] == _name) return static_cast<LocalizationKey>(i);
   }
   return std::nullopt;
 }
 
 const std::array<LocalizationKey, LOCALIZATION_KEY_COUNT>& AllLocalizationKeys() {
-  static const auto keys = [] {
+  static const auto KEYS = [] {
     std::array<LocalizationKey, LOCALIZATION_KEY_COUNT> all{};
     for (int i = 0; i < LOCALIZATION_KEY_COUNT; ++i)
       all[static_cast<size_t>(i)] = static_cast<LocalizationKey>(i);
     return all;
   }();
-  return keys;
+  return KEYS;
 }
 
 }  // namespace Game::Model::Metadata

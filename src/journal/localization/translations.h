@@ -64,13 +64,13 @@ enum class LocalizationKey {
 inline constexpr int LOCALIZATION_KEY_COUNT = 43;
 
 // The member's name ("English"), or "" for a value outside the enumeration.
-std::string_view ToString(Translations language);
+std::string_view ToString(Translations _language);
 // The member's name ("MainMenu_Calender"); the number as text for a value outside the enumeration.
-std::string ToString(LocalizationKey key);
+std::string ToString(LocalizationKey _key);
 
 // Name to value. Language names ignore letter case, as the stored preference is read that way.
-std::optional<Translations> ParseTranslations(std::string_view name);
-std::optional<LocalizationKey> ParseLocalizationKey(std::string_view name);
+std::optional<Translations> ParseTranslations(std::string_view _name);
+std::optional<LocalizationKey> ParseLocalizationKey(std::string_view _name);
 
 // Every key in value order.
 const std::array<LocalizationKey, LOCALIZATION_KEY_COUNT>& AllLocalizationKeys();

@@ -10,9 +10,10 @@
 namespace Game::Model::Metadata {
 
 std::uint64_t CurrentTimeStamp() {
-  constexpr std::int64_t kEpochTicks = 621'355'968'000'000'000LL;  // 1970-01-01 in ticks
-  const std::int64_t ticks = engine::DateTime::UtcNow().Ticks() - kEpochTicks;
-  return ticks <= 0 ? 0 : static_cast<std::uint64_t>(ticks / engine::TimeSpan::TicksPerMillisecond);
+  constexpr std::int64_t EPOCH_TICKS = 621'355'968'000'000'000LL;  // 1970-01-01 in ticks
+  const std::int64_t ticks = engine::DateTime::UtcNow().Ticks() - EPOCH_TICKS;
+  return ticks <= 0 ? 0
+                    : static_cast<std::uint64_t>(ticks / engine::TimeSpan::TICKS_PER_MILLISECOND);
 }
 
 // ---- MoodData
@@ -99,11 +100,11 @@ std::optional<int> ParseNotificationChannel(std::string_view _name) {
   while (!_name.empty() && std::isspace(static_cast<unsigned char>(_name.back())))
     _name.remove_suffix(1);
   if (_name.empty()) return std::nullopt;
-  auto equalsIgnoreCase = [](std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(a[i])) !=
-          std::tolower(static_cast<unsigned char>(b[i])))
+  auto equalsIgnoreCase = [](std::string_view _a, std::string_view _b) {
+    if (_a.size() != _b.size()) return false;
+    for (std::size_t i = 0; i < _a.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(_a[i])) !=
+          std::tolower(static_cast<unsigned char>(_b[i])))
         return false;
     return true;
   };

@@ -137,14 +137,14 @@ bool Gamestate::RemoveProfile(const std::shared_ptr<Metadata::ProfileData>& _pro
   const std::uint64_t id = _profileData->ProfileID();
   const bool wasActive = _profileData->IsActive();
   if (dailyExpressions_)
-    std::erase_if(*dailyExpressions_, [id](const auto& r) { return r && r->ProfileID() == id; });
+    std::erase_if(*dailyExpressions_, [id](const auto& _r) { return _r && _r->ProfileID() == id; });
   if (notifierData_)
-    std::erase_if(*notifierData_, [id](const auto& s) { return s && s->ProfileID() == id; });
+    std::erase_if(*notifierData_, [id](const auto& _s) { return _s && _s->ProfileID() == id; });
   // The object given is the one in the list; a copy with the same id stands for it.
   auto position = std::find(profileData_->begin(), profileData_->end(), _profileData);
   if (position == profileData_->end())
     position = std::find_if(profileData_->begin(), profileData_->end(),
-                            [id](const auto& p) { return p && p->ProfileID() == id; });
+                            [id](const auto& _p) { return _p && _p->ProfileID() == id; });
   profileData_->erase(position);
   if (wasActive && !profileData_->empty() && profileData_->back())
     profileData_->back()->MakeActive(true);
@@ -170,8 +170,8 @@ void Gamestate::RemoveNotifierData(const std::string& _day, bool _updateStateOnS
   const auto active = ActiveProfile();
   if (active && GetNotifierData(_day)) {
     const std::uint64_t id = active->ProfileID();
-    std::erase_if(*notifierData_, [&](const auto& s) {
-      return s && s->ProfileID() == id && s->DayCount() == _day;
+    std::erase_if(*notifierData_, [&](const auto& _s) {
+      return _s && _s->ProfileID() == id && _s->DayCount() == _day;
     });
     isDataUpdated = true;
   }

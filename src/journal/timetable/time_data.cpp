@@ -45,10 +45,10 @@ int TimeData::GetTimeEntryIndex(int _hours, int _minutes) const {
   return -1;
 }
 
-std::optional<TimeData> TimeData::LoadFromFile(const std::string& path, std::string* error) {
+std::optional<TimeData> TimeData::LoadFromFile(const std::string& _path, std::string* _error) {
   using namespace AssetReader;
   try {
-    const auto root = ReadFile(path);
+    const auto root = ReadFile(_path);
     const auto& entries = Array(root, "timeEntries", "");
     TimeData data;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -61,7 +61,7 @@ std::optional<TimeData> TimeData::LoadFromFile(const std::string& path, std::str
     }
     return data;
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (_error) *_error = e.what();
     return std::nullopt;
   }
 }

@@ -33,8 +33,8 @@ class TimeData {
   int GetTimeEntryIndex(const std::string& _timeInWords) const;
   int GetTimeEntryIndex(int _hours, int _minutes) const;
 
-  static std::optional<TimeData> LoadFromFile(const std::string& path,
-                                              std::string* error = nullptr);
+  static std::optional<TimeData> LoadFromFile(const std::string& _path,
+                                              std::string* _error = nullptr);
   // The shipped table; a broken file is logged and gives an empty table.
   static std::shared_ptr<const TimeData> LoadShipped();
 };

@@ -23,7 +23,7 @@
 namespace engine {
 
 namespace {
-constexpr const char* kAppFolder = "moodjournal";
+constexpr const char* APP_FOLDER = "moodjournal";
 
 struct Places {
   std::mutex mutex;
@@ -42,11 +42,11 @@ std::string Home() {
   return home && *home ? home : "/tmp";
 }
 
-std::string XdgDir(const char* variable, const char* fallbackUnderHome) {
-  const char* value = std::getenv(variable);
+std::string XdgDir(const char* _variable, const char* _fallbackUnderHome) {
+  const char* value = std::getenv(_variable);
   // Relative values are invalid in the XDG rules and are ignored.
-  if (value && value[0] == '/') return JoinPath(value, kAppFolder);
-  return JoinPath(JoinPath(Home(), fallbackUnderHome), kAppFolder);
+  if (value && value[0] == '/') return JoinPath(value, APP_FOLDER);
+  return JoinPath(JoinPath(Home(), _fallbackUnderHome), APP_FOLDER);
 }
 
 std::string ExecutableDir() {
@@ -68,24 +68,24 @@ std::string DefaultAssets() {
   return JoinPath(exeDir, "assets");
 }
 
-std::string Get(std::string Places::*member, std::string (*fallback)()) {
+std::string Get(std::string Places::*_member, std::string (*_fallback)()) {
   Places& p = places();
   std::lock_guard lock(p.mutex);
-  if ((p.*member).empty()) p.*member = fallback();
-  return p.*member;
+  if ((p.*_member).empty()) p.*_member = _fallback();
+  return p.*_member;
 }
-void Put(std::string Places::*member, std::string value) {
+void Put(std::string Places::*_member, std::string _value) {
   Places& p = places();
   std::lock_guard lock(p.mutex);
-  p.*member = std::move(value);
+  p.*_member = std::move(_value);
 }
 }  // namespace
 
-std::string JoinPath(const std::string& a, const std::string& b) {
-  if (a.empty()) return b;
-  if (b.empty()) return a;
-  if (a.back() == '/') return b.front() == '/' ? a + b.substr(1) : a + b;
-  return b.front() == '/' ? a + b : a + "/" + b;
+std::string JoinPath(const std::string& _a, const std::string& _b) {
+  if (_a.empty()) return _b;
+  if (_b.empty()) return _a;
+  if (_a.back() == '/') return _b.front() == '/' ? _a + _b.substr(1) : _a + _b;
+  return _b.front() == '/' ? _a + _b : _a + "/" + _b;
 }
 
 std::string Application::persistentDataPath() {
@@ -100,17 +100,17 @@ std::string Application::configPath() {
 std::string Application::temporaryCachePath() {
   return Get(&Places::cache, [] { return XdgDir("XDG_CACHE_HOME", ".cache"); });
 }
-void Application::SetPersistentDataPath(std::string path) {
-  Put(&Places::data, std::move(path));
+void Application::SetPersistentDataPath(std::string _path) {
+  Put(&Places::data, std::move(_path));
 }
-void Application::SetStreamingAssetsPath(std::string path) {
-  Put(&Places::assets, std::move(path));
+void Application::SetStreamingAssetsPath(std::string _path) {
+  Put(&Places::assets, std::move(_path));
 }
-void Application::SetConfigPath(std::string path) {
-  Put(&Places::config, std::move(path));
+void Application::SetConfigPath(std::string _path) {
+  Put(&Places::config, std::move(_path));
 }
-void Application::SetTemporaryCachePath(std::string path) {
-  Put(&Places::cache, std::move(path));
+void Application::SetTemporaryCachePath(std::string _path) {
+  Put(&Places::cache, std::move(_path));
 }
 
 std::string Application::productName() {
@@ -135,11 +135,11 @@ std::string Application::engineVersion() {
 bool Application::isPlaying() {
   return playing;
 }
-void Application::SetPlaying(bool value) {
-  playing = value;
+void Application::SetPlaying(bool _value) {
+  playing = _value;
 }
-void Application::Quit(int exitCode) {
-  exitCodeValue = exitCode;
+void Application::Quit(int _exitCode) {
+  exitCodeValue = _exitCode;
   quitRequested = true;
 }
 bool Application::isQuitRequested() {
@@ -153,19 +153,19 @@ void Application::ResetQuitRequest() {
   exitCodeValue = 0;
 }
 
-bool EnsureDirectory(const std::string& path) {
+bool EnsureDirectory(const std::string& _path) {
   std::error_code ec;
-  std::filesystem::create_directories(path, ec);
-  return std::filesystem::is_directory(path, ec);
+  std::filesystem::create_directories(_path, ec);
+  return std::filesystem::is_directory(_path, ec);
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+bool WriteFileAtomically(const std::string& _path, std::string_view _bytes, std::string* _error) {
   namespace fs = std::filesystem;
-  auto fail = [&](const std::string& what) {
-    if (error) *error = what + ": " + std::strerror(errno);
+  auto fail = [&](const std::string& _what) {
+    if (_error) *_error = _what + ": " + std::strerror(errno);
     return false;
   };
-  const fs::path target(path);
+  const fs::path target(_path);
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   static std::atomic<unsigned> counter{0};
   std::random_device rd;
@@ -176,8 +176,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return fail("cannot create " + tmp);
   size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+  while (written < _bytes.size()) {
+    const ssize_t n = ::write(fd, _bytes.data() + written, _bytes.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
       const int saved = errno;
@@ -199,11 +199,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     ::unlink(tmp.c_str());
     return fail("cannot close " + tmp);
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (::rename(tmp.c_str(), _path.c_str()) != 0) {
     const int saved = errno;
     ::unlink(tmp.c_str());
     errno = saved;
-    return fail("cannot replace " + path);
+    return fail("cannot replace " + _path);
   }
   // Make the rename itself durable.
   const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -214,19 +214,19 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+bool ReadWholeFile(const std::string& _path, std::string& _out, std::string* _error) {
+  std::ifstream in(_path, std::ios::binary);
   if (!in) {
-    if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
+    if (_error) *_error = "cannot open " + _path + ": " + std::strerror(errno);
     return false;
   }
   std::ostringstream ss;
   ss << in.rdbuf();
   if (in.bad()) {
-    if (error) *error = "cannot read " + path;
+    if (_error) *_error = "cannot read " + _path;
     return false;
   }
-  out = std::move(ss).str();
+  _out = std::move(ss).str();
   return true;
 }
 

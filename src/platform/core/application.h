@@ -18,10 +18,10 @@ class Application {
   // Scratch space: $XDG_CACHE_HOME/moodjournal.
   static std::string temporaryCachePath();
 
-  static void SetPersistentDataPath(std::string path);
-  static void SetStreamingAssetsPath(std::string path);
-  static void SetConfigPath(std::string path);
-  static void SetTemporaryCachePath(std::string path);
+  static void SetPersistentDataPath(std::string _path);
+  static void SetStreamingAssetsPath(std::string _path);
+  static void SetConfigPath(std::string _path);
+  static void SetTemporaryCachePath(std::string _path);
 
   static std::string productName();
   static std::string companyName();
@@ -32,21 +32,21 @@ class Application {
 
   static bool isPlaying();
   // Asks the player to quit after the current frame; the quit hooks run before the loop ends.
-  static void Quit(int exitCode = 0);
+  static void Quit(int _exitCode = 0);
   static bool isQuitRequested();
   static int exitCode();
 
   // Used by the player.
-  static void SetPlaying(bool playing);
+  static void SetPlaying(bool _playing);
   static void ResetQuitRequest();
 };
 
 // Creates a folder and its parents; true when it exists afterwards.
-bool EnsureDirectory(const std::string& path);
+bool EnsureDirectory(const std::string& _path);
 // Writes a file by a temporary file in the same folder, flushed and renamed over the target.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes,
-                         std::string* error = nullptr);
-bool ReadWholeFile(const std::string& path, std::string& out, std::string* error = nullptr);
-std::string JoinPath(const std::string& a, const std::string& b);
+bool WriteFileAtomically(const std::string& _path, std::string_view _bytes,
+                         std::string* _error = nullptr);
+bool ReadWholeFile(const std::string& _path, std::string& _out, std::string* _error = nullptr);
+std::string JoinPath(const std::string& _a, const std::string& _b);
 
 }  // namespace engine

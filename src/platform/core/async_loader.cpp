@@ -15,19 +15,19 @@ std::mutex mutex;
 std::condition_variable idle;
 int inFlight = 0;
 
-std::string PathFromUrl(const std::string& pathOrUrl) {
-  constexpr std::string_view kScheme = "file://";
-  if (pathOrUrl.rfind(kScheme, 0) == 0) return pathOrUrl.substr(kScheme.size());
-  return pathOrUrl;
+std::string PathFromUrl(const std::string& _pathOrUrl) {
+  constexpr std::string_view SCHEME = "file://";
+  if (_pathOrUrl.rfind(SCHEME, 0) == 0) return _pathOrUrl.substr(SCHEME.size());
+  return _pathOrUrl;
 }
 }  // namespace
 
-void AsyncLoader::ReadFile(const std::string& pathOrUrl, Callback callback) {
+void AsyncLoader::ReadFile(const std::string& _pathOrUrl, Callback _callback) {
   {
     std::lock_guard lock(mutex);
     ++inFlight;
   }
-  std::thread([path = PathFromUrl(pathOrUrl), callback = std::move(callback)]() mutable {
+  std::thread([path = PathFromUrl(_pathOrUrl), callback = std::move(_callback)]() mutable {
     std::string bytes, error;
     const bool ok = ReadWholeFile(path, bytes, &error);
     MainThread::Post([callback = std::move(callback), ok, bytes = std::move(bytes),

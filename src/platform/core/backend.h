@@ -14,21 +14,21 @@ class Backend {
   virtual ~Backend() = default;
   // Blocks until an event arrives, Wake() is called, or the timeout (seconds) passes; < 0 waits
   // forever.
-  virtual void WaitEvents(double timeoutSeconds) = 0;
+  virtual void WaitEvents(double _timeoutSeconds) = 0;
   // Thread-safe: ends a WaitEvents early.
   virtual void Wake() = 0;
   // Appends the events that arrived since the last call.
-  virtual void PollEvents(std::vector<PlatformEvent>& out) = 0;
+  virtual void PollEvents(std::vector<PlatformEvent>& _out) = 0;
 };
 
 // A backend without a window: no events of its own; the loop sleeps on a condition variable.
 class NullBackend final : public Backend {
  public:
-  void WaitEvents(double timeoutSeconds) override;
+  void WaitEvents(double _timeoutSeconds) override;
   void Wake() override;
-  void PollEvents(std::vector<PlatformEvent>& out) override;
+  void PollEvents(std::vector<PlatformEvent>& _out) override;
   // Lets a test or a script feed events as if they came from a window.
-  void Push(PlatformEvent event);
+  void Push(PlatformEvent _event);
 
  private:
   std::mutex mutex_;

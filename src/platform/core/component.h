@@ -26,21 +26,21 @@ class Component : public Object {
   std::string GetName() const override;
 
   bool enabled() const { return enabled_; }
-  void SetEnabled(bool value);
+  void SetEnabled(bool _value);
   bool isActiveAndEnabled() const;
 
   template <class T>
   T* GetComponent() const;
 
   // Runs the routine at once until its first wait; it then resumes from the player's frame loop.
-  RoutineHandle StartCoroutine(Routine routine, std::string name = {});
-  void StopCoroutine(const RoutineHandle& handle);
-  void StopCoroutine(std::string_view name);
+  RoutineHandle StartCoroutine(Routine _routine, std::string _name = {});
+  void StopCoroutine(const RoutineHandle& _handle);
+  void StopCoroutine(std::string_view _name);
   void StopAllCoroutines();
-  bool IsCoroutineRunning(std::string_view name) const;
+  bool IsCoroutineRunning(std::string_view _name) const;
 
   // Per-frame updates cost time every frame, so a component asks for them only while it needs them.
-  void SetWantsUpdate(bool value);
+  void SetWantsUpdate(bool _value);
   bool wantsUpdate() const { return wantsUpdate_; }
 
  protected:

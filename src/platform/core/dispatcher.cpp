@@ -19,12 +19,12 @@ Queue& queue() {
 }
 }  // namespace
 
-void MainThread::Post(std::function<void()> work) {
+void MainThread::Post(std::function<void()> _work) {
   Queue& q = queue();
   std::function<void()> waker;
   {
     std::lock_guard lock(q.mutex);
-    q.work.push_back(std::move(work));
+    q.work.push_back(std::move(_work));
     waker = q.waker;
   }
   if (waker) waker();
@@ -59,10 +59,10 @@ void MainThread::BindToCurrentThread() {
   q.mainThread = std::this_thread::get_id();
 }
 
-void MainThread::SetWaker(std::function<void()> waker) {
+void MainThread::SetWaker(std::function<void()> _waker) {
   Queue& q = queue();
   std::lock_guard lock(q.mutex);
-  q.waker = std::move(waker);
+  q.waker = std::move(_waker);
 }
 
 }  // namespace engine

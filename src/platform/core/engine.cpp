@@ -22,21 +22,21 @@ struct RoutineEntry {
 };
 
 namespace detail {
-void SetCurrent(RoutineEntry* entry, Routine::Handle h) {
-  if (entry) entry->current = h;
+void SetCurrent(RoutineEntry* _entry, Routine::Handle _h) {
+  if (_entry) _entry->current = _h;
 }
-bool FindSceneBuilder(const std::string& name, SceneBuilder& builder, int& index);
-void NotifySceneLoaded(Scene& scene);
+bool FindSceneBuilder(const std::string& _name, SceneBuilder& _builder, int& _index);
+void NotifySceneLoaded(Scene& _scene);
 }  // namespace detail
 
 namespace {
 Engine* current = nullptr;
-constexpr int kMaxStartPasses = 64;
+constexpr int MAX_START_PASSES = 64;
 }  // namespace
 
-Engine::Engine(std::unique_ptr<Clock> clock, std::unique_ptr<Backend> backend)
-    : clock_(clock ? std::move(clock) : std::make_unique<SteadyClock>()),
-      backend_(backend ? std::move(backend) : std::make_unique<NullBackend>()) {
+Engine::Engine(std::unique_ptr<Clock> _clock, std::unique_ptr<Backend> _backend)
+    : clock_(_clock ? std::move(_clock) : std::make_unique<SteadyClock>()),
+      backend_(_backend ? std::move(_backend) : std::make_unique<NullBackend>()) {
   if (current) throw Exception("Only one engine can run at a time.");
   current = this;
   time_.startClock = time_.lastFrameClock = clock_->Now();
@@ -66,8 +66,8 @@ bool Engine::HasCurrent() {
   return current != nullptr;
 }
 
-void Engine::SetBackend(std::unique_ptr<Backend> backend) {
-  backend_ = backend ? std::move(backend) : std::make_unique<NullBackend>();
+void Engine::SetBackend(std::unique_ptr<Backend> _backend) {
+  backend_ = _backend ? std::move(_backend) : std::make_unique<NullBackend>();
   MainThread::SetWaker([this] { backend_->Wake(); });
 }
 
@@ -116,15 +116,15 @@ void Engine::Frame() {
   for (FrameSystem* s : std::vector<FrameSystem*>(systems_)) s->Present();
 }
 
-void Engine::Step(double dt) {
-  if (auto* manual = manualClock()) manual->Advance(dt);
+void Engine::Step(double _dt) {
+  if (auto* manual = manualClock()) manual->Advance(_dt);
   Frame();
 }
 
-void Engine::StepFor(double total, double dt) {
-  if (dt <= 0) return;
-  const auto steps = static_cast<long>(std::ceil(total / dt - 1e-9));
-  for (long i = 0; i < steps; ++i) Step(dt);
+void Engine::StepFor(double _total, double _dt) {
+  if (_dt <= 0) return;
+  const auto steps = static_cast<long>(std::ceil(_total / _dt - 1e-9));
+  for (long i = 0; i < steps; ++i) Step(_dt);
 }
 
 int Engine::Run() {
@@ -139,8 +139,8 @@ int Engine::Run() {
   return Application::exitCode();
 }
 
-void Engine::QuitAfter(double seconds) {
-  quitAtClock_ = seconds < 0 ? -1 : clock_->Now() + seconds;
+void Engine::QuitAfter(double _seconds) {
+  quitAtClock_ = _seconds < 0 ? -1 : clock_->Now() + _seconds;
   backend_->Wake();
 }
 
@@ -148,7 +148,7 @@ double Engine::SecondsUntilDue() const {
   if (Application::isQuitRequested()) return 0;
   const double now = clock_->Now();
   const double nextFrame = time_.lastFrameClock + 1.0 / targetFrameRate_;
-  auto paced = [&](double at) { return std::max(0.0, std::max(at, nextFrame) - now); };
+  auto paced = [&](double _at) { return std::max(0.0, std::max(_at, nextFrame) - now); };
 
   bool busy = !pendingStarts_.empty() || !sceneLoads_.empty() || !operations_.empty() ||
               !pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty() ||
@@ -186,41 +186,41 @@ double Engine::SecondsUntilDue() const {
   return paced(earliest);
 }
 
-void Engine::HandleEvent(const PlatformEvent& event) {
-  switch (event.type) {
+void Engine::HandleEvent(const PlatformEvent& _event) {
+  switch (_event.type) {
     case PlatformEvent::Type::Quit:
       Application::Quit(0);
       break;
     case PlatformEvent::Type::Pause:
-      SendApplicationPause(event.flag);
+      SendApplicationPause(_event.flag);
       break;
     case PlatformEvent::Type::Focus:
-      SendApplicationFocus(event.flag);
+      SendApplicationFocus(_event.flag);
       break;
     default:
       break;
   }
-  for (FrameSystem* s : std::vector<FrameSystem*>(systems_)) s->OnEvent(event);
+  for (FrameSystem* s : std::vector<FrameSystem*>(systems_)) s->OnEvent(_event);
 }
 
 namespace {
-std::vector<Ref<Component>> LiveComponents(const std::vector<Scene*>& scenes) {
+std::vector<Ref<Component>> LiveComponents(const std::vector<Scene*>& _scenes) {
   std::vector<Ref<Component>> out;
-  for (Scene* scene : scenes)
+  for (Scene* scene : _scenes)
     for (GameObject* root : scene->GetRootGameObjects())
       for (Component* c : root->GetComponentsInChildren<Component>(true)) out.emplace_back(c);
   return out;
 }
 }  // namespace
 
-void Engine::SendApplicationPause(bool paused) {
+void Engine::SendApplicationPause(bool _paused) {
   for (auto& ref : LiveComponents(loadedScenes()))
-    if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+    if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->OnApplicationPause(_paused);
 }
 
-void Engine::SendApplicationFocus(bool focused) {
+void Engine::SendApplicationFocus(bool _focused) {
   for (auto& ref : LiveComponents(loadedScenes()))
-    if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->OnApplicationFocus(focused);
+    if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->OnApplicationFocus(_focused);
 }
 
 void Engine::Shutdown() {
@@ -248,23 +248,23 @@ void Engine::DestroyAllScenes() {
   pendingDestroyComponents_.clear();
 }
 
-void Engine::AddSystem(FrameSystem* system) {
-  if (std::find(systems_.begin(), systems_.end(), system) == systems_.end())
-    systems_.push_back(system);
+void Engine::AddSystem(FrameSystem* _system) {
+  if (std::find(systems_.begin(), systems_.end(), _system) == systems_.end())
+    systems_.push_back(_system);
 }
 
-void Engine::RemoveSystem(FrameSystem* system) {
-  std::erase(systems_, system);
+void Engine::RemoveSystem(FrameSystem* _system) {
+  std::erase(systems_, _system);
 }
 
 // ---- starts, updates, destruction ----
 
-void Engine::QueueStart(Component* component) {
-  pendingStarts_.emplace_back(component);
+void Engine::QueueStart(Component* _component) {
+  pendingStarts_.emplace_back(_component);
 }
 
 void Engine::RunStarts() {
-  for (int pass = 0; pass < kMaxStartPasses && !pendingStarts_.empty(); ++pass) {
+  for (int pass = 0; pass < MAX_START_PASSES && !pendingStarts_.empty(); ++pass) {
     auto batch = std::move(pendingStarts_);
     pendingStarts_.clear();
     for (auto& ref : batch)
@@ -272,11 +272,11 @@ void Engine::RunStarts() {
   }
 }
 
-void Engine::SetWantsUpdate(Component* component, bool wants) {
-  if (!wants) return;  // dropped lazily by RunUpdates
+void Engine::SetWantsUpdate(Component* _component, bool _wants) {
+  if (!_wants) return;  // dropped lazily by RunUpdates
   for (auto& ref : updaters_)
-    if (ref.get() == component) return;
-  updaters_.emplace_back(component);
+    if (ref.get() == _component) return;
+  updaters_.emplace_back(_component);
 }
 
 void Engine::RunUpdates() {
@@ -285,30 +285,30 @@ void Engine::RunUpdates() {
     Component* c = updaters_[i].get();
     if (c && c->wantsUpdate_ && c->started_ && c->isActiveAndEnabled()) c->Update();
   }
-  std::erase_if(updaters_, [](const Ref<Component>& r) {
-    const Component* c = r.get();
+  std::erase_if(updaters_, [](const Ref<Component>& _r) {
+    const Component* c = _r.get();
     return !c || !c->wantsUpdate_;
   });
 }
 
-void Engine::QueueDestroy(GameObject* object) {
-  pendingDestroyObjects_.push_back(object);
+void Engine::QueueDestroy(GameObject* _object) {
+  pendingDestroyObjects_.push_back(_object);
 }
 
-void Engine::QueueDestroy(Component* component) {
-  pendingDestroyComponents_.push_back(component);
+void Engine::QueueDestroy(Component* _component) {
+  pendingDestroyComponents_.push_back(_component);
 }
 
 void Engine::ProcessDestroys() {
-  for (int pass = 0; pass < kMaxStartPasses; ++pass) {
+  for (int pass = 0; pass < MAX_START_PASSES; ++pass) {
     if (pendingDestroyObjects_.empty() && pendingDestroyComponents_.empty()) return;
     auto objects = std::move(pendingDestroyObjects_);
     auto components = std::move(pendingDestroyComponents_);
     pendingDestroyObjects_.clear();
     pendingDestroyComponents_.clear();
 
-    auto coveredByAncestor = [](const GameObject* o) {
-      for (const GameObject* p = o->parent(); p; p = p->parent())
+    auto coveredByAncestor = [](const GameObject* _o) {
+      for (const GameObject* p = _o->parent(); p; p = p->parent())
         if (p->isPendingDestroy()) return true;
       return false;
     };
@@ -326,7 +326,7 @@ void Engine::ProcessDestroys() {
       c->MarkDestroyed();
       GameObject* owner = c->gameObject();
       auto& list = owner->components_;
-      auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+      auto it = std::find_if(list.begin(), list.end(), [&](auto& _p) { return _p.get() == c; });
       if (it != list.end()) {
         std::unique_ptr<Component> owned = std::move(*it);
         list.erase(it);
@@ -342,13 +342,13 @@ void Engine::ProcessDestroys() {
 
 // ---- scenes ----
 
-void Engine::QueueSceneLoad(const std::string& name, std::shared_ptr<AsyncOperation> op) {
-  sceneLoads_.push_back({name, std::move(op)});
+void Engine::QueueSceneLoad(const std::string& _name, std::shared_ptr<AsyncOperation> _op) {
+  sceneLoads_.push_back({_name, std::move(_op)});
   backend_->Wake();
 }
 
-void Engine::QueueOperation(std::shared_ptr<AsyncOperation> op) {
-  operations_.push_back(std::move(op));
+void Engine::QueueOperation(std::shared_ptr<AsyncOperation> _op) {
+  operations_.push_back(std::move(_op));
   backend_->Wake();
 }
 
@@ -361,20 +361,20 @@ void Engine::RunSceneLoads() {
   }
 }
 
-bool Engine::LoadSceneNow(const std::string& name) {
+bool Engine::LoadSceneNow(const std::string& _name) {
   SceneBuilder builder;
   int index = -1;
-  if (!detail::FindSceneBuilder(name, builder, index)) {
-    Debug::LogError("Scene '" + name +
+  if (!detail::FindSceneBuilder(_name, builder, index)) {
+    Debug::LogError("Scene '" + _name +
                     "' couldn't be loaded: no scene of that name is registered.");
     return false;
   }
   std::unique_ptr<Scene> old = std::move(activeScene_);
-  activeScene_ = std::make_unique<Scene>(name, index);
+  activeScene_ = std::make_unique<Scene>(_name, index);
   if (old) {
     for (GameObject* root : old->GetRootGameObjects()) root->Teardown();
     for (auto& root : old->roots_) root->MarkSubtreeDestroyed();
-    std::erase_if(pendingDestroyObjects_, [&](GameObject* o) { return o->scene() == old.get(); });
+    std::erase_if(pendingDestroyObjects_, [&](GameObject* _o) { return _o->scene() == old.get(); });
     old->loaded_ = false;
     old.reset();
   }
@@ -385,13 +385,13 @@ bool Engine::LoadSceneNow(const std::string& name) {
 
 // ---- routines ----
 
-RoutineHandle Engine::StartRoutine(Component* owner, Routine routine, std::string name) {
-  if (!routine.valid()) return {};
+RoutineHandle Engine::StartRoutine(Component* _owner, Routine _routine, std::string _name) {
+  if (!_routine.valid()) return {};
   auto entry = std::make_unique<RoutineEntry>();
   entry->id = nextRoutineId_++;
-  entry->owner = owner;
-  entry->name = std::move(name);
-  entry->root = std::move(routine);
+  entry->owner = _owner;
+  entry->name = std::move(_name);
+  entry->root = std::move(_routine);
   entry->current = entry->root.handle();
   entry->root.handle().promise().entry = entry.get();
   RoutineEntry* raw = entry.get();
@@ -400,18 +400,18 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine, std::strin
   return {raw->id};
 }
 
-void Engine::ResumeEntry(RoutineEntry& entry) {
-  entry.running = true;
-  entry.current.resume();
-  entry.running = false;
-  if (entry.root.done()) {
-    entry.stopped = true;
-    if (auto ex = entry.root.handle().promise().exception) Debug::LogException(ex);
+void Engine::ResumeEntry(RoutineEntry& _entry) {
+  _entry.running = true;
+  _entry.current.resume();
+  _entry.running = false;
+  if (_entry.root.done()) {
+    _entry.stopped = true;
+    if (auto ex = _entry.root.handle().promise().exception) Debug::LogException(ex);
   }
 }
 
-void Engine::TickRoutines(bool endOfFrame) {
-  endOfFramePhase_ = endOfFrame;
+void Engine::TickRoutines(bool _endOfFrame) {
+  endOfFramePhase_ = _endOfFrame;
   const std::int64_t frame = time_.frameCount;
   const double realtime = Time::realtimeSinceStartup();
   const size_t n = routines_.size();
@@ -423,22 +423,22 @@ void Engine::TickRoutines(bool endOfFrame) {
     try {
       switch (p.kind) {
         case Routine::WaitKind::NextFrame:
-          ready = !endOfFrame && frame > p.frame;
+          ready = !_endOfFrame && frame > p.frame;
           break;
         case Routine::WaitKind::Seconds:
-          ready = !endOfFrame && frame > p.frame && time_.time >= p.resumeAt;
+          ready = !_endOfFrame && frame > p.frame && time_.time >= p.resumeAt;
           break;
         case Routine::WaitKind::Realtime:
-          ready = !endOfFrame && frame > p.frame && realtime >= p.resumeAt;
+          ready = !_endOfFrame && frame > p.frame && realtime >= p.resumeAt;
           break;
         case Routine::WaitKind::EndOfFrame:
-          ready = endOfFrame && frame > p.frame;
+          ready = _endOfFrame && frame > p.frame;
           break;
         case Routine::WaitKind::Until:
-          ready = !endOfFrame && frame > p.frame && p.predicate && p.predicate();
+          ready = !_endOfFrame && frame > p.frame && p.predicate && p.predicate();
           break;
         case Routine::WaitKind::While:
-          ready = !endOfFrame && frame > p.frame && !(p.predicate && p.predicate());
+          ready = !_endOfFrame && frame > p.frame && !(p.predicate && p.predicate());
           break;
         default:
           break;
@@ -449,28 +449,28 @@ void Engine::TickRoutines(bool endOfFrame) {
     }
     if (ready) ResumeEntry(e);
   }
-  std::erase_if(routines_, [](const auto& e) { return e->stopped && !e->running; });
+  std::erase_if(routines_, [](const auto& _e) { return _e->stopped && !_e->running; });
   endOfFramePhase_ = false;
 }
 
-void Engine::StopRoutine(std::uint64_t id) {
+void Engine::StopRoutine(std::uint64_t _id) {
   for (auto& e : routines_)
-    if (e->id == id) e->stopped = true;
+    if (e->id == _id) e->stopped = true;
 }
 
-void Engine::StopRoutines(const Component* owner) {
+void Engine::StopRoutines(const Component* _owner) {
   for (auto& e : routines_)
-    if (e->owner == owner) e->stopped = true;
+    if (e->owner == _owner) e->stopped = true;
 }
 
-void Engine::StopRoutines(const Component* owner, std::string_view name) {
+void Engine::StopRoutines(const Component* _owner, std::string_view _name) {
   for (auto& e : routines_)
-    if (e->owner == owner && e->name == name) e->stopped = true;
+    if (e->owner == _owner && e->name == _name) e->stopped = true;
 }
 
-bool Engine::IsRoutineRunning(const Component* owner, std::string_view name) const {
+bool Engine::IsRoutineRunning(const Component* _owner, std::string_view _name) const {
   for (const auto& e : routines_)
-    if (e->owner == owner && e->name == name && !e->stopped) return true;
+    if (e->owner == _owner && e->name == _name && !e->stopped) return true;
   return false;
 }
 
@@ -504,8 +504,8 @@ double Time::unscaledDeltaTime() {
 double Time::timeScale() {
   return State() ? State()->timeScale : 1;
 }
-void Time::SetTimeScale(double scale) {
-  if (Engine::HasCurrent()) Engine::Current().timeState().timeScale = std::max(0.0, scale);
+void Time::SetTimeScale(double _scale) {
+  if (Engine::HasCurrent()) Engine::Current().timeState().timeScale = std::max(0.0, _scale);
 }
 std::int64_t Time::frameCount() {
   return State() ? State()->frameCount : 0;

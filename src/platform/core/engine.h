@@ -35,8 +35,8 @@ struct RoutineEntry;
 // time; tests make their own with a ManualClock and step it.
 class Engine {
  public:
-  explicit Engine(std::unique_ptr<Clock> clock = nullptr,
-                  std::unique_ptr<Backend> backend = nullptr);
+  explicit Engine(std::unique_ptr<Clock> _clock = nullptr,
+                  std::unique_ptr<Backend> _backend = nullptr);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -48,30 +48,30 @@ class Engine {
   // The manual clock when the engine was made with one, else null.
   ManualClock* manualClock() { return dynamic_cast<ManualClock*>(clock_.get()); }
   Backend& backend() { return *backend_; }
-  void SetBackend(std::unique_ptr<Backend> backend);
+  void SetBackend(std::unique_ptr<Backend> _backend);
 
   // One frame at the clock's current time.
   void Frame();
   // Advances a manual clock by dt and runs one frame (tests).
-  void Step(double dt);
+  void Step(double _dt);
   // Steps frames of dt until total seconds have passed.
-  void StepFor(double total, double dt);
+  void StepFor(double _total, double _dt);
   // Runs frames until Application::Quit; blocks between frames while nothing is due. Returns the
   // exit code. The quit hooks run and the scenes are torn down before it returns.
   int Run();
   // OnApplicationQuit for every live component, then tears the scenes down (Run calls this).
   void Shutdown();
   // Broadcasts pause/resume and focus to every active component.
-  void SendApplicationPause(bool paused);
-  void SendApplicationFocus(bool focused);
+  void SendApplicationPause(bool _paused);
+  void SendApplicationFocus(bool _focused);
 
-  void AddSystem(FrameSystem* system);
-  void RemoveSystem(FrameSystem* system);
+  void AddSystem(FrameSystem* _system);
+  void RemoveSystem(FrameSystem* _system);
 
   double targetFrameRate() const { return targetFrameRate_; }
-  void SetTargetFrameRate(double fps) { targetFrameRate_ = fps > 0 ? fps : 60; }
+  void SetTargetFrameRate(double _fps) { targetFrameRate_ = _fps > 0 ? _fps : 60; }
   // Quit by itself after this much real time (seconds from now); < 0 cancels.
-  void QuitAfter(double seconds);
+  void QuitAfter(double _seconds);
 
   // Seconds until the next frame is due, < 0 when nothing is due (the loop may block).
   double SecondsUntilDue() const;
@@ -86,30 +86,30 @@ class Engine {
   Scene& activeScene() { return *activeScene_; }
   Scene& keptScene() { return *keptScene_; }
   std::vector<Scene*> loadedScenes();
-  void QueueStart(Component* component);
-  void QueueDestroy(GameObject* object);
-  void QueueDestroy(Component* component);
-  void SetWantsUpdate(Component* component, bool wants);
+  void QueueStart(Component* _component);
+  void QueueDestroy(GameObject* _object);
+  void QueueDestroy(Component* _component);
+  void SetWantsUpdate(Component* _component, bool _wants);
   void ProcessDestroys();
-  void QueueSceneLoad(const std::string& name, std::shared_ptr<AsyncOperation> op);
-  bool LoadSceneNow(const std::string& name);
-  void QueueOperation(std::shared_ptr<AsyncOperation> op);  // completes next frame
+  void QueueSceneLoad(const std::string& _name, std::shared_ptr<AsyncOperation> _op);
+  bool LoadSceneNow(const std::string& _name);
+  void QueueOperation(std::shared_ptr<AsyncOperation> _op);  // completes next frame
 
-  RoutineHandle StartRoutine(Component* owner, Routine routine, std::string name);
-  void StopRoutine(std::uint64_t id);
-  void StopRoutines(const Component* owner);
-  void StopRoutines(const Component* owner, std::string_view name);
-  bool IsRoutineRunning(const Component* owner, std::string_view name) const;
+  RoutineHandle StartRoutine(Component* _owner, Routine _routine, std::string _name);
+  void StopRoutine(std::uint64_t _id);
+  void StopRoutines(const Component* _owner);
+  void StopRoutines(const Component* _owner, std::string_view _name);
+  bool IsRoutineRunning(const Component* _owner, std::string_view _name) const;
   size_t RoutineCount() const;
   bool inFramePhaseEndOfFrame() const { return endOfFramePhase_; }
 
  private:
   void RunStarts();
   void RunUpdates();
-  void TickRoutines(bool endOfFrame);
-  void ResumeEntry(RoutineEntry& entry);
+  void TickRoutines(bool _endOfFrame);
+  void ResumeEntry(RoutineEntry& _entry);
   void RunSceneLoads();
-  void HandleEvent(const PlatformEvent& event);
+  void HandleEvent(const PlatformEvent& _event);
   void DestroyAllScenes();
 
   std::unique_ptr<Clock> clock_;

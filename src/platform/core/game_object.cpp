@@ -17,7 +17,7 @@ unsigned GameObject::HierarchyVersion() {
   return hierarchyVersion;
 }
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+GameObject::GameObject(std::string _name) : name_(std::move(_name)) {}
 
 GameObject::~GameObject() {
   // Children and components go first, while this object is still whole.
@@ -25,13 +25,13 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
-GameObject* GameObject::Create(std::string name, GameObject* parent) {
-  std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
+GameObject* GameObject::Create(std::string _name, GameObject* _parent) {
+  std::unique_ptr<GameObject> owned(new GameObject(std::move(_name)));
   GameObject* raw = owned.get();
   ++hierarchyVersion;
-  if (parent) {
-    raw->parent_ = parent;
-    parent->children_.push_back(std::move(owned));
+  if (_parent) {
+    raw->parent_ = _parent;
+    _parent->children_.push_back(std::move(owned));
   } else {
     Scene& scene = Engine::Current().activeScene();
     raw->scene_ = &scene;
@@ -46,13 +46,13 @@ bool GameObject::activeInHierarchy() const {
   return true;
 }
 
-void GameObject::SetActive(bool value) {
-  if (activeSelf_ == value) return;
+void GameObject::SetActive(bool _value) {
+  if (activeSelf_ == _value) return;
   const bool parentActive = !parent_ || parent_->activeInHierarchy();
-  activeSelf_ = value;
+  activeSelf_ = _value;
   ++hierarchyVersion;
   if (!parentActive) return;
-  if (value)
+  if (_value)
     Activate();
   else
     Deactivate();
@@ -95,11 +95,11 @@ Scene* GameObject::scene() const {
 
 std::unique_ptr<GameObject> GameObject::Detach() {
   std::unique_ptr<GameObject> self;
-  auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == this; });
-    if (it != list.end()) {
+  auto take = [&](std::vector<std::unique_ptr<GameObject>>& _list) {
+    auto it = std::find_if(_list.begin(), _list.end(), [&](auto& _p) { return _p.get() == this; });
+    if (it != _list.end()) {
       self = std::move(*it);
-      list.erase(it);
+      _list.erase(it);
     }
   };
   if (parent_)
@@ -112,24 +112,24 @@ std::unique_ptr<GameObject> GameObject::Detach() {
   return self;
 }
 
-void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
-  if (newParent == parent_) return;
-  for (GameObject* o = newParent; o; o = o->parent_)
+void GameObject::SetParent(GameObject* _newParent, bool _worldPositionStays) {
+  if (_newParent == parent_) return;
+  for (GameObject* o = _newParent; o; o = o->parent_)
     if (o == this) return;  // would make a cycle
   const Vector2 worldPivot = rect_.WorldOrigin();
   const bool wasActive = activeInHierarchy();
   Scene* homeScene = scene();
   std::unique_ptr<GameObject> self = Detach();
   if (!self) return;
-  if (newParent) {
-    parent_ = newParent;
-    newParent->children_.push_back(std::move(self));
+  if (_newParent) {
+    parent_ = _newParent;
+    _newParent->children_.push_back(std::move(self));
   } else {
     Scene* target = homeScene ? homeScene : &Engine::Current().activeScene();
     scene_ = target;
     target->roots_.push_back(std::move(self));
   }
-  if (worldPositionStays) {
+  if (_worldPositionStays) {
     const Vector2 parentOrigin = parent_ ? parent_->rect_.LocalToWorld({0, 0}) : Vector2{};
     const Vector2 parentScale = parent_ ? parent_->rect_.WorldScale() : Vector2{1, 1};
     const Vector2 local{parentScale.x != 0 ? (worldPivot.x - parentOrigin.x) / parentScale.x : 0,
@@ -149,15 +149,15 @@ int GameObject::GetSiblingIndex() const {
   return 0;
 }
 
-void GameObject::SetSiblingIndex(int index) {
+void GameObject::SetSiblingIndex(int _index) {
   auto* list = parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
   if (!list) return;
   const int current = GetSiblingIndex();
-  index = std::clamp(index, 0, static_cast<int>(list->size()) - 1);
-  if (index == current) return;
+  _index = std::clamp(_index, 0, static_cast<int>(list->size()) - 1);
+  if (_index == current) return;
   auto owned = std::move((*list)[current]);
   list->erase(list->begin() + current);
-  list->insert(list->begin() + index, std::move(owned));
+  list->insert(list->begin() + _index, std::move(owned));
   ++hierarchyVersion;
   NotifyTransformChanged();
 }
@@ -167,11 +167,11 @@ void GameObject::SetAsLastSibling() {
   if (list) SetSiblingIndex(static_cast<int>(list->size()) - 1);
 }
 
-GameObject* GameObject::FindChild(std::string_view path) const {
+GameObject* GameObject::FindChild(std::string_view _path) const {
   const GameObject* node = this;
-  while (!path.empty()) {
-    const size_t slash = path.find('/');
-    const std::string_view part = path.substr(0, slash);
+  while (!_path.empty()) {
+    const size_t slash = _path.find('/');
+    const std::string_view part = _path.substr(0, slash);
     const GameObject* next = nullptr;
     for (const auto& child : node->children_)
       if (child->name_ == part && !child->pendingDestroy_) {
@@ -180,7 +180,7 @@ GameObject* GameObject::FindChild(std::string_view path) const {
       }
     if (!next) return nullptr;
     node = next;
-    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    _path = slash == std::string_view::npos ? std::string_view{} : _path.substr(slash + 1);
   }
   return const_cast<GameObject*>(node);
 }
@@ -189,44 +189,44 @@ std::string GameObject::Path() const {
   return parent_ ? parent_->Path() + "/" + name_ : name_;
 }
 
-bool GameObject::IsChildOf(const GameObject* ancestor) const {
+bool GameObject::IsChildOf(const GameObject* _ancestor) const {
   for (const GameObject* o = parent_; o; o = o->parent_)
-    if (o == ancestor) return true;
+    if (o == _ancestor) return true;
   return false;
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> component) {
-  Component* raw = component.get();
+void GameObject::AttachComponent(std::unique_ptr<Component> _component) {
+  Component* raw = _component.get();
   raw->gameObject_ = this;
-  components_.push_back(std::move(component));
+  components_.push_back(std::move(_component));
   if (activeInHierarchy() && !pendingDestroy_) {
     raw->RunAwake();
     if (raw->enabled_ && activeInHierarchy() && !raw->destroyed_) raw->RunEnable();
   }
 }
 
-bool GameObject::IsPendingDestroy(const Component* c) {
-  return c->pendingDestroy_ || c->destroyed_;
+bool GameObject::IsPendingDestroy(const Component* _c) {
+  return _c->pendingDestroy_ || _c->destroyed_;
 }
 
-void GameObject::Destroy(GameObject* object) {
-  if (!object || object->pendingDestroy_) return;
-  object->pendingDestroy_ = true;
-  Engine::Current().QueueDestroy(object);
+void GameObject::Destroy(GameObject* _object) {
+  if (!_object || _object->pendingDestroy_) return;
+  _object->pendingDestroy_ = true;
+  Engine::Current().QueueDestroy(_object);
 }
 
-void GameObject::Destroy(Component* component) {
-  if (!component || component->pendingDestroy_ || component->destroyed_) return;
-  component->pendingDestroy_ = true;
-  Engine::Current().QueueDestroy(component);
+void GameObject::Destroy(Component* _component) {
+  if (!_component || _component->pendingDestroy_ || _component->destroyed_) return;
+  _component->pendingDestroy_ = true;
+  Engine::Current().QueueDestroy(_component);
 }
 
-void GameObject::DestroyImmediate(GameObject* object) {
-  if (!object) return;
-  object->pendingDestroy_ = true;
-  object->Teardown();
-  std::unique_ptr<GameObject> owned = object->Detach();
-  object->MarkSubtreeDestroyed();
+void GameObject::DestroyImmediate(GameObject* _object) {
+  if (!_object) return;
+  _object->pendingDestroy_ = true;
+  _object->Teardown();
+  std::unique_ptr<GameObject> owned = _object->Detach();
+  _object->MarkSubtreeDestroyed();
   owned.reset();
 }
 
@@ -244,9 +244,9 @@ void GameObject::MarkSubtreeDestroyed() {
   for (auto& child : children_) child->MarkSubtreeDestroyed();
 }
 
-void GameObject::DontDestroyOnLoad(GameObject* object) {
-  if (!object) return;
-  GameObject* root = object;
+void GameObject::DontDestroyOnLoad(GameObject* _object) {
+  if (!_object) return;
+  GameObject* root = _object;
   while (root->parent_) root = root->parent_;
   Scene& kept = Engine::Current().keptScene();
   if (root->scene_ == &kept) return;
@@ -281,12 +281,12 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
 }
 
-void Component::SetEnabled(bool value) {
-  if (enabled_ == value) return;
-  enabled_ = value;
+void Component::SetEnabled(bool _value) {
+  if (enabled_ == _value) return;
+  enabled_ = _value;
   ++hierarchyVersion;
   if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyed_) return;
-  if (value) {
+  if (_value) {
     RunAwake();
     RunEnable();
   } else {
@@ -331,35 +331,35 @@ void Component::RunDestroy() {
   }
 }
 
-void Component::SetWantsUpdate(bool value) {
-  if (wantsUpdate_ == value) return;
-  wantsUpdate_ = value;
-  if (Engine::HasCurrent()) Engine::Current().SetWantsUpdate(this, value);
+void Component::SetWantsUpdate(bool _value) {
+  if (wantsUpdate_ == _value) return;
+  wantsUpdate_ = _value;
+  if (Engine::HasCurrent()) Engine::Current().SetWantsUpdate(this, _value);
 }
 
-RoutineHandle Component::StartCoroutine(Routine routine, std::string name) {
+RoutineHandle Component::StartCoroutine(Routine _routine, std::string _name) {
   if (!isActiveAndEnabled()) {
-    Debug::LogWarning("Routine '" + name + "' could not start: " + ToString() +
+    Debug::LogWarning("Routine '" + _name + "' could not start: " + ToString() +
                       " is inactive or disabled.");
     return {};
   }
-  return Engine::Current().StartRoutine(this, std::move(routine), std::move(name));
+  return Engine::Current().StartRoutine(this, std::move(_routine), std::move(_name));
 }
 
-void Component::StopCoroutine(const RoutineHandle& handle) {
-  if (handle.valid()) Engine::Current().StopRoutine(handle.id);
+void Component::StopCoroutine(const RoutineHandle& _handle) {
+  if (_handle.valid()) Engine::Current().StopRoutine(_handle.id);
 }
 
-void Component::StopCoroutine(std::string_view name) {
-  Engine::Current().StopRoutines(this, name);
+void Component::StopCoroutine(std::string_view _name) {
+  Engine::Current().StopRoutines(this, _name);
 }
 
 void Component::StopAllCoroutines() {
   Engine::Current().StopRoutines(this);
 }
 
-bool Component::IsCoroutineRunning(std::string_view name) const {
-  return Engine::Current().IsRoutineRunning(this, name);
+bool Component::IsCoroutineRunning(std::string_view _name) const {
+  return Engine::Current().IsRoutineRunning(this, _name);
 }
 
 }  // namespace engine

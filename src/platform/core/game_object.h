@@ -19,33 +19,33 @@ class Scene;
 class GameObject final : public Object {
  public:
   // Creates an object under parent, or as a root of the active scene when parent is null.
-  static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
+  static GameObject* Create(std::string _name = "GameObject", GameObject* _parent = nullptr);
   ~GameObject() override;
 
   const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string _name) { name_ = std::move(_name); }
   std::string GetName() const override { return name_; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
-  void SetActive(bool value);
+  void SetActive(bool _value);
 
   GameObject* parent() const { return parent_; }
   // Moves the object under another parent (null: a root of its scene). With worldPositionStays the
   // object keeps its place on the canvas; without, it keeps its local placement.
-  void SetParent(GameObject* newParent, bool worldPositionStays = false);
+  void SetParent(GameObject* _newParent, bool _worldPositionStays = false);
   size_t childCount() const { return children_.size(); }
-  GameObject* GetChild(size_t index) const { return children_.at(index).get(); }
+  GameObject* GetChild(size_t _index) const { return children_.at(_index).get(); }
   std::vector<GameObject*> children() const;
   int GetSiblingIndex() const;
-  void SetSiblingIndex(int index);
+  void SetSiblingIndex(int _index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   void SetAsLastSibling();
   // A descendant by relative path "a/b/c", inactive ones included; null when missing.
-  GameObject* FindChild(std::string_view path) const;
+  GameObject* FindChild(std::string_view _path) const;
   // The path from the scene root, "Canvas/MainMenu/Button".
   std::string Path() const;
-  bool IsChildOf(const GameObject* ancestor) const;
+  bool IsChildOf(const GameObject* _ancestor) const;
 
   RectTransform& rect() { return rect_; }
   const RectTransform& rect() const { return rect_; }
@@ -53,8 +53,8 @@ class GameObject final : public Object {
   Scene* scene() const;
 
   template <class T, class... Args>
-  T* AddComponent(Args&&... args) {
-    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+  T* AddComponent(Args&&... _args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(_args)...);
     T* raw = owned.get();
     AttachComponent(std::move(owned));
     return raw;
@@ -73,17 +73,17 @@ class GameObject final : public Object {
     return out;
   }
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy()) return nullptr;
+  T* GetComponentInChildren(bool _includeInactive = false) const {
+    if (!_includeInactive && !activeInHierarchy()) return nullptr;
     if (auto* own = GetComponent<T>()) return own;
     for (const auto& child : children_)
-      if (auto* found = child->GetComponentInChildren<T>(includeInactive)) return found;
+      if (auto* found = child->GetComponentInChildren<T>(_includeInactive)) return found;
     return nullptr;
   }
   template <class T>
-  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+  std::vector<T*> GetComponentsInChildren(bool _includeInactive = false) const {
     std::vector<T*> out;
-    CollectInChildren<T>(out, includeInactive);
+    CollectInChildren<T>(out, _includeInactive);
     return out;
   }
   template <class T>
@@ -95,14 +95,14 @@ class GameObject final : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // Removal happens at the end of the current frame (OnDisable, then OnDestroy, then the memory).
-  static void Destroy(GameObject* object);
-  static void Destroy(Component* component);
+  static void Destroy(GameObject* _object);
+  static void Destroy(Component* _component);
   // Removal now; only for objects that no hook of theirs is running in.
-  static void DestroyImmediate(GameObject* object);
+  static void DestroyImmediate(GameObject* _object);
   bool isPendingDestroy() const { return pendingDestroy_; }
 
   // Kept alive when the active scene is replaced.
-  static void DontDestroyOnLoad(GameObject* object);
+  static void DontDestroyOnLoad(GameObject* _object);
 
   // Called by RectTransform; tells listeners (layout, drawing) that placement changed.
   void NotifyTransformChanged();
@@ -113,15 +113,15 @@ class GameObject final : public Object {
   friend class Scene;
   friend class Engine;
   friend class Component;
-  explicit GameObject(std::string name);
+  explicit GameObject(std::string _name);
 
-  void AttachComponent(std::unique_ptr<Component> component);
-  static bool IsPendingDestroy(const Component* c);
+  void AttachComponent(std::unique_ptr<Component> _component);
+  static bool IsPendingDestroy(const Component* _c);
   template <class T>
-  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy()) return;
-    for (auto* t : GetComponents<T>()) out.push_back(t);
-    for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
+  void CollectInChildren(std::vector<T*>& _out, bool _includeInactive) const {
+    if (!_includeInactive && !activeInHierarchy()) return;
+    for (auto* t : GetComponents<T>()) _out.push_back(t);
+    for (const auto& child : children_) child->CollectInChildren<T>(_out, _includeInactive);
   }
   void Activate();    // hooks for a subtree that became active in the hierarchy
   void Deactivate();  // hooks for a subtree that became inactive

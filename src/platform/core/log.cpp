@@ -28,9 +28,9 @@ LogState& state() {
   return s;
 }
 
-std::string Demangle(const char* symbolLine) {
+std::string Demangle(const char* _symbolLine) {
   // backtrace_symbols gives "binary(mangled+0x12) [0x...]".
-  std::string line = symbolLine;
+  std::string line = _symbolLine;
   const size_t open = line.find('(');
   const size_t plus = line.find('+', open);
   if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return line;
@@ -56,12 +56,12 @@ std::string Timestamp() {
 }
 }  // namespace
 
-std::string StackTrace(int skipFrames) {
+std::string StackTrace(int _skipFrames) {
   void* frames[64];
   const int n = backtrace(frames, 64);
   char** symbols = backtrace_symbols(frames, n);
   std::string out;
-  for (int i = skipFrames; i < n; ++i) {
+  for (int i = _skipFrames; i < n; ++i) {
     out += symbols ? Demangle(symbols[i]) : std::string("?");
     out += '\n';
   }
@@ -69,8 +69,8 @@ std::string StackTrace(int skipFrames) {
   return out;
 }
 
-const char* Debug::LevelName(LogType type) {
-  switch (type) {
+const char* Debug::LevelName(LogType _type) {
+  switch (_type) {
     case LogType::Error:
       return "Error";
     case LogType::Assert:
@@ -85,15 +85,15 @@ const char* Debug::LevelName(LogType type) {
   return "Log";
 }
 
-void Debug::Write(LogType type, std::string_view message) {
+void Debug::Write(LogType _type, std::string_view _message) {
   LogState& s = state();
-  const std::string text(message);
-  const bool wantsStack = type == LogType::Error || type == LogType::Exception;
+  const std::string text(_message);
+  const bool wantsStack = _type == LogType::Error || _type == LogType::Exception;
   const std::string stack = wantsStack ? StackTrace(3) : std::string();
   std::vector<std::pair<int, LogListener>> listeners;
   {
     std::lock_guard lock(s.mutex);
-    const std::string line = Timestamp() + " [" + LevelName(type) + "] " + text + "\n";
+    const std::string line = Timestamp() + " [" + LevelName(_type) + "] " + text + "\n";
     if (s.echo) std::fputs(line.c_str(), stderr);
     if (s.file.is_open()) {
       s.file << line;
@@ -101,29 +101,29 @@ void Debug::Write(LogType type, std::string_view message) {
     }
     listeners = s.listeners;
   }
-  for (auto& [id, fn] : listeners) fn(text, stack, type);
+  for (auto& [id, fn] : listeners) fn(text, stack, _type);
 }
 
-void Debug::Log(std::string_view message) {
-  Write(LogType::Log, message);
+void Debug::Log(std::string_view _message) {
+  Write(LogType::Log, _message);
 }
-void Debug::LogWarning(std::string_view message) {
-  Write(LogType::Warning, message);
+void Debug::LogWarning(std::string_view _message) {
+  Write(LogType::Warning, _message);
 }
-void Debug::LogError(std::string_view message) {
-  Write(LogType::Error, message);
-}
-
-void Debug::LogException(const std::exception& exception) {
-  std::string type = DemangledTypeName(typeid(exception));
-  if (dynamic_cast<const engine::Exception*>(&exception)) type = "Exception";
-  Write(LogType::Exception, type + ": " + exception.what());
+void Debug::LogError(std::string_view _message) {
+  Write(LogType::Error, _message);
 }
 
-void Debug::LogException(std::exception_ptr exception) {
-  if (!exception) return;
+void Debug::LogException(const std::exception& _exception) {
+  std::string type = DemangledTypeName(typeid(_exception));
+  if (dynamic_cast<const engine::Exception*>(&_exception)) type = "Exception";
+  Write(LogType::Exception, type + ": " + _exception.what());
+}
+
+void Debug::LogException(std::exception_ptr _exception) {
+  if (!_exception) return;
   try {
-    std::rethrow_exception(exception);
+    std::rethrow_exception(_exception);
   } catch (const std::exception& e) {
     LogException(e);
   } catch (...) {
@@ -131,32 +131,32 @@ void Debug::LogException(std::exception_ptr exception) {
   }
 }
 
-int Debug::AddListener(LogListener listener) {
+int Debug::AddListener(LogListener _listener) {
   LogState& s = state();
   std::lock_guard lock(s.mutex);
-  s.listeners.emplace_back(s.nextId, std::move(listener));
+  s.listeners.emplace_back(s.nextId, std::move(_listener));
   return s.nextId++;
 }
 
-void Debug::RemoveListener(int id) {
+void Debug::RemoveListener(int _id) {
   LogState& s = state();
   std::lock_guard lock(s.mutex);
-  std::erase_if(s.listeners, [&](auto& p) { return p.first == id; });
+  std::erase_if(s.listeners, [&](auto& _p) { return _p.first == _id; });
 }
 
-bool Debug::SetLogFile(const std::string& path) {
+bool Debug::SetLogFile(const std::string& _path) {
   LogState& s = state();
   std::lock_guard lock(s.mutex);
   if (s.file.is_open()) s.file.close();
-  if (path.empty()) return true;
-  s.file.open(path, std::ios::app);
+  if (_path.empty()) return true;
+  s.file.open(_path, std::ios::app);
   return s.file.is_open();
 }
 
-void Debug::SetConsoleEcho(bool on) {
+void Debug::SetConsoleEcho(bool _on) {
   LogState& s = state();
   std::lock_guard lock(s.mutex);
-  s.echo = on;
+  s.echo = _on;
 }
 
 }  // namespace engine

@@ -18,30 +18,30 @@ class Exception : public std::runtime_error {
 };
 
 // The current call stack as text, one frame a line, innermost first.
-std::string StackTrace(int skipFrames = 1);
+std::string StackTrace(int _skipFrames = 1);
 
-using LogListener =
-    std::function<void(const std::string& condition, const std::string& stackTrace, LogType type)>;
+using LogListener = std::function<void(const std::string& _condition,
+                                       const std::string& _stackTrace, LogType _type)>;
 
 // The platform log: stderr, an optional log file, and listeners (the message event).
 class Debug {
  public:
-  static void Log(std::string_view message);
-  static void LogWarning(std::string_view message);
-  static void LogError(std::string_view message);
-  static void LogException(const std::exception& exception);
-  static void LogException(std::exception_ptr exception);
-  static void Write(LogType type, std::string_view message);
+  static void Log(std::string_view _message);
+  static void LogWarning(std::string_view _message);
+  static void LogError(std::string_view _message);
+  static void LogException(const std::exception& _exception);
+  static void LogException(std::exception_ptr _exception);
+  static void Write(LogType _type, std::string_view _message);
 
   // Returns an id for RemoveListener. Listeners run on the thread that logged.
-  static int AddListener(LogListener listener);
-  static void RemoveListener(int id);
+  static int AddListener(LogListener _listener);
+  static void RemoveListener(int _id);
 
   // Appends every line to this file as well ("" stops). False when the file cannot be opened.
-  static bool SetLogFile(const std::string& path);
+  static bool SetLogFile(const std::string& _path);
   // Echo to stderr (on by default; tests switch it off to keep their output readable).
-  static void SetConsoleEcho(bool on);
-  static const char* LevelName(LogType type);
+  static void SetConsoleEcho(bool _on);
+  static const char* LevelName(LogType _type);
 };
 
 }  // namespace engine

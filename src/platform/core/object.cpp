@@ -11,10 +11,10 @@ namespace {
 std::atomic<int> nextInstanceId{1};
 }
 
-std::string DemangledTypeName(const std::type_info& info) {
+std::string DemangledTypeName(const std::type_info& _info) {
   int status = 0;
-  char* raw = abi::__cxa_demangle(info.name(), nullptr, nullptr, &status);
-  std::string name = (status == 0 && raw) ? raw : info.name();
+  char* raw = abi::__cxa_demangle(_info.name(), nullptr, nullptr, &status);
+  std::string name = (status == 0 && raw) ? raw : _info.name();
   std::free(raw);
   std::string dotted;
   dotted.reserve(name.size());

@@ -9,7 +9,7 @@ namespace engine {
 
 // The readable, dotted name of a C++ type: "Game::DAL::DatabaseHelper" ->
 // "Game.DAL.DatabaseHelper".
-std::string DemangledTypeName(const std::type_info& info);
+std::string DemangledTypeName(const std::type_info& _info);
 
 template <class T>
 std::string TypeName() {
@@ -49,11 +49,11 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}           // NOLINT(google-explicit-constructor)
-  Ref(T* object) : ptr_(object) {  // NOLINT(google-explicit-constructor)
-    if (object) alive_ = object->AliveToken();
+  Ref(T* _object) : ptr_(_object) {  // NOLINT(google-explicit-constructor)
+    if (_object) alive_ = _object->AliveToken();
   }
   template <class U>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT(google-explicit-constructor)
+  Ref(const Ref<U>& _other) : Ref(_other.get()) {}  // NOLINT(google-explicit-constructor)
 
   T* get() const {
     auto token = alive_.lock();
@@ -62,8 +62,8 @@ class Ref {
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
-  bool operator==(const Ref& other) const { return get() == other.get(); }
-  bool operator==(const T* other) const { return get() == other; }
+  bool operator==(const Ref& _other) const { return get() == _other.get(); }
+  bool operator==(const T* _other) const { return get() == _other; }
 
  private:
   T* ptr_ = nullptr;

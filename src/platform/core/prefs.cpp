@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-constexpr const char* kFileName = "preferences.json";
+constexpr const char* FILE_NAME = "preferences.json";
 
 std::optional<nlohmann::json>& cache() {
   static std::optional<nlohmann::json> values;
@@ -33,49 +33,49 @@ nlohmann::json& values() {
   return *c;
 }
 
-void Store(const std::string& key, nlohmann::json value) {
-  values()[key] = std::move(value);
+void Store(const std::string& _key, nlohmann::json _value) {
+  values()[_key] = std::move(_value);
   PlayerPrefs::Save();
 }
 }  // namespace
 
 std::string PlayerPrefs::FilePath() {
-  return JoinPath(Application::configPath(), kFileName);
+  return JoinPath(Application::configPath(), FILE_NAME);
 }
 
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& fallback) {
+std::string PlayerPrefs::GetString(const std::string& _key, const std::string& _fallback) {
   const auto& v = values();
-  auto it = v.find(key);
-  return it != v.end() && it->is_string() ? it->get<std::string>() : fallback;
+  auto it = v.find(_key);
+  return it != v.end() && it->is_string() ? it->get<std::string>() : _fallback;
 }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-  Store(key, value);
+void PlayerPrefs::SetString(const std::string& _key, const std::string& _value) {
+  Store(_key, _value);
 }
 
-int PlayerPrefs::GetInt(const std::string& key, int fallback) {
+int PlayerPrefs::GetInt(const std::string& _key, int _fallback) {
   const auto& v = values();
-  auto it = v.find(key);
-  return it != v.end() && it->is_number_integer() ? it->get<int>() : fallback;
+  auto it = v.find(_key);
+  return it != v.end() && it->is_number_integer() ? it->get<int>() : _fallback;
 }
-void PlayerPrefs::SetInt(const std::string& key, int value) {
-  Store(key, value);
+void PlayerPrefs::SetInt(const std::string& _key, int _value) {
+  Store(_key, _value);
 }
 
-float PlayerPrefs::GetFloat(const std::string& key, float fallback) {
+float PlayerPrefs::GetFloat(const std::string& _key, float _fallback) {
   const auto& v = values();
-  auto it = v.find(key);
-  return it != v.end() && it->is_number() ? it->get<float>() : fallback;
+  auto it = v.find(_key);
+  return it != v.end() && it->is_number() ? it->get<float>() : _fallback;
 }
-void PlayerPrefs::SetFloat(const std::string& key, float value) {
-  Store(key, value);
-}
-
-bool PlayerPrefs::HasKey(const std::string& key) {
-  return values().contains(key);
+void PlayerPrefs::SetFloat(const std::string& _key, float _value) {
+  Store(_key, _value);
 }
 
-void PlayerPrefs::DeleteKey(const std::string& key) {
-  values().erase(key);
+bool PlayerPrefs::HasKey(const std::string& _key) {
+  return values().contains(_key);
+}
+
+void PlayerPrefs::DeleteKey(const std::string& _key) {
+  values().erase(_key);
   Save();
 }
 

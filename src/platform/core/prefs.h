@@ -8,14 +8,14 @@ namespace engine {
 // every change so a crash never loses or truncates them.
 class PlayerPrefs {
  public:
-  static std::string GetString(const std::string& key, const std::string& fallback = "");
-  static void SetString(const std::string& key, const std::string& value);
-  static int GetInt(const std::string& key, int fallback = 0);
-  static void SetInt(const std::string& key, int value);
-  static float GetFloat(const std::string& key, float fallback = 0);
-  static void SetFloat(const std::string& key, float value);
-  static bool HasKey(const std::string& key);
-  static void DeleteKey(const std::string& key);
+  static std::string GetString(const std::string& _key, const std::string& _fallback = "");
+  static void SetString(const std::string& _key, const std::string& _value);
+  static int GetInt(const std::string& _key, int _fallback = 0);
+  static void SetInt(const std::string& _key, int _value);
+  static float GetFloat(const std::string& _key, float _fallback = 0);
+  static void SetFloat(const std::string& _key, float _value);
+  static bool HasKey(const std::string& _key);
+  static void DeleteKey(const std::string& _key);
   static void DeleteAll();
   static bool Save();
   // Forgets what was read, so the next access reads the file again (after the folder changed).

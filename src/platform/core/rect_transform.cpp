@@ -9,60 +9,60 @@ void RectTransform::Changed() {
   if (owner_) owner_->NotifyTransformChanged();
 }
 
-void RectTransform::SetAnchorMin(Vector2 v) {
-  anchorMin_ = v;
+void RectTransform::SetAnchorMin(Vector2 _v) {
+  anchorMin_ = _v;
   Changed();
 }
-void RectTransform::SetAnchorMax(Vector2 v) {
-  anchorMax_ = v;
+void RectTransform::SetAnchorMax(Vector2 _v) {
+  anchorMax_ = _v;
   Changed();
 }
-void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
-  anchorMin_ = min;
-  anchorMax_ = max;
+void RectTransform::SetAnchors(Vector2 _min, Vector2 _max) {
+  anchorMin_ = _min;
+  anchorMax_ = _max;
   Changed();
 }
-void RectTransform::SetPivot(Vector2 v) {
-  pivot_ = v;
+void RectTransform::SetPivot(Vector2 _v) {
+  pivot_ = _v;
   Changed();
 }
-void RectTransform::SetAnchoredPosition(Vector2 v) {
-  if (anchoredPosition_ == v) return;
-  anchoredPosition_ = v;
+void RectTransform::SetAnchoredPosition(Vector2 _v) {
+  if (anchoredPosition_ == _v) return;
+  anchoredPosition_ = _v;
   Changed();
 }
-void RectTransform::SetSizeDelta(Vector2 v) {
-  if (sizeDelta_ == v) return;
-  sizeDelta_ = v;
+void RectTransform::SetSizeDelta(Vector2 _v) {
+  if (sizeDelta_ == _v) return;
+  sizeDelta_ = _v;
   Changed();
 }
-void RectTransform::SetLocalScale(Vector3 v) {
-  if (localScale_ == v) return;
-  localScale_ = v;
-  Changed();
-}
-
-void RectTransform::Place(Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size) {
-  anchorMin_ = anchorMax_ = anchor;
-  pivot_ = pivot;
-  anchoredPosition_ = position;
-  sizeDelta_ = size;
+void RectTransform::SetLocalScale(Vector3 _v) {
+  if (localScale_ == _v) return;
+  localScale_ = _v;
   Changed();
 }
 
-void RectTransform::Stretch(float left, float top, float right, float bottom) {
+void RectTransform::Place(Vector2 _anchor, Vector2 _pivot, Vector2 _position, Vector2 _size) {
+  anchorMin_ = anchorMax_ = _anchor;
+  pivot_ = _pivot;
+  anchoredPosition_ = _position;
+  sizeDelta_ = _size;
+  Changed();
+}
+
+void RectTransform::Stretch(float _left, float _top, float _right, float _bottom) {
   anchorMin_ = {0, 0};
   anchorMax_ = {1, 1};
   pivot_ = {0.5f, 0.5f};
-  sizeDelta_ = {-(left + right), -(top + bottom)};
-  anchoredPosition_ = {(left - right) / 2, (top - bottom) / 2};
+  sizeDelta_ = {-(_left + _right), -(_top + _bottom)};
+  anchoredPosition_ = {(_left - _right) / 2, (_top - _bottom) / 2};
   Changed();
 }
 
-void RectTransform::SetSizeWithCurrentAnchors(Vector2 size) {
+void RectTransform::SetSizeWithCurrentAnchors(Vector2 _size) {
   const Rect parent = ParentRect();
   const Vector2 anchorSize = (anchorMax_ - anchorMin_).Scale(parent.size());
-  sizeDelta_ = size - anchorSize;
+  sizeDelta_ = _size - anchorSize;
   Changed();
 }
 
@@ -86,8 +86,8 @@ Vector2 RectTransform::localPosition() const {
   return reference + anchoredPosition_;
 }
 
-void RectTransform::SetLocalPosition(Vector2 p) {
-  SetAnchoredPosition(anchoredPosition_ + (p - localPosition()));
+void RectTransform::SetLocalPosition(Vector2 _p) {
+  SetAnchoredPosition(anchoredPosition_ + (_p - localPosition()));
 }
 
 Vector2 RectTransform::WorldOrigin() const {
@@ -102,11 +102,11 @@ Vector2 RectTransform::WorldScale() const {
   return own;
 }
 
-Vector2 RectTransform::WorldToLocal(Vector2 world) const {
+Vector2 RectTransform::WorldToLocal(Vector2 _world) const {
   const Vector2 origin = WorldOrigin();
   const Vector2 scale = WorldScale();
-  return {scale.x != 0 ? (world.x - origin.x) / scale.x : 0,
-          scale.y != 0 ? (world.y - origin.y) / scale.y : 0};
+  return {scale.x != 0 ? (_world.x - origin.x) / scale.x : 0,
+          scale.y != 0 ? (_world.y - origin.y) / scale.y : 0};
 }
 
 std::array<Vector2, 4> RectTransform::GetWorldCorners() const {

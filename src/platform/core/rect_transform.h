@@ -12,7 +12,7 @@ class GameObject;
 // size delta. Coordinates grow right and down; anchor (0,0) is the parent's top-left corner.
 class RectTransform {
  public:
-  explicit RectTransform(GameObject* owner) : owner_(owner) {}
+  explicit RectTransform(GameObject* _owner) : owner_(_owner) {}
 
   Vector2 anchorMin() const { return anchorMin_; }
   Vector2 anchorMax() const { return anchorMax_; }
@@ -21,37 +21,37 @@ class RectTransform {
   Vector2 sizeDelta() const { return sizeDelta_; }
   Vector3 localScale() const { return localScale_; }
 
-  void SetAnchorMin(Vector2 v);
-  void SetAnchorMax(Vector2 v);
-  void SetAnchors(Vector2 min, Vector2 max);
-  void SetPivot(Vector2 v);
-  void SetAnchoredPosition(Vector2 v);
-  void SetSizeDelta(Vector2 v);
-  void SetLocalScale(Vector3 v);
+  void SetAnchorMin(Vector2 _v);
+  void SetAnchorMax(Vector2 _v);
+  void SetAnchors(Vector2 _min, Vector2 _max);
+  void SetPivot(Vector2 _v);
+  void SetAnchoredPosition(Vector2 _v);
+  void SetSizeDelta(Vector2 _v);
+  void SetLocalScale(Vector3 _v);
 
   // Convenience: fixed size at a point of the parent (anchors together).
-  void Place(Vector2 anchor, Vector2 pivot, Vector2 position, Vector2 size);
+  void Place(Vector2 _anchor, Vector2 _pivot, Vector2 _position, Vector2 _size);
   // Stretch over the parent with margins (left, top, right, bottom).
-  void Stretch(float left = 0, float top = 0, float right = 0, float bottom = 0);
+  void Stretch(float _left = 0, float _top = 0, float _right = 0, float _bottom = 0);
   // Sets the size along an axis without moving the anchors (like sizing a fixed-anchor rect).
-  void SetSizeWithCurrentAnchors(Vector2 size);
+  void SetSizeWithCurrentAnchors(Vector2 _size);
 
   // The rectangle in local space, relative to the pivot.
   Rect rect() const;
   // Pivot position in the parent's local space.
   Vector2 localPosition() const;
-  void SetLocalPosition(Vector2 p);
+  void SetLocalPosition(Vector2 _p);
 
   // Transform from local to canvas (world) space: world = origin + scale * local.
   Vector2 WorldOrigin() const;
   Vector2 WorldScale() const;
-  Vector2 LocalToWorld(Vector2 local) const { return WorldOrigin() + local.Scale(WorldScale()); }
-  Vector2 WorldToLocal(Vector2 world) const;
+  Vector2 LocalToWorld(Vector2 _local) const { return WorldOrigin() + _local.Scale(WorldScale()); }
+  Vector2 WorldToLocal(Vector2 _world) const;
   // Corners in canvas space: top-left, top-right, bottom-right, bottom-left.
   std::array<Vector2, 4> GetWorldCorners() const;
   // The axis-aligned rectangle in canvas space.
   Rect WorldRect() const;
-  bool ContainsWorldPoint(Vector2 p) const { return WorldRect().Contains(p); }
+  bool ContainsWorldPoint(Vector2 _p) const { return WorldRect().Contains(_p); }
 
   // Bumped on every change of this transform; the UI compares it to know when to lay out again.
   unsigned version() const { return version_; }

@@ -7,25 +7,25 @@ namespace engine {
 struct RoutineEntry;
 
 namespace detail {
-void SetCurrent(RoutineEntry* entry, Routine::Handle h);
+void SetCurrent(RoutineEntry* _entry, Routine::Handle _h);
 }
 
 namespace {
-void Mark(Routine::promise_type& p, Routine::WaitKind kind) {
-  p.kind = kind;
-  p.frame = Engine::HasCurrent() ? Engine::Current().timeState().frameCount : 0;
+void Mark(Routine::promise_type& _p, Routine::WaitKind _kind) {
+  _p.kind = _kind;
+  _p.frame = Engine::HasCurrent() ? Engine::Current().timeState().frameCount : 0;
 }
 }  // namespace
 
-std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
+std::suspend_always Routine::promise_type::await_transform(WaitForSeconds _w) {
   Mark(*this, WaitKind::Seconds);
-  resumeAt = Time::time() + w.seconds;
+  resumeAt = Time::time() + _w.seconds;
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime _w) {
   Mark(*this, WaitKind::Realtime);
-  resumeAt = Time::realtimeSinceStartup() + w.seconds;
+  resumeAt = Time::realtimeSinceStartup() + _w.seconds;
   return {};
 }
 
@@ -41,21 +41,21 @@ std::suspend_always Routine::promise_type::await_transform(NextFrame) {
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+std::suspend_always Routine::promise_type::await_transform(WaitUntil _w) {
   Mark(*this, WaitKind::Until);
-  predicate = std::move(w.predicate);
+  predicate = std::move(_w.predicate);
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitWhile w) {
+std::suspend_always Routine::promise_type::await_transform(WaitWhile _w) {
   Mark(*this, WaitKind::While);
-  predicate = std::move(w.predicate);
+  predicate = std::move(_w.predicate);
   return {};
 }
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
-  auto& p = h.promise();
+    std::coroutine_handle<promise_type> _h) noexcept {
+  auto& p = _h.promise();
   if (p.continuation) {
     detail::SetCurrent(p.entry, p.continuation);
     return p.continuation;
@@ -64,11 +64,11 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
 }
 
 std::coroutine_handle<> Routine::promise_type::ChildAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> parent) noexcept {
+    std::coroutine_handle<promise_type> _parent) noexcept {
   auto& cp = child.handle().promise();
-  cp.continuation = parent;
-  cp.entry = parent.promise().entry;
-  parent.promise().kind = WaitKind::Child;
+  cp.continuation = _parent;
+  cp.entry = _parent.promise().entry;
+  _parent.promise().kind = WaitKind::Child;
   detail::SetCurrent(cp.entry, child.handle());
   return child.handle();
 }

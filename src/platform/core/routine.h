@@ -50,31 +50,31 @@ class [[nodiscard]] Routine {
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> _h) noexcept;
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { exception = std::current_exception(); }
 
-    std::suspend_always await_transform(WaitForSeconds w);
-    std::suspend_always await_transform(WaitForSecondsRealtime w);
+    std::suspend_always await_transform(WaitForSeconds _w);
+    std::suspend_always await_transform(WaitForSecondsRealtime _w);
     std::suspend_always await_transform(WaitForEndOfFrame);
     std::suspend_always await_transform(NextFrame);
-    std::suspend_always await_transform(WaitUntil w);
-    std::suspend_always await_transform(WaitWhile w);
+    std::suspend_always await_transform(WaitUntil _w);
+    std::suspend_always await_transform(WaitWhile _w);
 
     struct ChildAwaiter;
-    ChildAwaiter await_transform(Routine&& child);
+    ChildAwaiter await_transform(Routine&& _child);
   };
   using Handle = std::coroutine_handle<promise_type>;
 
   Routine() = default;
-  Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
-  Routine& operator=(Routine&& other) noexcept {
-    if (this != &other) {
+  Routine(Routine&& _other) noexcept : handle_(std::exchange(_other.handle_, {})) {}
+  Routine& operator=(Routine&& _other) noexcept {
+    if (this != &_other) {
       Reset();
-      handle_ = std::exchange(other.handle_, {});
+      handle_ = std::exchange(_other.handle_, {});
     }
     return *this;
   }
@@ -85,7 +85,7 @@ class [[nodiscard]] Routine {
   Handle handle() const { return handle_; }
 
  private:
-  explicit Routine(Handle h) : handle_(h) {}
+  explicit Routine(Handle _h) : handle_(_h) {}
   void Reset() {
     if (handle_) handle_.destroy();
     handle_ = {};
@@ -97,12 +97,13 @@ class [[nodiscard]] Routine {
 struct Routine::promise_type::ChildAwaiter {
   Routine child;
   bool await_ready() const noexcept { return !child.handle() || child.handle().done(); }
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> _parent) noexcept;
   void await_resume();
 };
 
-inline Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine&& child) {
-  return ChildAwaiter{std::move(child)};
+inline Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(
+    Routine&& _child) {
+  return ChildAwaiter{std::move(_child)};
 }
 
 // Identifies a started routine so it can be stopped later.

@@ -22,19 +22,19 @@ Registry& registry() {
 }  // namespace
 
 namespace detail {
-bool FindSceneBuilder(const std::string& name, SceneBuilder& builder, int& index) {
+bool FindSceneBuilder(const std::string& _name, SceneBuilder& _builder, int& _index) {
   auto& scenes = registry().scenes;
   for (size_t i = 0; i < scenes.size(); ++i)
-    if (scenes[i].first == name) {
-      builder = scenes[i].second;
-      index = static_cast<int>(i);
+    if (scenes[i].first == _name) {
+      _builder = scenes[i].second;
+      _index = static_cast<int>(i);
       return true;
     }
   return false;
 }
-void NotifySceneLoaded(Scene& scene) {
+void NotifySceneLoaded(Scene& _scene) {
   auto listeners = registry().loadedListeners;
-  for (auto& [id, fn] : listeners) fn(scene);
+  for (auto& [id, fn] : listeners) fn(_scene);
 }
 }  // namespace detail
 
@@ -46,12 +46,12 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
   return out;
 }
 
-void AsyncOperation::OnCompleted(std::function<void()> callback) {
+void AsyncOperation::OnCompleted(std::function<void()> _callback) {
   if (done_) {
-    callback();
+    _callback();
     return;
   }
-  callbacks_.push_back(std::move(callback));
+  callbacks_.push_back(std::move(_callback));
 }
 
 void AsyncOperation::Complete() {
@@ -62,35 +62,35 @@ void AsyncOperation::Complete() {
   for (auto& cb : callbacks) cb();
 }
 
-void SceneManager::RegisterScene(const std::string& name, SceneBuilder builder) {
+void SceneManager::RegisterScene(const std::string& _name, SceneBuilder _builder) {
   auto& scenes = registry().scenes;
   for (auto& [n, b] : scenes)
-    if (n == name) {
-      b = std::move(builder);
+    if (n == _name) {
+      b = std::move(_builder);
       return;
     }
-  scenes.emplace_back(name, std::move(builder));
+  scenes.emplace_back(_name, std::move(_builder));
 }
 
-bool SceneManager::HasScene(std::string_view name) {
+bool SceneManager::HasScene(std::string_view _name) {
   for (auto& [n, b] : registry().scenes)
-    if (n == name) return true;
+    if (n == _name) return true;
   return false;
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& _name) {
   auto op = std::make_shared<AsyncOperation>();
-  if (!HasScene(name)) {
-    Debug::LogError("Scene '" + name +
+  if (!HasScene(_name)) {
+    Debug::LogError("Scene '" + _name +
                     "' couldn't be loaded: no scene of that name is registered.");
     return op;  // never completes, as a load of an unknown scene never does
   }
-  Engine::Current().QueueSceneLoad(name, op);
+  Engine::Current().QueueSceneLoad(_name, op);
   return op;
 }
 
-bool SceneManager::LoadScene(const std::string& name) {
-  return Engine::Current().LoadSceneNow(name);
+bool SceneManager::LoadScene(const std::string& _name) {
+  return Engine::Current().LoadSceneNow(_name);
 }
 
 Scene* SceneManager::GetActiveScene() {
@@ -102,33 +102,33 @@ std::vector<Scene*> SceneManager::LoadedScenes() {
   return Engine::Current().loadedScenes();
 }
 
-int SceneManager::AddSceneLoadedListener(std::function<void(Scene&)> listener) {
+int SceneManager::AddSceneLoadedListener(std::function<void(Scene&)> _listener) {
   auto& r = registry();
-  r.loadedListeners.emplace_back(r.nextListener, std::move(listener));
+  r.loadedListeners.emplace_back(r.nextListener, std::move(_listener));
   return r.nextListener++;
 }
 
-void SceneManager::RemoveSceneLoadedListener(int id) {
-  std::erase_if(registry().loadedListeners, [&](auto& p) { return p.first == id; });
+void SceneManager::RemoveSceneLoadedListener(int _id) {
+  std::erase_if(registry().loadedListeners, [&](auto& _p) { return _p.first == _id; });
 }
 
-GameObject* Instantiate(const Prefab& prefab, GameObject* parent) {
-  GameObject* object = GameObject::Create(prefab.name + "(Clone)", parent);
+GameObject* Instantiate(const Prefab& _prefab, GameObject* _parent) {
+  GameObject* object = GameObject::Create(_prefab.name + "(Clone)", _parent);
   // Build inactive so the hooks of the copy run once it is complete, as for a loaded template.
   object->SetActive(false);
-  if (prefab.build) prefab.build(*object);
-  object->SetActive(prefab.activeSelf);
+  if (_prefab.build) _prefab.build(*object);
+  object->SetActive(_prefab.activeSelf);
   return object;
 }
 
 namespace Resources {
-void Register(const std::string& path, Prefab prefab) {
-  registry().prefabs[path] = std::move(prefab);
+void Register(const std::string& _path, Prefab _prefab) {
+  registry().prefabs[_path] = std::move(_prefab);
 }
 
-const Prefab* Load(const std::string& path) {
+const Prefab* Load(const std::string& _path) {
   auto& prefabs = registry().prefabs;
-  auto it = prefabs.find(path);
+  auto it = prefabs.find(_path);
   return it == prefabs.end() ? nullptr : &it->second;
 }
 
@@ -139,14 +139,14 @@ std::shared_ptr<AsyncOperation> UnloadUnusedAssets() {
 }
 }  // namespace Resources
 
-GameObject* FindGameObject(std::string_view path) {
-  const size_t slash = path.find('/');
-  const std::string_view rootName = path.substr(0, slash);
+GameObject* FindGameObject(std::string_view _path) {
+  const size_t slash = _path.find('/');
+  const std::string_view rootName = _path.substr(0, slash);
   for (Scene* scene : SceneManager::LoadedScenes())
     for (GameObject* root : scene->GetRootGameObjects()) {
       if (root->name() != rootName) continue;
       GameObject* found =
-          slash == std::string_view::npos ? root : root->FindChild(path.substr(slash + 1));
+          slash == std::string_view::npos ? root : root->FindChild(_path.substr(slash + 1));
       if (found && found->activeInHierarchy()) return found;
     }
   return nullptr;

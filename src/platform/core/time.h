@@ -22,10 +22,10 @@ class SteadyClock final : public Clock {
 
 class ManualClock final : public Clock {
  public:
-  explicit ManualClock(double start = 0) : now_(start) {}
+  explicit ManualClock(double _start = 0) : now_(_start) {}
   double Now() const override { return now_; }
-  void Advance(double seconds) { now_ += seconds; }
-  void Set(double seconds) { now_ = seconds; }
+  void Advance(double _seconds) { now_ += _seconds; }
+  void Set(double _seconds) { now_ = _seconds; }
 
  private:
   double now_;
@@ -41,7 +41,7 @@ class Time {
   static double unscaledDeltaTime();     // unscaled duration of the last frame
   static double realtimeSinceStartup();  // read from the clock now
   static double timeScale();
-  static void SetTimeScale(double scale);
+  static void SetTimeScale(double _scale);
   static std::int64_t frameCount();
 };
 

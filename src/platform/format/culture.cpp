@@ -6,11 +6,13 @@ namespace engine {
 
 namespace {
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
+bool EqualsIgnoreCase(std::string_view _a, std::string_view _b) {
+  if (_a.size() != _b.size()) return false;
+  for (size_t i = 0; i < _a.size(); ++i) {
+    auto lower = [](char _c) {
+      return _c >= 'A' && _c <= 'Z' ? static_cast<char>(_c - 'A' + 'a') : _c;
+    };
+    if (lower(_a[i]) != lower(_b[i])) return false;
   }
   return true;
 }
@@ -21,12 +23,12 @@ thread_local std::unique_ptr<Culture> tCurrent;
 }  // namespace
 
 const Culture& Culture::EnglishUnitedStates() {
-  static const Culture culture;
-  return culture;
+  static const Culture CULTURE;
+  return CULTURE;
 }
 
-std::optional<Culture> Culture::Find(std::string_view name) {
-  if (EqualsIgnoreCase(name, "en-US") || EqualsIgnoreCase(name, "en_US")) {
+std::optional<Culture> Culture::Find(std::string_view _name) {
+  if (EqualsIgnoreCase(_name, "en-US") || EqualsIgnoreCase(_name, "en_US")) {
     return EnglishUnitedStates();
   }
   return std::nullopt;
@@ -36,8 +38,8 @@ const Culture& CurrentCulture() {
   return tCurrent ? *tCurrent : Culture::EnglishUnitedStates();
 }
 
-void SetCurrentCulture(const Culture& culture) {
-  tCurrent = std::make_unique<Culture>(culture);
+void SetCurrentCulture(const Culture& _culture) {
+  tCurrent = std::make_unique<Culture>(_culture);
 }
 
 }  // namespace engine

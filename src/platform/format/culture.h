@@ -51,11 +51,11 @@ struct Culture {
   // United States English, weeks starting on Sunday (its usual convention).
   static const Culture& EnglishUnitedStates();
   // The culture with that name (case-insensitive: "en-us", "en-US"), or none when unknown.
-  static std::optional<Culture> Find(std::string_view name);
+  static std::optional<Culture> Find(std::string_view _name);
 };
 
 // The calling thread's culture. A thread that never set one uses EnglishUnitedStates().
 const Culture& CurrentCulture();
-void SetCurrentCulture(const Culture& culture);
+void SetCurrentCulture(const Culture& _culture);
 
 }  // namespace engine

@@ -15,8 +15,8 @@ namespace engine {
 // t tt, z zz zzz, K, g, "/" and ":" (the culture's separators), 'quoted' or "quoted" literals,
 // \x escapes and %x for a lone custom specifier. An empty pattern is "G".
 // Throws FormatError (format.h) for a pattern it cannot write.
-std::string FormatDateTime(const DateTime& value, std::string_view format,
-                           const Culture& culture = CurrentCulture());
+std::string FormatDateTime(const DateTime& _value, std::string_view _format,
+                           const Culture& _culture = CurrentCulture());
 
 // How a parsed text with a zone designator ("Z", "+08:00") becomes a DateTime.
 enum class DateTimeStyles {
@@ -28,16 +28,16 @@ enum class DateTimeStyles {
 
 // Reads text that matches a custom pattern exactly (numeric fields may have fewer digits only
 // where the specifier is a single letter). A text without zone has the given kind.
-std::optional<DateTime> ParseExactDateTime(std::string_view text, std::string_view format,
-                                           DateTimeKind kind = DateTimeKind::Unspecified,
-                                           const Culture& culture = CurrentCulture());
+std::optional<DateTime> ParseExactDateTime(std::string_view _text, std::string_view _format,
+                                           DateTimeKind _kind = DateTimeKind::Unspecified,
+                                           const Culture& _culture = CurrentCulture());
 
 // Reads the common written forms of a date-time: ISO 8601 ("2021-03-05", "2021-03-05T14:30",
 // "2021-03-05T14:30:15.1234567", optional "Z" or "+hh:mm"), "yyyy-MM-dd HH:mm:ss",
 // "M/d/yyyy[ h:mm[:ss] AM]", "M/d/yyyy H:mm[:ss]", "MMMM d, yyyy" and the culture's long forms
 // with weekday names. Leading and trailing blanks are ignored. Answers none instead of throwing.
-std::optional<DateTime> ParseDateTime(std::string_view text,
-                                      DateTimeStyles styles = DateTimeStyles::AdjustToLocal,
-                                      const Culture& culture = CurrentCulture());
+std::optional<DateTime> ParseDateTime(std::string_view _text,
+                                      DateTimeStyles _styles = DateTimeStyles::AdjustToLocal,
+                                      const Culture& _culture = CurrentCulture());
 
 }  // namespace engine

@@ -9,7 +9,7 @@ namespace engine {
 // an unknown standard pattern. Always a programming error of the caller.
 class FormatError : public std::runtime_error {
  public:
-  explicit FormatError(const std::string& what) : std::runtime_error(what) {}
+  explicit FormatError(const std::string& _what) : std::runtime_error(_what) {}
 };
 
 }  // namespace engine

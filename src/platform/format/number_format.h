@@ -21,17 +21,17 @@ namespace engine {
 // C round the exact binary value with halves away from zero. An unknown standard format, or D/X on
 // a floating-point value, throws FormatError.
 
-std::string FormatNumber(int64_t value, std::string_view format,
-                         const Culture& culture = CurrentCulture());
-std::string FormatNumber(uint64_t value, std::string_view format,
-                         const Culture& culture = CurrentCulture());
-std::string FormatNumber(double value, std::string_view format,
-                         const Culture& culture = CurrentCulture());
-std::string FormatNumber(float value, std::string_view format,
-                         const Culture& culture = CurrentCulture());
+std::string FormatNumber(int64_t _value, std::string_view _format,
+                         const Culture& _culture = CurrentCulture());
+std::string FormatNumber(uint64_t _value, std::string_view _format,
+                         const Culture& _culture = CurrentCulture());
+std::string FormatNumber(double _value, std::string_view _format,
+                         const Culture& _culture = CurrentCulture());
+std::string FormatNumber(float _value, std::string_view _format,
+                         const Culture& _culture = CurrentCulture());
 
 // Integers with their width, so "X" writes a negative value in two's complement of its own size.
-std::string FormatInteger(int64_t value, int bits, std::string_view format,
-                          const Culture& culture = CurrentCulture());
+std::string FormatInteger(int64_t _value, int _bits, std::string_view _format,
+                          const Culture& _culture = CurrentCulture());
 
 }  // namespace engine

@@ -12,23 +12,23 @@ namespace engine::render {
 // No display: the canvas is a surface in memory and events come only from Push().
 class HeadlessBackend final : public RenderBackend {
  public:
-  explicit HeadlessBackend(std::unique_ptr<SdlCanvas> canvas);
+  explicit HeadlessBackend(std::unique_ptr<SdlCanvas> _canvas);
 
-  void WaitEvents(double timeoutSeconds) override;
+  void WaitEvents(double _timeoutSeconds) override;
   void Wake() override;
-  void PollEvents(std::vector<PlatformEvent>& out) override;
+  void PollEvents(std::vector<PlatformEvent>& _out) override;
 
   Renderer& renderer() override { return *canvas_; }
   bool headless() const override { return true; }
-  Vector2 WindowToCanvas(Vector2 p) const override { return p; }
-  Vector2 CanvasToWindow(Vector2 p) const override { return p; }
+  Vector2 WindowToCanvas(Vector2 _p) const override { return _p; }
+  Vector2 CanvasToWindow(Vector2 _p) const override { return _p; }
   void Represent() override {}
-  void Push(PlatformEvent event) override;
+  void Push(PlatformEvent _event) override;
   std::string GetClipboardText() override;
-  void SetClipboardText(const std::string& text) override;
-  void SetTextInputArea(const Rect& canvasRect) override { textInputArea_ = canvasRect; }
+  void SetClipboardText(const std::string& _text) override;
+  void SetTextInputArea(const Rect& _canvasRect) override { textInputArea_ = _canvasRect; }
   const Rect& textInputArea() const { return textInputArea_; }
-  void SetTextInputActive(bool active) override { textInputActive_ = active; }
+  void SetTextInputActive(bool _active) override { textInputActive_ = _active; }
   bool textInputActive() const { return textInputActive_; }
 
  private:

@@ -4,23 +4,23 @@
 
 namespace engine::render {
 
-int MaxChannelDifference(const Image& a, const Image& b) {
-  if (a.width != b.width || a.height != b.height || a.channels != b.channels) return -1;
+int MaxChannelDifference(const Image& _a, const Image& _b) {
+  if (_a.width != _b.width || _a.height != _b.height || _a.channels != _b.channels) return -1;
   int worst = 0;
-  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-    worst = std::max(worst, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
+  for (std::size_t i = 0; i < _a.pixels.size(); ++i) {
+    worst = std::max(worst, std::abs(int(_a.pixels[i]) - int(_b.pixels[i])));
   }
   return worst;
 }
 
-double ShareOfDifferingValues(const Image& a, const Image& b, int tolerance) {
-  if (a.width != b.width || a.height != b.height || a.channels != b.channels) return 1.0;
-  if (a.pixels.empty()) return 0.0;
+double ShareOfDifferingValues(const Image& _a, const Image& _b, int _tolerance) {
+  if (_a.width != _b.width || _a.height != _b.height || _a.channels != _b.channels) return 1.0;
+  if (_a.pixels.empty()) return 0.0;
   std::size_t differing = 0;
-  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-    if (std::abs(int(a.pixels[i]) - int(b.pixels[i])) > tolerance) ++differing;
+  for (std::size_t i = 0; i < _a.pixels.size(); ++i) {
+    if (std::abs(int(_a.pixels[i]) - int(_b.pixels[i])) > _tolerance) ++differing;
   }
-  return double(differing) / double(a.pixels.size());
+  return double(differing) / double(_a.pixels.size());
 }
 
 }  // namespace engine::render

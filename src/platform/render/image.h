@@ -24,20 +24,20 @@ struct Image {
 
   bool Empty() const { return width <= 0 || height <= 0; }
   int Stride() const { return width * channels; }
-  std::uint8_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * Stride(); }
-  const std::uint8_t* Row(int y) const {
-    return pixels.data() + static_cast<std::size_t>(y) * Stride();
+  std::uint8_t* Row(int _y) { return pixels.data() + static_cast<std::size_t>(_y) * Stride(); }
+  const std::uint8_t* Row(int _y) const {
+    return pixels.data() + static_cast<std::size_t>(_y) * Stride();
   }
   // Channel c (0=R,1=G,2=B,3=A) of pixel (x, y).
-  std::uint8_t At(int x, int y, int c) const { return Row(y)[x * channels + c]; }
+  std::uint8_t At(int _x, int _y, int _c) const { return Row(_y)[_x * channels + _c]; }
 
   bool operator==(const Image&) const = default;
 };
 
 // Largest per-channel difference between two images of the same size and channels, or -1 when
 // their sizes or channel counts differ.
-int MaxChannelDifference(const Image& a, const Image& b);
+int MaxChannelDifference(const Image& _a, const Image& _b);
 // Share of channel values that differ by more than `tolerance` (0..1), or 1 when the shapes differ.
-double ShareOfDifferingValues(const Image& a, const Image& b, int tolerance);
+double ShareOfDifferingValues(const Image& _a, const Image& _b, int _tolerance);
 
 }  // namespace engine::render

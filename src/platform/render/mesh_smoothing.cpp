@@ -9,9 +9,9 @@ namespace {
 
 // Positions are matched on a 1/64-unit grid, so edges shared by neighbouring quads are found even
 // after floating-point noise.
-std::uint64_t Quantise(Vector2 p) {
-  auto q = [](float v) { return std::uint64_t(std::llround(double(v) * 64.0)) & 0xFFFFFFFFu; };
-  return (q(p.x) << 32) | q(p.y);
+std::uint64_t Quantise(Vector2 _p) {
+  auto q = [](float _v) { return std::uint64_t(std::llround(double(_v) * 64.0)) & 0xFFFFFFFFu; };
+  return (q(_p.x) << 32) | q(_p.y);
 }
 
 struct EdgeKey {
@@ -20,33 +20,33 @@ struct EdgeKey {
 };
 
 struct EdgeHash {
-  std::size_t operator()(const EdgeKey& k) const {
-    return std::hash<std::uint64_t>()(k.a) * 31 ^ std::hash<std::uint64_t>()(k.b);
+  std::size_t operator()(const EdgeKey& _k) const {
+    return std::hash<std::uint64_t>()(_k.a) * 31 ^ std::hash<std::uint64_t>()(_k.b);
   }
 };
 
-EdgeKey KeyOf(Vector2 p, Vector2 q) {
-  std::uint64_t a = Quantise(p), b = Quantise(q);
+EdgeKey KeyOf(Vector2 _p, Vector2 _q) {
+  std::uint64_t a = Quantise(_p), b = Quantise(_q);
   return a < b ? EdgeKey{a, b} : EdgeKey{b, a};
 }
 
 }  // namespace
 
-std::vector<Vertex> AddEdgeFringes(std::span<const Vertex> vertices, std::span<const int> indices,
-                                   float width) {
+std::vector<Vertex> AddEdgeFringes(std::span<const Vertex> _vertices, std::span<const int> _indices,
+                                   float _width) {
   std::vector<Vertex> tris;
-  if (indices.empty()) {
-    tris.assign(vertices.begin(), vertices.begin() + vertices.size() / 3 * 3);
+  if (_indices.empty()) {
+    tris.assign(_vertices.begin(), _vertices.begin() + _vertices.size() / 3 * 3);
   } else {
-    tris.reserve(indices.size());
-    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+    tris.reserve(_indices.size());
+    for (std::size_t i = 0; i + 2 < _indices.size(); i += 3) {
       bool valid = true;
       for (int k = 0; k < 3; ++k) {
-        int index = indices[i + k];
-        if (index < 0 || std::size_t(index) >= vertices.size()) valid = false;
+        int index = _indices[i + k];
+        if (index < 0 || std::size_t(index) >= _vertices.size()) valid = false;
       }
       if (!valid) continue;
-      for (int k = 0; k < 3; ++k) tris.push_back(vertices[indices[i + k]]);
+      for (int k = 0; k < 3; ++k) tris.push_back(_vertices[_indices[i + k]]);
     }
   }
   const std::size_t triangleCount = tris.size() / 3;
@@ -75,8 +75,8 @@ std::vector<Vertex> AddEdgeFringes(std::span<const Vertex> vertices, std::span<c
       Vector2 toC = c - a.position;
       if (n.x * toC.x + n.y * toC.y > 0) n = n * -1.0f;
       if (std::abs(n.x * toC.x + n.y * toC.y) < 1e-6f) continue;  // degenerate triangle
-      Vertex a2{a.position + n * width, a.color.WithAlpha(0), a.uv};
-      Vertex b2{b.position + n * width, b.color.WithAlpha(0), b.uv};
+      Vertex a2{a.position + n * _width, a.color.WithAlpha(0), a.uv};
+      Vertex b2{b.position + n * _width, b.color.WithAlpha(0), b.uv};
       out.insert(out.end(), {a, b, b2, a, b2, a2});
     }
   }

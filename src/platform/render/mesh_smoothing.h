@@ -12,7 +12,7 @@ namespace engine::render {
 // colours to transparent over `width` canvas units, so lines and shapes look antialiased. Returns a
 // plain triangle list, each triangle followed by its fringes. Indices that point outside the
 // vertices are skipped.
-std::vector<Vertex> AddEdgeFringes(std::span<const Vertex> vertices, std::span<const int> indices,
-                                   float width = 1.0f);
+std::vector<Vertex> AddEdgeFringes(std::span<const Vertex> _vertices, std::span<const int> _indices,
+                                   float _width = 1.0f);
 
 }  // namespace engine::render

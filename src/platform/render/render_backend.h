@@ -17,11 +17,11 @@ struct RenderBackendOptions {
 };
 
 // Where the canvas goes inside an area of `outer` size: scaled uniformly to fit, centred.
-Rect LetterboxRect(SizeI canvas, SizeF outer);
+Rect LetterboxRect(SizeI _canvas, SizeF _outer);
 
 // The first window size: `wanted` grown on a dense screen (`dpiScale` = dpi / 96, used from 1.25
 // up) and shrunk, keeping its shape, to 95% of the usable screen area (when known, i.e. not zero).
-SizeI FitWindowSize(SizeI wanted, SizeI usable, float dpiScale);
+SizeI FitWindowSize(SizeI _wanted, SizeI _usable, float _dpiScale);
 
 // The platform's output and event source: an SDL window (resizable; the canvas is scaled uniformly
 // to the window's drawable pixels and letterboxed) or a headless canvas with no display. Both
@@ -30,27 +30,27 @@ SizeI FitWindowSize(SizeI wanted, SizeI usable, float dpiScale);
 class RenderBackend : public Backend {
  public:
   // Null (with `error` set) when SDL cannot give us a window or a canvas.
-  static std::unique_ptr<RenderBackend> Create(const RenderBackendOptions& options,
-                                               std::string* error = nullptr);
+  static std::unique_ptr<RenderBackend> Create(const RenderBackendOptions& _options,
+                                               std::string* _error = nullptr);
 
   virtual Renderer& renderer() = 0;
   virtual bool headless() const = 0;
   // Window points to canvas units, and back (identity when headless).
-  virtual Vector2 WindowToCanvas(Vector2 windowPoint) const = 0;
-  virtual Vector2 CanvasToWindow(Vector2 canvasPoint) const = 0;
+  virtual Vector2 WindowToCanvas(Vector2 _windowPoint) const = 0;
+  virtual Vector2 CanvasToWindow(Vector2 _canvasPoint) const = 0;
   // Shows the last finished frame again (after an expose or resize) without redrawing the canvas.
   virtual void Represent() = 0;
   // Feeds an event as if the window system had sent it (tests and scripted runs).
-  virtual void Push(PlatformEvent event) = 0;
+  virtual void Push(PlatformEvent _event) = 0;
 
   // The system clipboard (headless: one kept in memory).
   virtual std::string GetClipboardText() = 0;
-  virtual void SetClipboardText(const std::string& text) = 0;
+  virtual void SetClipboardText(const std::string& _text) = 0;
   // Where the focused text field is (canvas units), so an input method puts its candidates there.
-  virtual void SetTextInputArea(const Rect& canvasRect) = 0;
+  virtual void SetTextInputArea(const Rect& _canvasRect) = 0;
   // Text and input-method events are on from the start; a UI may switch them off while no text
   // field has the focus (on touch screens that hides the on-screen keyboard).
-  virtual void SetTextInputActive(bool active) = 0;
+  virtual void SetTextInputActive(bool _active) = 0;
 };
 
 }  // namespace engine::render

@@ -17,7 +17,7 @@ class TextureCache;
 
 struct DrawTextureOptions {
   std::optional<RectI> source;  // texture pixels; unset = the whole texture
-  Color tint = kWhite;          // multiplied with the texture, alpha included
+  Color tint = WHITE;         // multiplied with the texture, alpha included
   Border slices;                // nine-slice borders in source pixels; zero = stretch
   float sliceScale = 1.0f;      // canvas units per source pixel for the nine-slice borders
   bool linear = true;           // filtering when scaled
@@ -33,32 +33,33 @@ class Renderer {
   virtual SizeI canvasSize() const = 0;
 
   // Starts a frame: clears the whole canvas to `background`, resets clip and alpha stacks.
-  virtual void BeginFrame(Color background) = 0;
+  virtual void BeginFrame(Color _background) = 0;
   // Ends a frame: shows it (windowed) and clears the dirty flag. The canvas keeps the frame.
   virtual void EndFrame() = 0;
 
-  virtual void FillRect(const Rect& rect, Color color) = 0;
+  virtual void FillRect(const Rect& _rect, Color _color) = 0;
   // A rectangle with round corners; `radius` is clamped to half the shorter side.
-  virtual void FillRoundedRect(const Rect& rect, float radius, Color color) = 0;
+  virtual void FillRoundedRect(const Rect& _rect, float _radius, Color _color) = 0;
   // An outline of `thickness` units drawn inside `rect`, with optional round corners.
-  virtual void StrokeRoundedRect(const Rect& rect, float radius, float thickness, Color color) = 0;
-  virtual void DrawTexture(const Texture& texture, const Rect& dst,
-                           const DrawTextureOptions& options = {}) = 0;
+  virtual void StrokeRoundedRect(const Rect& _rect, float _radius, float _thickness,
+                                 Color _color) = 0;
+  virtual void DrawTexture(const Texture& _texture, const Rect& _dst,
+                           const DrawTextureOptions& _options = {}) = 0;
   // A sprite's own source rectangle and nine-slice borders, tinted.
-  void DrawSprite(const Sprite& sprite, const Rect& dst, Color tint = kWhite,
-                  float sliceScale = 1.0f);
+  void DrawSprite(const Sprite& _sprite, const Rect& _dst, Color _tint = WHITE,
+                  float _sliceScale = 1.0f);
   // Triangles in canvas coordinates. `indices` may be empty (vertices taken three by three). With a
   // texture, vertex uv picks its pixels; without one, colours are interpolated per vertex.
-  virtual void DrawGeometry(std::span<const Vertex> vertices, std::span<const int> indices = {},
-                            const Texture* texture = nullptr) = 0;
+  virtual void DrawGeometry(std::span<const Vertex> _vertices, std::span<const int> _indices = {},
+                            const Texture* _texture = nullptr) = 0;
   // The same, untextured, with soft outer edges (see AddEdgeFringes): for chart lines and shapes.
-  void DrawSmoothGeometry(std::span<const Vertex> vertices, std::span<const int> indices = {});
+  void DrawSmoothGeometry(std::span<const Vertex> _vertices, std::span<const int> _indices = {});
 
   // Clip rectangles nest: each push intersects with the current one.
-  virtual void PushClip(const Rect& rect) = 0;
+  virtual void PushClip(const Rect& _rect) = 0;
   virtual void PopClip() = 0;
   // Alpha groups nest: each push multiplies the current alpha.
-  virtual void PushAlpha(float alpha) = 0;
+  virtual void PushAlpha(float _alpha) = 0;
   virtual void PopAlpha() = 0;
   virtual float currentAlpha() const = 0;
 
@@ -66,12 +67,12 @@ class Renderer {
   // frame, or after EndFrame the finished frame, until the next BeginFrame. Canvas pixels are the
   // "screen" pixels of the app whatever the window's size; y grows downwards (a bottom-up screen
   // rectangle (x, y, w, h) is the canvas rectangle (x, height - y - h, w, h)).
-  virtual Image ReadPixels(const RectI& area) = 0;
+  virtual Image ReadPixels(const RectI& _area) = 0;
 
   // A texture from RGBA8 or RGB8 pixels; nullptr if the renderer cannot make one.
-  virtual TexturePtr CreateTexture(const Image& image, std::string name = {}) = 0;
+  virtual TexturePtr CreateTexture(const Image& _image, std::string _name = {}) = 0;
   // A texture from an SDL surface of any format (the surface stays the caller's).
-  virtual TexturePtr CreateTextureFromSurface(SDL_Surface* surface, std::string name = {}) = 0;
+  virtual TexturePtr CreateTextureFromSurface(SDL_Surface* _surface, std::string _name = {}) = 0;
 
   // Fonts and labels drawn by this renderer.
   virtual TextService& text() = 0;

@@ -9,30 +9,30 @@
 namespace engine::render {
 namespace {
 
-SDL_Color ToSdl(const Color& c) {
-  return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+SDL_Color ToSdl(const Color& _c) {
+  return {ToByte(_c.r), ToByte(_c.g), ToByte(_c.b), ToByte(_c.a)};
 }
 
 }  // namespace
 
-std::unique_ptr<SdlCanvas> SdlCanvas::Create(SizeI canvas, std::string* error) {
+std::unique_ptr<SdlCanvas> SdlCanvas::Create(SizeI _canvas, std::string* _error) {
   SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, canvas.w, canvas.h, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_CreateRGBSurfaceWithFormat(0, _canvas.w, _canvas.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
-    if (error) *error = std::string("cannot create the canvas surface: ") + SDL_GetError();
+    if (_error) *_error = std::string("cannot create the canvas surface: ") + SDL_GetError();
     return nullptr;
   }
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   if (!renderer) {
-    if (error) *error = std::string("cannot create the canvas renderer: ") + SDL_GetError();
+    if (_error) *_error = std::string("cannot create the canvas renderer: ") + SDL_GetError();
     SDL_FreeSurface(surface);
     return nullptr;
   }
-  return std::unique_ptr<SdlCanvas>(new SdlCanvas(canvas, surface, renderer));
+  return std::unique_ptr<SdlCanvas>(new SdlCanvas(_canvas, surface, renderer));
 }
 
-SdlCanvas::SdlCanvas(SizeI size, SDL_Surface* surface, SDL_Renderer* renderer)
-    : size_(size), surface_(surface), renderer_(renderer), alive_(std::make_shared<int>(0)) {
+SdlCanvas::SdlCanvas(SizeI _size, SDL_Surface* _surface, SDL_Renderer* _renderer)
+    : size_(_size), surface_(_surface), renderer_(_renderer), alive_(std::make_shared<int>(0)) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   textures_ = std::make_unique<TextureCache>(*this, std::filesystem::path());
   text_ = std::make_unique<TextService>(*this);
@@ -47,12 +47,12 @@ SdlCanvas::~SdlCanvas() {
   SDL_FreeSurface(surface_);
 }
 
-void SdlCanvas::BeginFrame(Color background) {
+void SdlCanvas::BeginFrame(Color _background) {
   clips_.clear();
   alpha_.clear();
   clipEmpty_ = false;
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_Color c = ToSdl(background.WithAlpha(1.0f));
+  SDL_Color c = ToSdl(_background.WithAlpha(1.0f));
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
   SDL_RenderClear(renderer_);
 }
@@ -63,27 +63,27 @@ void SdlCanvas::EndFrame() {
   if (presenter_) presenter_();
 }
 
-void SdlCanvas::FillRect(const Rect& rect, Color color) {
-  color.a *= currentAlpha();
-  if (Clipped() || IsEmpty(rect) || color.a <= 0) return;
-  SDL_Color c = ToSdl(color);
+void SdlCanvas::FillRect(const Rect& _rect, Color _color) {
+  _color.a *= currentAlpha();
+  if (Clipped() || IsEmpty(_rect) || _color.a <= 0) return;
+  SDL_Color c = ToSdl(_color);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   // Opaque fills skip blending: the software rasteriser then fills rows at memory speed.
   SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_FRect r{rect.x, rect.y, rect.width, rect.height};
+  SDL_FRect r{_rect.x, _rect.y, _rect.width, _rect.height};
   SDL_RenderFillRectF(renderer_, &r);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-const Texture* SdlCanvas::CornerTexture(int radius, int thickness) {
-  auto key = std::make_pair(radius, thickness);
+const Texture* SdlCanvas::CornerTexture(int _radius, int _thickness) {
+  auto key = std::make_pair(_radius, _thickness);
   auto found = corners_.find(key);
   if (found != corners_.end()) return found->second.get();
-  int side = 2 * radius + 1;
+  int side = 2 * _radius + 1;
   Image image(side, side, 4);
-  float centre = radius + 0.5f;
-  float outer = float(radius);
-  float inner = thickness > 0 ? float(radius - thickness) : -1.0f;
+  float centre = _radius + 0.5f;
+  float outer = float(_radius);
+  float inner = _thickness > 0 ? float(_radius - _thickness) : -1.0f;
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
       // Clamp to the centre row/column so the one-pixel middle slice is an exact straight edge.
@@ -103,78 +103,79 @@ const Texture* SdlCanvas::CornerTexture(int radius, int thickness) {
   return raw;
 }
 
-void SdlCanvas::DrawCorners(const Texture& corner, const Rect& rect, int r, Color color) {
+void SdlCanvas::DrawCorners(const Texture& _corner, const Rect& _rect, int _r, Color _color) {
   // Only the four corners need the antialiased picture; copied unscaled, they stay cheap.
   DrawTextureOptions options;
-  options.tint = color;
+  options.tint = _color;
   options.linear = false;
-  const float rf = float(r);
-  const int far = r + 1;  // the corner picture is 2r+1 wide: its middle pixel is the straight edge
-  options.source = RectI{0, 0, r, r};
-  DrawTexture(corner, {rect.x, rect.y, rf, rf}, options);
-  options.source = RectI{far, 0, r, r};
-  DrawTexture(corner, {rect.xMax() - rf, rect.y, rf, rf}, options);
-  options.source = RectI{0, far, r, r};
-  DrawTexture(corner, {rect.x, rect.yMax() - rf, rf, rf}, options);
-  options.source = RectI{far, far, r, r};
-  DrawTexture(corner, {rect.xMax() - rf, rect.yMax() - rf, rf, rf}, options);
+  const float rf = float(_r);
+  const int far = _r + 1;  // the corner picture is 2r+1 wide: its middle pixel is the straight edge
+  options.source = RectI{0, 0, _r, _r};
+  DrawTexture(_corner, {_rect.x, _rect.y, rf, rf}, options);
+  options.source = RectI{far, 0, _r, _r};
+  DrawTexture(_corner, {_rect.xMax() - rf, _rect.y, rf, rf}, options);
+  options.source = RectI{0, far, _r, _r};
+  DrawTexture(_corner, {_rect.x, _rect.yMax() - rf, rf, rf}, options);
+  options.source = RectI{far, far, _r, _r};
+  DrawTexture(_corner, {_rect.xMax() - rf, _rect.yMax() - rf, rf, rf}, options);
 }
 
-void SdlCanvas::FillRoundedRect(const Rect& rect, float radius, Color color) {
-  int r = int(std::lround(std::min({radius, rect.width / 2, rect.height / 2})));
-  if (r <= 0) return FillRect(rect, color);
+void SdlCanvas::FillRoundedRect(const Rect& _rect, float _radius, Color _color) {
+  int r = int(std::lround(std::min({_radius, _rect.width / 2, _rect.height / 2})));
+  if (r <= 0) return FillRect(_rect, _color);
   const Texture* corner = CornerTexture(r, 0);
-  if (!corner) return FillRect(rect, color);
+  if (!corner) return FillRect(_rect, _color);
   const float rf = float(r);
   // The straight parts are solid: plain rectangles, which the rasteriser fills fastest.
-  FillRect({rect.x + rf, rect.y, rect.width - 2 * rf, rect.height}, color);
-  FillRect({rect.x, rect.y + rf, rf, rect.height - 2 * rf}, color);
-  FillRect({rect.xMax() - rf, rect.y + rf, rf, rect.height - 2 * rf}, color);
-  DrawCorners(*corner, rect, r, color);
+  FillRect({_rect.x + rf, _rect.y, _rect.width - 2 * rf, _rect.height}, _color);
+  FillRect({_rect.x, _rect.y + rf, rf, _rect.height - 2 * rf}, _color);
+  FillRect({_rect.xMax() - rf, _rect.y + rf, rf, _rect.height - 2 * rf}, _color);
+  DrawCorners(*corner, _rect, r, _color);
 }
 
-void SdlCanvas::StrokeRoundedRect(const Rect& rect, float radius, float thickness, Color color) {
-  int t = std::max(1, int(std::lround(thickness)));
-  int r = int(std::lround(std::min({radius, rect.width / 2, rect.height / 2})));
+void SdlCanvas::StrokeRoundedRect(const Rect& _rect, float _radius, float _thickness,
+                                  Color _color) {
+  int t = std::max(1, int(std::lround(_thickness)));
+  int r = int(std::lround(std::min({_radius, _rect.width / 2, _rect.height / 2})));
   const float th = float(t);
   if (r < t) {
     // Square (or nearly) corners: four bars.
-    FillRect({rect.x, rect.y, rect.width, th}, color);
-    FillRect({rect.x, rect.yMax() - th, rect.width, th}, color);
-    FillRect({rect.x, rect.y + th, th, rect.height - 2 * th}, color);
-    FillRect({rect.xMax() - th, rect.y + th, th, rect.height - 2 * th}, color);
+    FillRect({_rect.x, _rect.y, _rect.width, th}, _color);
+    FillRect({_rect.x, _rect.yMax() - th, _rect.width, th}, _color);
+    FillRect({_rect.x, _rect.y + th, th, _rect.height - 2 * th}, _color);
+    FillRect({_rect.xMax() - th, _rect.y + th, th, _rect.height - 2 * th}, _color);
     return;
   }
   const Texture* ring = CornerTexture(r, t);
   if (!ring) return;
   const float rf = float(r);
-  FillRect({rect.x + rf, rect.y, rect.width - 2 * rf, th}, color);
-  FillRect({rect.x + rf, rect.yMax() - th, rect.width - 2 * rf, th}, color);
-  FillRect({rect.x, rect.y + rf, th, rect.height - 2 * rf}, color);
-  FillRect({rect.xMax() - th, rect.y + rf, th, rect.height - 2 * rf}, color);
-  DrawCorners(*ring, rect, r, color);
+  FillRect({_rect.x + rf, _rect.y, _rect.width - 2 * rf, th}, _color);
+  FillRect({_rect.x + rf, _rect.yMax() - th, _rect.width - 2 * rf, th}, _color);
+  FillRect({_rect.x, _rect.y + rf, th, _rect.height - 2 * rf}, _color);
+  FillRect({_rect.xMax() - th, _rect.y + rf, th, _rect.height - 2 * rf}, _color);
+  DrawCorners(*ring, _rect, r, _color);
 }
 
-void SdlCanvas::DrawNineSlice(const Texture& texture, const RectI& src, const Rect& dst,
-                              Border border, float scale) {
-  SDL_Texture* native = texture.native();
+void SdlCanvas::DrawNineSlice(const Texture& _texture, const RectI& _src, const Rect& _dst,
+                              Border _border, float _scale) {
+  SDL_Texture* native = _texture.native();
   // Destination border widths, shrunk together when the rectangle is smaller than the borders.
-  float l = border.left * scale, r = border.right * scale;
-  float t = border.top * scale, b = border.bottom * scale;
-  if (l + r > dst.width && l + r > 0) {
-    float k = dst.width / (l + r);
+  float l = _border.left * _scale, r = _border.right * _scale;
+  float t = _border.top * _scale, b = _border.bottom * _scale;
+  if (l + r > _dst.width && l + r > 0) {
+    float k = _dst.width / (l + r);
     l *= k;
     r *= k;
   }
-  if (t + b > dst.height && t + b > 0) {
-    float k = dst.height / (t + b);
+  if (t + b > _dst.height && t + b > 0) {
+    float k = _dst.height / (t + b);
     t *= k;
     b *= k;
   }
-  int sx[4] = {src.x, src.x + border.left, src.x + src.w - border.right, src.x + src.w};
-  int sy[4] = {src.y, src.y + border.top, src.y + src.h - border.bottom, src.y + src.h};
-  float dx[4] = {dst.x, dst.x + l, dst.xMax() - r, dst.xMax()};
-  float dy[4] = {dst.y, dst.y + t, dst.yMax() - b, dst.yMax()};
+  int sx[4] = {_src.x, _src.x + _border.left, _src.x + _src.w - _border.right, _src.x + _src.w};
+  int sy[4] = {_src.y, _src.y + _border.top, _src.y + _src.h - _border.bottom, _src.y + _src.h};
+  float dx[4] = {_dst.x, _dst.x + l, _dst.xMax() - r, _dst.xMax()};
+  float dy[4] = {_dst.y, _dst.y + t, _dst.yMax() - b, _dst.yMax()};
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       SDL_Rect s{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
@@ -185,37 +186,37 @@ void SdlCanvas::DrawNineSlice(const Texture& texture, const RectI& src, const Re
   }
 }
 
-void SdlCanvas::DrawTexture(const Texture& texture, const Rect& dst,
-                            const DrawTextureOptions& options) {
-  SDL_Texture* native = texture.native();
-  Color tint = options.tint;
+void SdlCanvas::DrawTexture(const Texture& _texture, const Rect& _dst,
+                            const DrawTextureOptions& _options) {
+  SDL_Texture* native = _texture.native();
+  Color tint = _options.tint;
   tint.a *= currentAlpha();
-  if (!native || Clipped() || IsEmpty(dst) || tint.a <= 0) return;
+  if (!native || Clipped() || IsEmpty(_dst) || tint.a <= 0) return;
   SDL_Color c = ToSdl(tint);
   SDL_SetTextureColorMod(native, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(native, c.a);
   SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(native, options.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  RectI src = options.source.value_or(RectI{0, 0, texture.width(), texture.height()});
+  SDL_SetTextureScaleMode(native, _options.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  RectI src = _options.source.value_or(RectI{0, 0, _texture.width(), _texture.height()});
   if (src.Empty()) return;
-  if (!options.slices.IsZero()) {
-    DrawNineSlice(texture, src, dst, options.slices, options.sliceScale);
+  if (!_options.slices.IsZero()) {
+    DrawNineSlice(_texture, src, _dst, _options.slices, _options.sliceScale);
     return;
   }
   SDL_Rect s{src.x, src.y, src.w, src.h};
-  SDL_FRect d{dst.x, dst.y, dst.width, dst.height};
+  SDL_FRect d{_dst.x, _dst.y, _dst.width, _dst.height};
   SDL_RenderCopyF(renderer_, native, &s, &d);
 }
 
-void SdlCanvas::DrawGeometry(std::span<const Vertex> vertices, std::span<const int> indices,
-                             const Texture* texture) {
-  if (Clipped() || vertices.empty()) return;
-  SDL_Texture* native = texture ? texture->native() : nullptr;
-  if (texture && !native) return;
+void SdlCanvas::DrawGeometry(std::span<const Vertex> _vertices, std::span<const int> _indices,
+                             const Texture* _texture) {
+  if (Clipped() || _vertices.empty()) return;
+  SDL_Texture* native = _texture ? _texture->native() : nullptr;
+  if (_texture && !native) return;
   float alpha = currentAlpha();
-  std::vector<SDL_Vertex> converted(vertices.size());
-  for (std::size_t i = 0; i < vertices.size(); ++i) {
-    const Vertex& v = vertices[i];
+  std::vector<SDL_Vertex> converted(_vertices.size());
+  for (std::size_t i = 0; i < _vertices.size(); ++i) {
+    const Vertex& v = _vertices[i];
     converted[i].position = {v.position.x, v.position.y};
     converted[i].color = ToSdl(v.color.WithAlpha(v.color.a * alpha));
     converted[i].tex_coord = {v.uv.x, v.uv.y};
@@ -225,7 +226,7 @@ void SdlCanvas::DrawGeometry(std::span<const Vertex> vertices, std::span<const i
     SDL_SetTextureAlphaMod(native, 255);
     SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
   }
-  if (indices.empty()) {
+  if (_indices.empty()) {
     int count = int(converted.size() / 3 * 3);
     if (count == 0) return;
     SDL_RenderGeometry(renderer_, native, converted.data(), count, nullptr, 0);
@@ -233,14 +234,14 @@ void SdlCanvas::DrawGeometry(std::span<const Vertex> vertices, std::span<const i
   }
   // Drop triangles that point outside the vertex list rather than reading past it.
   std::vector<int> safe;
-  safe.reserve(indices.size());
-  for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+  safe.reserve(_indices.size());
+  for (std::size_t i = 0; i + 2 < _indices.size(); i += 3) {
     bool valid = true;
     for (int k = 0; k < 3; ++k) {
-      int index = indices[i + k];
+      int index = _indices[i + k];
       if (index < 0 || std::size_t(index) >= converted.size()) valid = false;
     }
-    if (valid) safe.insert(safe.end(), indices.begin() + i, indices.begin() + i + 3);
+    if (valid) safe.insert(safe.end(), _indices.begin() + i, _indices.begin() + i + 3);
   }
   if (safe.empty()) return;
   SDL_RenderGeometry(renderer_, native, converted.data(), int(converted.size()), safe.data(),
@@ -263,9 +264,9 @@ void SdlCanvas::ApplyClip() {
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
-void SdlCanvas::PushClip(const Rect& rect) {
-  Rect next = clips_.empty() ? Intersect(rect, Rect{0, 0, float(size_.w), float(size_.h)})
-                             : Intersect(rect, clips_.back());
+void SdlCanvas::PushClip(const Rect& _rect) {
+  Rect next = clips_.empty() ? Intersect(_rect, Rect{0, 0, float(size_.w), float(size_.h)})
+                             : Intersect(_rect, clips_.back());
   clips_.push_back(next);
   ApplyClip();
 }
@@ -275,17 +276,18 @@ void SdlCanvas::PopClip() {
   ApplyClip();
 }
 
-void SdlCanvas::PushAlpha(float alpha) {
-  alpha_.push_back(currentAlpha() * std::clamp(alpha, 0.0f, 1.0f));
+void SdlCanvas::PushAlpha(float _alpha) {
+  alpha_.push_back(currentAlpha() * std::clamp(_alpha, 0.0f, 1.0f));
 }
 
 void SdlCanvas::PopAlpha() {
   if (!alpha_.empty()) alpha_.pop_back();
 }
 
-Image SdlCanvas::ReadPixels(const RectI& area) {
-  int x0 = std::clamp(area.x, 0, size_.w), y0 = std::clamp(area.y, 0, size_.h);
-  int x1 = std::clamp(area.x + area.w, 0, size_.w), y1 = std::clamp(area.y + area.h, 0, size_.h);
+Image SdlCanvas::ReadPixels(const RectI& _area) {
+  int x0 = std::clamp(_area.x, 0, size_.w), y0 = std::clamp(_area.y, 0, size_.h);
+  int x1 = std::clamp(_area.x + _area.w, 0, size_.w),
+      y1 = std::clamp(_area.y + _area.h, 0, size_.h);
   if (x1 <= x0 || y1 <= y0) return {};
   Image image(x1 - x0, y1 - y0, 3);
   SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
@@ -297,38 +299,39 @@ Image SdlCanvas::ReadPixels(const RectI& area) {
   return image;
 }
 
-TexturePtr SdlCanvas::CreateTexture(const Image& image, std::string name) {
-  if (image.Empty() || (image.channels != 3 && image.channels != 4)) return nullptr;
-  Uint32 format = image.channels == 4 ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGB24;
+TexturePtr SdlCanvas::CreateTexture(const Image& _image, std::string _name) {
+  if (_image.Empty() || (_image.channels != 3 && _image.channels != 4)) return nullptr;
+  Uint32 format = _image.channels == 4 ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGB24;
   SDL_Texture* texture =
-      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, _image.width, _image.height);
   if (!texture) return nullptr;
-  SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.Stride());
+  SDL_UpdateTexture(texture, nullptr, _image.pixels.data(), _image.Stride());
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  return std::make_shared<Texture>(texture, image.width, image.height, alive_, std::move(name));
+  return std::make_shared<Texture>(texture, _image.width, _image.height, alive_, std::move(_name));
 }
 
-TexturePtr SdlCanvas::CreateTextureFromSurface(SDL_Surface* surface, std::string name) {
-  if (!surface) return nullptr;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+TexturePtr SdlCanvas::CreateTextureFromSurface(SDL_Surface* _surface, std::string _name) {
+  if (!_surface) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, _surface);
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  return std::make_shared<Texture>(texture, surface->w, surface->h, alive_, std::move(name));
+  return std::make_shared<Texture>(texture, _surface->w, _surface->h, alive_, std::move(_name));
 }
 
-void Renderer::DrawSmoothGeometry(std::span<const Vertex> vertices, std::span<const int> indices) {
-  std::vector<Vertex> smooth = AddEdgeFringes(vertices, indices);
+void Renderer::DrawSmoothGeometry(std::span<const Vertex> _vertices,
+                                  std::span<const int> _indices) {
+  std::vector<Vertex> smooth = AddEdgeFringes(_vertices, _indices);
   DrawGeometry(smooth);
 }
 
-void Renderer::DrawSprite(const Sprite& sprite, const Rect& dst, Color tint, float sliceScale) {
-  if (!sprite.texture) return;
+void Renderer::DrawSprite(const Sprite& _sprite, const Rect& _dst, Color _tint, float _sliceScale) {
+  if (!_sprite.texture) return;
   DrawTextureOptions options;
-  options.source = sprite.SourceRect();
-  options.tint = tint;
-  options.slices = sprite.border;
-  options.sliceScale = sliceScale;
-  DrawTexture(*sprite.texture, dst, options);
+  options.source = _sprite.SourceRect();
+  options.tint = _tint;
+  options.slices = _sprite.border;
+  options.sliceScale = _sliceScale;
+  DrawTexture(*_sprite.texture, _dst, options);
 }
 
 }  // namespace engine::render

@@ -19,30 +19,30 @@ namespace engine::render {
 class SdlCanvas : public Renderer {
  public:
   // Null (with `error` set) when the surface or renderer cannot be made.
-  static std::unique_ptr<SdlCanvas> Create(SizeI canvas, std::string* error = nullptr);
+  static std::unique_ptr<SdlCanvas> Create(SizeI _canvas, std::string* _error = nullptr);
   ~SdlCanvas() override;
 
   SizeI canvasSize() const override { return size_; }
-  void BeginFrame(Color background) override;
+  void BeginFrame(Color _background) override;
   void EndFrame() override;
 
-  void FillRect(const Rect& rect, Color color) override;
-  void FillRoundedRect(const Rect& rect, float radius, Color color) override;
-  void StrokeRoundedRect(const Rect& rect, float radius, float thickness, Color color) override;
-  void DrawTexture(const Texture& texture, const Rect& dst,
-                   const DrawTextureOptions& options = {}) override;
-  void DrawGeometry(std::span<const Vertex> vertices, std::span<const int> indices = {},
-                    const Texture* texture = nullptr) override;
+  void FillRect(const Rect& _rect, Color _color) override;
+  void FillRoundedRect(const Rect& _rect, float _radius, Color _color) override;
+  void StrokeRoundedRect(const Rect& _rect, float _radius, float _thickness, Color _color) override;
+  void DrawTexture(const Texture& _texture, const Rect& _dst,
+                   const DrawTextureOptions& _options = {}) override;
+  void DrawGeometry(std::span<const Vertex> _vertices, std::span<const int> _indices = {},
+                    const Texture* _texture = nullptr) override;
 
-  void PushClip(const Rect& rect) override;
+  void PushClip(const Rect& _rect) override;
   void PopClip() override;
-  void PushAlpha(float alpha) override;
+  void PushAlpha(float _alpha) override;
   void PopAlpha() override;
   float currentAlpha() const override { return alpha_.empty() ? 1.0f : alpha_.back(); }
 
-  Image ReadPixels(const RectI& area) override;
-  TexturePtr CreateTexture(const Image& image, std::string name = {}) override;
-  TexturePtr CreateTextureFromSurface(SDL_Surface* surface, std::string name = {}) override;
+  Image ReadPixels(const RectI& _area) override;
+  TexturePtr CreateTexture(const Image& _image, std::string _name = {}) override;
+  TexturePtr CreateTextureFromSurface(SDL_Surface* _surface, std::string _name = {}) override;
 
   TextService& text() override { return *text_; }
   TextureCache& textures() override { return *textures_; }
@@ -50,17 +50,17 @@ class SdlCanvas : public Renderer {
   // The canvas pixels (ARGB8888, the surface's pitch) for a window to show.
   SDL_Surface* surface() const { return surface_; }
   // Called at the end of every frame, after the canvas is complete (the window shows it).
-  void SetPresenter(std::function<void()> presenter) { presenter_ = std::move(presenter); }
+  void SetPresenter(std::function<void()> _presenter) { presenter_ = std::move(_presenter); }
 
  private:
-  SdlCanvas(SizeI size, SDL_Surface* surface, SDL_Renderer* renderer);
+  SdlCanvas(SizeI _size, SDL_Surface* _surface, SDL_Renderer* _renderer);
   void ApplyClip();
   bool Clipped() const { return clipEmpty_; }
   // An antialiased disc (thickness 0) or ring of the radius, 2r+1 pixels wide, for nine-slicing.
-  const Texture* CornerTexture(int radius, int thickness);
-  void DrawCorners(const Texture& corner, const Rect& rect, int radius, Color color);
-  void DrawNineSlice(const Texture& texture, const RectI& source, const Rect& dst, Border border,
-                     float scale);
+  const Texture* CornerTexture(int _radius, int _thickness);
+  void DrawCorners(const Texture& _corner, const Rect& _rect, int _radius, Color _color);
+  void DrawNineSlice(const Texture& _texture, const RectI& _source, const Rect& _dst,
+                     Border _border, float _scale);
 
   SizeI size_;
   SDL_Surface* surface_;

@@ -4,13 +4,13 @@
 
 namespace engine::render {
 
-Texture::Texture(SDL_Texture* texture, int width, int height, std::weak_ptr<const void> owner,
-                 std::string name)
-    : texture_(texture),
-      owner_(std::move(owner)),
-      width_(width),
-      height_(height),
-      name_(std::move(name)) {}
+Texture::Texture(SDL_Texture* _texture, int _width, int _height, std::weak_ptr<const void> _owner,
+                 std::string _name)
+    : texture_(_texture),
+      owner_(std::move(_owner)),
+      width_(_width),
+      height_(_height),
+      name_(std::move(_name)) {}
 
 Texture::~Texture() {
   if (texture_ && !owner_.expired()) SDL_DestroyTexture(texture_);

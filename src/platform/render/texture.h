@@ -14,8 +14,8 @@ namespace engine::render {
 // texture that outlives it is simply forgotten instead of freed twice.
 class Texture {
  public:
-  Texture(SDL_Texture* texture, int width, int height, std::weak_ptr<const void> owner,
-          std::string name = {});
+  Texture(SDL_Texture* _texture, int _width, int _height, std::weak_ptr<const void> _owner,
+          std::string _name = {});
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -50,8 +50,8 @@ struct Sprite {
     if (!texture) return {};
     return source.Empty() ? RectI{0, 0, texture->width(), texture->height()} : source;
   }
-  bool operator==(const Sprite& o) const {
-    return texture == o.texture && source == o.source && border == o.border;
+  bool operator==(const Sprite& _o) const {
+    return texture == _o.texture && source == _o.source && border == _o.border;
   }
 };
 

@@ -10,9 +10,9 @@ namespace engine::render {
 namespace {
 
 // A relative path that stays below its root: no absolute paths, no "..".
-bool IsContained(const std::filesystem::path& relative) {
-  if (relative.empty() || relative.is_absolute() || relative.has_root_name()) return false;
-  for (const auto& part : relative) {
+bool IsContained(const std::filesystem::path& _relative) {
+  if (_relative.empty() || _relative.is_absolute() || _relative.has_root_name()) return false;
+  for (const auto& part : _relative) {
     if (part == "..") return false;
   }
   return true;
@@ -20,17 +20,17 @@ bool IsContained(const std::filesystem::path& relative) {
 
 }  // namespace
 
-TextureCache::TextureCache(Renderer& renderer, std::filesystem::path root)
-    : renderer_(renderer), root_(std::move(root)) {}
+TextureCache::TextureCache(Renderer& _renderer, std::filesystem::path _root)
+    : renderer_(_renderer), root_(std::move(_root)) {}
 
-void TextureCache::SetRoot(std::filesystem::path root) {
-  root_ = std::move(root);
+void TextureCache::SetRoot(std::filesystem::path _root) {
+  root_ = std::move(_root);
   cache_.clear();
 }
 
-TexturePtr TextureCache::Load(const std::string& relativePath) {
-  if (auto it = cache_.find(relativePath); it != cache_.end()) return it->second;
-  std::filesystem::path relative(relativePath);
+TexturePtr TextureCache::Load(const std::string& _relativePath) {
+  if (auto it = cache_.find(_relativePath); it != cache_.end()) return it->second;
+  std::filesystem::path relative(_relativePath);
   if (!IsContained(relative.lexically_normal())) return nullptr;
   // Without a root of its own the cache reads the shipped assets, wherever they are at the time.
   std::filesystem::path root =
@@ -40,16 +40,16 @@ TexturePtr TextureCache::Load(const std::string& relativePath) {
   if (!surface) return nullptr;
   TexturePtr texture = renderer_.CreateTextureFromSurface(surface, relative.stem().string());
   SDL_FreeSurface(surface);
-  if (texture) cache_[relativePath] = texture;
+  if (texture) cache_[_relativePath] = texture;
   return texture;
 }
 
-Sprite TextureCache::LoadSprite(const std::string& relativePath, Border border) {
+Sprite TextureCache::LoadSprite(const std::string& _relativePath, Border _border) {
   Sprite sprite;
-  sprite.texture = Load(relativePath);
+  sprite.texture = Load(_relativePath);
   if (!sprite.texture) return {};
-  sprite.border = border;
-  sprite.name = std::filesystem::path(relativePath).stem().string();
+  sprite.border = _border;
+  sprite.name = std::filesystem::path(_relativePath).stem().string();
   return sprite;
 }
 

@@ -14,16 +14,16 @@ class Renderer;
 // root means the app's shipped assets folder (engine::Application::streamingAssetsPath()).
 class TextureCache {
  public:
-  TextureCache(Renderer& renderer, std::filesystem::path root);
+  TextureCache(Renderer& _renderer, std::filesystem::path _root);
 
-  void SetRoot(std::filesystem::path root);
+  void SetRoot(std::filesystem::path _root);
   const std::filesystem::path& root() const { return root_; }
 
   // `relativePath` is below the root ("Sprites/happy.png"); paths that climb out of the root are
   // refused. Returns nullptr (and logs nothing) when the file is missing or unreadable.
-  TexturePtr Load(const std::string& relativePath);
+  TexturePtr Load(const std::string& _relativePath);
   // A whole-texture sprite named after the file stem, or an empty sprite.
-  Sprite LoadSprite(const std::string& relativePath, Border border = {});
+  Sprite LoadSprite(const std::string& _relativePath, Border _border = {});
 
   void Clear() { cache_.clear(); }
   std::size_t size() const { return cache_.size(); }

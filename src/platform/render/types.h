@@ -10,20 +10,21 @@
 namespace engine::render {
 
 // 0xRRGGBB as an opaque colour (with an optional alpha).
-constexpr Color Rgb(std::uint32_t rgb, float a = 1.0f) {
-  return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
+constexpr Color Rgb(std::uint32_t _rgb, float _a = 1.0f) {
+  return {((_rgb >> 16) & 0xFF) / 255.0f, ((_rgb >> 8) & 0xFF) / 255.0f, (_rgb & 0xFF) / 255.0f,
+          _a};
 }
-constexpr Color Multiply(const Color& x, const Color& y) {
-  return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
+constexpr Color Multiply(const Color& _x, const Color& _y) {
+  return {_x.r * _y.r, _x.g * _y.g, _x.b * _y.b, _x.a * _y.a};
 }
 // One channel 0..1 to a byte, rounded and clamped.
-constexpr std::uint8_t ToByte(float v) {
-  return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+constexpr std::uint8_t ToByte(float _v) {
+  return static_cast<std::uint8_t>(std::clamp(_v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-inline constexpr Color kWhite{1, 1, 1, 1};
-inline constexpr Color kBlack{0, 0, 0, 1};
-inline constexpr Color kClear{0, 0, 0, 0};
+inline constexpr Color WHITE{1, 1, 1, 1};
+inline constexpr Color BLACK{0, 0, 0, 1};
+inline constexpr Color CLEAR{0, 0, 0, 0};
 
 struct SizeF {
   float w = 0;
@@ -47,12 +48,12 @@ struct RectI {
   constexpr bool operator==(const RectI&) const = default;
 };
 
-constexpr bool IsEmpty(const Rect& r) {
-  return r.width <= 0 || r.height <= 0;
+constexpr bool IsEmpty(const Rect& _r) {
+  return _r.width <= 0 || _r.height <= 0;
 }
-constexpr Rect Intersect(const Rect& a, const Rect& b) {
-  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+constexpr Rect Intersect(const Rect& _a, const Rect& _b) {
+  float x0 = std::max(_a.x, _b.x), y0 = std::max(_a.y, _b.y);
+  float x1 = std::min(_a.xMax(), _b.xMax()), y1 = std::min(_a.yMax(), _b.yMax());
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 

@@ -9,8 +9,8 @@
 namespace engine::render {
 namespace {
 
-Key ToKey(SDL_Keycode key) {
-  switch (key) {
+Key ToKey(SDL_Keycode _key) {
+  switch (_key) {
     case SDLK_ESCAPE:
       return Key::Escape;
     case SDLK_RETURN:
@@ -59,49 +59,49 @@ Key ToKey(SDL_Keycode key) {
   }
 }
 
-std::uint16_t ToMods(Uint16 mod) {
+std::uint16_t ToMods(Uint16 _mod) {
   std::uint16_t out = ModNone;
-  if (mod & KMOD_SHIFT) out |= ModShift;
-  if (mod & KMOD_CTRL) out |= ModCtrl;
-  if (mod & KMOD_ALT) out |= ModAlt;
-  if (mod & KMOD_GUI) out |= ModGui;
+  if (_mod & KMOD_SHIFT) out |= ModShift;
+  if (_mod & KMOD_CTRL) out |= ModCtrl;
+  if (_mod & KMOD_ALT) out |= ModAlt;
+  if (_mod & KMOD_GUI) out |= ModGui;
   return out;
 }
 
 }  // namespace
 
-Rect LetterboxRect(SizeI canvas, SizeF outer) {
-  if (canvas.w <= 0 || canvas.h <= 0 || outer.w <= 0 || outer.h <= 0) return {};
-  float scale = std::min(outer.w / float(canvas.w), outer.h / float(canvas.h));
-  float w = canvas.w * scale, h = canvas.h * scale;
-  return {(outer.w - w) / 2, (outer.h - h) / 2, w, h};
+Rect LetterboxRect(SizeI _canvas, SizeF _outer) {
+  if (_canvas.w <= 0 || _canvas.h <= 0 || _outer.w <= 0 || _outer.h <= 0) return {};
+  float scale = std::min(_outer.w / float(_canvas.w), _outer.h / float(_canvas.h));
+  float w = _canvas.w * scale, h = _canvas.h * scale;
+  return {(_outer.w - w) / 2, (_outer.h - h) / 2, w, h};
 }
 
-SizeI FitWindowSize(SizeI wanted, SizeI usable, float dpiScale) {
-  if (wanted.w <= 0 || wanted.h <= 0) return wanted;
+SizeI FitWindowSize(SizeI _wanted, SizeI _usable, float _dpiScale) {
+  if (_wanted.w <= 0 || _wanted.h <= 0) return _wanted;
   // Screens near 96 dpi (most desktops report 96-110) keep the asked size.
-  double scale = dpiScale >= 1.25f ? double(dpiScale) : 1.0;
-  if (usable.w > 0 && usable.h > 0) {
-    scale = std::min({scale, 0.95 * usable.w / wanted.w, 0.95 * usable.h / wanted.h});
+  double scale = _dpiScale >= 1.25f ? double(_dpiScale) : 1.0;
+  if (_usable.w > 0 && _usable.h > 0) {
+    scale = std::min({scale, 0.95 * _usable.w / _wanted.w, 0.95 * _usable.h / _wanted.h});
   }
-  return {std::max(1, int(std::lround(wanted.w * scale))),
-          std::max(1, int(std::lround(wanted.h * scale)))};
+  return {std::max(1, int(std::lround(_wanted.w * scale))),
+          std::max(1, int(std::lround(_wanted.h * scale)))};
 }
 
-std::unique_ptr<RenderBackend> RenderBackend::Create(const RenderBackendOptions& options,
-                                                     std::string* error) {
-  if (options.headless) {
-    auto canvas = SdlCanvas::Create(options.canvas, error);
+std::unique_ptr<RenderBackend> RenderBackend::Create(const RenderBackendOptions& _options,
+                                                     std::string* _error) {
+  if (_options.headless) {
+    auto canvas = SdlCanvas::Create(_options.canvas, _error);
     if (!canvas) return nullptr;
     return std::make_unique<HeadlessBackend>(std::move(canvas));
   }
-  return WindowBackend::Create(options, error);
+  return WindowBackend::Create(_options, _error);
 }
 
-std::unique_ptr<WindowBackend> WindowBackend::Create(const RenderBackendOptions& options,
-                                                     std::string* error) {
-  auto fail = [&](const char* what) -> std::unique_ptr<WindowBackend> {
-    if (error) *error = std::string(what) + ": " + SDL_GetError();
+std::unique_ptr<WindowBackend> WindowBackend::Create(const RenderBackendOptions& _options,
+                                                     std::string* _error) {
+  auto fail = [&](const char* _what) -> std::unique_ptr<WindowBackend> {
+    if (_error) *_error = std::string(_what) + ": " + SDL_GetError();
     return nullptr;
   };
   // The software window renderer would otherwise start a thread pool and spin while idle.
@@ -112,25 +112,26 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const RenderBackendOptions&
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start video");
   std::unique_ptr<WindowBackend> self(new WindowBackend());
-  self->options_ = options;
-  std::string title = options.title.empty() ? Application::productName() : options.title;
+  self->options_ = _options;
+  std::string title = _options.title.empty() ? Application::productName() : _options.title;
   // A dense screen gets a bigger window, a small one a window that fits on it.
   SDL_Rect usable{0, 0, 0, 0};
   SDL_GetDisplayUsableBounds(0, &usable);
   float dpi = 0;
   float dpiScale = SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0 ? dpi / 96.0f : 1;
-  SizeI size = FitWindowSize(options.window, {usable.w, usable.h}, dpiScale);
+  SizeI size = FitWindowSize(_options.window, {usable.w, usable.h}, dpiScale);
   self->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!self->window_) return fail("cannot open a window");
   SDL_SetWindowMinimumSize(self->window_, 270, 480);
   self->screen_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!self->screen_) return fail("cannot draw into the window");
-  self->frame_ = SDL_CreateTexture(self->screen_, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, options.canvas.w, options.canvas.h);
+  self->frame_ =
+      SDL_CreateTexture(self->screen_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                        _options.canvas.w, _options.canvas.h);
   if (!self->frame_) return fail("cannot create the frame texture");
   SDL_SetTextureScaleMode(self->frame_, SDL_ScaleModeLinear);
-  self->canvas_ = SdlCanvas::Create(options.canvas, error);
+  self->canvas_ = SdlCanvas::Create(_options.canvas, _error);
   if (!self->canvas_) return nullptr;
   WindowBackend* raw = self.get();
   self->canvas_->SetPresenter([raw] { raw->Present(); });
@@ -198,26 +199,26 @@ Rect WindowBackend::CanvasInWindowPoints() const {
   return LetterboxRect(options_.canvas, {float(w), float(h)});
 }
 
-Vector2 WindowBackend::WindowToCanvas(Vector2 p) const {
+Vector2 WindowBackend::WindowToCanvas(Vector2 _p) const {
   Rect r = CanvasInWindowPoints();
   if (r.width <= 0 || r.height <= 0) return {};
-  return {(p.x - r.x) * options_.canvas.w / r.width, (p.y - r.y) * options_.canvas.h / r.height};
+  return {(_p.x - r.x) * options_.canvas.w / r.width, (_p.y - r.y) * options_.canvas.h / r.height};
 }
 
-Vector2 WindowBackend::CanvasToWindow(Vector2 p) const {
+Vector2 WindowBackend::CanvasToWindow(Vector2 _p) const {
   Rect r = CanvasInWindowPoints();
-  return {r.x + p.x * r.width / options_.canvas.w, r.y + p.y * r.height / options_.canvas.h};
+  return {r.x + _p.x * r.width / options_.canvas.w, r.y + _p.y * r.height / options_.canvas.h};
 }
 
-void WindowBackend::WaitEvents(double timeoutSeconds) {
+void WindowBackend::WaitEvents(double _timeoutSeconds) {
   {
     std::lock_guard lock(pushedMutex_);
     if (!pushed_.empty()) return;
   }
-  if (timeoutSeconds < 0) {
+  if (_timeoutSeconds < 0) {
     SDL_WaitEvent(nullptr);
   } else {
-    int ms = int(std::ceil(std::min(timeoutSeconds, 3600.0) * 1000.0));
+    int ms = int(std::ceil(std::min(_timeoutSeconds, 3600.0) * 1000.0));
     SDL_WaitEventTimeout(nullptr, ms);
   }
 }
@@ -228,10 +229,10 @@ void WindowBackend::Wake() {
   SDL_PushEvent(&e);
 }
 
-void WindowBackend::Push(PlatformEvent event) {
+void WindowBackend::Push(PlatformEvent _event) {
   {
     std::lock_guard lock(pushedMutex_);
-    pushed_.push_back(std::move(event));
+    pushed_.push_back(std::move(_event));
   }
   Wake();
 }
@@ -243,28 +244,28 @@ std::string WindowBackend::GetClipboardText() {
   return out;
 }
 
-void WindowBackend::SetClipboardText(const std::string& text) {
-  SDL_SetClipboardText(text.c_str());
+void WindowBackend::SetClipboardText(const std::string& _text) {
+  SDL_SetClipboardText(_text.c_str());
 }
 
-void WindowBackend::SetTextInputArea(const Rect& canvasRect) {
-  Vector2 a = CanvasToWindow({canvasRect.x, canvasRect.y});
-  Vector2 b = CanvasToWindow({canvasRect.xMax(), canvasRect.yMax()});
+void WindowBackend::SetTextInputArea(const Rect& _canvasRect) {
+  Vector2 a = CanvasToWindow({_canvasRect.x, _canvasRect.y});
+  Vector2 b = CanvasToWindow({_canvasRect.xMax(), _canvasRect.yMax()});
   SDL_Rect r{int(std::floor(a.x)), int(std::floor(a.y)), int(std::ceil(b.x - a.x)),
              int(std::ceil(b.y - a.y))};
   SDL_SetTextInputRect(&r);
 }
 
-void WindowBackend::SetTextInputActive(bool active) {
-  if (active) {
+void WindowBackend::SetTextInputActive(bool _active) {
+  if (_active) {
     SDL_StartTextInput();
   } else {
     SDL_StopTextInput();
   }
 }
 
-int WindowBackend::FingerId(SDL_FingerID finger, bool release) {
-  auto it = fingers_.find(finger);
+int WindowBackend::FingerId(SDL_FingerID _finger, bool _release) {
+  auto it = fingers_.find(_finger);
   int id;
   if (it != fingers_.end()) {
     id = it->second;
@@ -281,135 +282,135 @@ int WindowBackend::FingerId(SDL_FingerID finger, bool release) {
         }
       }
     }
-    fingers_[finger] = id;
+    fingers_[_finger] = id;
   }
-  if (release) fingers_.erase(finger);
+  if (_release) fingers_.erase(_finger);
   return id;
 }
 
-bool WindowBackend::Translate(const SDL_Event& e, PlatformEvent& out) {
+bool WindowBackend::Translate(const SDL_Event& _e, PlatformEvent& _out) {
   using T = PlatformEvent::Type;
-  switch (e.type) {
+  switch (_e.type) {
     case SDL_QUIT:
-      out.type = T::Quit;
+      _out.type = T::Quit;
       return true;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERFOREGROUND:
-      out.type = T::Pause;
-      out.flag = e.type == SDL_APP_WILLENTERBACKGROUND;
+      _out.type = T::Pause;
+      _out.flag = _e.type == SDL_APP_WILLENTERBACKGROUND;
       return true;
     case SDL_WINDOWEVENT:
-      switch (e.window.event) {
+      switch (_e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_RESTORED: {
           // "Restored" also follows an un-maximise; only coming back from a minimise resumes.
-          bool minimise = e.window.event == SDL_WINDOWEVENT_MINIMIZED;
+          bool minimise = _e.window.event == SDL_WINDOWEVENT_MINIMIZED;
           if (minimise == minimized_) return false;
           minimized_ = minimise;
-          out.type = T::Pause;
-          out.flag = minimise;
+          _out.type = T::Pause;
+          _out.flag = minimise;
           return true;
         }
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          out.type = T::Focus;
-          out.flag = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+          _out.type = T::Focus;
+          _out.flag = _e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
           return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
           Represent();
-          out.type = T::Resize;
-          SDL_GetRendererOutputSize(screen_, &out.width, &out.height);
+          _out.type = T::Resize;
+          SDL_GetRendererOutputSize(screen_, &_out.width, &_out.height);
           return true;
         }
         case SDL_WINDOWEVENT_EXPOSED:
           Represent();
-          out.type = T::Expose;
+          _out.type = T::Expose;
           return true;
         default:
           return false;
       }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      if (e.button.which == SDL_TOUCH_MOUSEID) return false;
-      out.type = e.type == SDL_MOUSEBUTTONDOWN ? T::PointerDown : T::PointerUp;
-      Vector2 p = WindowToCanvas({float(e.button.x), float(e.button.y)});
-      out.x = p.x;
-      out.y = p.y;
-      out.button = e.button.button == SDL_BUTTON_LEFT     ? 1
-                   : e.button.button == SDL_BUTTON_MIDDLE ? 2
-                   : e.button.button == SDL_BUTTON_RIGHT  ? 3
-                                                          : int(e.button.button);
-      out.pointerId = 0;
+      if (_e.button.which == SDL_TOUCH_MOUSEID) return false;
+      _out.type = _e.type == SDL_MOUSEBUTTONDOWN ? T::PointerDown : T::PointerUp;
+      Vector2 p = WindowToCanvas({float(_e.button.x), float(_e.button.y)});
+      _out.x = p.x;
+      _out.y = p.y;
+      _out.button = _e.button.button == SDL_BUTTON_LEFT     ? 1
+                    : _e.button.button == SDL_BUTTON_MIDDLE ? 2
+                    : _e.button.button == SDL_BUTTON_RIGHT  ? 3
+                                                            : int(_e.button.button);
+      _out.pointerId = 0;
       return true;
     }
     case SDL_MOUSEMOTION: {
-      if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-      out.type = T::PointerMove;
-      Vector2 p = WindowToCanvas({float(e.motion.x), float(e.motion.y)});
-      out.x = p.x;
-      out.y = p.y;
-      out.button = (e.motion.state & SDL_BUTTON_LMASK) ? 1 : 0;
+      if (_e.motion.which == SDL_TOUCH_MOUSEID) return false;
+      _out.type = T::PointerMove;
+      Vector2 p = WindowToCanvas({float(_e.motion.x), float(_e.motion.y)});
+      _out.x = p.x;
+      _out.y = p.y;
+      _out.button = (_e.motion.state & SDL_BUTTON_LMASK) ? 1 : 0;
       return true;
     }
     case SDL_MOUSEWHEEL: {
-      if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
-      out.type = T::Wheel;
-      float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-      out.dx = e.wheel.preciseX * flip;
-      out.dy = e.wheel.preciseY * flip;
-      Vector2 p = WindowToCanvas({float(e.wheel.mouseX), float(e.wheel.mouseY)});
-      out.x = p.x;
-      out.y = p.y;
+      if (_e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+      _out.type = T::Wheel;
+      float flip = _e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      _out.dx = _e.wheel.preciseX * flip;
+      _out.dy = _e.wheel.preciseY * flip;
+      Vector2 p = WindowToCanvas({float(_e.wheel.mouseX), float(_e.wheel.mouseY)});
+      _out.x = p.x;
+      _out.y = p.y;
       return true;
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
-      out.type = e.type == SDL_FINGERDOWN ? T::PointerDown
-                 : e.type == SDL_FINGERUP ? T::PointerUp
-                                          : T::PointerMove;
+      _out.type = _e.type == SDL_FINGERDOWN ? T::PointerDown
+                  : _e.type == SDL_FINGERUP ? T::PointerUp
+                                            : T::PointerMove;
       int w = 0, h = 0;
       SDL_GetWindowSize(window_, &w, &h);
-      Vector2 p = WindowToCanvas({e.tfinger.x * w, e.tfinger.y * h});
-      out.x = p.x;
-      out.y = p.y;
-      out.button = 1;
-      out.pointerId = FingerId(e.tfinger.fingerId, e.type == SDL_FINGERUP);
+      Vector2 p = WindowToCanvas({_e.tfinger.x * w, _e.tfinger.y * h});
+      _out.x = p.x;
+      _out.y = p.y;
+      _out.button = 1;
+      _out.pointerId = FingerId(_e.tfinger.fingerId, _e.type == SDL_FINGERUP);
       return true;
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      out.type = e.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp;
-      out.key = ToKey(e.key.keysym.sym);
-      out.mods = ToMods(e.key.keysym.mod);
-      out.repeat = e.key.repeat != 0;
+      _out.type = _e.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp;
+      _out.key = ToKey(_e.key.keysym.sym);
+      _out.mods = ToMods(_e.key.keysym.mod);
+      _out.repeat = _e.key.repeat != 0;
       return true;
     case SDL_TEXTINPUT:
-      out.type = T::TextInput;
-      out.text = e.text.text;
+      _out.type = T::TextInput;
+      _out.text = _e.text.text;
       return true;
     case SDL_TEXTEDITING:
-      out.type = T::TextEditing;
-      out.text = e.edit.text;
-      out.editStart = e.edit.start;
-      out.editLength = e.edit.length;
+      _out.type = T::TextEditing;
+      _out.text = _e.edit.text;
+      _out.editStart = _e.edit.start;
+      _out.editLength = _e.edit.length;
       return true;
     default:
       return false;
   }
 }
 
-void WindowBackend::PollEvents(std::vector<PlatformEvent>& out) {
+void WindowBackend::PollEvents(std::vector<PlatformEvent>& _out) {
   {
     std::lock_guard lock(pushedMutex_);
-    for (auto& event : pushed_) out.push_back(std::move(event));
+    for (auto& event : pushed_) _out.push_back(std::move(event));
     pushed_.clear();
   }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == wakeEvent_) continue;
     PlatformEvent event;
-    if (Translate(e, event)) out.push_back(std::move(event));
+    if (Translate(e, event)) _out.push_back(std::move(event));
   }
 }
 

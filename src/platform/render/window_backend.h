@@ -15,24 +15,24 @@ namespace engine::render {
 // memory by the same software renderer as headless runs and copied to the window when a frame ends.
 class WindowBackend final : public RenderBackend {
  public:
-  static std::unique_ptr<WindowBackend> Create(const RenderBackendOptions& options,
-                                               std::string* error);
+  static std::unique_ptr<WindowBackend> Create(const RenderBackendOptions& _options,
+                                               std::string* _error);
   ~WindowBackend() override;
 
-  void WaitEvents(double timeoutSeconds) override;
+  void WaitEvents(double _timeoutSeconds) override;
   void Wake() override;
-  void PollEvents(std::vector<PlatformEvent>& out) override;
+  void PollEvents(std::vector<PlatformEvent>& _out) override;
 
   Renderer& renderer() override { return *canvas_; }
   bool headless() const override { return false; }
-  Vector2 WindowToCanvas(Vector2 p) const override;
-  Vector2 CanvasToWindow(Vector2 p) const override;
+  Vector2 WindowToCanvas(Vector2 _p) const override;
+  Vector2 CanvasToWindow(Vector2 _p) const override;
   void Represent() override;
-  void Push(PlatformEvent event) override;
+  void Push(PlatformEvent _event) override;
   std::string GetClipboardText() override;
-  void SetClipboardText(const std::string& text) override;
-  void SetTextInputArea(const Rect& canvasRect) override;
-  void SetTextInputActive(bool active) override;
+  void SetClipboardText(const std::string& _text) override;
+  void SetTextInputArea(const Rect& _canvasRect) override;
+  void SetTextInputActive(bool _active) override;
 
   // What the window shows (letterbox included) as RGB8, in drawable pixels.
   Image CaptureWindow();
@@ -43,8 +43,8 @@ class WindowBackend final : public RenderBackend {
   WindowBackend() = default;
   void Present();
   Rect CanvasInWindowPoints() const;
-  bool Translate(const SDL_Event& e, PlatformEvent& out);
-  int FingerId(SDL_FingerID finger, bool release);
+  bool Translate(const SDL_Event& _e, PlatformEvent& _out);
+  int FingerId(SDL_FingerID _finger, bool _release);
 
   RenderBackendOptions options_;
   SDL_Window* window_ = nullptr;

@@ -11,32 +11,32 @@
 namespace engine::Base64 {
 namespace {
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-constexpr std::uint8_t kInvalid = 0xFF;
-constexpr std::uint8_t kSpace = 0xFE;
-constexpr std::uint8_t kPad = 0xFD;
+constexpr std::uint8_t INVALID = 0xFF;
+constexpr std::uint8_t SPACE = 0xFE;
+constexpr std::uint8_t PAD = 0xFD;
 
 constexpr std::array<std::uint8_t, 256> MakeDecodeTable() {
   std::array<std::uint8_t, 256> table{};
-  for (auto& entry : table) entry = kInvalid;
-  for (std::uint8_t i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = i;
-  table[' '] = table['\t'] = table['\r'] = table['\n'] = kSpace;
-  table['='] = kPad;
+  for (auto& entry : table) entry = INVALID;
+  for (std::uint8_t i = 0; i < 64; ++i) table[static_cast<unsigned char>(ALPHABET[i])] = i;
+  table[' '] = table['\t'] = table['\r'] = table['\n'] = SPACE;
+  table['='] = PAD;
   return table;
 }
-constexpr auto kDecode = MakeDecodeTable();
+constexpr auto DECODE = MakeDecodeTable();
 
 // Two output characters for each 12-bit group: half the lookups of a 6-bit table.
 constexpr std::array<char, 8192> MakePairTable() {
   std::array<char, 8192> table{};
   for (int i = 0; i < 4096; ++i) {
-    table[2 * i] = kAlphabet[i >> 6];
-    table[2 * i + 1] = kAlphabet[i & 63];
+    table[2 * i] = ALPHABET[i >> 6];
+    table[2 * i + 1] = ALPHABET[i & 63];
   }
   return table;
 }
-alignas(64) constexpr auto kPairs = MakePairTable();
+alignas(64) constexpr auto PAIRS = MakePairTable();
 
 std::uint64_t LoadBigEndian64(const unsigned char* _p) {
   std::uint64_t v;
@@ -48,10 +48,10 @@ std::uint64_t LoadBigEndian64(const unsigned char* _p) {
 // The eight characters of the six bytes in the top 48 bits of _v.
 void StoreEight(char* _dst, std::uint64_t _v) {
   std::uint16_t pairs[4];
-  std::memcpy(&pairs[0], &kPairs[2 * (_v >> 52)], 2);
-  std::memcpy(&pairs[1], &kPairs[2 * ((_v >> 40) & 4095)], 2);
-  std::memcpy(&pairs[2], &kPairs[2 * ((_v >> 28) & 4095)], 2);
-  std::memcpy(&pairs[3], &kPairs[2 * ((_v >> 16) & 4095)], 2);
+  std::memcpy(&pairs[0], &PAIRS[2 * (_v >> 52)], 2);
+  std::memcpy(&pairs[1], &PAIRS[2 * ((_v >> 40) & 4095)], 2);
+  std::memcpy(&pairs[2], &PAIRS[2 * ((_v >> 28) & 4095)], 2);
+  std::memcpy(&pairs[3], &PAIRS[2 * ((_v >> 16) & 4095)], 2);
   std::memcpy(_dst, pairs, 8);
 }
 
@@ -88,8 +88,8 @@ __attribute__((target("ssse3"))) std::size_t EncodeSsse3(const unsigned char*& _
 }
 
 bool HasSsse3() {
-  static const bool has = __builtin_cpu_supports("ssse3");
-  return has;
+  static const bool HAS = __builtin_cpu_supports("ssse3");
+  return HAS;
 }
 #endif
 
@@ -107,8 +107,8 @@ bool DecodeCompact(std::string_view _text, std::string& _out) {
   const std::size_t fullQuads = n / 4 - (pad ? 1 : 0);
   std::uint8_t bad = 0;
   for (std::size_t q = 0; q < fullQuads; ++q, src += 4, dst += 3) {
-    const std::uint8_t a = kDecode[src[0]], b = kDecode[src[1]], c = kDecode[src[2]],
-                       d = kDecode[src[3]];
+    const std::uint8_t a = DECODE[src[0]], b = DECODE[src[1]], c = DECODE[src[2]],
+                       d = DECODE[src[3]];
     bad |= (a | b | c | d) & 0xC0;  // every marker value has a high bit that no sextet has
     const std::uint32_t v =
         (std::uint32_t{a} << 18) | (std::uint32_t{b} << 12) | (std::uint32_t{c} << 6) | d;
@@ -118,8 +118,8 @@ bool DecodeCompact(std::string_view _text, std::string& _out) {
   }
   if (bad) return false;
   if (pad) {
-    const std::uint8_t a = kDecode[src[0]], b = kDecode[src[1]];
-    const std::uint8_t c = pad == 2 ? 0 : kDecode[src[2]];
+    const std::uint8_t a = DECODE[src[0]], b = DECODE[src[1]];
+    const std::uint8_t c = pad == 2 ? 0 : DECODE[src[2]];
     if ((a | b | c) & 0xC0) return false;
     dst[0] = static_cast<char>((a << 2) | (b >> 4));
     if (pad == 1) dst[1] = static_cast<char>(((b & 0x0F) << 4) | (c >> 2));
@@ -151,14 +151,14 @@ char* EncodeTo(std::string_view _bytes, char* _out) {
   }
   for (; left >= 3; left -= 3, src += 3, dst += 4) {
     const std::uint32_t v = (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
-    std::memcpy(dst, &kPairs[2 * (v >> 12)], 2);
-    std::memcpy(dst + 2, &kPairs[2 * (v & 4095)], 2);
+    std::memcpy(dst, &PAIRS[2 * (v >> 12)], 2);
+    std::memcpy(dst + 2, &PAIRS[2 * (v & 4095)], 2);
   }
   if (left) {
     const std::uint32_t v = (std::uint32_t{src[0]} << 16) | (left == 2 ? src[1] << 8 : 0);
-    dst[0] = kAlphabet[v >> 18];
-    dst[1] = kAlphabet[(v >> 12) & 63];
-    dst[2] = left == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+    dst[0] = ALPHABET[v >> 18];
+    dst[1] = ALPHABET[(v >> 12) & 63];
+    dst[2] = left == 2 ? ALPHABET[(v >> 6) & 63] : '=';
     dst[3] = '=';
     dst += 4;
   }
@@ -180,7 +180,7 @@ std::string Encode(std::string_view _bytes) {
 bool DecodeAppend(std::string_view _text, std::string& _out) {
   bool hasSpace = false;
   for (unsigned char ch : _text) {
-    if (kDecode[ch] == kSpace) {
+    if (DECODE[ch] == SPACE) {
       hasSpace = true;
       break;
     }
@@ -189,7 +189,7 @@ bool DecodeAppend(std::string_view _text, std::string& _out) {
   std::string compact;
   compact.reserve(_text.size());
   for (unsigned char ch : _text)
-    if (kDecode[ch] != kSpace) compact.push_back(static_cast<char>(ch));
+    if (DECODE[ch] != SPACE) compact.push_back(static_cast<char>(ch));
   return DecodeCompact(compact, _out);
 }
 

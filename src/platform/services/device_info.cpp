@@ -43,10 +43,10 @@ std::string OsReleaseName() {
 void ReadCpuInfo(DeviceInfo& _info) {
   std::ifstream in("/proc/cpuinfo");
   std::string line;
-  auto valueOf = [](const std::string& l) {
-    const auto colon = l.find(':');
+  auto valueOf = [](const std::string& _l) {
+    const auto colon = _l.find(':');
     if (colon == std::string::npos) return std::string();
-    std::string v = l.substr(colon + 1);
+    std::string v = _l.substr(colon + 1);
     v.erase(0, v.find_first_not_of(" \t"));
     return v;
   };
@@ -143,8 +143,8 @@ DeviceInfo Read() {
 }  // namespace
 
 const DeviceInfo& DeviceInfo::Current() {
-  static const DeviceInfo info = Read();
-  return info;
+  static const DeviceInfo INFO = Read();
+  return INFO;
 }
 
 std::string AppSpecificMachineHash(const std::string& _machineId, const std::string& _appId) {
@@ -153,11 +153,11 @@ std::string AppSpecificMachineHash(const std::string& _machineId, const std::str
   if (!HMAC(EVP_sha256(), _machineId.data(), static_cast<int>(_machineId.size()),
             reinterpret_cast<const unsigned char*>(_appId.data()), _appId.size(), digest, &length))
     return "n/a";
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char HEX[] = "0123456789abcdef";
   std::string hex;
   for (unsigned int i = 0; i < 16 && i < length; ++i) {
-    hex.push_back(kHex[digest[i] >> 4]);
-    hex.push_back(kHex[digest[i] & 15]);
+    hex.push_back(HEX[digest[i] >> 4]);
+    hex.push_back(HEX[digest[i] & 15]);
   }
   return hex;
 }

@@ -6,27 +6,27 @@ namespace engine {
 
 namespace {
 
-bool IsAtext(unsigned char c) {
-  if (c >= 0x80) return true;  // UTF-8 in addresses (internationalised mail)
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return c != 0 && std::strchr("!#$%&'*+-/=?^_`{|}~", c) != nullptr;
+bool IsAtext(unsigned char _c) {
+  if (_c >= 0x80) return true;  // UTF-8 in addresses (internationalised mail)
+  if ((_c >= 'a' && _c <= 'z') || (_c >= 'A' && _c <= 'Z') || (_c >= '0' && _c <= '9')) return true;
+  return _c != 0 && std::strchr("!#$%&'*+-/=?^_`{|}~", _c) != nullptr;
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
+bool IsBlank(char _c) {
+  return _c == ' ' || _c == '\t';
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
+std::string_view Trim(std::string_view _s) {
+  while (!_s.empty() && IsBlank(_s.front())) _s.remove_prefix(1);
+  while (!_s.empty() && IsBlank(_s.back())) _s.remove_suffix(1);
+  return _s;
 }
 
 // atext *("." atext): no empty atoms, no leading, trailing or doubled dots.
-bool IsDotAtom(std::string_view s) {
-  if (s.empty()) return false;
+bool IsDotAtom(std::string_view _s) {
+  if (_s.empty()) return false;
   bool atomStart = true;
-  for (char ch : s) {
+  for (char ch : _s) {
     if (ch == '.') {
       if (atomStart) return false;
       atomStart = true;
@@ -40,13 +40,13 @@ bool IsDotAtom(std::string_view s) {
 }
 
 // A quoted string starting at s[0] == '"'; returns its length including both quotes, or 0.
-size_t QuotedLength(std::string_view s) {
-  if (s.empty() || s[0] != '"') return 0;
-  for (size_t i = 1; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
+size_t QuotedLength(std::string_view _s) {
+  if (_s.empty() || _s[0] != '"') return 0;
+  for (size_t i = 1; i < _s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(_s[i]);
     if (c == '\\') {
-      if (i + 1 >= s.size()) return 0;
-      const auto next = static_cast<unsigned char>(s[i + 1]);
+      if (i + 1 >= _s.size()) return 0;
+      const auto next = static_cast<unsigned char>(_s[i + 1]);
       if (next < 0x20 && next != '\t') return 0;
       ++i;
     } else if (c == '"') {
@@ -58,37 +58,37 @@ size_t QuotedLength(std::string_view s) {
   return 0;
 }
 
-bool IsDomainLiteral(std::string_view s) {
-  if (s.size() < 3 || s.front() != '[' || s.back() != ']') return false;
-  for (size_t i = 1; i + 1 < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
+bool IsDomainLiteral(std::string_view _s) {
+  if (_s.size() < 3 || _s.front() != '[' || _s.back() != ']') return false;
+  for (size_t i = 1; i + 1 < _s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(_s[i]);
     if (c < 33 || c > 126 || c == '[' || c == ']' || c == '\\') return false;
   }
   return true;
 }
 
-std::optional<MailAddress> ParseAddrSpec(std::string_view s) {
+std::optional<MailAddress> ParseAddrSpec(std::string_view _s) {
   MailAddress out;
   size_t at;
-  if (!s.empty() && s[0] == '"') {
-    const size_t quoted = QuotedLength(s);
-    if (quoted == 0 || quoted >= s.size() || s[quoted] != '@') return std::nullopt;
+  if (!_s.empty() && _s[0] == '"') {
+    const size_t quoted = QuotedLength(_s);
+    if (quoted == 0 || quoted >= _s.size() || _s[quoted] != '@') return std::nullopt;
     at = quoted;
   } else {
-    at = s.find('@');
-    if (at == std::string_view::npos || !IsDotAtom(s.substr(0, at))) return std::nullopt;
+    at = _s.find('@');
+    if (at == std::string_view::npos || !IsDotAtom(_s.substr(0, at))) return std::nullopt;
   }
-  const std::string_view domain = s.substr(at + 1);
+  const std::string_view domain = _s.substr(at + 1);
   if (!IsDotAtom(domain) && !IsDomainLiteral(domain)) return std::nullopt;
-  out.user = std::string(s.substr(0, at));
+  out.user = std::string(_s.substr(0, at));
   out.host = std::string(domain);
   return out;
 }
 
 }  // namespace
 
-std::optional<MailAddress> ParseMailAddress(std::string_view text) {
-  std::string_view s = Trim(text);
+std::optional<MailAddress> ParseMailAddress(std::string_view _text) {
+  std::string_view s = Trim(_text);
   if (s.empty()) return std::nullopt;
   if (s.back() == '>') {
     const size_t open = s.rfind('<');

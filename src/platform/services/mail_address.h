@@ -17,6 +17,6 @@ struct MailAddress {
 // Reads "local@domain" (RFC 5322 addr-spec: the local part a dot-atom or a quoted string, the
 // domain a dot-atom or a [literal]) or "Display Name <local@domain>". Blanks around the address are
 // ignored. Answers none for anything else.
-std::optional<MailAddress> ParseMailAddress(std::string_view text);
+std::optional<MailAddress> ParseMailAddress(std::string_view _text);
 
 }  // namespace engine

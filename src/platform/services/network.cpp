@@ -15,18 +15,18 @@ namespace {
 // -1: no override, else the NetworkReachability value.
 std::atomic<int> gOverride{-1};
 
-bool IsRoutable(int family, const std::string& address) {
-  if (family == AF_INET) {
+bool IsRoutable(int _family, const std::string& _address) {
+  if (_family == AF_INET) {
     in_addr a{};
-    if (inet_pton(AF_INET, address.c_str(), &a) != 1) return false;
+    if (inet_pton(AF_INET, _address.c_str(), &a) != 1) return false;
     const uint32_t host = ntohl(a.s_addr);
     if ((host >> 24) == 127) return false;     // 127.0.0.0/8
     if ((host >> 16) == 0xA9FE) return false;  // 169.254.0.0/16, link-local
     return host != 0;
   }
-  if (family == AF_INET6) {
+  if (_family == AF_INET6) {
     in6_addr a{};
-    if (inet_pton(AF_INET6, address.c_str(), &a) != 1) return false;
+    if (inet_pton(AF_INET6, _address.c_str(), &a) != 1) return false;
     if (IN6_IS_ADDR_LOOPBACK(&a) || IN6_IS_ADDR_UNSPECIFIED(&a)) return false;
     return !IN6_IS_ADDR_LINKLOCAL(&a);  // every up interface has an fe80:: address
   }
@@ -35,8 +35,8 @@ bool IsRoutable(int family, const std::string& address) {
 
 }  // namespace
 
-NetworkReachability ClassifyReachability(const std::vector<NetworkInterfaceAddress>& addresses) {
-  for (const auto& a : addresses) {
+NetworkReachability ClassifyReachability(const std::vector<NetworkInterfaceAddress>& _addresses) {
+  for (const auto& a : _addresses) {
     if (a.up && a.running && !a.loopback && IsRoutable(a.family, a.address)) {
       return NetworkReachability::ReachableViaLocalAreaNetwork;
     }
@@ -78,12 +78,12 @@ NetworkReachability InternetReachability() {
   return ClassifyReachability(ListInterfaceAddresses());
 }
 
-void SetReachabilityOverride(std::optional<NetworkReachability> value) {
-  gOverride.store(value ? static_cast<int>(*value) : -1);
+void SetReachabilityOverride(std::optional<NetworkReachability> _value) {
+  gOverride.store(_value ? static_cast<int>(*_value) : -1);
 }
 
-const char* ToString(NetworkReachability value) {
-  switch (value) {
+const char* ToString(NetworkReachability _value) {
+  switch (_value) {
     case NetworkReachability::NotReachable:
       return "NotReachable";
     case NetworkReachability::ReachableViaCarrierDataNetwork:

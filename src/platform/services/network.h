@@ -25,7 +25,7 @@ struct NetworkInterfaceAddress {
 
 // An interface that is up and running with a routable (not loopback, not link-local) IPv4 or IPv6
 // address makes the device reachable via its local area network. A desktop has no carrier data.
-NetworkReachability ClassifyReachability(const std::vector<NetworkInterfaceAddress>& addresses);
+NetworkReachability ClassifyReachability(const std::vector<NetworkInterfaceAddress>& _addresses);
 
 // The interfaces' addresses now (getifaddrs); empty when they cannot be read.
 std::vector<NetworkInterfaceAddress> ListInterfaceAddresses();
@@ -34,8 +34,8 @@ std::vector<NetworkInterfaceAddress> ListInterfaceAddresses();
 NetworkReachability InternetReachability();
 
 // Pins the answer of InternetReachability (tests, diagnostics); nullopt reads the interfaces again.
-void SetReachabilityOverride(std::optional<NetworkReachability> value);
+void SetReachabilityOverride(std::optional<NetworkReachability> _value);
 
-const char* ToString(NetworkReachability value);
+const char* ToString(NetworkReachability _value);
 
 }  // namespace engine

@@ -15,7 +15,7 @@ struct FormatInfo {
   Uint32 sdl;
 };
 
-constexpr std::array<FormatInfo, 15> kFormats = {{
+constexpr std::array<FormatInfo, 15> FORMATS = {{
     {RenderTextureFormat::ARGB8888, "ARGB8888", SDL_PIXELFORMAT_ARGB8888},
     {RenderTextureFormat::ABGR8888, "ABGR8888", SDL_PIXELFORMAT_ABGR8888},
     {RenderTextureFormat::RGBA8888, "RGBA8888", SDL_PIXELFORMAT_RGBA8888},
@@ -34,8 +34,8 @@ constexpr std::array<FormatInfo, 15> kFormats = {{
 }};
 
 // A format counts when the renderer lists it natively and a 1x1 render target of it can be made.
-std::array<bool, kFormats.size()> Probe() {
-  std::array<bool, kFormats.size()> supported{};
+std::array<bool, FORMATS.size()> Probe() {
+  std::array<bool, FORMATS.size()> supported{};
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return supported;
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
@@ -43,14 +43,14 @@ std::array<bool, kFormats.size()> Probe() {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0 &&
         (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0) {
-      for (size_t i = 0; i < kFormats.size(); ++i) {
+      for (size_t i = 0; i < FORMATS.size(); ++i) {
         bool listed = false;
         for (Uint32 k = 0; k < info.num_texture_formats; ++k) {
-          if (info.texture_formats[k] == kFormats[i].sdl) listed = true;
+          if (info.texture_formats[k] == FORMATS[i].sdl) listed = true;
         }
         if (!listed) continue;
         SDL_Texture* texture =
-            SDL_CreateTexture(renderer, kFormats[i].sdl, SDL_TEXTUREACCESS_TARGET, 1, 1);
+            SDL_CreateTexture(renderer, FORMATS[i].sdl, SDL_TEXTUREACCESS_TARGET, 1, 1);
         if (texture) {
           supported[i] = true;
           SDL_DestroyTexture(texture);
@@ -66,24 +66,24 @@ std::array<bool, kFormats.size()> Probe() {
 }  // namespace
 
 const std::vector<RenderTextureFormat>& AllRenderTextureFormats() {
-  static const std::vector<RenderTextureFormat> all = [] {
+  static const std::vector<RenderTextureFormat> ALL = [] {
     std::vector<RenderTextureFormat> out;
-    for (const auto& f : kFormats) out.push_back(f.format);
+    for (const auto& f : FORMATS) out.push_back(f.format);
     return out;
   }();
-  return all;
+  return ALL;
 }
 
-std::string_view ToString(RenderTextureFormat format) {
-  const auto index = static_cast<size_t>(format);
-  return index < kFormats.size() ? kFormats[index].name : std::string_view();
+std::string_view ToString(RenderTextureFormat _format) {
+  const auto index = static_cast<size_t>(_format);
+  return index < FORMATS.size() ? FORMATS[index].name : std::string_view();
 }
 
-bool SupportsRenderTextureFormat(RenderTextureFormat format) {
+bool SupportsRenderTextureFormat(RenderTextureFormat _format) {
   static std::once_flag once;
-  static std::array<bool, kFormats.size()> supported{};
+  static std::array<bool, FORMATS.size()> supported{};
   std::call_once(once, [] { supported = Probe(); });
-  const auto index = static_cast<size_t>(format);
+  const auto index = static_cast<size_t>(_format);
   return index < supported.size() && supported[index];
 }
 

@@ -27,10 +27,10 @@ enum class RenderTextureFormat {
 
 // Every member, in declaration order.
 const std::vector<RenderTextureFormat>& AllRenderTextureFormats();
-std::string_view ToString(RenderTextureFormat format);
+std::string_view ToString(RenderTextureFormat _format);
 
 // Whether the software renderer can create a render target of this format. Probed once, on a
 // surface, so no display is needed.
-bool SupportsRenderTextureFormat(RenderTextureFormat format);
+bool SupportsRenderTextureFormat(RenderTextureFormat _format);
 
 }  // namespace engine

@@ -15,11 +15,11 @@ std::string Sha1Hex(std::string_view _bytes) {
       EVP_DigestUpdate(ctx.get(), _bytes.data(), _bytes.size()) != 1 ||
       EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1)
     throw std::runtime_error("SHA-1 digest failed");
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char HEX[] = "0123456789abcdef";
   std::string hex(length * 2, '0');
   for (unsigned int i = 0; i < length; ++i) {
-    hex[2 * i] = kHex[digest[i] >> 4];
-    hex[2 * i + 1] = kHex[digest[i] & 15];
+    hex[2 * i] = HEX[digest[i] >> 4];
+    hex[2 * i + 1] = HEX[digest[i] & 15];
   }
   return hex;
 }

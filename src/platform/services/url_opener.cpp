@@ -18,17 +18,17 @@ namespace {
 std::mutex launcherMutex;
 UrlOpener::Launcher launcher;
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+bool StartsWithNoCase(std::string_view _text, std::string_view _prefix) {
+  if (_text.size() < _prefix.size()) return false;
+  for (size_t i = 0; i < _prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(_text[i])) != _prefix[i]) return false;
   return true;
 }
 
-bool SpawnXdgOpen(const std::string& url) {
+bool SpawnXdgOpen(const std::string& _url) {
   // "--" is not understood by xdg-open, but a link that passed IsAllowed never starts with "-".
   std::string program = "xdg-open";
-  std::string argument = url;
+  std::string argument = _url;
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
@@ -42,20 +42,20 @@ bool SpawnXdgOpen(const std::string& url) {
 
 }  // namespace
 
-bool UrlOpener::IsAllowed(std::string_view url) {
+bool UrlOpener::IsAllowed(std::string_view _url) {
   size_t scheme = 0;
   for (std::string_view prefix : {"http://", "https://", "mailto:"})
-    if (StartsWithNoCase(url, prefix)) scheme = prefix.size();
+    if (StartsWithNoCase(_url, prefix)) scheme = prefix.size();
   // A scheme alone is no link.
-  if (scheme == 0 || url.size() == scheme) return false;
-  for (unsigned char c : url)
+  if (scheme == 0 || _url.size() == scheme) return false;
+  for (unsigned char c : _url)
     if (c < 0x20 || c == 0x7F || c == ' ') return false;
   return true;
 }
 
-bool UrlOpener::Open(const std::string& url) {
-  if (!IsAllowed(url)) {
-    Debug::LogWarning("Link not opened (only http, https and mailto links are): " + url);
+bool UrlOpener::Open(const std::string& _url) {
+  if (!IsAllowed(_url)) {
+    Debug::LogWarning("Link not opened (only http, https and mailto links are): " + _url);
     return false;
   }
   Launcher custom;
@@ -63,12 +63,12 @@ bool UrlOpener::Open(const std::string& url) {
     std::lock_guard lock(launcherMutex);
     custom = launcher;
   }
-  return custom ? custom(url) : SpawnXdgOpen(url);
+  return custom ? custom(_url) : SpawnXdgOpen(_url);
 }
 
-void UrlOpener::SetLauncher(Launcher value) {
+void UrlOpener::SetLauncher(Launcher _value) {
   std::lock_guard lock(launcherMutex);
-  launcher = std::move(value);
+  launcher = std::move(_value);
 }
 
 }  // namespace engine

@@ -11,13 +11,13 @@ namespace engine {
 class UrlOpener {
  public:
   // Whether the link has one of the allowed schemes and no control characters.
-  static bool IsAllowed(std::string_view url);
+  static bool IsAllowed(std::string_view _url);
   // False when the link is refused or the handler could not be started.
-  static bool Open(const std::string& url);
+  static bool Open(const std::string& _url);
 
   // Tests replace the launcher so no browser starts; null restores xdg-open.
-  using Launcher = std::function<bool(const std::string& url)>;
-  static void SetLauncher(Launcher launcher);
+  using Launcher = std::function<bool(const std::string& _url)>;
+  static void SetLauncher(Launcher _launcher);
 };
 
 }  // namespace engine

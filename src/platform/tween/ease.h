@@ -20,6 +20,6 @@ enum class Ease {
 };
 
 // The eased progress for t in [0, 1]; every curve gives 0 at 0 and 1 at 1.
-float Evaluate(Ease ease, float t);
+float Evaluate(Ease _ease, float _t);
 
 }  // namespace engine::tween

@@ -23,26 +23,26 @@ class Tween : public std::enable_shared_from_this<Tween> {
  public:
   virtual ~Tween() = default;
 
-  Tween& SetEase(Ease ease) {
-    ease_ = ease;
+  Tween& SetEase(Ease _ease) {
+    ease_ = _ease;
     return *this;
   }
   // Unscaled: the tween ignores the time scale (runs on real frame time).
-  Tween& SetUpdate(bool unscaledTime) {
-    unscaled_ = unscaledTime;
+  Tween& SetUpdate(bool _unscaledTime) {
+    unscaled_ = _unscaledTime;
     return *this;
   }
-  Tween& SetDelay(float seconds) {
-    delay_ = seconds;
+  Tween& SetDelay(float _seconds) {
+    delay_ = _seconds;
     return *this;
   }
-  Tween& OnComplete(std::function<void()> action) {
-    onComplete_ = std::move(action);
+  Tween& OnComplete(std::function<void()> _action) {
+    onComplete_ = std::move(_action);
     return *this;
   }
 
   // Stops the tween where it is; with `complete` it first jumps to the end and runs OnComplete.
-  void Kill(bool complete = false);
+  void Kill(bool _complete = false);
   bool IsActive() const { return !killed_ && !completed_; }
   bool IsComplete() const { return completed_; }
   float duration() const { return duration_; }
@@ -50,10 +50,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool unscaled() const { return unscaled_; }
 
   // Advances by dt seconds; false once finished or killed. Used by the manager and sequences.
-  bool Advance(double dt);
+  bool Advance(double _dt);
 
  protected:
-  Tween(const Object* target, float duration);
+  Tween(const Object* _target, float _duration);
   virtual void Begin() {}                 // read the start value
   virtual void Apply(float /*eased*/) {}  // write the value at eased progress 0..1
   virtual bool TargetAlive() const;
@@ -81,15 +81,15 @@ using TweenPtr = std::shared_ptr<Tween>;
 // A tween over any value: `begin` reads the start, `apply` gets the eased progress.
 class CallbackTween : public Tween {
  public:
-  CallbackTween(const Object* target, float duration, std::function<void()> begin,
-                std::function<void(float)> apply)
-      : Tween(target, duration), begin_(std::move(begin)), apply_(std::move(apply)) {}
+  CallbackTween(const Object* _target, float _duration, std::function<void()> _begin,
+                std::function<void(float)> _apply)
+      : Tween(_target, _duration), begin_(std::move(_begin)), apply_(std::move(_apply)) {}
 
  protected:
   void Begin() override {
     if (begin_) begin_();
   }
-  void Apply(float eased) override { apply_(eased); }
+  void Apply(float _eased) override { apply_(_eased); }
 
  private:
   std::function<void()> begin_;
@@ -100,13 +100,13 @@ class CallbackTween : public Tween {
 // plays alone); the sequence's time mode applies to the whole, each step keeps its own ease.
 class Sequence : public Tween {
  public:
-  explicit Sequence(const Object* target = nullptr) : Tween(target, 0) {}
-  Sequence& Append(TweenPtr step);
-  Sequence& AppendInterval(float seconds);
-  Sequence& AppendCallback(std::function<void()> action);
+  explicit Sequence(const Object* _target = nullptr) : Tween(_target, 0) {}
+  Sequence& Append(TweenPtr _step);
+  Sequence& AppendInterval(float _seconds);
+  Sequence& AppendCallback(std::function<void()> _action);
 
  protected:
-  void Apply(float eased) override;
+  void Apply(float _eased) override;
   bool TargetAlive() const override { return true; }
 
  private:
@@ -130,13 +130,13 @@ class TweenManager {
   // The manager of the running UI, or null when none exists.
   static TweenManager* Current();
 
-  void Play(TweenPtr tween);
+  void Play(TweenPtr _tween);
   // Takes a tween back out (a sequence adopting it); false when it was not playing here.
-  bool Remove(const Tween* tween);
+  bool Remove(const Tween* _tween);
   void Update();
   // Kills every tween on `target` without completing it (or completing it); returns how many.
-  int Kill(const Object* target, bool complete = false);
-  void KillAll(bool complete = false);
+  int Kill(const Object* _target, bool _complete = false);
+  void KillAll(bool _complete = false);
   int ActiveCount() const;
   bool empty() const { return tweens_.empty(); }
 
@@ -148,17 +148,17 @@ class TweenManager {
 // ---- the tweens screens use; each starts playing at once on the current manager ----
 
 // Plays any tween at once on the current manager (or finishes it at once when no UI runs).
-TweenPtr Start(TweenPtr tween);
+TweenPtr Start(TweenPtr _tween);
 // Uniform or per-axis scale of an object's rectangle.
-TweenPtr Scale(GameObject* target, float scale, float duration);
-TweenPtr Scale(GameObject* target, Vector3 scale, float duration);
-TweenPtr ScaleX(GameObject* target, float x, float duration);
-TweenPtr ScaleY(GameObject* target, float y, float duration);
+TweenPtr Scale(GameObject* _target, float _scale, float _duration);
+TweenPtr Scale(GameObject* _target, Vector3 _scale, float _duration);
+TweenPtr ScaleX(GameObject* _target, float _x, float _duration);
+TweenPtr ScaleY(GameObject* _target, float _y, float _duration);
 // Anchored position; with `snapping` every written value is rounded to whole units.
-TweenPtr AnchorPos(GameObject* target, Vector2 position, float duration, bool snapping = false);
+TweenPtr AnchorPos(GameObject* _target, Vector2 _position, float _duration, bool _snapping = false);
 // A sequence, played when created; append its steps in the same frame.
-std::shared_ptr<Sequence> MakeSequence(const Object* target = nullptr);
+std::shared_ptr<Sequence> MakeSequence(const Object* _target = nullptr);
 // Kills all tweens on the target (an object, an alpha group, a graphic) without completing them.
-int Kill(const Object* target, bool complete = false);
+int Kill(const Object* _target, bool _complete = false);
 
 }  // namespace engine::tween

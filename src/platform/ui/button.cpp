@@ -7,8 +7,8 @@ void Button::Press() {
   onClick.Invoke();
 }
 
-bool Button::OnKey(const KeyEventData& key) {
-  if (key.repeat || (key.key != Key::Enter && key.key != Key::Space)) return false;
+bool Button::OnKey(const KeyEventData& _key) {
+  if (_key.repeat || (_key.key != Key::Enter && _key.key != Key::Space)) return false;
   Press();
   return true;
 }

@@ -15,7 +15,7 @@ class Button : public Selectable {
   void Press();
 
   void OnPointerClick(PointerEventData&) override { Press(); }
-  bool OnKey(const KeyEventData& key) override;
+  bool OnKey(const KeyEventData& _key) override;
 };
 
 }  // namespace engine::ui

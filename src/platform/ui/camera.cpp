@@ -13,11 +13,12 @@ Camera Camera::main() {
   return Camera({1080, 1920});
 }
 
-render::RectI Camera::ScreenRectToCanvasPixels(float x, float y, float width, float height) const {
-  const int w = static_cast<int>(std::trunc(width));
-  const int h = static_cast<int>(std::trunc(height));
-  const int left = static_cast<int>(std::lround(x));
-  const int top = static_cast<int>(std::lround(static_cast<float>(pixels_.h) - y - height));
+render::RectI Camera::ScreenRectToCanvasPixels(float _x, float _y, float _width,
+                                               float _height) const {
+  const int w = static_cast<int>(std::trunc(_width));
+  const int h = static_cast<int>(std::trunc(_height));
+  const int left = static_cast<int>(std::lround(_x));
+  const int top = static_cast<int>(std::lround(static_cast<float>(pixels_.h) - _y - _height));
   return {left, top, w, h};
 }
 

@@ -11,22 +11,22 @@ namespace engine::ui {
 // a flip of the y axis.
 class Camera {
  public:
-  explicit Camera(render::SizeI pixels) : pixels_(pixels) {}
+  explicit Camera(render::SizeI _pixels) : pixels_(_pixels) {}
   // The camera of the running UI (the canvas size of its renderer; 1080x1920 without one).
   static Camera main();
 
   int pixelWidth() const { return pixels_.w; }
   int pixelHeight() const { return pixels_.h; }
 
-  Vector3 WorldToScreenPoint(Vector3 world) const {
-    return {world.x, static_cast<float>(pixels_.h) - world.y, 0};
+  Vector3 WorldToScreenPoint(Vector3 _world) const {
+    return {_world.x, static_cast<float>(pixels_.h) - _world.y, 0};
   }
-  Vector3 ScreenToWorldPoint(Vector3 screen) const {
-    return {screen.x, static_cast<float>(pixels_.h) - screen.y, 0};
+  Vector3 ScreenToWorldPoint(Vector3 _screen) const {
+    return {_screen.x, static_cast<float>(pixels_.h) - _screen.y, 0};
   }
   // The canvas pixels under a screen rectangle given by its bottom-left corner and size; the size
   // is cut to whole pixels toward zero, as a pixel read does.
-  render::RectI ScreenRectToCanvasPixels(float x, float y, float width, float height) const;
+  render::RectI ScreenRectToCanvasPixels(float _x, float _y, float _width, float _height) const;
 
  private:
   render::SizeI pixels_;

@@ -17,25 +17,25 @@ void Canvas::OnDisable() {
   Graphic::SetDirty();
 }
 
-void Canvas::SetSortingOrder(int value) {
-  sortingOrder_ = value;
+void Canvas::SetSortingOrder(int _value) {
+  sortingOrder_ = _value;
   Graphic::SetDirty();
 }
 
-void Canvas::SetReferenceSize(Vector2 size) {
-  referenceSize_ = size;
-  transform().Place({0, 0}, {0, 0}, {0, 0}, size);
+void Canvas::SetReferenceSize(Vector2 _size) {
+  referenceSize_ = _size;
+  transform().Place({0, 0}, {0, 0}, {0, 0}, _size);
 }
 
-void CanvasGroup::SetAlpha(float value) {
-  value = std::clamp(value, 0.0f, 1.0f);
-  if (alpha_ == value) return;
-  alpha_ = value;
+void CanvasGroup::SetAlpha(float _value) {
+  _value = std::clamp(_value, 0.0f, 1.0f);
+  if (alpha_ == _value) return;
+  alpha_ = _value;
   Graphic::SetDirty();
 }
 
-bool CanvasGroup::GroupsAllowInteraction(const GameObject* object) {
-  for (const GameObject* o = object; o; o = o->parent())
+bool CanvasGroup::GroupsAllowInteraction(const GameObject* _object) {
+  for (const GameObject* o = _object; o; o = o->parent())
     for (auto* group : o->GetComponents<CanvasGroup>())
       if (group->enabled() && !group->interactable()) return false;
   return true;

@@ -10,9 +10,9 @@ namespace engine::ui {
 class Canvas : public Component {
  public:
   int sortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int value);
+  void SetSortingOrder(int _value);
   Vector2 referenceSize() const { return referenceSize_; }
-  void SetReferenceSize(Vector2 size);
+  void SetReferenceSize(Vector2 _size);
 
  protected:
   void Awake() override;
@@ -32,14 +32,14 @@ class GraphicRaycaster : public Component {};
 class CanvasGroup : public Component {
  public:
   float alpha() const { return alpha_; }
-  void SetAlpha(float value);
+  void SetAlpha(float _value);
   bool interactable() const { return interactable_; }
-  void SetInteractable(bool value) { interactable_ = value; }
+  void SetInteractable(bool _value) { interactable_ = _value; }
   bool blocksRaycasts() const { return blocksRaycasts_; }
-  void SetBlocksRaycasts(bool value) { blocksRaycasts_ = value; }
+  void SetBlocksRaycasts(bool _value) { blocksRaycasts_ = _value; }
 
   // Whether the groups above `object` (and its own) let its widgets react.
-  static bool GroupsAllowInteraction(const GameObject* object);
+  static bool GroupsAllowInteraction(const GameObject* _object);
 
  private:
   float alpha_ = 1;

@@ -14,81 +14,81 @@ namespace engine::ui {
 
 namespace {
 CanvasSystem* current = nullptr;
-constexpr float kDragThreshold = 10;  // canvas units a press moves before it becomes a drag
+constexpr float DRAG_THRESHOLD = 10;  // canvas units a press moves before it becomes a drag
 
-bool Enabled(const Component* c) {
-  return c && c->enabled();
+bool Enabled(const Component* _c) {
+  return _c && _c->enabled();
 }
 
 // The first enabled handler on `object` or up its parents that wants the kind of event.
-Component* FindHandler(GameObject* object, bool (PointerHandler::*wants)() const) {
-  for (GameObject* o = object; o; o = o->parent()) {
+Component* FindHandler(GameObject* _object, bool (PointerHandler::*_wants)() const) {
+  for (GameObject* o = _object; o; o = o->parent()) {
     for (const auto& c : o->components()) {
       auto* handler = dynamic_cast<PointerHandler*>(c.get());
-      if (handler && c->enabled() && (handler->*wants)()) return c.get();
+      if (handler && c->enabled() && (handler->*_wants)()) return c.get();
     }
   }
   return nullptr;
 }
 
-PointerHandler* AsHandler(Component* c) {
-  return dynamic_cast<PointerHandler*>(c);
+PointerHandler* AsHandler(Component* _c) {
+  return dynamic_cast<PointerHandler*>(_c);
 }
 
-bool RaycasterOn(const Canvas* canvas) {
-  if (!canvas) return false;
-  auto* raycaster = canvas->GetComponent<GraphicRaycaster>();
+bool RaycasterOn(const Canvas* _canvas) {
+  if (!_canvas) return false;
+  auto* raycaster = _canvas->GetComponent<GraphicRaycaster>();
   return raycaster && raycaster->enabled();
 }
 
-Canvas* CanvasOf(const GameObject* object) {
-  for (const GameObject* o = object; o; o = o->parent())
+Canvas* CanvasOf(const GameObject* _object) {
+  for (const GameObject* o = _object; o; o = o->parent())
     if (auto* canvas = o->GetComponent<Canvas>()) return canvas;
   return nullptr;
 }
 
 // Hit test of one subtree: the last (topmost) object whose graphic contains the point.
-void Raycast(GameObject* object, Vector2 point, GameObject*& hit) {
-  if (!object->activeInHierarchy()) return;
-  for (auto* group : object->GetComponents<CanvasGroup>())
+void Raycast(GameObject* _object, Vector2 _point, GameObject*& _hit) {
+  if (!_object->activeInHierarchy()) return;
+  for (auto* group : _object->GetComponents<CanvasGroup>())
     if (group->enabled() && !group->blocksRaycasts()) return;
-  const Rect area = object->rect().WorldRect();
-  for (auto* graphic : object->GetComponents<Graphic>()) {
-    if (graphic->enabled() && graphic->raycastTarget() && area.Contains(point)) {
-      hit = object;
+  const Rect area = _object->rect().WorldRect();
+  for (auto* graphic : _object->GetComponents<Graphic>()) {
+    if (graphic->enabled() && graphic->raycastTarget() && area.Contains(_point)) {
+      _hit = _object;
       break;
     }
   }
-  for (auto* mask : object->GetComponents<RectMask>())
-    if (mask->enabled() && !area.Contains(point)) return;
-  for (size_t i = 0; i < object->childCount(); ++i) Raycast(object->GetChild(i), point, hit);
+  for (auto* mask : _object->GetComponents<RectMask>())
+    if (mask->enabled() && !area.Contains(_point)) return;
+  for (size_t i = 0; i < _object->childCount(); ++i) Raycast(_object->GetChild(i), _point, _hit);
 }
 
-void Draw(GameObject* object, render::Renderer& r) {
-  if (!object->activeInHierarchy()) return;
+void Draw(GameObject* _object, render::Renderer& _r) {
+  if (!_object->activeInHierarchy()) return;
   int alphas = 0, clips = 0;
-  for (auto* group : object->GetComponents<CanvasGroup>()) {
+  for (auto* group : _object->GetComponents<CanvasGroup>()) {
     if (!group->enabled()) continue;
-    r.PushAlpha(group->alpha());
+    _r.PushAlpha(group->alpha());
     ++alphas;
   }
-  if (r.currentAlpha() > 0) {
-    const Rect area = object->rect().WorldRect();
-    for (auto* graphic : object->GetComponents<Graphic>())
-      if (graphic->enabled()) graphic->Draw(r, area);
-    for (auto* mask : object->GetComponents<RectMask>()) {
+  if (_r.currentAlpha() > 0) {
+    const Rect area = _object->rect().WorldRect();
+    for (auto* graphic : _object->GetComponents<Graphic>())
+      if (graphic->enabled()) graphic->Draw(_r, area);
+    for (auto* mask : _object->GetComponents<RectMask>()) {
       if (!mask->enabled()) continue;
-      r.PushClip(area);
+      _r.PushClip(area);
       ++clips;
     }
-    for (size_t i = 0; i < object->childCount(); ++i) Draw(object->GetChild(i), r);
+    for (size_t i = 0; i < _object->childCount(); ++i) Draw(_object->GetChild(i), _r);
   }
-  while (clips-- > 0) r.PopClip();
-  while (alphas-- > 0) r.PopAlpha();
+  while (clips-- > 0) _r.PopClip();
+  while (alphas-- > 0) _r.PopAlpha();
 }
 }  // namespace
 
-CanvasSystem::CanvasSystem(render::Renderer* renderer) : renderer_(renderer) {
+CanvasSystem::CanvasSystem(render::Renderer* _renderer) : renderer_(_renderer) {
   current = this;
   if (Engine::HasCurrent()) Engine::Current().AddSystem(this);
 }
@@ -102,8 +102,8 @@ CanvasSystem* CanvasSystem::Current() {
   return current;
 }
 
-void CanvasSystem::SetBackground(Color color) {
-  background_ = color;
+void CanvasSystem::SetBackground(Color _color) {
+  background_ = _color;
   forceDraw_ = true;
 }
 
@@ -113,60 +113,60 @@ std::vector<Canvas*> CanvasSystem::Canvases() const {
     for (GameObject* root : scene->GetRootGameObjects())
       if (root->activeInHierarchy())
         if (auto* canvas = root->GetComponent<Canvas>(); Enabled(canvas)) out.push_back(canvas);
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder() < b->sortingOrder();
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* _a, const Canvas* _b) {
+    return _a->sortingOrder() < _b->sortingOrder();
   });
   return out;
 }
 
-GameObject* CanvasSystem::RaycastTop(Vector2 point) const {
+GameObject* CanvasSystem::RaycastTop(Vector2 _point) const {
   const auto canvases = Canvases();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     if (!RaycasterOn(*it)) continue;
     GameObject* hit = nullptr;
-    Raycast((*it)->gameObject(), point, hit);
+    Raycast((*it)->gameObject(), _point, hit);
     if (hit) return hit;
   }
   return nullptr;
 }
 
-bool CanvasSystem::InputAllowedFor(const Component* widget) const {
-  return widget && widget->isActiveAndEnabled() && RaycasterOn(CanvasOf(widget->gameObject()));
+bool CanvasSystem::InputAllowedFor(const Component* _widget) const {
+  return _widget && _widget->isActiveAndEnabled() && RaycasterOn(CanvasOf(_widget->gameObject()));
 }
 
-void CanvasSystem::SetFocus(Component* widget) {
+void CanvasSystem::SetFocus(Component* _widget) {
   Component* old = focused_.get();
-  if (old == widget) return;
-  focused_ = widget;
+  if (old == _widget) return;
+  focused_ = _widget;
   if (auto* h = AsHandler(old)) h->OnBlur();
-  if (auto* h = AsHandler(widget)) h->OnFocus();
+  if (auto* h = AsHandler(_widget)) h->OnFocus();
   Graphic::SetDirty();
 }
 
-void CanvasSystem::OnEvent(const PlatformEvent& e) {
+void CanvasSystem::OnEvent(const PlatformEvent& _e) {
   using T = PlatformEvent::Type;
-  switch (e.type) {
+  switch (_e.type) {
     case T::PointerDown:
-      HandlePointerDown(e);
+      HandlePointerDown(_e);
       break;
     case T::PointerMove:
-      HandlePointerMove(e);
+      HandlePointerMove(_e);
       break;
     case T::PointerUp:
-      HandlePointerUp(e);
+      HandlePointerUp(_e);
       break;
     case T::Wheel:
-      HandleWheel(e);
+      HandleWheel(_e);
       break;
     case T::KeyDown:
-      HandleKey(e);
+      HandleKey(_e);
       break;
     case T::TextInput:
-      if (InputAllowedFor(focused_.get())) AsHandler(focused_.get())->OnTextInput(e.text);
+      if (InputAllowedFor(focused_.get())) AsHandler(focused_.get())->OnTextInput(_e.text);
       break;
     case T::TextEditing:
       if (InputAllowedFor(focused_.get()))
-        AsHandler(focused_.get())->OnTextEditing(e.text, e.editStart, e.editLength);
+        AsHandler(focused_.get())->OnTextEditing(_e.text, _e.editStart, _e.editLength);
       break;
     case T::Resize:
     case T::Expose:
@@ -178,13 +178,13 @@ void CanvasSystem::OnEvent(const PlatformEvent& e) {
   }
 }
 
-void CanvasSystem::HandlePointerDown(const PlatformEvent& e) {
-  Pointer& p = pointers_[e.pointerId];
+void CanvasSystem::HandlePointerDown(const PlatformEvent& _e) {
+  Pointer& p = pointers_[_e.pointerId];
   p = Pointer{};
-  p.data.pointerId = e.pointerId;
-  p.data.button = e.button;
-  p.data.position = p.data.pressPosition = {e.x, e.y};
-  p.data.hit = RaycastTop({e.x, e.y});
+  p.data.pointerId = _e.pointerId;
+  p.data.button = _e.button;
+  p.data.position = p.data.pressPosition = {_e.x, _e.y};
+  p.data.hit = RaycastTop({_e.x, _e.y});
   p.down = true;
   Component* press = p.data.hit ? FindHandler(p.data.hit, &PointerHandler::WantsPress) : nullptr;
   Component* focus = p.data.hit ? FindHandler(p.data.hit, &PointerHandler::FocusOnPress) : nullptr;
@@ -197,17 +197,17 @@ void CanvasSystem::HandlePointerDown(const PlatformEvent& e) {
   if (press) AsHandler(press)->OnPointerDown(p.data);
 }
 
-void CanvasSystem::HandlePointerMove(const PlatformEvent& e) {
-  auto it = pointers_.find(e.pointerId);
+void CanvasSystem::HandlePointerMove(const PlatformEvent& _e) {
+  auto it = pointers_.find(_e.pointerId);
   if (it == pointers_.end() || !it->second.down) return;
   Pointer& p = it->second;
-  const Vector2 pos{e.x, e.y};
+  const Vector2 pos{_e.x, _e.y};
   p.data.delta = pos - p.data.position;
   p.data.position = pos;
   if (!p.data.dragging) {
     Component* drag = p.drag.get();
     const Vector2 moved = pos - p.data.pressPosition;
-    if (!drag || std::hypot(moved.x, moved.y) < kDragThreshold) return;
+    if (!drag || std::hypot(moved.x, moved.y) < DRAG_THRESHOLD) return;
     if (!InputAllowedFor(drag)) return;
     p.data.dragging = true;
     // The drag takes over: a button under the finger is not clicked when it lifts.
@@ -221,12 +221,12 @@ void CanvasSystem::HandlePointerMove(const PlatformEvent& e) {
     AsHandler(drag)->OnDrag(p.data);
 }
 
-void CanvasSystem::HandlePointerUp(const PlatformEvent& e) {
-  auto it = pointers_.find(e.pointerId);
+void CanvasSystem::HandlePointerUp(const PlatformEvent& _e) {
+  auto it = pointers_.find(_e.pointerId);
   if (it == pointers_.end()) return;
   Pointer p = it->second;
   pointers_.erase(it);
-  p.data.position = {e.x, e.y};
+  p.data.position = {_e.x, _e.y};
   if (p.data.dragging) {
     if (Component* drag = p.drag.get(); drag && drag->isActiveAndEnabled())
       AsHandler(drag)->OnEndDrag(p.data);
@@ -241,42 +241,42 @@ void CanvasSystem::HandlePointerUp(const PlatformEvent& e) {
     AsHandler(press)->OnPointerClick(p.data);
 }
 
-void CanvasSystem::HandleWheel(const PlatformEvent& e) {
-  GameObject* hit = RaycastTop({e.x, e.y});
+void CanvasSystem::HandleWheel(const PlatformEvent& _e) {
+  GameObject* hit = RaycastTop({_e.x, _e.y});
   if (!hit) return;
   Component* target = FindHandler(hit, &PointerHandler::WantsScroll);
   if (!target) return;
   PointerEventData data;
-  data.position = {e.x, e.y};
-  data.scrollDelta = {e.dx, e.dy};
+  data.position = {_e.x, _e.y};
+  data.scrollDelta = {_e.dx, _e.dy};
   data.hit = hit;
   AsHandler(target)->OnScroll(data);
 }
 
-void CanvasSystem::HandleKey(const PlatformEvent& e) {
+void CanvasSystem::HandleKey(const PlatformEvent& _e) {
   const auto canvases = Canvases();
   // While the main canvas is blocked (a window animating) the keyboard does nothing either.
   if (canvases.empty() || !RaycasterOn(canvases.front())) return;
-  KeyEventData key{e.key, e.mods, e.repeat};
+  KeyEventData key{_e.key, _e.mods, _e.repeat};
   if (Component* f = focused_.get(); f && !f->isActiveAndEnabled()) SetFocus(nullptr);
   if (Component* f = focused_.get(); f && InputAllowedFor(f) && AsHandler(f)->OnKey(key)) return;
-  if (e.key == Key::Tab) {
+  if (_e.key == Key::Tab) {
     MoveFocus(key.HasShift());
     return;
   }
-  if (e.key == Key::Escape) escapePressed.Invoke();
-  if (e.key == Key::Enter) enterPressed.Invoke();
+  if (_e.key == Key::Escape) escapePressed.Invoke();
+  if (_e.key == Key::Enter) enterPressed.Invoke();
 }
 
-void CanvasSystem::MoveFocus(bool backwards) {
+void CanvasSystem::MoveFocus(bool _backwards) {
   std::vector<Component*> order;
-  std::function<void(GameObject*)> collect = [&](GameObject* o) {
-    if (!o->activeInHierarchy()) return;
-    for (const auto& c : o->components())
+  std::function<void(GameObject*)> collect = [&](GameObject* _o) {
+    if (!_o->activeInHierarchy()) return;
+    for (const auto& c : _o->components())
       if (auto* h = dynamic_cast<PointerHandler*>(c.get());
-          h && c->enabled() && h->WantsFocus() && CanvasGroup::GroupsAllowInteraction(o))
+          h && c->enabled() && h->WantsFocus() && CanvasGroup::GroupsAllowInteraction(_o))
         order.push_back(c.get());
-    for (size_t i = 0; i < o->childCount(); ++i) collect(o->GetChild(i));
+    for (size_t i = 0; i < _o->childCount(); ++i) collect(_o->GetChild(i));
   };
   for (Canvas* canvas : Canvases())
     if (RaycasterOn(canvas)) collect(canvas->gameObject());
@@ -284,10 +284,10 @@ void CanvasSystem::MoveFocus(bool backwards) {
   auto it = std::find(order.begin(), order.end(), focused_.get());
   size_t index;
   if (it == order.end())
-    index = backwards ? order.size() - 1 : 0;
+    index = _backwards ? order.size() - 1 : 0;
   else {
     const size_t at = static_cast<size_t>(it - order.begin());
-    index = backwards ? (at + order.size() - 1) % order.size() : (at + 1) % order.size();
+    index = _backwards ? (at + order.size() - 1) % order.size() : (at + 1) % order.size();
   }
   SetFocus(order[index]);
 }
@@ -308,10 +308,10 @@ void CanvasSystem::RunLayout() {
   // parent that resized a child sees the child's own layout settle.
   for (int pass = 0; pass < 2; ++pass) {
     for (Canvas* canvas : Canvases()) {
-      std::function<void(GameObject*)> visit = [&](GameObject* o) {
-        if (!o->activeInHierarchy()) return;
-        for (size_t i = 0; i < o->childCount(); ++i) visit(o->GetChild(i));
-        for (const auto& c : o->components())
+      std::function<void(GameObject*)> visit = [&](GameObject* _o) {
+        if (!_o->activeInHierarchy()) return;
+        for (size_t i = 0; i < _o->childCount(); ++i) visit(_o->GetChild(i));
+        for (const auto& c : _o->components())
           if (auto* l = dynamic_cast<LayoutController*>(c.get()); l && c->enabled())
             l->ApplyLayout();
       };

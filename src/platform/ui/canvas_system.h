@@ -24,7 +24,7 @@ class Canvas;
 // (logic tests) it routes and lays out but draws nothing. One exists per running player.
 class CanvasSystem final : public FrameSystem {
  public:
-  explicit CanvasSystem(render::Renderer* renderer = nullptr);
+  explicit CanvasSystem(render::Renderer* _renderer = nullptr);
   ~CanvasSystem() override;
   CanvasSystem(const CanvasSystem&) = delete;
   CanvasSystem& operator=(const CanvasSystem&) = delete;
@@ -35,7 +35,7 @@ class CanvasSystem final : public FrameSystem {
   render::Renderer* renderer() const { return renderer_; }
   tween::TweenManager& tweens() { return tweens_; }
   Color background() const { return background_; }
-  void SetBackground(Color color);
+  void SetBackground(Color _color);
 
   // Raised when Escape or Enter is pressed and no focused widget used the key.
   Event<> escapePressed;
@@ -43,10 +43,10 @@ class CanvasSystem final : public FrameSystem {
 
   // The widget with keyboard focus (null: none). Focus moves with taps and Tab / Shift+Tab.
   Component* focused() const { return focused_.get(); }
-  void SetFocus(Component* widget);
+  void SetFocus(Component* _widget);
 
   // The object whose graphic is topmost at `point` among canvases whose raycaster is on, or null.
-  GameObject* RaycastTop(Vector2 point) const;
+  GameObject* RaycastTop(Vector2 _point) const;
   // The canvases in drawing order (sorting order, then creation).
   std::vector<Canvas*> Canvases() const;
 
@@ -54,7 +54,7 @@ class CanvasSystem final : public FrameSystem {
   // Frames drawn so far (an idle UI draws none).
   int framesDrawn() const { return framesDrawn_; }
 
-  void OnEvent(const PlatformEvent& event) override;
+  void OnEvent(const PlatformEvent& _event) override;
   void PreUpdate() override;
   void LateUpdate() override;
   void Render() override;
@@ -69,13 +69,13 @@ class CanvasSystem final : public FrameSystem {
     bool down = false;
   };
 
-  void HandlePointerDown(const PlatformEvent& e);
-  void HandlePointerMove(const PlatformEvent& e);
-  void HandlePointerUp(const PlatformEvent& e);
-  void HandleWheel(const PlatformEvent& e);
-  void HandleKey(const PlatformEvent& e);
-  void MoveFocus(bool backwards);
-  bool InputAllowedFor(const Component* widget) const;
+  void HandlePointerDown(const PlatformEvent& _e);
+  void HandlePointerMove(const PlatformEvent& _e);
+  void HandlePointerUp(const PlatformEvent& _e);
+  void HandleWheel(const PlatformEvent& _e);
+  void HandleKey(const PlatformEvent& _e);
+  void MoveFocus(bool _backwards);
+  bool InputAllowedFor(const Component* _widget) const;
   void RunLayout();
   void DrawAll();
 

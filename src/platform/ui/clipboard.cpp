@@ -16,9 +16,9 @@ bool SystemClipboard() {
 }
 }  // namespace
 
-void Clipboard::SetText(const std::string& text) {
-  local = text;
-  if (SystemClipboard()) SDL_SetClipboardText(text.c_str());
+void Clipboard::SetText(const std::string& _text) {
+  local = _text;
+  if (SystemClipboard()) SDL_SetClipboardText(_text.c_str());
 }
 
 std::string Clipboard::GetText() {

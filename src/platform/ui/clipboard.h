@@ -8,7 +8,7 @@ namespace engine::ui {
 // copy and paste still work headless and in tests).
 class Clipboard {
  public:
-  static void SetText(const std::string& text);
+  static void SetText(const std::string& _text);
   static std::string GetText();
 };
 

@@ -12,17 +12,17 @@
 namespace engine::ui {
 
 namespace {
-DateTime DayOf(DateTime d) {
-  return DateTime(d.Year(), d.Month(), d.Day());
+DateTime DayOf(DateTime _d) {
+  return DateTime(_d.Year(), _d.Month(), _d.Day());
 }
 
-constexpr Color kText = render::Rgb(0x24262B);
-constexpr Color kDim = render::Rgb(0xA9ADB3);
-constexpr Color kSelected = render::Rgb(0x4A7BD0);
+constexpr Color TEXT = render::Rgb(0x24262B);
+constexpr Color DIM = render::Rgb(0xA9ADB3);
+constexpr Color SELECTED = render::Rgb(0x4A7BD0);
 }  // namespace
 
-std::vector<DateTime> DatePicker::MonthGrid(int year, int month) {
-  const DateTime first(year, month, 1);
+std::vector<DateTime> DatePicker::MonthGrid(int _year, int _month) {
+  const DateTime first(_year, _month, 1);
   // Days back to the Monday on or before the 1st (Sunday is 0, so it goes back six days).
   const int back = (static_cast<int>(first.GetDayOfWeek()) + 6) % 7;
   std::vector<DateTime> days;
@@ -40,9 +40,9 @@ void DatePicker::OnEnable() {
   Redraw();
 }
 
-void DatePicker::SetSelectedDate(DateTime date) {
-  selected_ = DayOf(date);
-  ChangeVisible(DayOf(date));
+void DatePicker::SetSelectedDate(DateTime _date) {
+  selected_ = DayOf(_date);
+  ChangeVisible(DayOf(_date));
 }
 
 void DatePicker::ClearSelectedDate() {
@@ -55,8 +55,8 @@ DateTime DatePicker::VisibleDate() {
   return *visible_;
 }
 
-void DatePicker::SetVisibleDate(DateTime date) {
-  ChangeVisible(DayOf(date));
+void DatePicker::SetVisibleDate(DateTime _date) {
+  ChangeVisible(DayOf(_date));
 }
 
 void DatePicker::PreviousMonth() {
@@ -67,39 +67,40 @@ void DatePicker::NextMonth() {
   ChangeVisible(VisibleDate().AddMonths(1));
 }
 
-void DatePicker::ChangeVisible(DateTime date) {
+void DatePicker::ChangeVisible(DateTime _date) {
   const DateTime before = VisibleDate();
-  visible_ = date;
+  visible_ = _date;
   Redraw();
-  if (before.Year() != date.Year() || before.Month() != date.Month()) onMonthChanged.Invoke(date);
+  if (before.Year() != _date.Year() || before.Month() != _date.Month())
+    onMonthChanged.Invoke(_date);
 }
 
-std::string DatePicker::DateText(DateTime date) {
+std::string DatePicker::DateText(DateTime _date) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", date.Year(), date.Month(), date.Day());
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", _date.Year(), _date.Month(), _date.Day());
   return buf;
 }
 
-void DatePicker::SetCellDecorator(std::function<void(GameObject&)> decorate) {
-  decorate_ = std::move(decorate);
+void DatePicker::SetCellDecorator(std::function<void(GameObject&)> _decorate) {
+  decorate_ = std::move(_decorate);
   if (!decorate_) return;
   for (DayCell* cell : cells_) decorate_(*cell->gameObject());
   if (built_) Redraw();
 }
 
-void DatePicker::SetWeekdayNames(std::vector<std::string> mondayFirst) {
-  if (mondayFirst.size() != 7) return;
-  weekdayNames_ = std::move(mondayFirst);
+void DatePicker::SetWeekdayNames(std::vector<std::string> _mondayFirst) {
+  if (_mondayFirst.size() != 7) return;
+  weekdayNames_ = std::move(_mondayFirst);
   for (size_t i = 0; i < weekdayLabels_.size(); ++i)
     if (Text* t = weekdayLabels_[i].get()) t->SetText(weekdayNames_[i]);
 }
 
-void DatePicker::SetInteractable(bool value) {
-  interactable_ = value;
+void DatePicker::SetInteractable(bool _value) {
+  interactable_ = _value;
   for (DayCell* cell : cells_)
-    if (Button* b = cell->button()) b->SetInteractable(value);
-  if (Button* b = previous_.get()) b->SetInteractable(value);
-  if (Button* b = next_.get()) b->SetInteractable(value);
+    if (Button* b = cell->button()) b->SetInteractable(_value);
+  if (Button* b = previous_.get()) b->SetInteractable(_value);
+  if (Button* b = next_.get()) b->SetInteractable(_value);
 }
 
 void DatePicker::Build() {
@@ -107,15 +108,15 @@ void DatePicker::Build() {
   built_ = true;
   GameObject* self = gameObject();
 
-  auto makeNavButton = [&](const char* name, const char* glyph) {
-    GameObject* o = GameObject::Create(name, self);
+  auto makeNavButton = [&](const char* _name, const char* _glyph) {
+    GameObject* o = GameObject::Create(_name, self);
     auto* bg = o->AddComponent<Image>();
     bg->SetColor({1, 1, 1, 0});
     auto* button = o->AddComponent<Button>();
     GameObject* label = GameObject::Create("Text", o);
     label->rect().Stretch();
     auto* text = label->AddComponent<Text>();
-    text->SetText(glyph);
+    text->SetText(_glyph);
     text->SetAlignment(TextAnchor::MiddleCenter);
     text->SetFontSize(48);
     // A glyph taller than a small header still shows, centred on it.
@@ -209,27 +210,27 @@ void DatePicker::Redraw() {
     cell->isSelected = selected_ && *selected_ == days[i];
     cell->label()->SetText(std::to_string(days[i].Day()));
     cell->label()->SetColor(cell->isSelected       ? Color{1, 1, 1, 1}
-                            : cell->isCurrentMonth ? kText
-                                                   : kDim);
+                            : cell->isCurrentMonth ? TEXT
+                                                   : DIM);
     Image* bg = cell->background();
-    bg->SetColor(cell->isSelected ? kSelected : Color{1, 1, 1, 0});
+    bg->SetColor(cell->isSelected ? SELECTED : Color{1, 1, 1, 0});
     bg->SetOutlineThickness(cell->isToday && !cell->isSelected ? 4 : 0);
-    if (cell->isToday && !cell->isSelected) bg->SetColor(kSelected);
+    if (cell->isToday && !cell->isSelected) bg->SetColor(SELECTED);
     cell->button()->SetInteractable(interactable_);
   }
   for (DayCell* cell : cells_) cellRedrawn.Invoke(*cell);
 }
 
-DayCell* DatePicker::CellFor(DateTime date) const {
-  const DateTime day = DayOf(date);
+DayCell* DatePicker::CellFor(DateTime _date) const {
+  const DateTime day = DayOf(_date);
   for (DayCell* cell : cells_)
     if (cell->date == day) return cell;
   return nullptr;
 }
 
-void DatePicker::Select(DateTime date) {
+void DatePicker::Select(DateTime _date) {
   if (!interactable_ || !enabled()) return;
-  selected_ = DayOf(date);
+  selected_ = DayOf(_date);
   ChangeVisible(*selected_);
   onDaySelected.Invoke(*selected_);
 }

@@ -47,35 +47,35 @@ class DatePicker : public Component {
 
   bool HasSelectedDate() const { return selected_.has_value(); }
   std::optional<DateTime> SelectedDate() const { return selected_; }
-  void SetSelectedDate(DateTime date);
+  void SetSelectedDate(DateTime _date);
   void ClearSelectedDate();
   // The day whose month is shown: today until something else is chosen, the selected day after a
   // selection, and the same day of the month (or the month's last) after previous / next.
   DateTime VisibleDate();
-  void SetVisibleDate(DateTime date);
+  void SetVisibleDate(DateTime _date);
   void PreviousMonth();
   void NextMonth();
   // The text form of a date: "yyyy-MM-dd".
-  static std::string DateText(DateTime date);
+  static std::string DateText(DateTime _date);
 
   // Places the cells of the visible month (and the neighbouring days that fill its weeks).
   void Redraw();
   const std::vector<DayCell*>& cells() const { return cells_; }
   // The cell showing `date` in the current grid, or null.
-  DayCell* CellFor(DateTime date) const;
+  DayCell* CellFor(DateTime _date) const;
   // The 42 days of the grid of a month: six Monday-first weeks starting on or before the 1st.
-  static std::vector<DateTime> MonthGrid(int year, int month);
+  static std::vector<DateTime> MonthGrid(int _year, int _month);
 
   // Runs on every new cell object after the picker built it (the system adds its components).
   // Cells built already get it at once.
-  void SetCellDecorator(std::function<void(GameObject&)> decorate);
-  void SetMonthNames(std::vector<std::string> names) { monthNames_ = std::move(names); }
-  void SetWeekdayNames(std::vector<std::string> mondayFirst);
+  void SetCellDecorator(std::function<void(GameObject&)> _decorate);
+  void SetMonthNames(std::vector<std::string> _names) { monthNames_ = std::move(_names); }
+  void SetWeekdayNames(std::vector<std::string> _mondayFirst);
   Text* title() const { return title_.get(); }
   Button* previousButton() const { return previous_.get(); }
   Button* nextButton() const { return next_.get(); }
   // Whether taps on days do anything (the system switches it with the picker's enabled flag too).
-  void SetInteractable(bool value);
+  void SetInteractable(bool _value);
 
  protected:
   void Awake() override;
@@ -84,8 +84,8 @@ class DatePicker : public Component {
  private:
   void Build();
   void Layout();
-  void Select(DateTime date);
-  void ChangeVisible(DateTime date);
+  void Select(DateTime _date);
+  void ChangeVisible(DateTime _date);
 
   std::optional<DateTime> selected_;
   std::optional<DateTime> visible_;

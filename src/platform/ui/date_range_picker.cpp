@@ -12,42 +12,42 @@
 namespace engine::ui {
 
 namespace {
-DateTime DayOf(DateTime d) {
-  return DateTime(d.Year(), d.Month(), d.Day());
+DateTime DayOf(DateTime _d) {
+  return DateTime(_d.Year(), _d.Month(), _d.Day());
 }
-constexpr Color kField = render::Rgb(0xFFFFFF);
-constexpr Color kActive = render::Rgb(0x4A7BD0);
+constexpr Color FIELD = render::Rgb(0xFFFFFF);
+constexpr Color ACTIVE = render::Rgb(0x4A7BD0);
 }  // namespace
 
-std::string DateRangePicker::DateText(const std::optional<DateTime>& date) {
-  return date ? DatePicker::DateText(*date) : std::string();
+std::string DateRangePicker::DateText(const std::optional<DateTime>& _date) {
+  return _date ? DatePicker::DateText(*_date) : std::string();
 }
 
-void DateRangePicker::SetFromDate(std::optional<DateTime> date) {
-  from_ = date ? std::optional(DayOf(*date)) : std::nullopt;
+void DateRangePicker::SetFromDate(std::optional<DateTime> _date) {
+  from_ = _date ? std::optional(DayOf(*_date)) : std::nullopt;
   Refresh();
   onSelectionChanged.Invoke();
 }
 
-void DateRangePicker::SetToDate(std::optional<DateTime> date) {
-  to_ = date ? std::optional(DayOf(*date)) : std::nullopt;
+void DateRangePicker::SetToDate(std::optional<DateTime> _date) {
+  to_ = _date ? std::optional(DayOf(*_date)) : std::nullopt;
   Refresh();
   onSelectionChanged.Invoke();
 }
 
-void DateRangePicker::SetEditing(End end) {
-  editing_ = end;
+void DateRangePicker::SetEditing(End _end) {
+  editing_ = _end;
   Refresh();
 }
 
-void DateRangePicker::SetLabels(const std::string& from, const std::string& to) {
-  fromLabel_ = from;
-  toLabel_ = to;
+void DateRangePicker::SetLabels(const std::string& _from, const std::string& _to) {
+  fromLabel_ = _from;
+  toLabel_ = _to;
   Refresh();
 }
 
-void DateRangePicker::SetCalendarShown(bool shown) {
-  calendar_->gameObject()->SetActive(shown);
+void DateRangePicker::SetCalendarShown(bool _shown) {
+  calendar_->gameObject()->SetActive(_shown);
 }
 
 void DateRangePicker::Awake() {
@@ -56,34 +56,34 @@ void DateRangePicker::Awake() {
 
 void DateRangePicker::Build() {
   GameObject* self = gameObject();
-  auto makeField = [&](const char* name, End end, Ref<Button>& button, Ref<Text>& caption,
-                       Ref<Text>& value, Ref<Button>& clear) {
-    GameObject* o = GameObject::Create(name, self);
+  auto makeField = [&](const char* _name, End _end, Ref<Button>& _button, Ref<Text>& _caption,
+                       Ref<Text>& _value, Ref<Button>& _clear) {
+    GameObject* o = GameObject::Create(_name, self);
     auto* bg = o->AddComponent<Image>();
-    bg->SetColor(kField);
+    bg->SetColor(FIELD);
     bg->SetCornerRadius(24);
     auto* ring = o->AddComponent<Image>();
-    ring->SetColor(kActive);
+    ring->SetColor(ACTIVE);
     ring->SetCornerRadius(24);
     ring->SetOutlineThickness(4);
-    button = o->AddComponent<Button>();
-    button->SetTargetGraphic(bg);
-    button->onClick.AddListener([this, end] { SetEditing(end); });
+    _button = o->AddComponent<Button>();
+    _button->SetTargetGraphic(bg);
+    _button->onClick.AddListener([this, _end] { SetEditing(_end); });
     GameObject* c = GameObject::Create("Caption", o);
     c->rect().Stretch(24, 8, 24, 0);
-    caption = c->AddComponent<Text>();
-    caption->SetFontSize(28);
-    caption->SetColor(render::Rgb(0x6B7078));
+    _caption = c->AddComponent<Text>();
+    _caption->SetFontSize(28);
+    _caption->SetColor(render::Rgb(0x6B7078));
     GameObject* v = GameObject::Create("Value", o);
     v->rect().Stretch(24, 40, 96, 8);
-    value = v->AddComponent<Text>();
-    value->SetFontSize(40);
-    value->SetAlignment(TextAnchor::MiddleLeft);
+    _value = v->AddComponent<Text>();
+    _value->SetFontSize(40);
+    _value->SetAlignment(TextAnchor::MiddleLeft);
     GameObject* x = GameObject::Create("Clear", o);
     x->rect().Place({1, 0.5f}, {1, 0.5f}, {-8, 0}, {88, 88});
     auto* xbg = x->AddComponent<Image>();
     xbg->SetColor({1, 1, 1, 0});
-    clear = x->AddComponent<Button>();
+    _clear = x->AddComponent<Button>();
     GameObject* xt = GameObject::Create("Text", x);
     xt->rect().Stretch();
     auto* xtext = xt->AddComponent<Text>();
@@ -98,7 +98,7 @@ void DateRangePicker::Build() {
 
   GameObject* cal = GameObject::Create("Calendar", self);
   calendar_ = cal->AddComponent<DatePicker>();
-  calendar_->onDaySelected.AddListener([this](DateTime d) { DayPicked(d); });
+  calendar_->onDaySelected.AddListener([this](DateTime _d) { DayPicked(_d); });
   Layout();
   Refresh();
 }
@@ -128,8 +128,8 @@ void DateRangePicker::Refresh() {
   fromClear_->gameObject()->SetActive(from_.has_value());
   toClear_->gameObject()->SetActive(to_.has_value());
   // The end being chosen wears an accent outline over its white field.
-  auto outline = [](Button* b, bool active) {
-    b->gameObject()->GetComponents<Image>().back()->SetEnabled(active);
+  auto outline = [](Button* _b, bool _active) {
+    _b->gameObject()->GetComponents<Image>().back()->SetEnabled(_active);
   };
   outline(fromButton_.get(), editing_ == End::From);
   outline(toButton_.get(), editing_ == End::To);
@@ -140,12 +140,12 @@ void DateRangePicker::Refresh() {
     calendar_->ClearSelectedDate();
 }
 
-void DateRangePicker::DayPicked(DateTime date) {
+void DateRangePicker::DayPicked(DateTime _date) {
   if (editing_ == End::From) {
-    from_ = DayOf(date);
+    from_ = DayOf(_date);
     editing_ = End::To;
   } else {
-    to_ = DayOf(date);
+    to_ = DayOf(_date);
   }
   Refresh();
   onSelectionChanged.Invoke();

@@ -24,19 +24,19 @@ class DateRangePicker : public Component {
 
   std::optional<DateTime> FromDate() const { return from_; }
   std::optional<DateTime> ToDate() const { return to_; }
-  void SetFromDate(std::optional<DateTime> date);
-  void SetToDate(std::optional<DateTime> date);
+  void SetFromDate(std::optional<DateTime> _date);
+  void SetToDate(std::optional<DateTime> _date);
   // "yyyy-MM-dd", or "" when unset.
-  static std::string DateText(const std::optional<DateTime>& date);
+  static std::string DateText(const std::optional<DateTime>& _date);
   std::string FromText() const { return DateText(from_); }
   std::string ToText() const { return DateText(to_); }
 
   End editing() const { return editing_; }
-  void SetEditing(End end);
+  void SetEditing(End _end);
   DatePicker* calendar() const { return calendar_.get(); }
-  void SetLabels(const std::string& from, const std::string& to);
+  void SetLabels(const std::string& _from, const std::string& _to);
   // Hides the month grid (a screen that shows it only while a field is being chosen).
-  void SetCalendarShown(bool shown);
+  void SetCalendarShown(bool _shown);
 
  protected:
   void Awake() override;
@@ -45,7 +45,7 @@ class DateRangePicker : public Component {
   void Build();
   void Layout();
   void Refresh();
-  void DayPicked(DateTime date);
+  void DayPicked(DateTime _date);
 
   std::optional<DateTime> from_, to_;
   End editing_ = End::From;

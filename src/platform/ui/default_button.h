@@ -10,9 +10,9 @@ namespace engine::ui {
 class DefaultButton : public Component {
  public:
   // Presses the first usable default button under `window`; false when there is none.
-  static bool PressIn(GameObject* window) {
-    if (!window || !window->activeInHierarchy()) return false;
-    for (DefaultButton* marker : window->GetComponentsInChildren<DefaultButton>()) {
+  static bool PressIn(GameObject* _window) {
+    if (!_window || !_window->activeInHierarchy()) return false;
+    for (DefaultButton* marker : _window->GetComponentsInChildren<DefaultButton>()) {
       auto* button = marker->GetComponent<Button>();
       if (button && button->isActiveAndEnabled() && button->IsInteractable()) {
         button->Press();

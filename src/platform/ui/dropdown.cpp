@@ -11,36 +11,36 @@
 
 namespace engine::ui {
 
-int Dropdown::Clamp(int index) const {
+int Dropdown::Clamp(int _index) const {
   if (options_.empty()) return 0;
-  return std::clamp(index, 0, static_cast<int>(options_.size()) - 1);
+  return std::clamp(_index, 0, static_cast<int>(options_.size()) - 1);
 }
 
-void Dropdown::Set(int index, bool notify) {
-  index = Clamp(index);
-  const bool changed = index != value_;
-  value_ = index;
+void Dropdown::Set(int _index, bool _notify) {
+  _index = Clamp(_index);
+  const bool changed = _index != value_;
+  value_ = _index;
   RefreshShownValue();
-  if (changed && notify) onValueChanged.Invoke(value_);
+  if (changed && _notify) onValueChanged.Invoke(value_);
 }
 
-void Dropdown::SetValue(int index) {
-  Set(index, true);
+void Dropdown::SetValue(int _index) {
+  Set(_index, true);
 }
-void Dropdown::SetValueWithoutNotify(int index) {
-  Set(index, false);
+void Dropdown::SetValueWithoutNotify(int _index) {
+  Set(_index, false);
 }
 
-void Dropdown::AddOptions(const std::vector<std::string>& texts) {
-  for (const auto& t : texts) options_.push_back({t, {}});
+void Dropdown::AddOptions(const std::vector<std::string>& _texts) {
+  for (const auto& t : _texts) options_.push_back({t, {}});
   RefreshShownValue();
 }
-void Dropdown::AddOptions(const std::vector<render::Sprite>& images) {
-  for (const auto& s : images) options_.push_back({{}, s});
+void Dropdown::AddOptions(const std::vector<render::Sprite>& _images) {
+  for (const auto& s : _images) options_.push_back({{}, s});
   RefreshShownValue();
 }
-void Dropdown::AddOptions(const std::vector<OptionData>& options) {
-  options_.insert(options_.end(), options.begin(), options.end());
+void Dropdown::AddOptions(const std::vector<OptionData>& _options) {
+  options_.insert(options_.end(), _options.begin(), _options.end());
   RefreshShownValue();
 }
 void Dropdown::ClearOptions() {
@@ -68,9 +68,9 @@ void Dropdown::OnPointerClick(PointerEventData&) {
     Show();
 }
 
-bool Dropdown::OnKey(const KeyEventData& key) {
+bool Dropdown::OnKey(const KeyEventData& _key) {
   if (!IsInteractable()) return false;
-  switch (key.key) {
+  switch (_key.key) {
     case Key::Up:
       SetValue(value_ - 1);
       return true;

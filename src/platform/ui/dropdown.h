@@ -27,30 +27,30 @@ class Dropdown : public Selectable {
 
   int value() const { return value_; }
   // Clamped to the options (0 when there are none).
-  void SetValue(int index);
-  void SetValueWithoutNotify(int index);
+  void SetValue(int _index);
+  void SetValueWithoutNotify(int _index);
 
   const std::vector<OptionData>& options() const { return options_; }
-  void AddOptions(const std::vector<std::string>& texts);
-  void AddOptions(const std::vector<render::Sprite>& images);
-  void AddOptions(const std::vector<OptionData>& options);
+  void AddOptions(const std::vector<std::string>& _texts);
+  void AddOptions(const std::vector<render::Sprite>& _images);
+  void AddOptions(const std::vector<OptionData>& _options);
   void ClearOptions();
   // Shows the current option in the caption (after the options were changed).
   void RefreshShownValue();
 
   // The label and picture that show the chosen option (either may be absent).
-  void SetCaptionText(Text* text) { captionText_ = text; }
-  void SetCaptionImage(Image* image) { captionImage_ = image; }
+  void SetCaptionText(Text* _text) { captionText_ = _text; }
+  void SetCaptionImage(Image* _image) { captionImage_ = _image; }
   Text* captionText() const { return captionText_.get(); }
   Image* captionImage() const { return captionImage_.get(); }
   // Height of one row of the open list, in canvas units.
-  void SetRowHeight(float height) { rowHeight_ = height; }
+  void SetRowHeight(float _height) { rowHeight_ = _height; }
   // The open list shows at most this many rows (0: as many as the canvas has room for) and
   // scrolls through the rest.
-  void SetMaxVisibleRows(int rows) { maxVisibleRows_ = rows > 0 ? rows : 0; }
-  void SetListColors(Color background, Color text) {
-    listBackground_ = background;
-    listText_ = text;
+  void SetMaxVisibleRows(int _rows) { maxVisibleRows_ = _rows > 0 ? _rows : 0; }
+  void SetListColors(Color _background, Color _text) {
+    listBackground_ = _background;
+    listText_ = _text;
   }
 
   bool isExpanded() const { return list_ != nullptr; }
@@ -62,15 +62,15 @@ class Dropdown : public Selectable {
 
   bool FocusOnPress() const override { return IsInteractable(); }
   void OnPointerClick(PointerEventData&) override;
-  bool OnKey(const KeyEventData& key) override;
+  bool OnKey(const KeyEventData& _key) override;
 
  protected:
   void OnDisable() override;
   void OnDestroy() override;
 
  private:
-  void Set(int index, bool notify);
-  int Clamp(int index) const;
+  void Set(int _index, bool _notify);
+  int Clamp(int _index) const;
 
   std::vector<OptionData> options_;
   int value_ = 0;

@@ -14,19 +14,19 @@ class Event {
   using Listener = std::function<void(Args...)>;
 
   // Returns an id for RemoveListener.
-  int AddListener(Listener listener) {
-    listeners_.push_back({++nextId_, std::move(listener)});
+  int AddListener(Listener _listener) {
+    listeners_.push_back({++nextId_, std::move(_listener)});
     return nextId_;
   }
-  void RemoveListener(int id) {
-    std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
+  void RemoveListener(int _id) {
+    std::erase_if(listeners_, [_id](const Entry& _e) { return _e.id == _id; });
   }
   void RemoveAllListeners() { listeners_.clear(); }
   size_t listenerCount() const { return listeners_.size(); }
 
-  void Invoke(Args... args) const {
+  void Invoke(Args... _args) const {
     const auto snapshot = listeners_;
-    for (const auto& entry : snapshot) entry.fn(args...);
+    for (const auto& entry : snapshot) entry.fn(_args...);
   }
 
  private:

@@ -6,24 +6,24 @@
 namespace engine::tween {
 
 namespace {
-float Lerp(float a, float b, float t) {
-  return a + (b - a) * t;
+float Lerp(float _a, float _b, float _t) {
+  return _a + (_b - _a) * _t;
 }
 }  // namespace
 
-TweenPtr Fade(ui::CanvasGroup* group, float alpha, float duration) {
+TweenPtr Fade(ui::CanvasGroup* _group, float _alpha, float _duration) {
   auto from = std::make_shared<float>(0);
   return Start(std::make_shared<CallbackTween>(
-      group, duration, [group, from] { *from = group->alpha(); },
-      [group, from, alpha](float t) { group->SetAlpha(Lerp(*from, alpha, t)); }));
+      _group, _duration, [_group, from] { *from = _group->alpha(); },
+      [_group, from, _alpha](float _t) { _group->SetAlpha(Lerp(*from, _alpha, _t)); }));
 }
 
-TweenPtr Fade(ui::Graphic* graphic, float alpha, float duration) {
+TweenPtr Fade(ui::Graphic* _graphic, float _alpha, float _duration) {
   auto from = std::make_shared<float>(0);
   return Start(std::make_shared<CallbackTween>(
-      graphic, duration, [graphic, from] { *from = graphic->color().a; },
-      [graphic, from, alpha](float t) {
-        graphic->SetColor(graphic->color().WithAlpha(Lerp(*from, alpha, t)));
+      _graphic, _duration, [_graphic, from] { *from = _graphic->color().a; },
+      [_graphic, from, _alpha](float _t) {
+        _graphic->SetColor(_graphic->color().WithAlpha(Lerp(*from, _alpha, _t)));
       }));
 }
 

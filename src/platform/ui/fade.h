@@ -12,7 +12,7 @@ class Graphic;
 namespace engine::tween {
 
 // Alpha of an alpha group or of a graphic's colour.
-TweenPtr Fade(ui::CanvasGroup* group, float alpha, float duration);
-TweenPtr Fade(ui::Graphic* graphic, float alpha, float duration);
+TweenPtr Fade(ui::CanvasGroup* _group, float _alpha, float _duration);
+TweenPtr Fade(ui::Graphic* _graphic, float _alpha, float _duration);
 
 }  // namespace engine::tween

@@ -8,15 +8,15 @@ namespace engine::ui {
 
 namespace {
 unsigned visualVersion = 0;
-constexpr const char* kFadeRoutine = "CrossFadeAlpha";
+constexpr const char* FADE_ROUTINE = "CrossFadeAlpha";
 
-Routine FadeRoutine(Graphic* graphic, float from, float to, float duration, bool unscaled) {
+Routine FadeRoutine(Graphic* _graphic, float _from, float _to, float _duration, bool _unscaled) {
   double elapsed = 0;
-  while (elapsed < duration) {
+  while (elapsed < _duration) {
     co_await NextFrame{};
-    elapsed += unscaled ? Time::unscaledDeltaTime() : Time::deltaTime();
-    const float t = static_cast<float>(std::min(1.0, elapsed / duration));
-    graphic->SetFadeAlpha(from + (to - from) * t);
+    elapsed += _unscaled ? Time::unscaledDeltaTime() : Time::deltaTime();
+    const float t = static_cast<float>(std::min(1.0, elapsed / _duration));
+    _graphic->SetFadeAlpha(_from + (_to - _from) * t);
   }
 }
 }  // namespace
@@ -28,38 +28,38 @@ unsigned Graphic::VisualVersion() {
   return visualVersion;
 }
 
-void Graphic::SetColor(Color value) {
-  if (color_ == value) return;
-  color_ = value;
+void Graphic::SetColor(Color _value) {
+  if (color_ == _value) return;
+  color_ = _value;
   SetDirty();
 }
 
-void Graphic::SetStateTint(Color tint) {
-  if (stateTint_ == tint) return;
-  stateTint_ = tint;
+void Graphic::SetStateTint(Color _tint) {
+  if (stateTint_ == _tint) return;
+  stateTint_ = _tint;
   SetDirty();
 }
 
-void Graphic::SetFadeAlpha(float alpha) {
-  alpha = std::clamp(alpha, 0.0f, 1.0f);
-  if (fadeAlpha_ == alpha) return;
-  fadeAlpha_ = alpha;
+void Graphic::SetFadeAlpha(float _alpha) {
+  _alpha = std::clamp(_alpha, 0.0f, 1.0f);
+  if (fadeAlpha_ == _alpha) return;
+  fadeAlpha_ = _alpha;
   SetDirty();
 }
 
-void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
-  StopCoroutine(kFadeRoutine);
-  if (duration <= 0 || !isActiveAndEnabled()) {
-    SetFadeAlpha(alpha);
+void Graphic::CrossFadeAlpha(float _alpha, float _duration, bool _ignoreTimeScale) {
+  StopCoroutine(FADE_ROUTINE);
+  if (_duration <= 0 || !isActiveAndEnabled()) {
+    SetFadeAlpha(_alpha);
     return;
   }
   StartCoroutine(
-      FadeRoutine(this, fadeAlpha_, std::clamp(alpha, 0.0f, 1.0f), duration, ignoreTimeScale),
-      kFadeRoutine);
+      FadeRoutine(this, fadeAlpha_, std::clamp(_alpha, 0.0f, 1.0f), _duration, _ignoreTimeScale),
+      FADE_ROUTINE);
 }
 
 bool Graphic::isFading() const {
-  return IsCoroutineRunning(kFadeRoutine);
+  return IsCoroutineRunning(FADE_ROUTINE);
 }
 
 }  // namespace engine::ui

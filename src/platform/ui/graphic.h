@@ -15,24 +15,24 @@ namespace engine::ui {
 class Graphic : public Component {
  public:
   Color color() const { return color_; }
-  void SetColor(Color value);
+  void SetColor(Color _value);
   // Whether the pointer can hit this graphic (off for decorations over buttons).
   virtual bool raycastTarget() const { return raycastTarget_; }
-  void SetRaycastTarget(bool value) { raycastTarget_ = value; }
+  void SetRaycastTarget(bool _value) { raycastTarget_ = _value; }
 
   // The fade multiplier (1 = as coloured). CrossFadeAlpha moves it to `alpha` over `duration`
   // seconds of scaled time, or of real time with `ignoreTimeScale`; 0 seconds sets it at once.
   float fadeAlpha() const { return fadeAlpha_; }
-  void SetFadeAlpha(float alpha);
-  void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+  void SetFadeAlpha(float _alpha);
+  void CrossFadeAlpha(float _alpha, float _duration, bool _ignoreTimeScale);
   bool isFading() const;
 
   // The state colour of the widget the graphic belongs to (pressed, disabled), multiplied in.
   Color stateTint() const { return stateTint_; }
-  void SetStateTint(Color tint);
+  void SetStateTint(Color _tint);
 
   // Draws into `area` (canvas units). The canvas has pushed the alpha groups and clips above.
-  virtual void Draw(render::Renderer& renderer, const Rect& area) = 0;
+  virtual void Draw(render::Renderer& _renderer, const Rect& _area) = 0;
   // The drawn colour with the fade multiplier applied.
   Color drawColor() const {
     return {color_.r * stateTint_.r, color_.g * stateTint_.g, color_.b * stateTint_.b,

@@ -6,44 +6,44 @@
 
 namespace engine::ui {
 
-void Image::SetSprite(render::Sprite sprite) {
-  if (sprite_ == sprite) return;
-  sprite_ = std::move(sprite);
+void Image::SetSprite(render::Sprite _sprite) {
+  if (sprite_ == _sprite) return;
+  sprite_ = std::move(_sprite);
   SetDirty();
 }
-void Image::SetPreserveAspect(bool value) {
-  preserveAspect_ = value;
+void Image::SetPreserveAspect(bool _value) {
+  preserveAspect_ = _value;
   SetDirty();
 }
-void Image::SetCornerRadius(float radius) {
-  cornerRadius_ = std::max(0.0f, radius);
+void Image::SetCornerRadius(float _radius) {
+  cornerRadius_ = std::max(0.0f, _radius);
   SetDirty();
 }
-void Image::SetOutlineThickness(float thickness) {
-  outlineThickness_ = std::max(0.0f, thickness);
+void Image::SetOutlineThickness(float _thickness) {
+  outlineThickness_ = std::max(0.0f, _thickness);
   SetDirty();
 }
 
-void Image::Draw(render::Renderer& r, const Rect& area) {
+void Image::Draw(render::Renderer& _r, const Rect& _area) {
   const Color c = drawColor();
-  if (c.a <= 0 || area.width <= 0 || area.height <= 0) return;
+  if (c.a <= 0 || _area.width <= 0 || _area.height <= 0) return;
   if (sprite_) {
-    Rect dst = area;
+    Rect dst = _area;
     const render::RectI src = sprite_.SourceRect();
     if (preserveAspect_ && src.w > 0 && src.h > 0) {
-      const float scale = std::min(area.width / src.w, area.height / src.h);
+      const float scale = std::min(_area.width / src.w, _area.height / src.h);
       const float w = src.w * scale, h = src.h * scale;
-      dst = {area.x + (area.width - w) / 2, area.y + (area.height - h) / 2, w, h};
+      dst = {_area.x + (_area.width - w) / 2, _area.y + (_area.height - h) / 2, w, h};
     }
-    r.DrawSprite(sprite_, dst, c, sliceScale_);
+    _r.DrawSprite(sprite_, dst, c, sliceScale_);
     return;
   }
   if (outlineThickness_ > 0)
-    r.StrokeRoundedRect(area, cornerRadius_, outlineThickness_, c);
+    _r.StrokeRoundedRect(_area, cornerRadius_, outlineThickness_, c);
   else if (cornerRadius_ > 0)
-    r.FillRoundedRect(area, cornerRadius_, c);
+    _r.FillRoundedRect(_area, cornerRadius_, c);
   else
-    r.FillRect(area, c);
+    _r.FillRect(_area, c);
 }
 
 }  // namespace engine::ui

@@ -11,19 +11,19 @@ namespace engine::ui {
 class Image : public Graphic {
  public:
   const render::Sprite& sprite() const { return sprite_; }
-  void SetSprite(render::Sprite sprite);
+  void SetSprite(render::Sprite _sprite);
   // Keeps the sprite's shape inside the rectangle instead of stretching it.
   bool preserveAspect() const { return preserveAspect_; }
-  void SetPreserveAspect(bool value);
+  void SetPreserveAspect(bool _value);
   float cornerRadius() const { return cornerRadius_; }
-  void SetCornerRadius(float radius);
+  void SetCornerRadius(float _radius);
   // > 0: draws only an outline of this thickness (no fill).
   float outlineThickness() const { return outlineThickness_; }
-  void SetOutlineThickness(float thickness);
+  void SetOutlineThickness(float _thickness);
   // Canvas units per sprite pixel for nine-slice borders.
-  void SetSliceScale(float scale) { sliceScale_ = scale; }
+  void SetSliceScale(float _scale) { sliceScale_ = _scale; }
 
-  void Draw(render::Renderer& renderer, const Rect& area) override;
+  void Draw(render::Renderer& _renderer, const Rect& _area) override;
 
  private:
   render::Sprite sprite_;

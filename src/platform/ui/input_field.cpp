@@ -16,19 +16,19 @@
 namespace engine::ui {
 
 namespace {
-constexpr const char* kBlink = "CaretBlink";
+constexpr const char* BLINK = "CaretBlink";
 
-Routine Blink(bool* on) {
+Routine Blink(bool* _on) {
   while (true) {
     co_await WaitForSecondsRealtime{0.53};
-    *on = !*on;
+    *_on = !*_on;
     Graphic::SetDirty();
   }
 }
 
-std::string SingleLine(std::string s) {
-  std::erase_if(s, [](char c) { return c == '\n' || c == '\r'; });
-  return s;
+std::string SingleLine(std::string _s) {
+  std::erase_if(_s, [](char _c) { return _c == '\n' || _c == '\r'; });
+  return _s;
 }
 }  // namespace
 
@@ -45,41 +45,41 @@ int InputField::Length() const {
   return static_cast<int>(utf8::Length(text_));
 }
 
-void InputField::Apply(std::string value, bool notify) {
-  if (lineType_ == LineType::SingleLine) value = SingleLine(std::move(value));
-  if (characterLimit_ > 0 && utf8::Length(value) > static_cast<size_t>(characterLimit_))
-    value = utf8::Prefix(value, static_cast<size_t>(characterLimit_));
-  const bool changed = value != text_;
-  text_ = std::move(value);
+void InputField::Apply(std::string _value, bool _notify) {
+  if (lineType_ == LineType::SingleLine) _value = SingleLine(std::move(_value));
+  if (characterLimit_ > 0 && utf8::Length(_value) > static_cast<size_t>(characterLimit_))
+    _value = utf8::Prefix(_value, static_cast<size_t>(characterLimit_));
+  const bool changed = _value != text_;
+  text_ = std::move(_value);
   caret_ = std::min(caret_, Length());
   anchor_ = std::min(anchor_, Length());
   Refresh();
-  if (changed && notify) onValueChanged.Invoke(text_);
+  if (changed && _notify) onValueChanged.Invoke(text_);
 }
 
-void InputField::SetText(std::string value) {
-  Apply(std::move(value), true);
+void InputField::SetText(std::string _value) {
+  Apply(std::move(_value), true);
 }
-void InputField::SetTextWithoutNotify(std::string value) {
-  Apply(std::move(value), false);
+void InputField::SetTextWithoutNotify(std::string _value) {
+  Apply(std::move(_value), false);
 }
 
-void InputField::SetCharacterLimit(int limit) {
-  characterLimit_ = std::max(0, limit);
+void InputField::SetCharacterLimit(int _limit) {
+  characterLimit_ = std::max(0, _limit);
   Apply(text_, true);
 }
 
-void InputField::SetTextComponent(Text* text) {
-  textComponent_ = text;
+void InputField::SetTextComponent(Text* _text) {
+  textComponent_ = _text;
   Refresh();
 }
-void InputField::SetPlaceholder(GameObject* placeholder) {
-  placeholder_ = placeholder;
+void InputField::SetPlaceholder(GameObject* _placeholder) {
+  placeholder_ = _placeholder;
   Refresh();
 }
 
-void InputField::SetCaretPosition(int position) {
-  caret_ = anchor_ = std::clamp(position, 0, Length());
+void InputField::SetCaretPosition(int _position) {
+  caret_ = anchor_ = std::clamp(_position, 0, Length());
   Graphic::SetDirty();
 }
 
@@ -103,9 +103,9 @@ void InputField::DeleteSelection() {
   Apply(std::move(next), true);
 }
 
-void InputField::InsertText(const std::string& typed) {
+void InputField::InsertText(const std::string& _typed) {
   if (!IsInteractable()) return;
-  std::string piece = lineType_ == LineType::SingleLine ? SingleLine(typed) : typed;
+  std::string piece = lineType_ == LineType::SingleLine ? SingleLine(_typed) : _typed;
   DeleteSelection();
   if (characterLimit_ > 0) {
     const int room = characterLimit_ - Length();
@@ -141,8 +141,8 @@ void InputField::OnFocus() {
   focused_ = true;
   caretOn_ = true;
   caret_ = anchor_ = Length();
-  StopCoroutine(kBlink);
-  StartCoroutine(Blink(&caretOn_), kBlink);
+  StopCoroutine(BLINK);
+  StartCoroutine(Blink(&caretOn_), BLINK);
   Refresh();
   // An input method (Chinese, for one) shows its candidates next to the field being typed in.
   if (Engine::HasCurrent())
@@ -150,8 +150,8 @@ void InputField::OnFocus() {
       output->SetTextInputArea(transform().WorldRect());
 }
 
-void InputField::OnPointerDown(PointerEventData& data) {
-  Selectable::OnPointerDown(data);
+void InputField::OnPointerDown(PointerEventData& _data) {
+  Selectable::OnPointerDown(_data);
   CanvasSystem* system = CanvasSystem::Current();
   if (!focused_ || !textComponent_ || !system || !system->renderer() || !composition_.empty())
     return;
@@ -160,7 +160,7 @@ void InputField::OnPointerDown(PointerEventData& data) {
   int best = caret_;
   float bestDistance = std::numeric_limits<float>::max();
   for (int i = 0; i <= len; ++i) {
-    const float d = std::abs(left + PrefixWidth(i) - data.position.x);
+    const float d = std::abs(left + PrefixWidth(i) - _data.position.x);
     if (d < bestDistance) {
       bestDistance = d;
       best = i;
@@ -174,7 +174,7 @@ void InputField::OnBlur() {
   if (!focused_) return;
   focused_ = false;
   composition_.clear();
-  StopCoroutine(kBlink);
+  StopCoroutine(BLINK);
   Refresh();
   onEndEdit.Invoke(text_);
 }
@@ -184,34 +184,34 @@ void InputField::OnDisable() {
   Selectable::OnDisable();
 }
 
-void InputField::OnTextInput(const std::string& text) {
+void InputField::OnTextInput(const std::string& _text) {
   composition_.clear();
-  InsertText(text);
+  InsertText(_text);
 }
 
-void InputField::OnTextEditing(const std::string& text, int, int) {
-  composition_ = text;
+void InputField::OnTextEditing(const std::string& _text, int, int) {
+  composition_ = _text;
   Refresh();
 }
 
-bool InputField::OnKey(const KeyEventData& key) {
+bool InputField::OnKey(const KeyEventData& _key) {
   if (!focused_) return false;
   caretOn_ = true;
   const int len = Length();
-  auto move = [&](int to) {
-    caret_ = std::clamp(to, 0, len);
-    if (!key.HasShift()) anchor_ = caret_;
+  auto move = [&](int _to) {
+    caret_ = std::clamp(_to, 0, len);
+    if (!_key.HasShift()) anchor_ = caret_;
     Graphic::SetDirty();
   };
-  switch (key.key) {
+  switch (_key.key) {
     case Key::Left:
-      if (hasSelection() && !key.HasShift())
+      if (hasSelection() && !_key.HasShift())
         move(std::min(anchor_, caret_));
       else
         move(caret_ - 1);
       return true;
     case Key::Right:
-      if (hasSelection() && !key.HasShift())
+      if (hasSelection() && !_key.HasShift())
         move(std::max(anchor_, caret_));
       else
         move(caret_ + 1);
@@ -233,26 +233,26 @@ bool InputField::OnKey(const KeyEventData& key) {
       DeleteSelection();
       return true;
     case Key::A:
-      if (!key.HasCtrl()) return false;
+      if (!_key.HasCtrl()) return false;
       SelectAll();
       return true;
     case Key::C:
-      if (!key.HasCtrl()) return false;
+      if (!_key.HasCtrl()) return false;
       if (hasSelection()) Clipboard::SetText(SelectedText());
       return true;
     case Key::X:
-      if (!key.HasCtrl()) return false;
+      if (!_key.HasCtrl()) return false;
       if (hasSelection() && IsInteractable()) {
         Clipboard::SetText(SelectedText());
         DeleteSelection();
       }
       return true;
     case Key::V:
-      if (!key.HasCtrl()) return false;
+      if (!_key.HasCtrl()) return false;
       InsertText(Clipboard::GetText());
       return true;
     case Key::Enter:
-      if (lineType_ == LineType::MultiLine && !key.HasCtrl()) {
+      if (lineType_ == LineType::MultiLine && !_key.HasCtrl()) {
         InsertText("\n");
         return true;
       }
@@ -263,7 +263,7 @@ bool InputField::OnKey(const KeyEventData& key) {
       return true;
     default:
       // Letters arrive as text input; keys without a meaning here go on to the screen.
-      return key.key != Key::Tab;
+      return _key.key != Key::Tab;
   }
 }
 
@@ -278,11 +278,11 @@ void InputField::Refresh() {
   Graphic::SetDirty();
 }
 
-float InputField::PrefixWidth(int characters) const {
+float InputField::PrefixWidth(int _characters) const {
   Text* t = textComponent_.get();
   CanvasSystem* system = CanvasSystem::Current();
-  if (!t || !system || !system->renderer() || characters <= 0) return 0;
-  std::string prefix = utf8::Prefix(t->text(), static_cast<size_t>(characters));
+  if (!t || !system || !system->renderer() || _characters <= 0) return 0;
+  std::string prefix = utf8::Prefix(t->text(), static_cast<size_t>(_characters));
   TextStyle style = t->style();
   return system->renderer()->text().Measure(prefix, style, 0).w;
 }
@@ -324,13 +324,13 @@ Rect InputField::SelectionRect() const {
   return {base + a, caret.y, b - a, caret.height};
 }
 
-void InputCaret::Draw(render::Renderer& r, const Rect&) {
+void InputCaret::Draw(render::Renderer& _r, const Rect&) {
   InputField* field = field_.get();
   if (!field || !field->isFocused()) return;
-  if (field->hasSelection()) r.FillRect(field->SelectionRect(), {0.55f, 0.70f, 0.95f, 0.45f});
+  if (field->hasSelection()) _r.FillRect(field->SelectionRect(), {0.55f, 0.70f, 0.95f, 0.45f});
   if (field->caretVisible()) {
     const Color c = field->textComponent() ? field->textComponent()->color() : Color{0, 0, 0, 1};
-    r.FillRect(field->CaretRect(), c);
+    _r.FillRect(field->CaretRect(), c);
   }
 }
 

@@ -25,41 +25,41 @@ class InputField : public Selectable {
 
   const std::string& text() const { return text_; }
   // Replaces the text (cut to the limit) and raises onValueChanged when it differs.
-  void SetText(std::string value);
-  void SetTextWithoutNotify(std::string value);
+  void SetText(std::string _value);
+  void SetTextWithoutNotify(std::string _value);
   // 0 = no limit.
   int characterLimit() const { return characterLimit_; }
-  void SetCharacterLimit(int limit);
+  void SetCharacterLimit(int _limit);
   LineType lineType() const { return lineType_; }
-  void SetLineType(LineType type) { lineType_ = type; }
+  void SetLineType(LineType _type) { lineType_ = _type; }
 
-  void SetTextComponent(Text* text);
-  void SetPlaceholder(GameObject* placeholder);
+  void SetTextComponent(Text* _text);
+  void SetPlaceholder(GameObject* _placeholder);
   Text* textComponent() const { return textComponent_.get(); }
 
   bool isFocused() const { return focused_; }
   // Caret and selection, in characters. The selection runs between anchor and caret.
   int caretPosition() const { return caret_; }
   int selectionAnchor() const { return anchor_; }
-  void SetCaretPosition(int position);
+  void SetCaretPosition(int _position);
   void SelectAll();
   std::string SelectedText() const;
   const std::string& compositionText() const { return composition_; }
 
   // Typing as the keyboard does it (used by the canvas and by tests).
-  void InsertText(const std::string& typed);
+  void InsertText(const std::string& _typed);
 
   void ActivateInputField();
   void DeactivateInputField();
 
   bool FocusOnPress() const override { return IsInteractable(); }
   // A tap in a focused field puts the caret at the nearest character boundary.
-  void OnPointerDown(PointerEventData& data) override;
+  void OnPointerDown(PointerEventData& _data) override;
   void OnFocus() override;
   void OnBlur() override;
-  bool OnKey(const KeyEventData& key) override;
-  void OnTextInput(const std::string& text) override;
-  void OnTextEditing(const std::string& text, int start, int length) override;
+  bool OnKey(const KeyEventData& _key) override;
+  void OnTextInput(const std::string& _text) override;
+  void OnTextEditing(const std::string& _text, int _start, int _length) override;
 
   // Where the caret is drawn (canvas units); used by the caret graphic.
   Rect CaretRect() const;
@@ -72,11 +72,11 @@ class InputField : public Selectable {
   void OnDisable() override;
 
  private:
-  void Apply(std::string value, bool notify);
+  void Apply(std::string _value, bool _notify);
   void DeleteSelection();
   void Refresh();
   int Length() const;
-  float PrefixWidth(int characters) const;
+  float PrefixWidth(int _characters) const;
 
   std::string text_;
   std::string composition_;
@@ -92,8 +92,8 @@ class InputField : public Selectable {
 // Draws the caret and selection of the input field on its object.
 class InputCaret : public Graphic {
  public:
-  void SetField(InputField* field) { field_ = field; }
-  void Draw(render::Renderer& renderer, const Rect& area) override;
+  void SetField(InputField* _field) { field_ = _field; }
+  void Draw(render::Renderer& _renderer, const Rect& _area) override;
 
  private:
   Ref<InputField> field_;

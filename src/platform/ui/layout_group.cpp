@@ -10,10 +10,10 @@
 namespace engine::ui {
 
 namespace {
-std::vector<GameObject*> LaidOutChildren(const GameObject* parent) {
+std::vector<GameObject*> LaidOutChildren(const GameObject* _parent) {
   std::vector<GameObject*> out;
-  for (size_t i = 0; i < parent->childCount(); ++i) {
-    GameObject* child = parent->GetChild(i);
+  for (size_t i = 0; i < _parent->childCount(); ++i) {
+    GameObject* child = _parent->GetChild(i);
     if (!child->activeSelf()) continue;
     if (auto* e = child->GetComponent<LayoutElement>(); e && e->enabled() && e->ignoreLayout)
       continue;
@@ -23,15 +23,15 @@ std::vector<GameObject*> LaidOutChildren(const GameObject* parent) {
 }
 
 // 0 = start, 0.5 = middle, 1 = end of the free space, per axis.
-Vector2 AlignmentFactor(TextAnchor a) {
-  const int i = static_cast<int>(a);
+Vector2 AlignmentFactor(TextAnchor _a) {
+  const int i = static_cast<int>(_a);
   return {(i % 3) * 0.5f, (i / 3) * 0.5f};
 }
 }  // namespace
 
-Vector2 LayoutGroup::ChildSize(const GameObject* child) {
-  Vector2 size = child->rect().rect().size();
-  for (const auto& c : child->components()) {
+Vector2 LayoutGroup::ChildSize(const GameObject* _child) {
+  Vector2 size = _child->rect().rect().size();
+  for (const auto& c : _child->components()) {
     if (!c->enabled()) continue;
     if (auto* group = dynamic_cast<const LayoutGroup*>(c.get())) {
       const Vector2 p = group->PreferredSize();
@@ -39,11 +39,11 @@ Vector2 LayoutGroup::ChildSize(const GameObject* child) {
       if (group->fitHeight) size.y = p.y;
     }
   }
-  if (auto* e = child->GetComponent<LayoutElement>(); e && e->enabled()) {
+  if (auto* e = _child->GetComponent<LayoutElement>(); e && e->enabled()) {
     if (e->preferredWidth >= 0) size.x = e->preferredWidth;
     if (e->preferredHeight >= 0) size.y = e->preferredHeight;
   }
-  const Vector3 s = child->rect().localScale();
+  const Vector3 s = _child->rect().localScale();
   return {size.x * s.x, size.y * s.y};
 }
 
@@ -64,12 +64,12 @@ void LayoutGroup::FitSelf() {
     r.SetSizeWithCurrentAnchors(next);
 }
 
-void LayoutGroup::PlaceChild(GameObject* child, Vector2 topLeft, Vector2 size) {
-  RectTransform& r = child->rect();
+void LayoutGroup::PlaceChild(GameObject* _child, Vector2 _topLeft, Vector2 _size) {
+  RectTransform& r = _child->rect();
   const Vector3 s = r.localScale();
-  const Vector2 unscaled{s.x ? size.x / s.x : size.x, s.y ? size.y / s.y : size.y};
+  const Vector2 unscaled{s.x ? _size.x / s.x : _size.x, s.y ? _size.y / s.y : _size.y};
   const Vector2 pivot = r.pivot();
-  const Vector2 position{topLeft.x + pivot.x * size.x, topLeft.y + pivot.y * size.y};
+  const Vector2 position{_topLeft.x + pivot.x * _size.x, _topLeft.y + pivot.y * _size.y};
   if (r.anchorMin() != Vector2{0, 0} || r.anchorMax() != Vector2{0, 0})
     r.SetAnchors({0, 0}, {0, 0});
   r.SetSizeDelta(unscaled);

@@ -43,13 +43,13 @@ class LayoutGroup : public Component, public LayoutController {
   virtual Vector2 PreferredSize() const = 0;
 
   // The size a child takes in a layout: its LayoutElement's, a group's preferred, else its own.
-  static Vector2 ChildSize(const GameObject* child);
+  static Vector2 ChildSize(const GameObject* _child);
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
   void FitSelf();
-  void PlaceChild(GameObject* child, Vector2 topLeft, Vector2 size);
+  void PlaceChild(GameObject* _child, Vector2 _topLeft, Vector2 _size);
 };
 
 class VerticalLayoutGroup : public LayoutGroup {

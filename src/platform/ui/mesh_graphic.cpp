@@ -10,45 +10,45 @@ void VertexHelper::Clear() {
   indices_.clear();
 }
 
-void VertexHelper::AddVert(Vector2 position, Color color, Vector2 uv) {
-  vertices_.push_back({position, color, uv});
+void VertexHelper::AddVert(Vector2 _position, Color _color, Vector2 _uv) {
+  vertices_.push_back({_position, _color, _uv});
 }
 
-void VertexHelper::AddTriangle(int a, int b, int c) {
+void VertexHelper::AddTriangle(int _a, int _b, int _c) {
   const int n = currentVertCount();
-  if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) return;
-  indices_.insert(indices_.end(), {a, b, c});
+  if (_a < 0 || _b < 0 || _c < 0 || _a >= n || _b >= n || _c >= n) return;
+  indices_.insert(indices_.end(), {_a, _b, _c});
 }
 
-void VertexHelper::AddUIVertexQuad(const std::array<UIVertex, 4>& quad) {
+void VertexHelper::AddUIVertexQuad(const std::array<UIVertex, 4>& _quad) {
   const int start = currentVertCount();
-  for (const UIVertex& v : quad) vertices_.push_back(v);
+  for (const UIVertex& v : _quad) vertices_.push_back(v);
   AddTriangle(start, start + 1, start + 2);
   AddTriangle(start + 2, start + 3, start);
 }
 
-void VertexHelper::AddUIVertexTriangleStream(const std::vector<UIVertex>& stream) {
-  for (size_t i = 0; i + 2 < stream.size(); i += 3) {
+void VertexHelper::AddUIVertexTriangleStream(const std::vector<UIVertex>& _stream) {
+  for (size_t i = 0; i + 2 < _stream.size(); i += 3) {
     const int start = currentVertCount();
-    for (size_t k = 0; k < 3; ++k) vertices_.push_back(stream[i + k]);
+    for (size_t k = 0; k < 3; ++k) vertices_.push_back(_stream[i + k]);
     AddTriangle(start, start + 1, start + 2);
   }
 }
 
-void VertexHelper::GetUIVertexStream(std::vector<UIVertex>& stream) const {
-  stream.clear();
-  stream.reserve(indices_.size());
-  for (int i : indices_) stream.push_back(vertices_[static_cast<size_t>(i)]);
+void VertexHelper::GetUIVertexStream(std::vector<UIVertex>& _stream) const {
+  _stream.clear();
+  _stream.reserve(indices_.size());
+  for (int i : indices_) _stream.push_back(vertices_[static_cast<size_t>(i)]);
 }
 
-void VertexHelper::PopulateUIVertex(UIVertex& vertex, int index) const {
-  if (index < 0 || index >= currentVertCount()) return;
-  vertex = vertices_[static_cast<size_t>(index)];
+void VertexHelper::PopulateUIVertex(UIVertex& _vertex, int _index) const {
+  if (_index < 0 || _index >= currentVertCount()) return;
+  _vertex = vertices_[static_cast<size_t>(_index)];
 }
 
-void VertexHelper::SetUIVertex(const UIVertex& vertex, int index) {
-  if (index < 0 || index >= currentVertCount()) return;
-  vertices_[static_cast<size_t>(index)] = vertex;
+void VertexHelper::SetUIVertex(const UIVertex& _vertex, int _index) {
+  if (_index < 0 || _index >= currentVertCount()) return;
+  vertices_[static_cast<size_t>(_index)] = _vertex;
 }
 
 // ---- MeshGraphic ----
@@ -58,11 +58,11 @@ void MeshGraphic::SetVerticesDirty() {
   SetDirty();
 }
 
-void MeshGraphic::OnPopulateMesh(VertexHelper& vh) {
-  vh.Clear();
+void MeshGraphic::OnPopulateMesh(VertexHelper& _vh) {
+  _vh.Clear();
   const Rect r = transform().rect();
   const Color c = color();
-  vh.AddUIVertexQuad(
+  _vh.AddUIVertexQuad(
       {UIVertex{{r.xMin(), r.yMin()}, c, {0, 0}}, UIVertex{{r.xMax(), r.yMin()}, c, {1, 0}},
        UIVertex{{r.xMax(), r.yMax()}, c, {1, 1}}, UIVertex{{r.xMin(), r.yMax()}, c, {0, 1}}});
 }
@@ -81,7 +81,7 @@ const VertexHelper& MeshGraphic::mesh() {
   return helper_;
 }
 
-void MeshGraphic::Draw(render::Renderer& r, const Rect&) {
+void MeshGraphic::Draw(render::Renderer& _r, const Rect&) {
   Rebuild();
   if (helper_.indices().empty()) return;
   const RectTransform& t = transform();
@@ -94,7 +94,7 @@ void MeshGraphic::Draw(render::Renderer& r, const Rect&) {
                   v.color.a * tint.a * alpha};
     world_.push_back({t.LocalToWorld(v.position), c, v.uv});
   }
-  r.DrawGeometry(world_, helper_.indices());
+  _r.DrawGeometry(world_, helper_.indices());
 }
 
 }  // namespace engine::ui

@@ -26,18 +26,18 @@ class VertexHelper {
   int currentVertCount() const { return static_cast<int>(vertices_.size()); }
   int currentIndexCount() const { return static_cast<int>(indices_.size()); }
 
-  void AddVert(Vector2 position, Color color, Vector2 uv = {});
-  void AddVert(const UIVertex& vertex) { vertices_.push_back(vertex); }
-  void AddTriangle(int a, int b, int c);
+  void AddVert(Vector2 _position, Color _color, Vector2 _uv = {});
+  void AddVert(const UIVertex& _vertex) { vertices_.push_back(_vertex); }
+  void AddTriangle(int _a, int _b, int _c);
   // Four corners in order (clockwise or counter-clockwise): two triangles.
-  void AddUIVertexQuad(const std::array<UIVertex, 4>& quad);
+  void AddUIVertexQuad(const std::array<UIVertex, 4>& _quad);
   // A list of triangles, three vertices each (a trailing incomplete triangle is dropped).
-  void AddUIVertexTriangleStream(const std::vector<UIVertex>& stream);
+  void AddUIVertexTriangleStream(const std::vector<UIVertex>& _stream);
   // The triangles as a flat list, three vertices each.
-  void GetUIVertexStream(std::vector<UIVertex>& stream) const;
+  void GetUIVertexStream(std::vector<UIVertex>& _stream) const;
   // Reads and writes back one vertex (out of range: nothing happens).
-  void PopulateUIVertex(UIVertex& vertex, int index) const;
-  void SetUIVertex(const UIVertex& vertex, int index);
+  void PopulateUIVertex(UIVertex& _vertex, int _index) const;
+  void SetUIVertex(const UIVertex& _vertex, int _index);
 
   const std::vector<UIVertex>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }
@@ -55,11 +55,11 @@ class MeshGraphic : public Graphic {
   // The mesh as last built (rebuilt now when dirty).
   const VertexHelper& mesh();
 
-  void Draw(render::Renderer& renderer, const Rect& area) override;
+  void Draw(render::Renderer& _renderer, const Rect& _area) override;
 
  protected:
   // The default fills the rectangle with one quad in the graphic's colour.
-  virtual void OnPopulateMesh(VertexHelper& vh);
+  virtual void OnPopulateMesh(VertexHelper& _vh);
 
  private:
   void Rebuild();

@@ -28,14 +28,14 @@ Vector2 ScrollRect::Offset() const {
   return {(c.x - v.x) / (scale.x ? scale.x : 1), (c.y - v.y) / (scale.y ? scale.y : 1)};
 }
 
-void ScrollRect::MoveTo(Vector2 offset) {
+void ScrollRect::MoveTo(Vector2 _offset) {
   GameObject* content = content_.get();
   if (!content) return;
   const Vector2 over = Overflow();
   const Vector2 now = Offset();
   Vector2 target = now;
-  if (horizontal_) target.x = std::clamp(offset.x, -over.x, 0.0f);
-  if (vertical_) target.y = std::clamp(offset.y, -over.y, 0.0f);
+  if (horizontal_) target.x = std::clamp(_offset.x, -over.x, 0.0f);
+  if (vertical_) target.y = std::clamp(_offset.y, -over.y, 0.0f);
   if (target == now) return;
   content->rect().SetAnchoredPosition(content->rect().anchoredPosition() + (target - now));
   onValueChanged.Invoke(normalizedPosition());
@@ -49,28 +49,28 @@ Vector2 ScrollRect::normalizedPosition() const {
           over.y > 0 ? std::clamp(-off.y / over.y, 0.0f, 1.0f) : 0};
 }
 
-void ScrollRect::SetNormalizedPosition(Vector2 p) {
+void ScrollRect::SetNormalizedPosition(Vector2 _p) {
   const Vector2 over = Overflow();
-  MoveTo({-std::clamp(p.x, 0.0f, 1.0f) * over.x, -std::clamp(p.y, 0.0f, 1.0f) * over.y});
+  MoveTo({-std::clamp(_p.x, 0.0f, 1.0f) * over.x, -std::clamp(_p.y, 0.0f, 1.0f) * over.y});
 }
 
-void ScrollRect::SetVerticalNormalizedPosition(float value) {
-  SetNormalizedPosition({normalizedPosition().x, value});
+void ScrollRect::SetVerticalNormalizedPosition(float _value) {
+  SetNormalizedPosition({normalizedPosition().x, _value});
 }
 
-void ScrollRect::OnBeginDrag(PointerEventData& data) {
+void ScrollRect::OnBeginDrag(PointerEventData& _data) {
   dragStartOffset_ = Offset();
-  dragStartPointer_ = data.pressPosition;
+  dragStartPointer_ = _data.pressPosition;
 }
 
-void ScrollRect::OnDrag(PointerEventData& data) {
-  MoveTo(dragStartOffset_ + (data.position - dragStartPointer_));
+void ScrollRect::OnDrag(PointerEventData& _data) {
+  MoveTo(dragStartOffset_ + (_data.position - dragStartPointer_));
 }
 
-void ScrollRect::OnScroll(PointerEventData& data) {
+void ScrollRect::OnScroll(PointerEventData& _data) {
   // Wheel up (positive y) shows what is above.
   const Vector2 now = Offset();
-  Vector2 delta{-data.scrollDelta.x * sensitivity_, data.scrollDelta.y * sensitivity_};
+  Vector2 delta{-_data.scrollDelta.x * sensitivity_, _data.scrollDelta.y * sensitivity_};
   if (!horizontal_ && vertical_ && delta.y == 0) delta.y = -delta.x;
   MoveTo(now + delta);
 }

@@ -12,31 +12,31 @@ class ScrollRect : public Component, public PointerHandler {
  public:
   Event<Vector2> onValueChanged;  // the normalized position after each move
 
-  void SetContent(GameObject* content) { content_ = content; }
-  void SetViewport(GameObject* viewport) { viewport_ = viewport; }
+  void SetContent(GameObject* _content) { content_ = _content; }
+  void SetViewport(GameObject* _viewport) { viewport_ = _viewport; }
   GameObject* content() const { return content_.get(); }
   bool vertical() const { return vertical_; }
   bool horizontal() const { return horizontal_; }
-  void SetVertical(bool value) { vertical_ = value; }
-  void SetHorizontal(bool value) { horizontal_ = value; }
+  void SetVertical(bool _value) { vertical_ = _value; }
+  void SetHorizontal(bool _value) { horizontal_ = _value; }
   // Canvas units per wheel line.
-  void SetScrollSensitivity(float units) { sensitivity_ = units; }
+  void SetScrollSensitivity(float _units) { sensitivity_ = _units; }
 
   // 0 = top (left), 1 = bottom (right); 0 when the content fits.
   Vector2 normalizedPosition() const;
-  void SetNormalizedPosition(Vector2 position);
+  void SetNormalizedPosition(Vector2 _position);
   float verticalNormalizedPosition() const { return normalizedPosition().y; }
-  void SetVerticalNormalizedPosition(float value);
+  void SetVerticalNormalizedPosition(float _value);
 
   bool WantsDrag() const override { return true; }
   bool WantsScroll() const override { return true; }
   void OnBeginDrag(PointerEventData&) override;
-  void OnDrag(PointerEventData& data) override;
-  void OnScroll(PointerEventData& data) override;
+  void OnDrag(PointerEventData& _data) override;
+  void OnScroll(PointerEventData& _data) override;
 
  private:
   Vector2 Overflow() const;  // how far the content can move on each axis
-  void MoveTo(Vector2 offset);
+  void MoveTo(Vector2 _offset);
   Vector2 Offset() const;
 
   Ref<GameObject> content_;

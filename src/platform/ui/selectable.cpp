@@ -19,10 +19,10 @@ void Selectable::OnDisable() {
   UpdateVisualState();
 }
 
-void Selectable::SetInteractable(bool value) {
-  if (interactable_ == value) return;
-  interactable_ = value;
-  if (!value) pressed_ = false;
+void Selectable::SetInteractable(bool _value) {
+  if (interactable_ == _value) return;
+  interactable_ = _value;
+  if (!_value) pressed_ = false;
   UpdateVisualState();
 }
 
@@ -30,13 +30,13 @@ bool Selectable::IsInteractable() const {
   return interactable_ && isActiveAndEnabled() && CanvasGroup::GroupsAllowInteraction(gameObject());
 }
 
-void Selectable::SetTargetGraphic(Graphic* graphic) {
-  targetGraphic_ = graphic;
+void Selectable::SetTargetGraphic(Graphic* _graphic) {
+  targetGraphic_ = _graphic;
   UpdateVisualState();
 }
 
-void Selectable::SetColors(const ColorBlock& colors) {
-  colors_ = colors;
+void Selectable::SetColors(const ColorBlock& _colors) {
+  colors_ = _colors;
   UpdateVisualState();
 }
 

@@ -18,14 +18,14 @@ class Selectable : public Component, public PointerHandler {
   };
 
   bool interactable() const { return interactable_; }
-  void SetInteractable(bool value);
+  void SetInteractable(bool _value);
   // Own flag, alpha groups above, and the object being shown.
   bool IsInteractable() const;
 
   Graphic* targetGraphic() const { return targetGraphic_.get(); }
-  void SetTargetGraphic(Graphic* graphic);
+  void SetTargetGraphic(Graphic* _graphic);
   const ColorBlock& colors() const { return colors_; }
-  void SetColors(const ColorBlock& colors);
+  void SetColors(const ColorBlock& _colors);
 
   bool isPressed() const { return pressed_; }
   bool isFocused() const { return focused_; }

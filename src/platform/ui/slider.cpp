@@ -7,42 +7,42 @@
 
 namespace engine::ui {
 
-float Slider::ClampValue(float v) const {
-  if (std::isnan(v)) v = min_;
+float Slider::ClampValue(float _v) const {
+  if (std::isnan(_v)) _v = min_;
   const float lo = std::min(min_, max_), hi = std::max(min_, max_);
-  v = std::clamp(v, lo, hi);
-  if (wholeNumbers_) v = std::clamp(std::round(v), std::ceil(lo), std::floor(hi));
-  return v;
+  _v = std::clamp(_v, lo, hi);
+  if (wholeNumbers_) _v = std::clamp(std::round(_v), std::ceil(lo), std::floor(hi));
+  return _v;
 }
 
-void Slider::Set(float v, bool notify) {
-  v = ClampValue(v);
-  if (v == value_) {
+void Slider::Set(float _v, bool _notify) {
+  _v = ClampValue(_v);
+  if (_v == value_) {
     UpdateVisuals();
     return;
   }
-  value_ = v;
+  value_ = _v;
   UpdateVisuals();
-  if (notify) onValueChanged.Invoke(value_);
+  if (_notify) onValueChanged.Invoke(value_);
 }
 
-void Slider::SetValue(float v) {
-  Set(v, true);
+void Slider::SetValue(float _v) {
+  Set(_v, true);
 }
-void Slider::SetValueWithoutNotify(float v) {
-  Set(v, false);
+void Slider::SetValueWithoutNotify(float _v) {
+  Set(_v, false);
 }
-void Slider::SetMinValue(float v) {
-  min_ = wholeNumbers_ ? std::round(v) : v;
+void Slider::SetMinValue(float _v) {
+  min_ = wholeNumbers_ ? std::round(_v) : _v;
   Set(value_, true);
 }
-void Slider::SetMaxValue(float v) {
-  max_ = wholeNumbers_ ? std::round(v) : v;
+void Slider::SetMaxValue(float _v) {
+  max_ = wholeNumbers_ ? std::round(_v) : _v;
   Set(value_, true);
 }
-void Slider::SetWholeNumbers(bool v) {
-  wholeNumbers_ = v;
-  if (v) {
+void Slider::SetWholeNumbers(bool _v) {
+  wholeNumbers_ = _v;
+  if (_v) {
     min_ = std::round(min_);
     max_ = std::round(max_);
   }
@@ -54,16 +54,16 @@ float Slider::normalizedValue() const {
   return std::clamp((value_ - min_) / (max_ - min_), 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float t) {
-  SetValue(min_ + (max_ - min_) * std::clamp(t, 0.0f, 1.0f));
+void Slider::SetNormalizedValue(float _t) {
+  SetValue(min_ + (max_ - min_) * std::clamp(_t, 0.0f, 1.0f));
 }
 
-void Slider::SetFillRect(GameObject* fill) {
-  fill_ = fill;
+void Slider::SetFillRect(GameObject* _fill) {
+  fill_ = _fill;
   UpdateVisuals();
 }
-void Slider::SetHandleRect(GameObject* handle) {
-  handle_ = handle;
+void Slider::SetHandleRect(GameObject* _handle) {
+  handle_ = _handle;
   UpdateVisuals();
 }
 
@@ -82,29 +82,29 @@ void Slider::UpdateVisuals() {
   Graphic::SetDirty();
 }
 
-void Slider::SetFromPointer(Vector2 p) {
+void Slider::SetFromPointer(Vector2 _p) {
   const Rect area = gameObject()->rect().WorldRect();
   if (area.width <= 0) return;
-  SetNormalizedValue((p.x - area.x) / area.width);
+  SetNormalizedValue((_p.x - area.x) / area.width);
 }
 
-void Slider::OnPointerDown(PointerEventData& data) {
-  Selectable::OnPointerDown(data);
-  if (IsInteractable()) SetFromPointer(data.position);
+void Slider::OnPointerDown(PointerEventData& _data) {
+  Selectable::OnPointerDown(_data);
+  if (IsInteractable()) SetFromPointer(_data.position);
 }
 
-void Slider::OnDrag(PointerEventData& data) {
-  if (IsInteractable()) SetFromPointer(data.position);
+void Slider::OnDrag(PointerEventData& _data) {
+  if (IsInteractable()) SetFromPointer(_data.position);
 }
 
-bool Slider::OnKey(const KeyEventData& key) {
+bool Slider::OnKey(const KeyEventData& _key) {
   if (!IsInteractable()) return false;
   const float step = wholeNumbers_ ? 1.0f : (max_ - min_) * 0.1f;
-  if (key.key == Key::Left || key.key == Key::Down) {
+  if (_key.key == Key::Left || _key.key == Key::Down) {
     SetValue(value_ - step);
     return true;
   }
-  if (key.key == Key::Right || key.key == Key::Up) {
+  if (_key.key == Key::Right || _key.key == Key::Up) {
     SetValue(value_ + step);
     return true;
   }

@@ -14,34 +14,34 @@ class Slider : public Selectable {
   Event<float> onValueChanged;
 
   float value() const { return value_; }
-  void SetValue(float value);
-  void SetValueWithoutNotify(float value);
+  void SetValue(float _value);
+  void SetValueWithoutNotify(float _value);
   float minValue() const { return min_; }
   float maxValue() const { return max_; }
-  void SetMinValue(float value);
-  void SetMaxValue(float value);
+  void SetMinValue(float _value);
+  void SetMaxValue(float _value);
   bool wholeNumbers() const { return wholeNumbers_; }
-  void SetWholeNumbers(bool value);
+  void SetWholeNumbers(bool _value);
   // 0 at the minimum, 1 at the maximum (0 for an empty range).
   float normalizedValue() const;
-  void SetNormalizedValue(float value);
+  void SetNormalizedValue(float _value);
 
-  void SetFillRect(GameObject* fill);
-  void SetHandleRect(GameObject* handle);
+  void SetFillRect(GameObject* _fill);
+  void SetHandleRect(GameObject* _handle);
 
   bool WantsDrag() const override { return true; }
-  void OnPointerDown(PointerEventData& data) override;
-  void OnDrag(PointerEventData& data) override;
-  bool OnKey(const KeyEventData& key) override;
+  void OnPointerDown(PointerEventData& _data) override;
+  void OnDrag(PointerEventData& _data) override;
+  bool OnKey(const KeyEventData& _key) override;
 
  protected:
   void Start() override { UpdateVisuals(); }
 
  private:
-  void Set(float value, bool notify);
-  float ClampValue(float value) const;
+  void Set(float _value, bool _notify);
+  float ClampValue(float _value) const;
   void UpdateVisuals();
-  void SetFromPointer(Vector2 canvasPoint);
+  void SetFromPointer(Vector2 _canvasPoint);
 
   float min_ = 0, max_ = 1, value_ = 0;
   bool wholeNumbers_ = false;

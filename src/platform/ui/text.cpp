@@ -9,15 +9,15 @@ namespace engine::ui {
 
 TextBase::TextBase() : TextBase(false) {}
 
-TextBase::TextBase(bool rich) {
-  style_.richText = rich;
+TextBase::TextBase(bool _rich) {
+  style_.richText = _rich;
   SetRaycastTarget(false);
   SetColor(style_.color);
 }
 
-void TextBase::SetText(std::string value) {
-  if (text_ == value) return;
-  text_ = std::move(value);
+void TextBase::SetText(std::string _value) {
+  if (text_ == _value) return;
+  text_ = std::move(_value);
   SetDirty();
 }
 
@@ -64,23 +64,23 @@ std::shared_ptr<render::TextLayout> TextBase::CurrentLayout() const {
   return service->Layout(text_, style(), {area.width, area.height});
 }
 
-void TextBase::Draw(render::Renderer& r, const Rect& area) {
+void TextBase::Draw(render::Renderer& _r, const Rect& _area) {
   if (text_.empty() || drawColor().a <= 0) return;
-  auto layout = r.text().Layout(text_, style(), {area.width, area.height});
-  if (layout) r.text().Draw(*layout, area);
+  auto layout = _r.text().Layout(text_, style(), {_area.width, _area.height});
+  if (layout) _r.text().Draw(*layout, _area);
 }
 
-std::string RichText::LinkAt(Vector2 canvasPoint) const {
+std::string RichText::LinkAt(Vector2 _canvasPoint) const {
   auto layout = CurrentLayout();
   if (!layout) return {};
   const Rect area = gameObject()->rect().WorldRect();
-  const int index = layout->FindLink({canvasPoint.x - area.x, canvasPoint.y - area.y});
+  const int index = layout->FindLink({_canvasPoint.x - area.x, _canvasPoint.y - area.y});
   if (index < 0 || index >= static_cast<int>(layout->links.size())) return {};
   return layout->links[static_cast<size_t>(index)].id;
 }
 
-void RichText::OnPointerClick(PointerEventData& data) {
-  const std::string id = LinkAt(data.position);
+void RichText::OnPointerClick(PointerEventData& _data) {
+  const std::string id = LinkAt(_data.position);
   if (!id.empty()) linkClicked.Invoke(id);
 }
 

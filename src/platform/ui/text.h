@@ -21,22 +21,22 @@ class TextBase : public Graphic {
   TextBase();
 
   const std::string& text() const { return text_; }
-  virtual void SetText(std::string value);
+  virtual void SetText(std::string _value);
 
   float fontSize() const { return style_.fontSize; }
-  void SetFontSize(float size);
+  void SetFontSize(float _size);
   FontStyle fontStyle() const { return style_.fontStyle; }
-  void SetFontStyle(FontStyle style);
+  void SetFontStyle(FontStyle _style);
   TextAnchor alignment() const { return style_.alignment; }
-  void SetAlignment(TextAnchor anchor);
+  void SetAlignment(TextAnchor _anchor);
   HorizontalWrapMode horizontalOverflow() const { return style_.horizontalOverflow; }
-  void SetHorizontalOverflow(HorizontalWrapMode mode);
+  void SetHorizontalOverflow(HorizontalWrapMode _mode);
   VerticalWrapMode verticalOverflow() const { return style_.verticalOverflow; }
-  void SetVerticalOverflow(VerticalWrapMode mode);
+  void SetVerticalOverflow(VerticalWrapMode _mode);
   bool ellipsis() const { return style_.ellipsis; }
-  void SetEllipsis(bool value);
+  void SetEllipsis(bool _value);
   float lineSpacing() const { return style_.lineSpacing; }
-  void SetLineSpacing(float value);
+  void SetLineSpacing(float _value);
 
   // The style as drawn: the label's colour and fade in it.
   TextStyle style() const;
@@ -45,10 +45,10 @@ class TextBase : public Graphic {
   // The layout in the label's current rectangle (null without a renderer).
   std::shared_ptr<render::TextLayout> CurrentLayout() const;
 
-  void Draw(render::Renderer& renderer, const Rect& area) override;
+  void Draw(render::Renderer& _renderer, const Rect& _area) override;
 
  protected:
-  explicit TextBase(bool rich);
+  explicit TextBase(bool _rich);
   static render::TextService* Service();
 
  private:
@@ -71,14 +71,14 @@ class RichText : public TextBase, public PointerHandler {
   Event<const std::string&> linkClicked;
 
   // The id of the link at a canvas point, or "" when there is none.
-  std::string LinkAt(Vector2 canvasPoint) const;
+  std::string LinkAt(Vector2 _canvasPoint) const;
 
   // Hit by the pointer only while someone listens for links.
   bool raycastTarget() const override {
     return TextBase::raycastTarget() || linkClicked.listenerCount() > 0;
   }
   bool WantsPress() const override { return linkClicked.listenerCount() > 0; }
-  void OnPointerClick(PointerEventData& data) override;
+  void OnPointerClick(PointerEventData& _data) override;
 };
 
 }  // namespace engine::ui

@@ -4,39 +4,39 @@
 
 namespace engine::ui {
 
-void Toggle::SetIsOn(bool value) {
-  Set(value, true);
+void Toggle::SetIsOn(bool _value) {
+  Set(_value, true);
 }
-void Toggle::SetIsOnWithoutNotify(bool value) {
-  Set(value, false);
+void Toggle::SetIsOnWithoutNotify(bool _value) {
+  Set(_value, false);
 }
 
-void Toggle::Set(bool value, bool notify) {
-  if (isOn_ == value) return;
+void Toggle::Set(bool _value, bool _notify) {
+  if (isOn_ == _value) return;
   ToggleGroup* g = group_.get();
   // The last toggle on in a group that must keep one stays on.
-  if (!value && g && !g->allowSwitchOff() && g->isActiveAndEnabled()) {
+  if (!_value && g && !g->allowSwitchOff() && g->isActiveAndEnabled()) {
     const auto on = g->ActiveToggles();
     if (on.size() == 1 && on.front() == this) return;
   }
-  isOn_ = value;
+  isOn_ = _value;
   ShowGraphic();
-  if (value && g && g->isActiveAndEnabled()) g->NotifyToggleOn(this, notify);
-  if (notify) onValueChanged.Invoke(isOn_);
+  if (_value && g && g->isActiveAndEnabled()) g->NotifyToggleOn(this, _notify);
+  if (_notify) onValueChanged.Invoke(isOn_);
 }
 
-void Toggle::SetGroup(ToggleGroup* group) {
-  if (group_.get() == group) return;
+void Toggle::SetGroup(ToggleGroup* _group) {
+  if (group_.get() == _group) return;
   if (ToggleGroup* old = group_.get()) old->UnregisterToggle(this);
-  group_ = group;
-  if (group) {
-    group->RegisterToggle(this);
-    if (isOn_) group->NotifyToggleOn(this);
+  group_ = _group;
+  if (_group) {
+    _group->RegisterToggle(this);
+    if (isOn_) _group->NotifyToggleOn(this);
   }
 }
 
-void Toggle::SetGraphic(Graphic* graphic) {
-  graphic_ = graphic;
+void Toggle::SetGraphic(Graphic* _graphic) {
+  graphic_ = _graphic;
   ShowGraphic();
 }
 
@@ -50,8 +50,8 @@ void Toggle::Press() {
   SetIsOn(!isOn_);
 }
 
-bool Toggle::OnKey(const KeyEventData& key) {
-  if (key.repeat || (key.key != Key::Space && key.key != Key::Enter)) return false;
+bool Toggle::OnKey(const KeyEventData& _key) {
+  if (_key.repeat || (_key.key != Key::Space && _key.key != Key::Enter)) return false;
   Press();
   return true;
 }
@@ -63,17 +63,17 @@ void Toggle::OnDestroy() {
 // ---- ToggleGroup ----
 
 void ToggleGroup::Prune() {
-  std::erase_if(toggles_, [](const Ref<Toggle>& t) { return !t; });
+  std::erase_if(toggles_, [](const Ref<Toggle>& _t) { return !_t; });
 }
 
-void ToggleGroup::RegisterToggle(Toggle* toggle) {
+void ToggleGroup::RegisterToggle(Toggle* _toggle) {
   Prune();
-  if (std::find(toggles_.begin(), toggles_.end(), toggle) == toggles_.end())
-    toggles_.push_back(toggle);
+  if (std::find(toggles_.begin(), toggles_.end(), _toggle) == toggles_.end())
+    toggles_.push_back(_toggle);
 }
 
-void ToggleGroup::UnregisterToggle(Toggle* toggle) {
-  std::erase_if(toggles_, [toggle](const Ref<Toggle>& t) { return !t || t.get() == toggle; });
+void ToggleGroup::UnregisterToggle(Toggle* _toggle) {
+  std::erase_if(toggles_, [_toggle](const Ref<Toggle>& _t) { return !_t || _t.get() == _toggle; });
 }
 
 bool ToggleGroup::AnyTogglesOn() const {
@@ -87,24 +87,24 @@ std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
   return out;
 }
 
-void ToggleGroup::NotifyToggleOn(Toggle* toggle, bool sendCallback) {
+void ToggleGroup::NotifyToggleOn(Toggle* _toggle, bool _sendCallback) {
   Prune();
   const auto snapshot = toggles_;
   for (const auto& ref : snapshot) {
     Toggle* t = ref.get();
-    if (!t || t == toggle || !t->isOn()) continue;
+    if (!t || t == _toggle || !t->isOn()) continue;
     t->isOn_ = false;
     t->ShowGraphic();
-    if (sendCallback) t->onValueChanged.Invoke(false);
+    if (_sendCallback) t->onValueChanged.Invoke(false);
   }
 }
 
-void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
+void ToggleGroup::SetAllTogglesOff(bool _sendCallback) {
   const bool keep = allowSwitchOff_;
   allowSwitchOff_ = true;
   const auto snapshot = toggles_;
   for (const auto& ref : snapshot)
-    if (Toggle* t = ref.get()) t->Set(false, sendCallback);
+    if (Toggle* t = ref.get()) t->Set(false, _sendCallback);
   allowSwitchOff_ = keep;
 }
 

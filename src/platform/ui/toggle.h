@@ -16,26 +16,26 @@ class Toggle : public Selectable {
   Event<bool> onValueChanged;
 
   bool isOn() const { return isOn_; }
-  void SetIsOn(bool value);
-  void SetIsOnWithoutNotify(bool value);
+  void SetIsOn(bool _value);
+  void SetIsOnWithoutNotify(bool _value);
 
   ToggleGroup* group() const { return group_.get(); }
-  void SetGroup(ToggleGroup* group);
+  void SetGroup(ToggleGroup* _group);
   Graphic* graphic() const { return graphic_.get(); }
-  void SetGraphic(Graphic* graphic);
+  void SetGraphic(Graphic* _graphic);
 
   // What a tap does.
   void Press();
 
   void OnPointerClick(PointerEventData&) override { Press(); }
-  bool OnKey(const KeyEventData& key) override;
+  bool OnKey(const KeyEventData& _key) override;
 
  protected:
   void OnDestroy() override;
 
  private:
   friend class ToggleGroup;
-  void Set(bool value, bool notify);
+  void Set(bool _value, bool _notify);
   void ShowGraphic();
 
   bool isOn_ = false;
@@ -48,17 +48,17 @@ class Toggle : public Selectable {
 class ToggleGroup : public Component {
  public:
   bool allowSwitchOff() const { return allowSwitchOff_; }
-  void SetAllowSwitchOff(bool value) { allowSwitchOff_ = value; }
+  void SetAllowSwitchOff(bool _value) { allowSwitchOff_ = _value; }
 
   bool AnyTogglesOn() const;
   std::vector<Toggle*> ActiveToggles() const;
-  void SetAllTogglesOff(bool sendCallback = true);
+  void SetAllTogglesOff(bool _sendCallback = true);
   const std::vector<Ref<Toggle>>& toggles() const { return toggles_; }
 
-  void RegisterToggle(Toggle* toggle);
-  void UnregisterToggle(Toggle* toggle);
+  void RegisterToggle(Toggle* _toggle);
+  void UnregisterToggle(Toggle* _toggle);
   // Turns every other toggle off (called when `toggle` turns on).
-  void NotifyToggleOn(Toggle* toggle, bool sendCallback = true);
+  void NotifyToggleOn(Toggle* _toggle, bool _sendCallback = true);
 
  protected:
   void Start() override;

@@ -20,13 +20,13 @@ using Game::Model::Metadata::LocalizationKey;
 
 namespace {
 
-constexpr float kHeaderY = 24;
-constexpr float kPickerY = T::HEADER_HEIGHT + T::SPACE_XS;
-constexpr float kPickerHeight = 1000;
-constexpr float kCardsY = kPickerY + kPickerHeight + T::SPACE_S;
-constexpr float kCardHeight = 440;
-constexpr float kCardWidth = (T::CONTENT_WIDTH - T::SPACE_S) / 2;
-constexpr float kModifyY = kCardsY + kCardHeight + T::SPACE_M;
+constexpr float HEADER_Y = 24;
+constexpr float PICKER_Y = T::HEADER_HEIGHT + T::SPACE_XS;
+constexpr float PICKER_HEIGHT = 1000;
+constexpr float CARDS_Y = PICKER_Y + PICKER_HEIGHT + T::SPACE_S;
+constexpr float CARD_HEIGHT = 440;
+constexpr float CARD_WIDTH = (T::CONTENT_WIDTH - T::SPACE_S) / 2;
+constexpr float MODIFY_Y = CARDS_Y + CARD_HEIGHT + T::SPACE_M;
 
 // A fixed caption in the current language, translated each time it is shown.
 using Kit::Localize;
@@ -49,7 +49,7 @@ EmotionData* BuildCard(engine::GameObject* _parent, const std::string& _name, fl
                        bool _isPositive, const std::shared_ptr<const DayMoodAsset>& _catalog,
                        const std::shared_ptr<LocalizationDataAsset>& _texts,
                        engine::ui::DatePicker* _picker) {
-  auto* card = Kit::Box(_parent, _name, {_x, kCardsY}, {kCardWidth, kCardHeight});
+  auto* card = Kit::Box(_parent, _name, {_x, CARDS_Y}, {CARD_WIDTH, CARD_HEIGHT});
   auto* bg = Kit::Panel(card, T::CARD, T::CARD_RADIUS);
   bg->SetRaycastTarget(false);
   auto* data = card->AddComponent<EmotionData>();
@@ -59,21 +59,21 @@ EmotionData* BuildCard(engine::GameObject* _parent, const std::string& _name, fl
   data->isPositive = _isPositive;
   data->emotionBgImage = bg;
 
-  const float inner = kCardWidth - 2 * T::CARD_PADDING;
+  const float inner = CARD_WIDTH - 2 * T::CARD_PADDING;
   auto titleStyle = Kit::Section();
   titleStyle.size = T::TEXT_BODY;
   data->title = Kit::Label(Kit::Box(card, "Title", {T::CARD_PADDING, T::SPACE_S}, {inner, 64}), "",
                            titleStyle);
 
   // The day's area: an add button while the day has no record, its first emotion once it has.
-  constexpr float areaY = 96, areaH = 168;
-  auto* add = Kit::Box(card, "Add", {T::CARD_PADDING, areaY}, {inner, areaH});
+  constexpr float AREA_Y = 96, AREA_H = 168;
+  auto* add = Kit::Box(card, "Add", {T::CARD_PADDING, AREA_Y}, {inner, AREA_H});
   auto* addButton = Kit::Button(Kit::Centred(add, "AddButton", 12, {144, 144}),
                                 Kit::ButtonKind::Secondary, "+", 72);
   if (auto* plus = Kit::ButtonLabel(addButton)) plus->SetFontSize(T::TEXT_TITLE);
   addButton->onClick.AddListener([data] { data->AddMoodClicked(); });
   data->addGO = add;
-  auto* moodArea = Kit::Box(card, "Mood", {T::CARD_PADDING, areaY}, {inner, areaH});
+  auto* moodArea = Kit::Box(card, "Mood", {T::CARD_PADDING, AREA_Y}, {inner, AREA_H});
   auto* halo = Kit::Centred(moodArea, "Halo", 4, {160, 160});
   Kit::Panel(halo, engine::Color{1, 1, 1, 0.55f}, 80)->SetRaycastTarget(false);
   auto* picture = Kit::Centred(moodArea, "Emotion", 12, {144, 144});
@@ -85,11 +85,11 @@ EmotionData* BuildCard(engine::GameObject* _parent, const std::string& _name, fl
   textStyle.color = T::TEXT;
   textStyle.wrap = false;
   data->todaysMood = Kit::Label(
-      Kit::Box(card, "DayScore", {T::CARD_PADDING, areaY + areaH + T::SPACE_XS}, {inner, 56}), "",
+      Kit::Box(card, "DayScore", {T::CARD_PADDING, AREA_Y + AREA_H + T::SPACE_XS}, {inner, 56}), "",
       textStyle);
   data->monthlyAverageMood =
-      Kit::Label(Kit::Box(card, "MonthAverage", {T::CARD_PADDING, areaY + areaH + T::SPACE_XS + 64},
-                          {inner, 56}),
+      Kit::Label(Kit::Box(card, "MonthAverage",
+                          {T::CARD_PADDING, AREA_Y + AREA_H + T::SPACE_XS + 64}, {inner, 56}),
                  "", textStyle);
   return data;
 }
@@ -103,22 +103,22 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   controller->dayMoodAsset = _catalog;
 
   // Header: back, title, report.
-  auto* back = Kit::BackButton(&_root, "Back", {T::SCREEN_MARGIN - T::SPACE_XS, kHeaderY});
+  auto* back = Kit::BackButton(&_root, "Back", {T::SCREEN_MARGIN - T::SPACE_XS, HEADER_Y});
   back->onClick.AddListener([controller] { controller->Close(); });
   auto* title = Kit::Label(
-      Kit::Box(&_root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, kHeaderY}, {520, 120}), "",
+      Kit::Box(&_root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, HEADER_Y}, {520, 120}), "",
       Kit::Title());
   Localize(title, LocalizationKey::MainMenu_Calender, _texts);
   auto* report =
       Kit::Button(Kit::Box(&_root, "Report",
-                           {T::CANVAS_WIDTH - T::SCREEN_MARGIN - 330, kHeaderY + 10}, {330, 100}),
+                           {T::CANVAS_WIDTH - T::SCREEN_MARGIN - 330, HEADER_Y + 10}, {330, 100}),
                   Kit::ButtonKind::Secondary, "");
   Localize(Kit::ButtonLabel(report), LocalizationKey::Calender_Report, _texts);
   report->onClick.AddListener([controller] { controller->MoodsReportClicked(); });
 
   // The month grid on a card.
-  auto* gridCard = Kit::Box(&_root, "MonthCard", {T::SCREEN_MARGIN, kPickerY},
-                            {T::CONTENT_WIDTH, kPickerHeight});
+  auto* gridCard = Kit::Box(&_root, "MonthCard", {T::SCREEN_MARGIN, PICKER_Y},
+                            {T::CONTENT_WIDTH, PICKER_HEIGHT});
   Kit::Card(gridCard);
   auto* pickerObject =
       Kit::Fill(gridCard, "DatePicker", T::SPACE_XS, T::SPACE_XS, T::SPACE_XS, T::SPACE_XS);
@@ -130,7 +130,7 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   // The summary cards.
   auto* positive =
       BuildCard(&_root, "PositiveCard", T::SCREEN_MARGIN, true, _catalog, _texts, picker);
-  auto* negative = BuildCard(&_root, "NegativeCard", T::SCREEN_MARGIN + kCardWidth + T::SPACE_S,
+  auto* negative = BuildCard(&_root, "NegativeCard", T::SCREEN_MARGIN + CARD_WIDTH + T::SPACE_S,
                              false, _catalog, _texts, picker);
   controller->positiveEmotion = positive;
   controller->negativeEmotion = negative;
@@ -140,7 +140,7 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   }
 
   // Today's modify button: its label is the countdown.
-  auto* modify = Kit::Button(Kit::Box(&_root, "ModifyToday", {T::SCREEN_MARGIN, kModifyY},
+  auto* modify = Kit::Button(Kit::Box(&_root, "ModifyToday", {T::SCREEN_MARGIN, MODIFY_Y},
                                       {T::CONTENT_WIDTH, T::BUTTON_HEIGHT}),
                              Kit::ButtonKind::Primary, "");
   modify->onClick.AddListener([controller] { controller->ModifyTodaysMood(); });

@@ -146,13 +146,13 @@ void CalenderController::ShowRemainingTime() {
   if (auto* button = modifyTodaysMood.get()) button->SetActive(counting);
 }
 
-void CalenderController::OnTimeEnd(bool isCounting, std::string timeInText) {
-  if (!isCounting) {
+void CalenderController::OnTimeEnd(bool _isCounting, std::string _timeInText) {
+  if (!_isCounting) {
     ShowRemainingTime();
     return;
   }
   if (auto* label = remainingTimeInModification.get())
-    label->SetText(RemainingTimeToEditText(localizationDataAsset, timeInText));
+    label->SetText(RemainingTimeToEditText(localizationDataAsset, _timeInText));
 }
 
 engine::Routine CalenderController::CloseCoroutine() {

@@ -45,7 +45,7 @@ class CalenderController : public BaseWindow<> {
   // Starts the countdown while today's record can still be changed; shows the modify button
   // exactly then.
   void ShowRemainingTime();
-  void OnTimeEnd(bool isCounting, std::string timeInText);
+  void OnTimeEnd(bool _isCounting, std::string _timeInText);
 
   // Marks one cell after the picker redrew it (the picker's cellRedrawn event).
   void MarkDay(engine::ui::DayCell& _cell);

@@ -6,16 +6,16 @@
 
 namespace Game::UI {
 
-void DayCellMood::MoodIsSetForThisDate(bool isSet) {
+void DayCellMood::MoodIsSetForThisDate(bool _isSet) {
   engine::ui::Image* marker = image.get();
   if (!dayMoodAsset || !marker) return;
-  if (isSet) {
+  if (_isSet) {
     const auto& indicator =
         isSmallCalender ? dayMoodAsset->forSmallCalender : dayMoodAsset->forBigCalender;
     marker->SetSprite(CatalogPicture(indicator.moodSetSprite));
     marker->SetColor(indicator.moodSetSpriteColor);
   }
-  marker->gameObject()->SetActive(isSet);
+  marker->gameObject()->SetActive(_isSet);
 }
 
 }  // namespace Game::UI

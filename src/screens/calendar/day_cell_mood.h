@@ -21,7 +21,7 @@ class DayCellMood : public engine::Component {
   engine::Ref<engine::ui::Image> image;
 
   // Shows the marker exactly when `isSet`, with the sprite and tint of the calendar's size.
-  void MoodIsSetForThisDate(bool isSet);
+  void MoodIsSetForThisDate(bool _isSet);
 };
 
 }  // namespace Game::UI

@@ -21,25 +21,25 @@ constexpr float BUTTONS_TOP = CARD_TOP + CARD_HEIGHT + T::SPACE_XL;
 
 using Kit::Localize;
 
-void Build(engine::GameObject& root,
-           const std::shared_ptr<const Game::Model::Metadata::DayMoodAsset>& catalog,
-           const std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset>& table) {
-  root.rect().Stretch();
-  auto* menu = root.AddComponent<MainMenuController>();
-  menu->dayMoodAsset = catalog;
-  Kit::Panel(&root, T::BACKGROUND);
+void Build(engine::GameObject& _root,
+           const std::shared_ptr<const Game::Model::Metadata::DayMoodAsset>& _catalog,
+           const std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset>& _table) {
+  _root.rect().Stretch();
+  auto* menu = _root.AddComponent<MainMenuController>();
+  menu->dayMoodAsset = _catalog;
+  Kit::Panel(&_root, T::BACKGROUND);
 
   // Language switch, top right. Its label names both languages, so it needs no translation.
   auto* language =
-      Kit::Box(&root, "LanguageButton", {T::CANVAS_WIDTH - T::SCREEN_MARGIN - LANGUAGE_WIDTH, 72},
+      Kit::Box(&_root, "LanguageButton", {T::CANVAS_WIDTH - T::SCREEN_MARGIN - LANGUAGE_WIDTH, 72},
                {LANGUAGE_WIDTH, T::BUTTON_HEIGHT});
   auto* languageButton =
       Kit::Button(language, Kit::ButtonKind::Secondary, "English · 中文", T::BUTTON_HEIGHT / 2);
   Kit::ButtonLabel(languageButton)->SetFontSize(T::TEXT_CAPTION);
 
   // The profile card: the picture is the profile button.
-  auto* card =
-      Kit::Box(&root, "ProfileCard", {T::SCREEN_MARGIN, CARD_TOP}, {T::CONTENT_WIDTH, CARD_HEIGHT});
+  auto* card = Kit::Box(&_root, "ProfileCard", {T::SCREEN_MARGIN, CARD_TOP},
+                        {T::CONTENT_WIDTH, CARD_HEIGHT});
   Kit::Card(card);
   auto* profile = Kit::Centred(card, "ProfileButton", T::SPACE_XL, {PICTURE_SIZE, PICTURE_SIZE});
   auto* ring = Kit::Panel(profile, Game::UI::Theme::SECONDARY_BUTTON, PICTURE_SIZE / 2);
@@ -47,7 +47,7 @@ void Build(engine::GameObject& root,
   profileButton->SetTargetGraphic(ring);
   auto* pictureObject =
       Kit::Fill(profile, "Picture", T::SPACE_M, T::SPACE_M, T::SPACE_M, T::SPACE_M);
-  menu->profileImage = Kit::Picture(pictureObject, catalog ? catalog->notSelectedImage : "");
+  menu->profileImage = Kit::Picture(pictureObject, _catalog ? _catalog->notSelectedImage : "");
 
   auto* nameObject = Kit::Centred(card, "ProfileName", T::SPACE_XL + PICTURE_SIZE + T::SPACE_L,
                                   {T::CONTENT_WIDTH - 2 * T::CARD_PADDING, 72});
@@ -83,11 +83,11 @@ void Build(engine::GameObject& root,
   engine::Ref<MainMenuController> self(menu);
   float y = BUTTONS_TOP;
   for (const Area& area : areas) {
-    auto* object = Kit::Box(&root, area.name, {T::SCREEN_MARGIN, y},
+    auto* object = Kit::Box(&_root, area.name, {T::SCREEN_MARGIN, y},
                             {T::CONTENT_WIDTH, T::MENU_BUTTON_HEIGHT});
     auto* button = Kit::Button(object, area.kind, "");
     Kit::ButtonLabel(button)->SetFontSize(T::TEXT_SECTION);
-    menu->localizeComponents.push_back(Localize(Kit::ButtonLabel(button), area.key, table));
+    menu->localizeComponents.push_back(Localize(Kit::ButtonLabel(button), area.key, _table));
     menu->buttonsToDisable.push_back(button);
     button->onClick.AddListener([self, open = area.open] {
       if (self) (self.get()->*open)();
@@ -103,7 +103,7 @@ void Build(engine::GameObject& root,
   });
 
   // Covers the menu until the journal is loaded; it takes the taps meant for the buttons below.
-  auto* loading = Kit::Fill(&root, "Loading");
+  auto* loading = Kit::Fill(&_root, "Loading");
   Kit::Panel(loading, T::BACKGROUND.WithAlpha(0.94f));
   auto* spinner = Kit::Centred(loading, "Ring", (T::CANVAS_HEIGHT - 120) / 2, {120, 120});
   auto* ringShape = Kit::Panel(spinner, T::ACCENT, 60);
@@ -120,7 +120,7 @@ engine::Prefab MainMenuTemplate(
     std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> _localization) {
   return engine::Prefab{"MainMenu",
                         [catalog = std::move(_dayMoodAsset), table = std::move(_localization)](
-                            engine::GameObject& root) { Build(root, catalog, table); }};
+                            engine::GameObject& _root) { Build(_root, catalog, table); }};
 }
 
 }  // namespace Game::UI

@@ -49,9 +49,9 @@ constexpr float MARKER_WIDTH = 5;
 using Kit::Localize;
 
 // A blink marker: an outline around `object` that HighligtOnNoData switches on and fades.
-HighligtOnNoData* Marker(engine::GameObject* object, float outset, float radius) {
-  auto* marker = Kit::Fill(object, "Marker", -outset, -outset, -outset, -outset);
-  auto* image = Kit::Panel(marker, T::HIGHLIGHT, radius + outset);
+HighligtOnNoData* Marker(engine::GameObject* _object, float _outset, float _radius) {
+  auto* marker = Kit::Fill(_object, "Marker", -_outset, -_outset, -_outset, -_outset);
+  auto* image = Kit::Panel(marker, T::HIGHLIGHT, _radius + _outset);
   image->SetOutlineThickness(MARKER_WIDTH);
   image->SetRaycastTarget(false);
   image->SetEnabled(false);
@@ -60,66 +60,66 @@ HighligtOnNoData* Marker(engine::GameObject* object, float outset, float radius)
   return highlight;
 }
 
-void BuildEntry(engine::GameObject& root, const std::shared_ptr<const DayMoodAsset>& catalog,
-                const std::shared_ptr<LocalizationDataAsset>& table) {
-  root.rect().Place({0, 0}, {0, 0}, {0, 0}, {CELL, CELL});
-  auto* background = Kit::Panel(&root, engine::Color{1, 1, 1, 0}, T::BUTTON_RADIUS);
-  auto* markObject = Kit::Fill(&root, "Selected");
+void BuildEntry(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>& _catalog,
+                const std::shared_ptr<LocalizationDataAsset>& _table) {
+  _root.rect().Place({0, 0}, {0, 0}, {0, 0}, {CELL, CELL});
+  auto* background = Kit::Panel(&_root, engine::Color{1, 1, 1, 0}, T::BUTTON_RADIUS);
+  auto* markObject = Kit::Fill(&_root, "Selected");
   auto* mark = markObject->AddComponent<SelectionMark>();
   mark->SetRaycastTarget(false);
-  auto* pictureObject = Kit::Fill(&root, "Picture", 10, 10, 10, 10);
+  auto* pictureObject = Kit::Fill(&_root, "Picture", 10, 10, 10, 10);
   auto* picture = Kit::Picture(pictureObject, "");
 
-  auto* toggle = root.AddComponent<engine::ui::Toggle>();
+  auto* toggle = _root.AddComponent<engine::ui::Toggle>();
   toggle->SetTargetGraphic(background);
   toggle->SetGraphic(mark);
-  auto* entry = root.AddComponent<EmotionEntry>();
-  entry->dayMoodAsset = catalog;
-  entry->localizationDataAsset = table;
+  auto* entry = _root.AddComponent<EmotionEntry>();
+  entry->dayMoodAsset = _catalog;
+  entry->localizationDataAsset = _table;
   entry->image = picture;
   entry->toggle = toggle;
   toggle->onValueChanged.AddListener([entry, toggle](bool) { entry->OnToggleValueChange(toggle); });
 }
 
-engine::ui::Text* Caption(engine::GameObject* parent, const std::string& name, float y,
-                          LocalizationKey key,
-                          const std::shared_ptr<LocalizationDataAsset>& table) {
-  auto* object = Kit::Box(parent, name, {T::CARD_PADDING, y},
+engine::ui::Text* Caption(engine::GameObject* _parent, const std::string& _name, float _y,
+                          LocalizationKey _key,
+                          const std::shared_ptr<LocalizationDataAsset>& _table) {
+  auto* object = Kit::Box(_parent, _name, {T::CARD_PADDING, _y},
                           {T::CONTENT_WIDTH - 2 * T::CARD_PADDING, CAPTION_HEIGHT});
   auto style = Kit::Body();
   style.color = T::TEXT_SECONDARY;
   style.wrap = false;
   auto* label = Kit::Label(object, "", style);
   label->SetEllipsis(true);
-  Localize(label, key, table);
+  Localize(label, _key, _table);
   return label;
 }
 
-engine::ui::Button* StepButton(engine::GameObject* parent, const std::string& name, float x,
-                               LineIcon::Shape shape) {
-  auto* object = Kit::Box(parent, name, {x, 0}, {T::TOUCH_TARGET, T::TOUCH_TARGET});
+engine::ui::Button* StepButton(engine::GameObject* _parent, const std::string& _name, float _x,
+                               LineIcon::Shape _shape) {
+  auto* object = Kit::Box(_parent, _name, {_x, 0}, {T::TOUCH_TARGET, T::TOUCH_TARGET});
   auto* button = Kit::Button(object, Kit::ButtonKind::Secondary, "", T::TOUCH_TARGET / 2);
   auto* icon = engine::GameObject::Create("Icon", object);
   icon->rect().Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {44, 44});
   auto* graphic = icon->AddComponent<LineIcon>();
-  graphic->SetShape(shape);
+  graphic->SetShape(_shape);
   graphic->SetColor(T::TEXT);
   graphic->SetRaycastTarget(false);
   return button;
 }
 
 // Strength: minus, the slider with its range under it, plus, and the value.
-void BuildStrength(engine::GameObject* row, EmotionModifyData* half, bool positive,
-                   const std::shared_ptr<const DayMoodAsset>& catalog) {
-  constexpr float valueWidth = 120;
+void BuildStrength(engine::GameObject* _row, EmotionModifyData* _half, bool _positive,
+                   const std::shared_ptr<const DayMoodAsset>& _catalog) {
+  constexpr float VALUE_WIDTH = 120;
   const float width = T::CONTENT_WIDTH - 2 * T::CARD_PADDING;
   const float trackLeft = T::TOUCH_TARGET + T::SPACE_S;
-  const float trackWidth = width - 2 * T::TOUCH_TARGET - valueWidth - 3 * T::SPACE_S - T::SPACE_XS;
-  const engine::Color side = catalog ? catalog->SideColor(positive) : T::ACCENT;
+  const float trackWidth = width - 2 * T::TOUCH_TARGET - VALUE_WIDTH - 3 * T::SPACE_S - T::SPACE_XS;
+  const engine::Color side = _catalog ? _catalog->SideColor(_positive) : T::ACCENT;
 
-  auto* minus = StepButton(row, "Minus", 0, LineIcon::Shape::Minus);
+  auto* minus = StepButton(_row, "Minus", 0, LineIcon::Shape::Minus);
 
-  auto* sliderObject = Kit::Box(row, "Slider", {trackLeft, 0}, {trackWidth, T::TOUCH_TARGET});
+  auto* sliderObject = Kit::Box(_row, "Slider", {trackLeft, 0}, {trackWidth, T::TOUCH_TARGET});
   Kit::Panel(sliderObject, engine::Color{1, 1, 1, 0});  // the whole row height takes the pointer
   auto* track = Kit::Box(sliderObject, "Track", {0, T::TOUCH_TARGET / 2 - 8}, {trackWidth, 16});
   Kit::Panel(track, T::CARD_BORDER, 8)->SetRaycastTarget(false);
@@ -138,49 +138,49 @@ void BuildStrength(engine::GameObject* row, EmotionModifyData* half, bool positi
   slider->SetFillRect(fill);
   slider->SetHandleRect(handle);
 
-  auto* plus = StepButton(row, "Plus", trackLeft + trackWidth + T::SPACE_S, LineIcon::Shape::Plus);
+  auto* plus = StepButton(_row, "Plus", trackLeft + trackWidth + T::SPACE_S, LineIcon::Shape::Plus);
 
   auto valueStyle = Kit::Section();
   valueStyle.alignment = engine::TextAnchor::MiddleRight;
-  auto* valueObject =
-      Kit::Box(row, "Value", {width - valueWidth - T::SPACE_XS, 0}, {valueWidth, T::TOUCH_TARGET});
+  auto* valueObject = Kit::Box(_row, "Value", {width - VALUE_WIDTH - T::SPACE_XS, 0},
+                               {VALUE_WIDTH, T::TOUCH_TARGET});
   auto* value = Kit::Label(valueObject, "0.0", valueStyle);
 
   auto rangeStyle = Kit::Caption();
   rangeStyle.wrap = false;
-  auto* minObject = Kit::Box(row, "Min", {trackLeft, T::TOUCH_TARGET}, {trackWidth / 2, 44});
+  auto* minObject = Kit::Box(_row, "Min", {trackLeft, T::TOUCH_TARGET}, {trackWidth / 2, 44});
   auto* minLabel = Kit::Label(minObject, "0", rangeStyle);
   rangeStyle.alignment = engine::TextAnchor::MiddleRight;
   auto* maxObject =
-      Kit::Box(row, "Max", {trackLeft + trackWidth / 2, T::TOUCH_TARGET}, {trackWidth / 2, 44});
+      Kit::Box(_row, "Max", {trackLeft + trackWidth / 2, T::TOUCH_TARGET}, {trackWidth / 2, 44});
   auto* maxLabel = Kit::Label(maxObject, "10", rangeStyle);
 
-  auto* strength = row->AddComponent<SliderWithPlusMinus>();
+  auto* strength = _row->AddComponent<SliderWithPlusMinus>();
   strength->sliderValue = value;
   strength->sliderMinValue = minLabel;
   strength->sliderMaxValue = maxLabel;
   strength->Bind(slider, plus->GetComponent<engine::ui::Button>(),
                  minus->GetComponent<engine::ui::Button>());
-  half->sliderWithPlusMinus = strength;
+  _half->sliderWithPlusMinus = strength;
 }
 
-engine::ui::InputField* StoryField(engine::GameObject* object,
-                                   const std::shared_ptr<LocalizationDataAsset>& table) {
-  auto* background = Kit::Panel(object, T::BACKGROUND, T::BUTTON_RADIUS);
-  auto* frame = Kit::Fill(object, "Frame");
+engine::ui::InputField* StoryField(engine::GameObject* _object,
+                                   const std::shared_ptr<LocalizationDataAsset>& _table) {
+  auto* background = Kit::Panel(_object, T::BACKGROUND, T::BUTTON_RADIUS);
+  auto* frame = Kit::Fill(_object, "Frame");
   auto* outline = Kit::Panel(frame, T::CARD_BORDER, T::BUTTON_RADIUS);
   outline->SetOutlineThickness(3);
   outline->SetRaycastTarget(false);
-  auto* textObject = Kit::Fill(object, "Text", T::SPACE_M, T::SPACE_S, T::SPACE_M, T::SPACE_S);
+  auto* textObject = Kit::Fill(_object, "Text", T::SPACE_M, T::SPACE_S, T::SPACE_M, T::SPACE_S);
   auto style = Kit::Body();
   style.alignment = engine::TextAnchor::UpperLeft;
   auto* text = Kit::Label(textObject, "", style);
   auto* placeholder =
-      Kit::Fill(object, "Placeholder", T::SPACE_M, T::SPACE_S, T::SPACE_M, T::SPACE_S);
+      Kit::Fill(_object, "Placeholder", T::SPACE_M, T::SPACE_S, T::SPACE_M, T::SPACE_S);
   style.color = T::TEXT_SECONDARY;
   Localize(Kit::Label(placeholder, "", style), LocalizationKey::EmotionModify_WriteYourFeelings,
-           table);
-  auto* field = object->AddComponent<engine::ui::InputField>();
+           _table);
+  auto* field = _object->AddComponent<engine::ui::InputField>();
   field->SetLineType(engine::ui::InputField::LineType::MultiLine);
   field->SetTextComponent(text);
   field->SetPlaceholder(placeholder);
@@ -190,10 +190,10 @@ engine::ui::InputField* StoryField(engine::GameObject* object,
 }
 
 // One half: the coloured band with its title, the emotions, the strength and the story.
-EmotionModifyData* BuildHalf(engine::GameObject* column, const std::string& name, bool positive,
-                             EmotionModifyController* controller,
+EmotionModifyData* BuildHalf(engine::GameObject* _column, const std::string& _name, bool positive,
+                             EmotionModifyController* _controller,
                              const std::shared_ptr<const DayMoodAsset>& catalog,
-                             const std::shared_ptr<LocalizationDataAsset>& table) {
+                             const std::shared_ptr<LocalizationDataAsset>& _table) {
   const int count = [&] {
     int n = 0;
     if (catalog)
@@ -207,13 +207,13 @@ EmotionModifyData* BuildHalf(engine::GameObject* column, const std::string& name
   const float storyTop = strengthTop + CAPTION_HEIGHT + T::TOUCH_TARGET + 44 + T::SPACE_M;
   const float height = storyTop + CAPTION_HEIGHT + STORY_HEIGHT + T::CARD_PADDING;
 
-  auto* card = Kit::Box(column, name, {0, 0}, {T::CONTENT_WIDTH, height});
+  auto* card = Kit::Box(_column, _name, {0, 0}, {T::CONTENT_WIDTH, height});
   Kit::Card(card);
   auto* half = card->AddComponent<EmotionModifyData>();
   half->dayMoodAsset = catalog;
   half->isPositive = positive;
-  half->prefab = EmotionEntryTemplate(catalog, table);
-  half->onMoodDataChange.AddListener([controller] { controller->OnMoodDataChange(); });
+  half->prefab = EmotionEntryTemplate(catalog, _table);
+  half->onMoodDataChange.AddListener([_controller] { _controller->OnMoodDataChange(); });
 
   // The band carries the side's colour (bg) and the half's title.
   auto* band = Kit::Box(card, "Band", {T::SPACE_XS, T::SPACE_XS},
@@ -228,7 +228,7 @@ EmotionModifyData* BuildHalf(engine::GameObject* column, const std::string& name
   Localize(title,
            positive ? LocalizationKey::EmotionModify_PositiveEmotion
                     : LocalizationKey::EmotionModify_NegativeEmotion,
-           table);
+           _table);
   // The half's marker for the confirm rule: a dot at the band's end.
   auto* dot = Kit::Box(
       band, "Missing",
@@ -240,9 +240,9 @@ EmotionModifyData* BuildHalf(engine::GameObject* column, const std::string& name
   auto* dotBlink = dot->AddComponent<HighligtOnNoData>();
   dotBlink->image = dotImage;
   if (positive)
-    controller->positiveMoodCheck = dotBlink;
+    _controller->positiveMoodCheck = dotBlink;
   else
-    controller->negativeMoodCheck = dotBlink;
+    _controller->negativeMoodCheck = dotBlink;
 
   auto* grid = Kit::Box(card, "Emotions", {T::SPACE_S, gridTop},
                         {T::CONTENT_WIDTH - 2 * T::SPACE_S, gridHeight});
@@ -259,7 +259,7 @@ EmotionModifyData* BuildHalf(engine::GameObject* column, const std::string& name
   half->toggleCheck = Marker(gridFrame, 8, T::BUTTON_RADIUS);
 
   Caption(card, "StrengthCaption", strengthTop, LocalizationKey::EmotionModify_EmotionsStrength,
-          table);
+          _table);
   auto* strength = Kit::Box(card, "Strength", {T::CARD_PADDING, strengthTop + CAPTION_HEIGHT},
                             {T::CONTENT_WIDTH - 2 * T::CARD_PADDING, T::TOUCH_TARGET + 44});
   BuildStrength(strength, half, positive, catalog);
@@ -268,18 +268,18 @@ EmotionModifyData* BuildHalf(engine::GameObject* column, const std::string& name
   auto* strengthCheck = Marker(strengthRow, 8, T::TOUCH_TARGET / 2);
   strengthCheck->slider = half->sliderWithPlusMinus->slider;
 
-  Caption(card, "StoryCaption", storyTop, LocalizationKey::EmotionModify_EmotionStory, table);
+  Caption(card, "StoryCaption", storyTop, LocalizationKey::EmotionModify_EmotionStory, _table);
   auto* storyObject = Kit::Box(card, "Story", {T::CARD_PADDING, storyTop + CAPTION_HEIGHT},
                                {T::CONTENT_WIDTH - 2 * T::CARD_PADDING, STORY_HEIGHT});
-  half->moodStory = StoryField(storyObject, table);
+  half->moodStory = StoryField(storyObject, _table);
   auto* storyCheck = Marker(storyObject, 6, T::BUTTON_RADIUS);
   storyCheck->inputField = half->moodStory;
   half->checkData = {strengthCheck, storyCheck};
   return half;
 }
 
-engine::GameObject* BuildLoading(engine::GameObject& root) {
-  auto* cover = Kit::Fill(&root, "Loading");
+engine::GameObject* BuildLoading(engine::GameObject& _root) {
+  auto* cover = Kit::Fill(&_root, "Loading");
   Kit::Panel(cover, T::DIM_OVERLAY);  // takes every tap while the day loads
   auto* box = Kit::Centred(cover, "Box", T::CANVAS_HEIGHT / 2 - 120, {240, 240});
   Kit::Panel(box, T::CARD, T::CARD_RADIUS)->SetRaycastTarget(false);
@@ -291,21 +291,21 @@ engine::GameObject* BuildLoading(engine::GameObject& root) {
   return cover;
 }
 
-void BuildScreen(engine::GameObject& root, const std::shared_ptr<const DayMoodAsset>& catalog,
-                 const std::shared_ptr<LocalizationDataAsset>& table) {
-  root.rect().Stretch();
-  Kit::Panel(&root, T::BACKGROUND);
-  root.AddComponent<engine::ui::CanvasGroup>();
-  auto* controller = root.AddComponent<EmotionModifyController>();
-  controller->dayMoodAsset = catalog;
+void BuildScreen(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>& _catalog,
+                 const std::shared_ptr<LocalizationDataAsset>& _table) {
+  _root.rect().Stretch();
+  Kit::Panel(&_root, T::BACKGROUND);
+  _root.AddComponent<engine::ui::CanvasGroup>();
+  auto* controller = _root.AddComponent<EmotionModifyController>();
+  controller->dayMoodAsset = _catalog;
 
   // Header: what to do, and under it the day it is for.
-  auto* title = Kit::Box(&root, "Title", {T::SCREEN_MARGIN, T::SCREEN_MARGIN},
+  auto* title = Kit::Box(&_root, "Title", {T::SCREEN_MARGIN, T::SCREEN_MARGIN},
                          {T::CONTENT_WIDTH, TITLE_HEIGHT});
   auto* titleLabel = Kit::Label(title, "", Kit::Title());
   titleLabel->SetEllipsis(true);
-  Localize(titleLabel, LocalizationKey::EmotionModify_Emotion, table);
-  auto* date = Kit::Box(&root, "Date", {T::SCREEN_MARGIN, T::SCREEN_MARGIN + TITLE_HEIGHT},
+  Localize(titleLabel, LocalizationKey::EmotionModify_Emotion, _table);
+  auto* date = Kit::Box(&_root, "Date", {T::SCREEN_MARGIN, T::SCREEN_MARGIN + TITLE_HEIGHT},
                         {T::CONTENT_WIDTH, DATE_HEIGHT});
   auto dateStyle = Kit::Body();
   dateStyle.wrap = false;
@@ -314,7 +314,7 @@ void BuildScreen(engine::GameObject& root, const std::shared_ptr<const DayMoodAs
 
   // The two halves scroll between the header and the buttons.
   const float viewportHeight = T::CANVAS_HEIGHT - HEADER_BOTTOM - FOOTER_HEIGHT;
-  auto* viewport = Kit::Box(&root, "Form", {0, HEADER_BOTTOM}, {T::CANVAS_WIDTH, viewportHeight});
+  auto* viewport = Kit::Box(&_root, "Form", {0, HEADER_BOTTOM}, {T::CANVAS_WIDTH, viewportHeight});
   viewport->AddComponent<engine::ui::RectMask>();
   Kit::Panel(viewport, engine::Color{1, 1, 1, 0});
   auto* scroll = viewport->AddComponent<engine::ui::ScrollRect>();
@@ -327,27 +327,28 @@ void BuildScreen(engine::GameObject& root, const std::shared_ptr<const DayMoodAs
   scroll->SetContent(column);
   scroll->SetViewport(viewport);
   viewport->AddComponent<ScrollToFocus>();
-  controller->positiveMood = BuildHalf(column, "Positive", true, controller, catalog, table);
-  controller->negativeMood = BuildHalf(column, "Negative", false, controller, catalog, table);
+  controller->positiveMood = BuildHalf(column, "Positive", true, controller, _catalog, _table);
+  controller->negativeMood = BuildHalf(column, "Negative", false, controller, _catalog, _table);
 
   // Cancel and Save.
   const float buttonsTop = T::CANVAS_HEIGHT - T::SCREEN_MARGIN - T::BUTTON_HEIGHT;
   const float wide = (T::CONTENT_WIDTH - T::SPACE_S) / 2;
   auto* cancelObject =
-      Kit::Box(&root, "Cancel", {T::SCREEN_MARGIN, buttonsTop}, {wide, T::BUTTON_HEIGHT});
+      Kit::Box(&_root, "Cancel", {T::SCREEN_MARGIN, buttonsTop}, {wide, T::BUTTON_HEIGHT});
   auto* cancel = Kit::Button(cancelObject, Kit::ButtonKind::Secondary, "");
-  Localize(Kit::ButtonLabel(cancel), LocalizationKey::EmotionModify_Cancel, table);
-  auto* submitObject = Kit::Box(&root, "Submit", {T::SCREEN_MARGIN + wide + T::SPACE_S, buttonsTop},
-                                {wide, T::BUTTON_HEIGHT});
+  Localize(Kit::ButtonLabel(cancel), LocalizationKey::EmotionModify_Cancel, _table);
+  auto* submitObject =
+      Kit::Box(&_root, "Submit", {T::SCREEN_MARGIN + wide + T::SPACE_S, buttonsTop},
+               {wide, T::BUTTON_HEIGHT});
   auto* submit = Kit::Button(submitObject, Kit::ButtonKind::Primary, "");
-  Localize(Kit::ButtonLabel(submit), LocalizationKey::EmotionModify_Submit, table);
+  Localize(Kit::ButtonLabel(submit), LocalizationKey::EmotionModify_Submit, _table);
   submit->SetInteractable(false);
   submitObject->AddComponent<engine::ui::DefaultButton>();
   controller->submitButton = submit;
   cancel->onClick.AddListener([controller] { controller->CancelClicked(); });
   submit->onClick.AddListener([controller] { controller->ConfirmClicked(); });
 
-  controller->loading = BuildLoading(root);
+  controller->loading = BuildLoading(_root);
 }
 
 }  // namespace
@@ -356,7 +357,7 @@ engine::Prefab EmotionEntryTemplate(std::shared_ptr<const DayMoodAsset> _dayMood
                                     std::shared_ptr<LocalizationDataAsset> _localization) {
   return {"EmotionEntry",
           [catalog = std::move(_dayMoodAsset), table = std::move(_localization)](
-              engine::GameObject& root) { BuildEntry(root, catalog, table); },
+              engine::GameObject& _root) { BuildEntry(_root, catalog, table); },
           true};
 }
 
@@ -364,7 +365,7 @@ engine::Prefab EmotionModifyTemplate(std::shared_ptr<const DayMoodAsset> _dayMoo
                                      std::shared_ptr<LocalizationDataAsset> _localization) {
   return {"EmotionModify",
           [catalog = std::move(_dayMoodAsset), table = std::move(_localization)](
-              engine::GameObject& root) { BuildScreen(root, catalog, table); },
+              engine::GameObject& _root) { BuildScreen(_root, catalog, table); },
           true};
 }
 

@@ -84,13 +84,13 @@ void EmotionViewController::ShowRemainingTime() {
   if (auto* button = modifyShownMood.get()) button->SetActive(counting);
 }
 
-void EmotionViewController::OnTimeEnd(bool isCounting, std::string timeInText) {
-  if (!isCounting) {
+void EmotionViewController::OnTimeEnd(bool _isCounting, std::string _timeInText) {
+  if (!_isCounting) {
     ShowRemainingTime();
     return;
   }
   if (auto* label = remainingTimeInModification.get())
-    label->SetText(RemainingTimeToEditText(localizationDataAsset, timeInText));
+    label->SetText(RemainingTimeToEditText(localizationDataAsset, _timeInText));
 }
 
 void EmotionViewController::Close() {

@@ -42,7 +42,7 @@ class EmotionViewController : public BaseWindow<EmotionViewProperties> {
   // The mood view offers no PDF; the statistics window has the PDF export.
   void ExportAsPDF() {}
   void ShowRemainingTime();
-  void OnTimeEnd(bool isCounting, std::string timeInText);
+  void OnTimeEnd(bool _isCounting, std::string _timeInText);
   void Close() override;
 
  protected:

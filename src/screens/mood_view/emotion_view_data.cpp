@@ -16,23 +16,23 @@ using Game::Model::Metadata::LocalizationKey;
 using Lumo::Common::Extensions::MiscExtension;
 using Lumo::Common::Utilities::Utility;
 
-void EmotionViewData::SetData(const std::shared_ptr<Game::Model::Metadata::MoodData>& mood) {
+void EmotionViewData::SetData(const std::shared_ptr<Game::Model::Metadata::MoodData>& _mood) {
   if (auto* title = emotionTitle.get(); title && localizationDataAsset) {
     const auto key = static_cast<LocalizationKey>(
         static_cast<int>(LocalizationKey::Statistics_Positive) + (isPositive ? 0 : 1));
     title->SetText(localizationDataAsset->GetLocalizedText(key));
   }
-  const float score = mood ? mood->MoodScore() : 0.0f;
+  const float score = _mood ? _mood->MoodScore() : 0.0f;
   if (auto* bar = strength.get()) bar->SetValue(score);
   if (auto* label = strengthInText.get())
     label->SetText(MiscExtension::RoundDecimalDigitsInWords(score) + "/10");
   if (auto* story = emotionStory.get())
-    story->SetText(mood && mood->MoodText() ? *mood->MoodText() : std::string());
+    story->SetText(_mood && _mood->MoodText() ? *_mood->MoodText() : std::string());
   FitStory();
 
   Utility::DisableChildren(content.get());
-  if (!mood || !mood->MoodID() || !dayMoodAsset) return;
-  const auto& ids = *mood->MoodID();
+  if (!_mood || !_mood->MoodID() || !dayMoodAsset) return;
+  const auto& ids = *_mood->MoodID();
   const auto& catalog = dayMoodAsset->dayMoodData;
   for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
     for (auto entryData = catalog.rbegin(); entryData != catalog.rend(); ++entryData) {

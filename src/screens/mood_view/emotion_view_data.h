@@ -34,7 +34,7 @@ class EmotionViewData : public engine::Component {
   engine::Ref<engine::ui::Text> emotionStory;
   std::vector<EmotionEntry*> emotionEntriesPooled;
 
-  void SetData(const std::shared_ptr<Game::Model::Metadata::MoodData>& mood);
+  void SetData(const std::shared_ptr<Game::Model::Metadata::MoodData>& _mood);
 
  private:
   // Grows the story label to its whole text, and the half with it; never below the layout's size.

@@ -24,21 +24,22 @@ using Game::Model::Metadata::LocalizationKey;
 
 namespace {
 
-constexpr float kHeaderY = 24;
-constexpr float kInfoY = T::HEADER_HEIGHT;
-constexpr float kInfoHeight = 176;
+constexpr float HEADER_Y = 24;
+constexpr float INFO_Y = T::HEADER_HEIGHT;
+constexpr float INFO_HEIGHT = 176;
 // A half without a story; its story grows it from kStoryTop down.
-constexpr float kHalfHeight = 620;
-constexpr float kStoryTop = 496;
-constexpr float kButtonsY = T::CANVAS_HEIGHT - T::SCREEN_MARGIN - T::BUTTON_HEIGHT;
-constexpr float kEntrySize = 136;
+constexpr float HALF_HEIGHT = 620;
+constexpr float STORY_TOP = 496;
+constexpr float BUTTONS_Y = T::CANVAS_HEIGHT - T::SCREEN_MARGIN - T::BUTTON_HEIGHT;
+constexpr float ENTRY_SIZE = 136;
 
 // A read-only emotion: the picture over a round backdrop that takes the half's light colour.
 engine::Prefab EntryTemplate(const std::shared_ptr<const DayMoodAsset>& _catalog,
                              const std::shared_ptr<LocalizationDataAsset>& _texts) {
   return engine::Prefab{"ViewEmotionEntry", [_catalog, _texts](engine::GameObject& _root) {
-                          _root.rect().SetSizeDelta({kEntrySize, kEntrySize});
-                          auto* backdrop = Kit::Panel(&_root, T::SECONDARY_BUTTON, kEntrySize / 2);
+                          _root.rect().SetSizeDelta({ENTRY_SIZE, ENTRY_SIZE});
+                          auto* backdrop =
+                              Kit::Panel(&_root, T::SECONDARY_BUTTON, ENTRY_SIZE / 2);
                           auto* toggle = _root.AddComponent<engine::ui::Toggle>();
                           toggle->SetGraphic(backdrop);
                           // Read-only pictures keep their full colour.
@@ -69,7 +70,7 @@ engine::ui::Text* Caption(engine::GameObject* _parent, const std::string& _name,
 EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name, bool _isPositive,
                            const std::shared_ptr<const DayMoodAsset>& _catalog,
                            const std::shared_ptr<LocalizationDataAsset>& _texts) {
-  auto* card = Kit::Box(_parent, _name, {0, 0}, {T::CONTENT_WIDTH, kHalfHeight});
+  auto* card = Kit::Box(_parent, _name, {0, 0}, {T::CONTENT_WIDTH, HALF_HEIGHT});
   auto* bg = Kit::Panel(card, T::CARD, T::CARD_RADIUS);
   bg->SetRaycastTarget(false);
   // A band of the half's colour down the left edge tells the halves apart at a glance.
@@ -91,7 +92,7 @@ EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name
       Kit::Label(Kit::Box(card, "Title", {x, T::SPACE_S - 4}, {inner, 76}), "", Kit::Section());
 
   Caption(card, "EmotionsCaption", {x, 96}, inner, _texts, LocalizationKey::EmotionView_Emotions);
-  auto* content = Kit::Box(card, "Content", {x, 152}, {inner, kEntrySize});
+  auto* content = Kit::Box(card, "Content", {x, 152}, {inner, ENTRY_SIZE});
   auto* row = content->AddComponent<engine::ui::HorizontalLayoutGroup>();
   row->spacing = T::SPACE_S;
   row->childAlignment = engine::TextAnchor::MiddleLeft;
@@ -121,8 +122,8 @@ EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name
   auto storyStyle = Kit::Body();
   storyStyle.alignment = engine::TextAnchor::UpperLeft;
   auto* story = Kit::Label(
-      Kit::Box(card, "Story", {x, kStoryTop}, {inner, kHalfHeight - kStoryTop - T::SPACE_S}), "",
-      storyStyle);
+      Kit::Box(card, "Story", {x, STORY_TOP}, {inner, HALF_HEIGHT - STORY_TOP - T::SPACE_S}),
+      "", storyStyle);
   half->emotionStory = story;
   return half;
 }
@@ -135,16 +136,16 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   controller->localizationDataAsset = _texts;
   controller->dayMoodAsset = _catalog;
 
-  auto* back = Kit::BackButton(&_root, "Back", {T::SCREEN_MARGIN - T::SPACE_XS, kHeaderY});
+  auto* back = Kit::BackButton(&_root, "Back", {T::SCREEN_MARGIN - T::SPACE_XS, HEADER_Y});
   back->onClick.AddListener([controller] { controller->Close(); });
   auto* title = Kit::Label(
-      Kit::Box(&_root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, kHeaderY}, {700, 120}), "",
+      Kit::Box(&_root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, HEADER_Y}, {700, 120}), "",
       Kit::Title());
   Localize(title, LocalizationKey::EmotionView_Emotions, _texts);
 
   // Who and when, then both halves, in a column that scrolls when the stories are long.
-  const float bodyHeight = kButtonsY - T::SPACE_M - kInfoY;
-  auto* body = Kit::Box(&_root, "Body", {0, kInfoY}, {T::CANVAS_WIDTH, bodyHeight});
+  const float bodyHeight = BUTTONS_Y - T::SPACE_M - INFO_Y;
+  auto* body = Kit::Box(&_root, "Body", {0, INFO_Y}, {T::CANVAS_WIDTH, bodyHeight});
   body->AddComponent<engine::ui::RectMask>();
   Kit::Panel(body, engine::Color{1, 1, 1, 0});
   auto* scroll = body->AddComponent<engine::ui::ScrollRect>();
@@ -157,7 +158,7 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   scroll->SetContent(column);
   scroll->SetViewport(body);
 
-  auto* info = Kit::Box(column, "Info", {0, 0}, {T::CONTENT_WIDTH, kInfoHeight});
+  auto* info = Kit::Box(column, "Info", {0, 0}, {T::CONTENT_WIDTH, INFO_HEIGHT});
   Kit::Card(info);
   const float columnWidth = (T::CONTENT_WIDTH - 2 * T::CARD_PADDING) / 2;
   Caption(info, "ProfileCaption", {T::CARD_PADDING, 22}, columnWidth, _texts,
@@ -180,7 +181,7 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   // The modify button (its label is the countdown) and the picture export.
   const float exportWidth = 340;
   auto* modify =
-      Kit::Button(Kit::Box(&_root, "Modify", {T::SCREEN_MARGIN, kButtonsY},
+      Kit::Button(Kit::Box(&_root, "Modify", {T::SCREEN_MARGIN, BUTTONS_Y},
                            {T::CONTENT_WIDTH - exportWidth - T::SPACE_S, T::BUTTON_HEIGHT}),
                   Kit::ButtonKind::Primary, "");
   modify->onClick.AddListener([controller] { controller->ModifyShownMood(); });
@@ -188,7 +189,7 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   controller->remainingTimeInModification = Kit::ButtonLabel(modify);
   modify->gameObject()->SetActive(false);
   auto* png = Kit::Button(
-      Kit::Box(&_root, "ExportPNG", {T::CANVAS_WIDTH - T::SCREEN_MARGIN - exportWidth, kButtonsY},
+      Kit::Box(&_root, "ExportPNG", {T::CANVAS_WIDTH - T::SCREEN_MARGIN - exportWidth, BUTTONS_Y},
                {exportWidth, T::BUTTON_HEIGHT}),
       Kit::ButtonKind::Secondary, "");
   Localize(Kit::ButtonLabel(png), LocalizationKey::Statistics_SaveInPNG, _texts);

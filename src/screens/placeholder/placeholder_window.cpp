@@ -21,21 +21,21 @@ engine::Prefab PlaceholderTemplate(
     std::vector<LocalizationKey> _topics, std::optional<PlaceholderAction> _action) {
   return engine::Prefab{
       _name, [_title, table = std::move(_localization), topics = std::move(_topics),
-              action = std::move(_action)](engine::GameObject& root) {
-        root.rect().Stretch();
-        auto* window = root.AddComponent<PlaceholderWindow>();
-        Kit::Panel(&root, T::BACKGROUND);
+              action = std::move(_action)](engine::GameObject& _root) {
+        _root.rect().Stretch();
+        auto* window = _root.AddComponent<PlaceholderWindow>();
+        Kit::Panel(&_root, T::BACKGROUND);
         engine::Ref<PlaceholderWindow> self(window);
 
         // Header: the way back and the title, placed as on the other windows.
-        auto* backButton = Kit::BackButton(&root, "BackButton",
+        auto* backButton = Kit::BackButton(&_root, "BackButton",
                                            {T::SCREEN_MARGIN - T::SPACE_XS, T::SCREEN_MARGIN});
         backButton->onClick.AddListener([self] {
           if (self) self->Back();
         });
 
         auto* title =
-            Kit::Box(&root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, T::SCREEN_MARGIN},
+            Kit::Box(&_root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, T::SCREEN_MARGIN},
                      {T::CONTENT_WIDTH - T::TOUCH_TARGET, T::TOUCH_TARGET});
         Localize(Kit::Label(title, "", Kit::Title()), _title, table);
 
@@ -44,7 +44,7 @@ engine::Prefab PlaceholderTemplate(
         if (!topics.empty()) {
           constexpr float LINE = 96;
           const float height = 2 * T::CARD_PADDING + LINE * static_cast<float>(topics.size());
-          auto* card = Kit::Box(&root, "Card", {T::SCREEN_MARGIN, y}, {T::CONTENT_WIDTH, height});
+          auto* card = Kit::Box(&_root, "Card", {T::SCREEN_MARGIN, y}, {T::CONTENT_WIDTH, height});
           Kit::Card(card);
           float lineY = T::CARD_PADDING;
           int index = 0;
@@ -67,7 +67,7 @@ engine::Prefab PlaceholderTemplate(
         }
 
         if (action) {
-          auto* object = Kit::Box(&root, "ActionButton", {T::SCREEN_MARGIN, y},
+          auto* object = Kit::Box(&_root, "ActionButton", {T::SCREEN_MARGIN, y},
                                   {T::CONTENT_WIDTH, T::MENU_BUTTON_HEIGHT});
           auto* button = Kit::Button(object, Kit::ButtonKind::Primary, "");
           Kit::ButtonLabel(button)->SetFontSize(T::TEXT_SECTION);

@@ -40,7 +40,7 @@ void ProfileAddPanel::SetButtons(int _count) {
 }
 
 void ProfileAddPanel::SetData(int _count) {
-  profileData = nullptr;
+  profileData_ = nullptr;
   SetButtons(_count);
   if (dropdown) dropdown->SetValue(0);
   if (profileName) profileName->SetText(std::string());
@@ -48,11 +48,11 @@ void ProfileAddPanel::SetData(int _count) {
 }
 
 void ProfileAddPanel::SetData(std::shared_ptr<ProfileData> _profile, int _count) {
-  profileData = std::move(_profile);
+  profileData_ = std::move(_profile);
   SetButtons(_count);
-  if (profileData) {
-    if (dropdown) dropdown->SetValue(profileData->ProfileImageID());
-    if (profileName) profileName->SetText(profileData->ProfileName().value_or(""));
+  if (profileData_) {
+    if (dropdown) dropdown->SetValue(profileData_->ProfileImageID());
+    if (profileName) profileName->SetText(profileData_->ProfileName().value_or(""));
   }
   if (notSelectedImage) notSelectedImage->SetActive(false);
 }
@@ -63,15 +63,15 @@ void ProfileAddPanel::SaveClicked() {
   const std::string name =
       Game::Model::Metadata::TrimWhiteSpace(profileName ? profileName->text() : std::string());
   const int picture = dropdown ? dropdown->value() : 0;
-  gamestate->UpdateProfileData(name, picture, profileData ? profileData->ProfileID() : 0, true);
+  gamestate->UpdateProfileData(name, picture, profileData_ ? profileData_->ProfileID() : 0, true);
   if (profileController) profileController->Populate();
 }
 
 void ProfileAddPanel::DeleteClicked() {
-  if (!profileData) return;
+  if (!profileData_) return;
   auto* gamestate = LoadedJournal();
   if (!gamestate) return;
-  gamestate->RemoveProfile(profileData, true);
+  gamestate->RemoveProfile(profileData_, true);
   if (profileController) profileController->Populate();
 }
 

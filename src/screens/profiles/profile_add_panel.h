@@ -48,7 +48,7 @@ class ProfileAddPanel : public engine::Component {
  private:
   void SetButtons(int _count);
 
-  std::shared_ptr<Game::Model::Metadata::ProfileData> profileData;
+  std::shared_ptr<Game::Model::Metadata::ProfileData> profileData_;
 };
 
 }  // namespace Game::UI

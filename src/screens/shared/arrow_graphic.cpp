@@ -5,36 +5,36 @@
 
 namespace Game::UI {
 
-void ArrowGraphic::SetDirection(Direction value) {
-  direction_ = value;
+void ArrowGraphic::SetDirection(Direction _value) {
+  direction_ = _value;
   SetVerticesDirty();
 }
 
-void ArrowGraphic::SetStemShare(float value) {
-  stemShare_ = value;
+void ArrowGraphic::SetStemShare(float _value) {
+  stemShare_ = _value;
   SetVerticesDirty();
 }
 
-void ArrowGraphic::OnPopulateMesh(engine::ui::VertexHelper& vh) {
-  vh.Clear();
+void ArrowGraphic::OnPopulateMesh(engine::ui::VertexHelper& _vh) {
+  _vh.Clear();
   const engine::Rect r = transform().rect();
   // Built pointing up in a unit square (0..1, y down), then turned into the rectangle.
-  auto place = [&](float u, float v) {
-    float x = u, y = v;
+  auto place = [&](float _u, float _v) {
+    float x = _u, y = _v;
     switch (direction_) {
       case Direction::Up:
         break;
       case Direction::Down:
-        x = 1 - u;
-        y = 1 - v;
+        x = 1 - _u;
+        y = 1 - _v;
         break;
       case Direction::Left:
-        x = v;
-        y = 1 - u;
+        x = _v;
+        y = 1 - _u;
         break;
       case Direction::Right:
-        x = 1 - v;
-        y = u;
+        x = 1 - _v;
+        y = _u;
         break;
     }
     return engine::Vector2{r.x + x * r.width, r.y + y * r.height};
@@ -42,19 +42,19 @@ void ArrowGraphic::OnPopulateMesh(engine::ui::VertexHelper& vh) {
   const engine::Color c = color();
   const float head = stemShare_ > 0 ? 0.55f : 1.0f;
   // Head.
-  vh.AddVert(place(0.5f, 0), c);
-  vh.AddVert(place(1, head), c);
-  vh.AddVert(place(0, head), c);
-  vh.AddTriangle(0, 1, 2);
+  _vh.AddVert(place(0.5f, 0), c);
+  _vh.AddVert(place(1, head), c);
+  _vh.AddVert(place(0, head), c);
+  _vh.AddTriangle(0, 1, 2);
   if (stemShare_ <= 0) return;
   const float half = stemShare_ / 2;
-  const int base = vh.currentVertCount();
-  vh.AddVert(place(0.5f - half, head - 0.01f), c);
-  vh.AddVert(place(0.5f + half, head - 0.01f), c);
-  vh.AddVert(place(0.5f + half, 1), c);
-  vh.AddVert(place(0.5f - half, 1), c);
-  vh.AddTriangle(base, base + 1, base + 2);
-  vh.AddTriangle(base, base + 2, base + 3);
+  const int base = _vh.currentVertCount();
+  _vh.AddVert(place(0.5f - half, head - 0.01f), c);
+  _vh.AddVert(place(0.5f + half, head - 0.01f), c);
+  _vh.AddVert(place(0.5f + half, 1), c);
+  _vh.AddVert(place(0.5f - half, 1), c);
+  _vh.AddTriangle(base, base + 1, base + 2);
+  _vh.AddTriangle(base, base + 2, base + 3);
 }
 
 }  // namespace Game::UI

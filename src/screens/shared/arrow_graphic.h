@@ -11,12 +11,12 @@ class ArrowGraphic : public engine::ui::MeshGraphic {
   enum class Direction { Up, Down, Left, Right };
 
   Direction direction() const { return direction_; }
-  void SetDirection(Direction value);
+  void SetDirection(Direction _value);
   // Stem width as a share of the arrow's width (0 = a plain chevron head).
-  void SetStemShare(float value);
+  void SetStemShare(float _value);
 
  protected:
-  void OnPopulateMesh(engine::ui::VertexHelper& vh) override;
+  void OnPopulateMesh(engine::ui::VertexHelper& _vh) override;
 
  private:
   Direction direction_ = Direction::Up;

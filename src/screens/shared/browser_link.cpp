@@ -8,8 +8,8 @@ void BrowserLink::Awake() {
   if (!textMeshPro) textMeshPro = GetComponent<engine::ui::RichText>();
   if (!textMeshPro) return;
   // The label finds the link under the pointer itself; with no link there it raises nothing.
-  listener_ = textMeshPro->linkClicked.AddListener([](const std::string& id) {
-    if (!id.empty()) engine::UrlOpener::Open(id);
+  listener_ = textMeshPro->linkClicked.AddListener([](const std::string& _id) {
+    if (!_id.empty()) engine::UrlOpener::Open(_id);
   });
 }
 
@@ -17,9 +17,9 @@ void BrowserLink::OnDestroy() {
   if (textMeshPro && listener_) textMeshPro->linkClicked.RemoveListener(listener_);
 }
 
-void BrowserLink::OnPointerClick(engine::Vector2 canvasPoint) {
+void BrowserLink::OnPointerClick(engine::Vector2 _canvasPoint) {
   if (!textMeshPro) return;
-  const std::string id = textMeshPro->LinkAt(canvasPoint);
+  const std::string id = textMeshPro->LinkAt(_canvasPoint);
   if (!id.empty()) engine::UrlOpener::Open(id);
 }
 

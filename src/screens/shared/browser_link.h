@@ -12,7 +12,7 @@ class BrowserLink : public engine::Component {
   engine::Ref<engine::ui::RichText> textMeshPro;
 
   // What a tap at a canvas point does: opens the link there, if any.
-  void OnPointerClick(engine::Vector2 canvasPoint);
+  void OnPointerClick(engine::Vector2 _canvasPoint);
 
  protected:
   void Awake() override;

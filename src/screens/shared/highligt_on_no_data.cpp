@@ -23,10 +23,10 @@ void HighligtOnNoData::HighlightComponent() {
   flag = false;
 }
 
-engine::Routine HighligtOnNoData::FadeOutLater(float d) {
-  co_await engine::WaitForSeconds{d};
-  if (image) image->CrossFadeAlpha(0, d * 0.25f, true);
-  co_await engine::WaitForSeconds{d / 3};
+engine::Routine HighligtOnNoData::FadeOutLater(float _d) {
+  co_await engine::WaitForSeconds{_d};
+  if (image) image->CrossFadeAlpha(0, _d * 0.25f, true);
+  co_await engine::WaitForSeconds{_d / 3};
   if (image) image->SetEnabled(flag);
 }
 

@@ -22,7 +22,7 @@ class HighligtOnNoData : public engine::Component {
   void HighlightComponent();
 
  private:
-  engine::Routine FadeOutLater(float d);
+  engine::Routine FadeOutLater(float _d);
 };
 
 }  // namespace Game::Common

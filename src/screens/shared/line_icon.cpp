@@ -21,12 +21,12 @@ struct Pen {
   float width;
   engine::Color color;
 
-  Vector2 At(Vector2 unit) const {
-    return {area.x + unit.x * area.width, area.y + unit.y * area.height};
+  Vector2 At(Vector2 _unit) const {
+    return {area.x + _unit.x * area.width, area.y + _unit.y * area.height};
   }
   // A thick segment: offset along the normal, with square caps so joints close.
-  void Line(Vector2 from, Vector2 to) const {
-    const Vector2 a = At(from), b = At(to);
+  void Line(Vector2 _from, Vector2 _to) const {
+    const Vector2 a = At(_from), b = At(_to);
     const float dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
     if (length <= 0) return;
     const float h = width / 2;
@@ -38,49 +38,49 @@ struct Pen {
                         UIVertex{{e.x - normal.x, e.y - normal.y}, color},
                         UIVertex{{s.x - normal.x, s.y - normal.y}, color}});
   }
-  void Path(std::initializer_list<Vector2> points) const {
+  void Path(std::initializer_list<Vector2> _points) const {
     const Vector2* previous = nullptr;
-    for (const Vector2& p : points) {
+    for (const Vector2& p : _points) {
       if (previous) Line(*previous, p);
       previous = &p;
     }
   }
-  void Triangle(Vector2 a, Vector2 b, Vector2 c) const {
+  void Triangle(Vector2 _a, Vector2 _b, Vector2 _c) const {
     const int base = vh.currentVertCount();
-    vh.AddVert(At(a), color);
-    vh.AddVert(At(b), color);
-    vh.AddVert(At(c), color);
+    vh.AddVert(At(_a), color);
+    vh.AddVert(At(_b), color);
+    vh.AddVert(At(_c), color);
     vh.AddTriangle(base, base + 1, base + 2);
   }
 };
 
 }  // namespace
 
-void LineIcon::SetShape(Shape shape) {
-  shape_ = shape;
+void LineIcon::SetShape(Shape _shape) {
+  shape_ = _shape;
   SetVerticesDirty();
 }
 
-void LineIcon::SetStrokeShare(float share) {
-  strokeShare_ = share;
+void LineIcon::SetStrokeShare(float _share) {
+  strokeShare_ = _share;
   SetVerticesDirty();
 }
 
-void LineIcon::Draw(engine::render::Renderer& renderer, const engine::Rect& area) {
+void LineIcon::Draw(engine::render::Renderer& _renderer, const engine::Rect& _area) {
   const auto* owner = gameObject()->GetComponentInParent<engine::ui::Selectable>();
   const float alpha = owner && !owner->IsInteractable() ? Theme::DISABLED_ALPHA : 1.0f;
   if (stateTint().a != alpha) SetStateTint({1, 1, 1, alpha});
-  MeshGraphic::Draw(renderer, area);
+  MeshGraphic::Draw(_renderer, _area);
 }
 
-void LineIcon::OnPopulateMesh(engine::ui::VertexHelper& vh) {
-  vh.Clear();
+void LineIcon::OnPopulateMesh(engine::ui::VertexHelper& _vh) {
+  _vh.Clear();
   const engine::Rect r = transform().rect();
   // Drawn in a centred square so the icon keeps its shape in any rectangle.
   const float side = std::min(r.width, r.height);
   const engine::Rect square{r.x + (r.width - side) / 2, r.y + (r.height - side) / 2, side, side};
   // The mesh carries the colour itself; set the colour before the icon is first drawn.
-  const Pen pen{vh, square, side * strokeShare_, color()};
+  const Pen pen{_vh, square, side * strokeShare_, color()};
   switch (shape_) {
     case Shape::Plus:
       pen.Line({0.5f, 0.12f}, {0.5f, 0.88f});

@@ -11,15 +11,15 @@ class LineIcon : public engine::ui::MeshGraphic {
   enum class Shape { Plus, Minus, Pencil, Trash, Back, Check };
 
   Shape shape() const { return shape_; }
-  void SetShape(Shape shape);
+  void SetShape(Shape _shape);
   // Stroke width as a share of the icon's smaller side.
-  void SetStrokeShare(float share);
+  void SetStrokeShare(float _share);
 
   // Drawn at the disabled opacity while the widget it sits on cannot be used.
-  void Draw(engine::render::Renderer& renderer, const engine::Rect& area) override;
+  void Draw(engine::render::Renderer& _renderer, const engine::Rect& _area) override;
 
  protected:
-  void OnPopulateMesh(engine::ui::VertexHelper& vh) override;
+  void OnPopulateMesh(engine::ui::VertexHelper& _vh) override;
 
  private:
   Shape shape_ = Shape::Plus;

@@ -5,8 +5,8 @@
 namespace Game::UI {
 
 namespace {
-engine::Color Times(engine::Color c, const engine::Color& by) {
-  return {c.r * by.r, c.g * by.g, c.b * by.b, c.a * by.a};
+engine::Color Times(engine::Color _c, const engine::Color& _by) {
+  return {_c.r * _by.r, _c.g * _by.g, _c.b * _by.b, _c.a * _by.a};
 }
 }  // namespace
 
@@ -16,11 +16,11 @@ void SelectionMark::SetColors(engine::Color _fill, engine::Color _ring) {
   SetDirty();
 }
 
-void SelectionMark::Draw(engine::render::Renderer& renderer, const engine::Rect& area) {
+void SelectionMark::Draw(engine::render::Renderer& _renderer, const engine::Rect& _area) {
   const engine::Color tint = drawColor();
   if (tint.a <= 0) return;
-  renderer.FillRoundedRect(area, radius, Times(fill, tint));
-  renderer.StrokeRoundedRect(area, radius, ringWidth, Times(ring, tint));
+  _renderer.FillRoundedRect(_area, radius, Times(fill, tint));
+  _renderer.StrokeRoundedRect(_area, radius, ringWidth, Times(ring, tint));
 }
 
 }  // namespace Game::UI

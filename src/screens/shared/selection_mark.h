@@ -14,7 +14,7 @@ class SelectionMark : public engine::ui::Graphic {
   float ringWidth = 8;
 
   void SetColors(engine::Color _fill, engine::Color _ring);
-  void Draw(engine::render::Renderer& renderer, const engine::Rect& area) override;
+  void Draw(engine::render::Renderer& _renderer, const engine::Rect& _area) override;
 };
 
 }  // namespace Game::UI

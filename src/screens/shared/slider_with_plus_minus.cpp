@@ -15,9 +15,9 @@ bool SliderWithPlusMinus::IsMinLess() const {
   return slider && slider->minValue() < slider->maxValue();
 }
 
-void SliderWithPlusMinus::OnButtonDown(bool plus) {
+void SliderWithPlusMinus::OnButtonDown(bool _plus) {
   if (!slider) return;
-  slider->SetValue(slider->value() + (plus ? plusMinusValue : -plusMinusValue));
+  slider->SetValue(slider->value() + (_plus ? plusMinusValue : -plusMinusValue));
 }
 
 void SliderWithPlusMinus::OnSliderValueChange() {
@@ -32,45 +32,45 @@ void SliderWithPlusMinus::ResetSliderToMinValue() {
   if (slider) slider->SetValue(slider->minValue());
 }
 
-void SliderWithPlusMinus::SetValue(float v) {
-  if (slider) slider->SetValue(v);
-  if (sliderValue) sliderValue->SetText(MiscExtension::RoundDecimalDigitsInWords(v));
+void SliderWithPlusMinus::SetValue(float _v) {
+  if (slider) slider->SetValue(_v);
+  if (sliderValue) sliderValue->SetText(MiscExtension::RoundDecimalDigitsInWords(_v));
 }
 
-void SliderWithPlusMinus::SetValue(const std::string& text) {
-  if (sliderValue) sliderValue->SetText(text);
+void SliderWithPlusMinus::SetValue(const std::string& _text) {
+  if (sliderValue) sliderValue->SetText(_text);
 }
 
-void SliderWithPlusMinus::SetLabel(const std::string& label) {
-  if (!label.empty() && sliderLabel) sliderLabel->SetText(label);
+void SliderWithPlusMinus::SetLabel(const std::string& _label) {
+  if (!_label.empty() && sliderLabel) sliderLabel->SetText(_label);
 }
 
-void SliderWithPlusMinus::SetDefaultValues(bool isWholeNumbers, float minValue, float maxValue,
-                                           float value, std::function<void()> _onValueChange,
-                                           float _multiplier, const std::string& label,
+void SliderWithPlusMinus::SetDefaultValues(bool _isWholeNumbers, float _minValue, float _maxValue,
+                                           float _value, std::function<void()> _onValueChange,
+                                           float _multiplier, const std::string& _label,
                                            float _plusMinusValue) {
   multiplier = _multiplier;
   if (slider) {
-    slider->SetWholeNumbers(isWholeNumbers);
-    slider->SetMinValue(minValue);
-    slider->SetMaxValue(maxValue);
-    slider->SetValue(value);
+    slider->SetWholeNumbers(_isWholeNumbers);
+    slider->SetMinValue(_minValue);
+    slider->SetMaxValue(_maxValue);
+    slider->SetValue(_value);
   }
   plusMinusValue = _plusMinusValue;
-  SetLabel(label);
+  SetLabel(_label);
   const float factor = multiplier > 0 ? multiplier : 1.0f;
-  if (sliderMinValue) sliderMinValue->SetText(engine::ToText(minValue * factor));
-  if (sliderMaxValue) sliderMaxValue->SetText(engine::ToText(maxValue * factor));
+  if (sliderMinValue) sliderMinValue->SetText(engine::ToText(_minValue * factor));
+  if (sliderMaxValue) sliderMaxValue->SetText(engine::ToText(_maxValue * factor));
   if (sliderValue && slider)
     sliderValue->SetText(MiscExtension::RoundDecimalDigitsInWords(factor * slider->value()));
   if (_onValueChange) onValueChange = std::move(_onValueChange);
   EnableInteraction(IsMinLess());
 }
 
-void SliderWithPlusMinus::EnableInteraction(bool enable) {
-  if (slider) slider->SetInteractable(enable);
+void SliderWithPlusMinus::EnableInteraction(bool _enable) {
+  if (slider) slider->SetInteractable(_enable);
   for (auto& button : buttons)
-    if (button) button->SetInteractable(enable);
+    if (button) button->SetInteractable(_enable);
 }
 
 void SliderWithPlusMinus::Bind(engine::ui::Slider* _slider, engine::ui::Button* _plus,

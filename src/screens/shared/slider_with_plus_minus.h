@@ -27,20 +27,20 @@ class SliderWithPlusMinus : public engine::Component {
   std::function<void()> onValueChange;
 
   float SliderValue() const;
-  void SetInteractable(bool value) { EnableInteraction(value); }
+  void SetInteractable(bool _value) { EnableInteraction(_value); }
   bool IsMinLess() const;
 
   // One step up (plus) or down; the slider keeps the result in its range.
-  void OnButtonDown(bool plus);
+  void OnButtonDown(bool _plus);
   void OnSliderValueChange();
   void ResetSliderToMinValue();
-  void SetValue(float v);
-  void SetValue(const std::string& text);
-  void SetLabel(const std::string& label);
-  void SetDefaultValues(bool isWholeNumbers, float minValue, float maxValue, float value,
+  void SetValue(float _v);
+  void SetValue(const std::string& _text);
+  void SetLabel(const std::string& _label);
+  void SetDefaultValues(bool _isWholeNumbers, float _minValue, float _maxValue, float _value,
                         std::function<void()> _onValueChange, float _multiplier,
-                        const std::string& label, float _plusMinusValue);
-  void EnableInteraction(bool enable);
+                        const std::string& _label, float _plusMinusValue);
+  void EnableInteraction(bool _enable);
 
   // Binds the slider's change event and the two buttons (plus first) to this widget.
   void Bind(engine::ui::Slider* _slider, engine::ui::Button* _plus, engine::ui::Button* _minus);

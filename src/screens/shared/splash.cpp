@@ -32,11 +32,11 @@ void Splash::OnEnable() {
   firstShow = false;
 }
 
-engine::Routine Splash::FadeOutLater(float d) {
-  co_await engine::WaitForSeconds{d};
+engine::Routine Splash::FadeOutLater(float _d) {
+  co_await engine::WaitForSeconds{_d};
   for (auto& image : images)
-    if (image) image->CrossFadeAlpha(0, d * 0.25f, true);
-  co_await engine::WaitForSeconds{d / 3};
+    if (image) image->CrossFadeAlpha(0, _d * 0.25f, true);
+  co_await engine::WaitForSeconds{_d / 3};
   HideSplash();
 }
 

@@ -23,7 +23,7 @@ class Splash : public engine::Component {
   void OnEnable() override;
 
  private:
-  engine::Routine FadeOutLater(float d);
+  engine::Routine FadeOutLater(float _d);
   void HideSplash();
 };
 

@@ -17,8 +17,8 @@ void TabularUI::ShowDefaultTab() {
   onClick.Invoke(defaultTab);
 }
 
-void TabularUI::TabClicked(engine::ui::Toggle* toggle) {
-  if (!toggle || !toggle->isOn()) return;
+void TabularUI::TabClicked(engine::ui::Toggle* _toggle) {
+  if (!_toggle || !_toggle->isOn()) return;
   for (int index = static_cast<int>(tabs.size()) - 1; index >= 0; --index) {
     if (tabs[index] && tabs[index]->isOn()) {
       ShowContentOfIndex(index);
@@ -27,9 +27,9 @@ void TabularUI::TabClicked(engine::ui::Toggle* toggle) {
   }
 }
 
-void TabularUI::ShowContentOfIndex(int index) {
+void TabularUI::ShowContentOfIndex(int _index) {
   for (int i = 0; i < static_cast<int>(tabPanels.size()); ++i)
-    if (tabPanels[i]) tabPanels[i]->SetActive(i == index);
+    if (tabPanels[i]) tabPanels[i]->SetActive(i == _index);
 }
 
 void TabularUI::BindTabs() {

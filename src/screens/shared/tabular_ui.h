@@ -21,8 +21,8 @@ class TabularUI : public engine::Component {
   TabEvent onClick;
 
   void ShowDefaultTab();
-  void TabClicked(engine::ui::Toggle* toggle);
-  void ShowContentOfIndex(int index);
+  void TabClicked(engine::ui::Toggle* _toggle);
+  void ShowContentOfIndex(int _index);
 
   // Binds every tab head's change to TabClicked.
   void BindTabs();

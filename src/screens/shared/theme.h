@@ -64,9 +64,9 @@ inline constexpr Color HIGHLIGHT = Rgb(0xE8A33D);
 inline constexpr Color DIM_OVERLAY = Rgb(0x24262B, 0.45f);
 
 // A colour at the disabled opacity.
-constexpr Color Disabled(Color c) {
-  c.a *= DISABLED_ALPHA;
-  return c;
+constexpr Color Disabled(Color _c) {
+  _c.a *= DISABLED_ALPHA;
+  return _c;
 }
 
 }  // namespace Game::UI::Theme

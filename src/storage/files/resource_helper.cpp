@@ -42,15 +42,15 @@ void StartLoad(const std::string& _path, ResourceHelper::RequestCallback _onLoad
   ResourceHelper* helper = ResourceHelper::Instance();
   helper->StartCoroutine(DeliverWhenDone(pending, std::move(_onLoad)), "LoadAsync");
   engine::AsyncLoader::ReadFile(ResourceHelper::LocalToURLPath(_path),
-                                [pending](bool ok, std::string bytes, std::string error) {
+                                [pending](bool _ok, std::string _bytes, std::string _error) {
                                   pending->request.isDone = true;
-                                  if (ok) {
-                                    pending->request.text = StripByteOrderMark(bytes);
+                                  if (_ok) {
+                                    pending->request.text = StripByteOrderMark(_bytes);
                                     Json::SanitizeUtf8(pending->request.text);
-                                    pending->request.bytes = std::move(bytes);
+                                    pending->request.bytes = std::move(_bytes);
                                   } else {
                                     pending->request.error =
-                                        error.empty() ? "request failed" : std::move(error);
+                                        _error.empty() ? "request failed" : std::move(_error);
                                   }
                                   pending->done = true;
                                 });
@@ -233,8 +233,8 @@ void ResourceHelper::LoadAsync(const std::string& _path, RequestCallback _onLoad
 }
 
 void ResourceHelper::LoadAsync(const std::string& _path, TextCallback _onLoad) {
-  StartLoad(_path, [onLoad = std::move(_onLoad)](const DownloadRequest& request) {
-    if (onLoad) onLoad(request.error.empty() ? request.text : std::string());
+  StartLoad(_path, [onLoad = std::move(_onLoad)](const DownloadRequest& _request) {
+    if (onLoad) onLoad(_request.error.empty() ? _request.text : std::string());
   });
 }
 
@@ -255,8 +255,8 @@ void ResourceHelper::LoadFromPersistentDataAsync(const std::string& _file, TextC
 
 void ResourceHelper::ReadAsync(const std::string& _path, TextCallback _onRead, bool _encrypted) {
   LoadAsync(_path, RequestCallback(
-                       [onRead = std::move(_onRead), _encrypted](const DownloadRequest& request) {
-                         std::string text = request.error.empty() ? request.text : std::string();
+                       [onRead = std::move(_onRead), _encrypted](const DownloadRequest& _request) {
+                         std::string text = _request.error.empty() ? _request.text : std::string();
                          if (_encrypted && !text.empty()) {
                            try {
                              text = DecryptText(text);
@@ -280,8 +280,8 @@ void ResourceHelper::ReadFromStreamingAssetsAsync(const std::string& _file, Text
 
 namespace {
 ResourceHelper::RequestCallback ExistsCheck(std::function<void(bool)> _isFileExists) {
-  return [cb = std::move(_isFileExists)](const ResourceHelper::DownloadRequest& request) {
-    if (cb) cb(request.error.empty() && !request.bytes.empty());
+  return [cb = std::move(_isFileExists)](const ResourceHelper::DownloadRequest& _request) {
+    if (cb) cb(_request.error.empty() && !_request.bytes.empty());
   };
 }
 }  // namespace
@@ -320,14 +320,14 @@ void ResourceHelper::CopyFileFromStreamingToPersistentPath(const std::string& _f
     ReadFromStreamingAssetsAsync(
         _fileName,
         [_functionCaller, _fileName, _encrypted,
-         onDone = std::move(_onDone)](const std::string& text) {
+         onDone = std::move(_onDone)](const std::string& _text) {
           try {
             // A journal written while the copy was under way is newer than the seed: keep it.
             if (ExistsInPersistentData(_fileName)) {
               if (onDone) onDone(true, true, std::string());
               return;
             }
-            SaveToPersistentData(_fileName, text, _encrypted, onDone);
+            SaveToPersistentData(_fileName, _text, _encrypted, onDone);
           } catch (const std::exception& e) {
             engine::Debug::LogError("CopyFileFromStreamingToPersistentPath-" + _functionCaller +
                                     ": Exception occured on Copying " + _fileName + ": " +

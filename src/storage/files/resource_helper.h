@@ -210,10 +210,11 @@ std::shared_ptr<T> ResourceHelper::DecodeObject(std::string_view _encoded) {
 template <Json::Record T>
 void ResourceHelper::ReadAsync(const std::string& _path,
                                std::function<void(std::shared_ptr<T>)> _onRead, bool _encrypted) {
-  LoadAsync(_path, TextCallback([onRead = std::move(_onRead), _encrypted](const std::string& text) {
+  LoadAsync(_path,
+            TextCallback([onRead = std::move(_onRead), _encrypted](const std::string& _text) {
               std::shared_ptr<T> record;
               try {
-                record = DecodeObject<T>(_encrypted ? DecryptText(text) : text);
+                record = DecodeObject<T>(_encrypted ? DecryptText(_text) : _text);
               } catch (const std::exception& e) {
                 engine::Debug::LogError(std::string("ReadAsync: ") + e.what());
               }

@@ -14,8 +14,8 @@ std::size_t SpaceBefore(std::string_view _text, std::size_t _end);
 
 // Length of the white-space character starting at _pos (UTF-8), 0 when there is none.
 std::size_t SpaceAt(std::string_view _text, std::size_t _pos) {
-  const auto at = [&](std::size_t i) -> unsigned char {
-    return i < _text.size() ? static_cast<unsigned char>(_text[i]) : 0;
+  const auto at = [&](std::size_t _i) -> unsigned char {
+    return _i < _text.size() ? static_cast<unsigned char>(_text[_i]) : 0;
   };
   const unsigned char c = at(_pos);
   if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;

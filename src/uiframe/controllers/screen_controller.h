@@ -25,14 +25,14 @@ class IUIScreenController {
   virtual ~IUIScreenController() = default;
 
   virtual ScreenId GetScreenId() const = 0;
-  virtual void SetScreenId(ScreenId id) = 0;
+  virtual void SetScreenId(ScreenId _id) = 0;
   virtual bool IsVisible() const = 0;
   virtual UIFrame* Frame() const = 0;
-  virtual void SetFrame(UIFrame* frame) = 0;
+  virtual void SetFrame(UIFrame* _frame) = 0;
 
   // Null properties keep the ones the screen holds.
-  virtual void Show(std::shared_ptr<IScreenProperties> props) = 0;
-  virtual void Hide(bool animate) = 0;
+  virtual void Show(std::shared_ptr<IScreenProperties> _props) = 0;
+  virtual void Hide(bool _animate) = 0;
 
   virtual ScreenEvent& InTransitionFinished() = 0;
   virtual ScreenEvent& OutTransitionFinished() = 0;
@@ -41,7 +41,7 @@ class IUIScreenController {
 
   // Whether Show would take these properties (null always is). Layers ask before they change
   // their state for a show, so a refused show leaves them as they were.
-  virtual bool AcceptsProperties(const IScreenProperties* props) const = 0;
+  virtual bool AcceptsProperties(const IScreenProperties* _props) const = 0;
   // The component the controller is: its object and its lifetime.
   virtual engine::Component& ScreenComponent() = 0;
   engine::GameObject* ScreenObject();

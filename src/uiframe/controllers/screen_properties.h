@@ -27,19 +27,19 @@ class IScreenProperties {
 class IWindowProperties : public virtual IScreenProperties {
  public:
   virtual WindowPriority WindowQueuePriority() const = 0;
-  virtual void SetWindowQueuePriority(WindowPriority value) = 0;
+  virtual void SetWindowQueuePriority(WindowPriority _value) = 0;
   virtual bool HideOnForegroundLost() const = 0;
-  virtual void SetHideOnForegroundLost(bool value) = 0;
+  virtual void SetHideOnForegroundLost(bool _value) = 0;
   virtual bool IsPopup() const = 0;
-  virtual void SetIsPopup(bool value) = 0;
+  virtual void SetIsPopup(bool _value) = 0;
   virtual bool SuppressPrefabProperties() const = 0;
-  virtual void SetSuppressPrefabProperties(bool value) = 0;
+  virtual void SetSuppressPrefabProperties(bool _value) = 0;
 };
 
 class IPanelProperties : public virtual IScreenProperties {
  public:
   virtual PanelPriority Priority() const = 0;
-  virtual void SetPriority(PanelPriority value) = 0;
+  virtual void SetPriority(PanelPriority _value) = 0;
 };
 
 // The plain window settings. A screen template carries one; properties passed on show take the
@@ -47,22 +47,22 @@ class IPanelProperties : public virtual IScreenProperties {
 class WindowProperties : public IWindowProperties {
  public:
   WindowProperties() = default;
-  explicit WindowProperties(bool suppressPrefabProperties)
-      : hideOnForegroundLost(false), suppressPrefabProperties(suppressPrefabProperties) {}
-  WindowProperties(WindowPriority priority, bool hideOnForegroundLost,
-                   bool suppressPrefabProperties)
-      : hideOnForegroundLost(hideOnForegroundLost),
-        windowQueuePriority(priority),
-        suppressPrefabProperties(suppressPrefabProperties) {}
+  explicit WindowProperties(bool _suppressPrefabProperties)
+      : hideOnForegroundLost(false), suppressPrefabProperties(_suppressPrefabProperties) {}
+  WindowProperties(WindowPriority _priority, bool _hideOnForegroundLost,
+                   bool _suppressPrefabProperties)
+      : hideOnForegroundLost(_hideOnForegroundLost),
+        windowQueuePriority(_priority),
+        suppressPrefabProperties(_suppressPrefabProperties) {}
 
   WindowPriority WindowQueuePriority() const override { return windowQueuePriority; }
-  void SetWindowQueuePriority(WindowPriority value) override { windowQueuePriority = value; }
+  void SetWindowQueuePriority(WindowPriority _value) override { windowQueuePriority = _value; }
   bool HideOnForegroundLost() const override { return hideOnForegroundLost; }
-  void SetHideOnForegroundLost(bool value) override { hideOnForegroundLost = value; }
+  void SetHideOnForegroundLost(bool _value) override { hideOnForegroundLost = _value; }
   bool IsPopup() const override { return isPopup; }
-  void SetIsPopup(bool value) override { isPopup = value; }
+  void SetIsPopup(bool _value) override { isPopup = _value; }
   bool SuppressPrefabProperties() const override { return suppressPrefabProperties; }
-  void SetSuppressPrefabProperties(bool value) override { suppressPrefabProperties = value; }
+  void SetSuppressPrefabProperties(bool _value) override { suppressPrefabProperties = _value; }
 
   bool hideOnForegroundLost = true;
   WindowPriority windowQueuePriority = WindowPriority::ForceForeground;
@@ -73,10 +73,10 @@ class WindowProperties : public IWindowProperties {
 class PanelProperties : public IPanelProperties {
  public:
   PanelProperties() = default;
-  explicit PanelProperties(PanelPriority priority) : priority(priority) {}
+  explicit PanelProperties(PanelPriority _priority) : priority(_priority) {}
 
   PanelPriority Priority() const override { return priority; }
-  void SetPriority(PanelPriority value) override { priority = value; }
+  void SetPriority(PanelPriority _value) override { priority = _value; }
 
   PanelPriority priority = PanelPriority::None;
 };

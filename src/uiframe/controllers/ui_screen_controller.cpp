@@ -14,22 +14,22 @@ engine::GameObject* IUIScreenController::ScreenObject() {
 }
 
 ATransitionComponent* AUIScreenControllerBase::AnimIn() const {
-  return animIn.get();
+  return animIn_.get();
 }
-void AUIScreenControllerBase::SetAnimIn(ATransitionComponent* transition) {
-  animIn = transition;
+void AUIScreenControllerBase::SetAnimIn(ATransitionComponent* _transition) {
+  animIn_ = _transition;
 }
 ATransitionComponent* AUIScreenControllerBase::AnimOut() const {
-  return animOut.get();
+  return animOut_.get();
 }
-void AUIScreenControllerBase::SetAnimOut(ATransitionComponent* transition) {
-  animOut = transition;
+void AUIScreenControllerBase::SetAnimOut(ATransitionComponent* _transition) {
+  animOut_ = _transition;
 }
 UIFrame* AUIScreenControllerBase::Frame() const {
-  return frame.get();
+  return frame_.get();
 }
-void AUIScreenControllerBase::SetFrame(UIFrame* value) {
-  frame = value;
+void AUIScreenControllerBase::SetFrame(UIFrame* _value) {
+  frame_ = _value;
 }
 
 void AUIScreenControllerBase::Awake() {
@@ -37,18 +37,18 @@ void AUIScreenControllerBase::Awake() {
 }
 
 void AUIScreenControllerBase::OnDestroy() {
-  if (screenDestroyed.listenerCount() > 0) screenDestroyed.Invoke(this);
-  inTransitionFinished.RemoveAllListeners();
-  outTransitionFinished.RemoveAllListeners();
-  closeRequest.RemoveAllListeners();
-  screenDestroyed.RemoveAllListeners();
+  if (screenDestroyed_.listenerCount() > 0) screenDestroyed_.Invoke(this);
+  inTransitionFinished_.RemoveAllListeners();
+  outTransitionFinished_.RemoveAllListeners();
+  closeRequest_.RemoveAllListeners();
+  screenDestroyed_.RemoveAllListeners();
   RemoveListeners();
 }
 
-void AUIScreenControllerBase::ReportWrongProperties(const IScreenProperties& props,
-                                                    const std::string& expected) {
+void AUIScreenControllerBase::ReportWrongProperties(const IScreenProperties& _props,
+                                                    const std::string& _expected) {
   engine::Debug::LogError("Properties passed have wrong type! (" +
-                          engine::DemangledTypeName(typeid(props)) + " instead of " + expected +
+                          engine::DemangledTypeName(typeid(_props)) + " instead of " + _expected +
                           ")");
 }
 
@@ -56,21 +56,21 @@ void AUIScreenControllerBase::ShowStored() {
   HierarchyFixOnShow();
   if (!gameObject()->activeSelf()) {
     Animate(
-        animIn.get(),
+        animIn_.get(),
         [self = engine::Ref<AUIScreenControllerBase>(this)] {
           if (self) self->OnTransitionInFinished();
         },
         true);
-  } else if (inTransitionFinished.listenerCount() > 0) {
+  } else if (inTransitionFinished_.listenerCount() > 0) {
     // Already shown: nothing to animate, and the visible flag stays as it is.
-    inTransitionFinished.Invoke(this);
+    inTransitionFinished_.Invoke(this);
   }
   OnPropertiesSet();
 }
 
-void AUIScreenControllerBase::Hide(bool animate) {
+void AUIScreenControllerBase::Hide(bool _animate) {
   Animate(
-      animate ? animOut.get() : nullptr,
+      _animate ? animOut_.get() : nullptr,
       [self = engine::Ref<AUIScreenControllerBase>(this)] {
         if (self) self->OnTransitionOutFinished();
       },
@@ -78,26 +78,26 @@ void AUIScreenControllerBase::Hide(bool animate) {
   WhileHiding();
 }
 
-void AUIScreenControllerBase::Animate(ATransitionComponent* transition,
-                                      std::function<void()> whenDone, bool visible) {
-  if (transition) {
-    if (visible && !gameObject()->activeSelf()) gameObject()->SetActive(true);
-    transition->Animate(gameObject(), std::move(whenDone));
+void AUIScreenControllerBase::Animate(ATransitionComponent* _transition,
+                                      std::function<void()> _whenDone, bool _visible) {
+  if (_transition) {
+    if (_visible && !gameObject()->activeSelf()) gameObject()->SetActive(true);
+    _transition->Animate(gameObject(), std::move(_whenDone));
   } else {
-    gameObject()->SetActive(visible);
-    whenDone();
+    gameObject()->SetActive(_visible);
+    _whenDone();
   }
 }
 
 void AUIScreenControllerBase::OnTransitionInFinished() {
-  isVisible = true;
-  if (inTransitionFinished.listenerCount() > 0) inTransitionFinished.Invoke(this);
+  isVisible_ = true;
+  if (inTransitionFinished_.listenerCount() > 0) inTransitionFinished_.Invoke(this);
 }
 
 void AUIScreenControllerBase::OnTransitionOutFinished() {
-  isVisible = false;
+  isVisible_ = false;
   gameObject()->SetActive(false);
-  if (outTransitionFinished.listenerCount() > 0) outTransitionFinished.Invoke(this);
+  if (outTransitionFinished_.listenerCount() > 0) outTransitionFinished_.Invoke(this);
 }
 
 }  // namespace Lumo::UI

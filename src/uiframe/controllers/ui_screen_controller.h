@@ -19,22 +19,22 @@ class AUIScreenControllerBase : public engine::Component, public virtual IUIScre
  public:
   // The transitions used when showing and hiding (none: the change is immediate).
   ATransitionComponent* AnimIn() const;
-  void SetAnimIn(ATransitionComponent* transition);
+  void SetAnimIn(ATransitionComponent* _transition);
   ATransitionComponent* AnimOut() const;
-  void SetAnimOut(ATransitionComponent* transition);
+  void SetAnimOut(ATransitionComponent* _transition);
 
-  ScreenId GetScreenId() const override { return screenId; }
-  void SetScreenId(ScreenId id) override { screenId = id; }
-  bool IsVisible() const override { return isVisible; }
+  ScreenId GetScreenId() const override { return screenId_; }
+  void SetScreenId(ScreenId _id) override { screenId_ = _id; }
+  bool IsVisible() const override { return isVisible_; }
   UIFrame* Frame() const override;
-  void SetFrame(UIFrame* value) override;
+  void SetFrame(UIFrame* _value) override;
 
-  void Hide(bool animate) override;
+  void Hide(bool _animate) override;
 
-  ScreenEvent& InTransitionFinished() override { return inTransitionFinished; }
-  ScreenEvent& OutTransitionFinished() override { return outTransitionFinished; }
-  ScreenEvent& CloseRequest() override { return closeRequest; }
-  ScreenEvent& ScreenDestroyed() override { return screenDestroyed; }
+  ScreenEvent& InTransitionFinished() override { return inTransitionFinished_; }
+  ScreenEvent& OutTransitionFinished() override { return outTransitionFinished_; }
+  ScreenEvent& CloseRequest() override { return closeRequest_; }
+  ScreenEvent& ScreenDestroyed() override { return screenDestroyed_; }
 
   engine::Component& ScreenComponent() override { return *this; }
 
@@ -53,22 +53,22 @@ class AUIScreenControllerBase : public engine::Component, public virtual IUIScre
   // Show, after the properties were checked and stored.
   void ShowStored();
   // "Properties passed have wrong type! (...)" on the error log.
-  static void ReportWrongProperties(const IScreenProperties& props, const std::string& expected);
+  static void ReportWrongProperties(const IScreenProperties& _props, const std::string& _expected);
 
  private:
-  void Animate(ATransitionComponent* transition, std::function<void()> whenDone, bool visible);
+  void Animate(ATransitionComponent* _transition, std::function<void()> _whenDone, bool _visible);
   void OnTransitionInFinished();
   void OnTransitionOutFinished();
 
-  engine::Ref<ATransitionComponent> animIn;
-  engine::Ref<ATransitionComponent> animOut;
-  ScreenId screenId = NO_SCREEN;
-  ScreenEvent inTransitionFinished;
-  ScreenEvent outTransitionFinished;
-  ScreenEvent closeRequest;
-  ScreenEvent screenDestroyed;
-  bool isVisible = false;
-  engine::Ref<UIFrame> frame;
+  engine::Ref<ATransitionComponent> animIn_;
+  engine::Ref<ATransitionComponent> animOut_;
+  ScreenId screenId_ = NO_SCREEN;
+  ScreenEvent inTransitionFinished_;
+  ScreenEvent outTransitionFinished_;
+  ScreenEvent closeRequest_;
+  ScreenEvent screenDestroyed_;
+  bool isVisible_ = false;
+  engine::Ref<UIFrame> frame_;
 };
 
 // A screen shown with properties of type TProps. A template's starting properties are the ones
@@ -78,12 +78,12 @@ class AUIScreenController : public AUIScreenControllerBase {
   static_assert(std::is_base_of_v<IScreenProperties, TProps>);
 
  public:
-  void Show(std::shared_ptr<IScreenProperties> props) override {
+  void Show(std::shared_ptr<IScreenProperties> _props) override {
     std::shared_ptr<TProps> typed;
-    if (props) {
-      typed = std::dynamic_pointer_cast<TProps>(props);
+    if (_props) {
+      typed = std::dynamic_pointer_cast<TProps>(_props);
       if (!typed) {
-        ReportWrongProperties(*props, engine::TypeName<TProps>());
+        ReportWrongProperties(*_props, engine::TypeName<TProps>());
         return;
       }
       SetProperties(typed);
@@ -91,19 +91,19 @@ class AUIScreenController : public AUIScreenControllerBase {
     ShowStored();
   }
 
-  bool AcceptsProperties(const IScreenProperties* props) const override {
-    return !props || dynamic_cast<const TProps*>(props) != nullptr;
+  bool AcceptsProperties(const IScreenProperties* _props) const override {
+    return !_props || dynamic_cast<const TProps*>(_props) != nullptr;
   }
 
   // The template's starting properties (set while building it).
-  void SetStartingProperties(std::shared_ptr<TProps> props) { properties = std::move(props); }
+  void SetStartingProperties(std::shared_ptr<TProps> _props) { properties_ = std::move(_props); }
 
  protected:
-  const std::shared_ptr<TProps>& Properties() const { return properties; }
-  virtual void SetProperties(std::shared_ptr<TProps> props) { properties = std::move(props); }
+  const std::shared_ptr<TProps>& Properties() const { return properties_; }
+  virtual void SetProperties(std::shared_ptr<TProps> _props) { properties_ = std::move(_props); }
 
  private:
-  std::shared_ptr<TProps> properties = std::make_shared<TProps>();
+  std::shared_ptr<TProps> properties_ = std::make_shared<TProps>();
 };
 
 }  // namespace Lumo::UI

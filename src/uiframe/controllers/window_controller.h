@@ -35,15 +35,15 @@ class AWindowController : public AUIScreenController<TProps>, public IWindowCont
 
  protected:
   // Unless the caller suppresses it, the template's window settings win over the caller's.
-  void SetProperties(std::shared_ptr<TProps> props) override {
-    if (!props) return;
-    if (!props->SuppressPrefabProperties() && this->Properties()) {
+  void SetProperties(std::shared_ptr<TProps> _props) override {
+    if (!_props) return;
+    if (!_props->SuppressPrefabProperties() && this->Properties()) {
       const auto& held = *this->Properties();
-      props->SetHideOnForegroundLost(held.HideOnForegroundLost());
-      props->SetWindowQueuePriority(held.WindowQueuePriority());
-      props->SetIsPopup(held.IsPopup());
+      _props->SetHideOnForegroundLost(held.HideOnForegroundLost());
+      _props->SetWindowQueuePriority(held.WindowQueuePriority());
+      _props->SetIsPopup(held.IsPopup());
     }
-    Base::SetProperties(std::move(props));
+    Base::SetProperties(std::move(_props));
   }
 
   // The shown window is drawn in front of its siblings.

@@ -14,18 +14,18 @@ namespace Lumo::UI {
 namespace {
 constexpr engine::Color DARKEN_COLOR{0.08f, 0.08f, 0.1f, 0.55f};
 
-engine::GameObject* StretchedChild(const char* name, engine::GameObject* parent) {
-  engine::GameObject* object = engine::GameObject::Create(name, parent);
+engine::GameObject* StretchedChild(const char* _name, engine::GameObject* _parent) {
+  engine::GameObject* object = engine::GameObject::Create(_name, _parent);
   object->rect().Stretch();
   return object;
 }
 }  // namespace
 
-FrameLayers BuildFrameLayers(engine::GameObject* canvas) {
+FrameLayers BuildFrameLayers(engine::GameObject* _canvas) {
   FrameLayers layers;
-  layers.windows = StretchedChild("WindowLayer", canvas)->AddComponent<WindowUILayer>();
+  layers.windows = StretchedChild("WindowLayer", _canvas)->AddComponent<WindowUILayer>();
 
-  engine::GameObject* popupObject = StretchedChild("PopupLayer", canvas);
+  engine::GameObject* popupObject = StretchedChild("PopupLayer", _canvas);
   layers.popups = popupObject->AddComponent<WindowParaLayer>();
   // The veil catches taps too, so nothing behind a popup can be pressed.
   engine::GameObject* darken = StretchedChild("DarkenBG", popupObject);
@@ -34,7 +34,7 @@ FrameLayers BuildFrameLayers(engine::GameObject* canvas) {
   layers.popups->SetDarkenBgObject(darken);
   layers.windows->SetPriorityParaLayer(layers.popups);
 
-  engine::GameObject* panelObject = StretchedChild("PanelLayer", canvas);
+  engine::GameObject* panelObject = StretchedChild("PanelLayer", _canvas);
   layers.panels = panelObject->AddComponent<PanelUILayer>();
   std::vector<PanelPriorityLayerListEntry> parents;
   for (auto [priority, name] : {std::pair{PanelPriority::None, "Default"},
@@ -46,15 +46,15 @@ FrameLayers BuildFrameLayers(engine::GameObject* canvas) {
   return layers;
 }
 
-UIFrame* CreateUIRoot(std::optional<UISettings> settings, const char* name) {
+UIFrame* CreateUIRoot(std::optional<UISettings> _settings, const char* _name) {
   RegisterMessageTemplates();
-  engine::GameObject* canvas = engine::GameObject::Create(name);
+  engine::GameObject* canvas = engine::GameObject::Create(_name);
   canvas->SetActive(false);
   canvas->AddComponent<engine::ui::Canvas>();
   canvas->AddComponent<engine::ui::GraphicRaycaster>();
   BuildFrameLayers(canvas);
   auto* frame = canvas->AddComponent<UIFrame>();
-  frame->settings = std::move(settings);
+  frame->settings = std::move(_settings);
   canvas->SetActive(true);
   return frame;
 }

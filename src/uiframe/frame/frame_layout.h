@@ -24,11 +24,11 @@ struct FrameLayers {
 };
 
 // Builds the layers under the frame's canvas object; the frame finds them when it initialises.
-FrameLayers BuildFrameLayers(engine::GameObject* canvas);
+FrameLayers BuildFrameLayers(engine::GameObject* _canvas);
 
 // The app's root canvas (pointer raycaster, the layers, the frame) as a scene root named
 // `name`. The message templates are registered here; every other template the list names must be
 // registered before, because the frame creates the screens as the canvas becomes active.
-UIFrame* CreateUIRoot(std::optional<UISettings> settings, const char* name = "Canvas");
+UIFrame* CreateUIRoot(std::optional<UISettings> _settings, const char* _name = "Canvas");
 
 }  // namespace Lumo::UI

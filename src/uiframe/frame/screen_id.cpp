@@ -20,15 +20,15 @@ constexpr std::array<std::pair<ScreenId, std::string_view>, 10> NAMES{{
 }};
 }  // namespace
 
-std::string ToString(ScreenId id) {
+std::string ToString(ScreenId _id) {
   for (const auto& [value, name] : NAMES)
-    if (value == id) return std::string(name);
-  return std::to_string(static_cast<std::int32_t>(id));
+    if (value == _id) return std::string(name);
+  return std::to_string(static_cast<std::int32_t>(_id));
 }
 
-std::optional<ScreenId> ParseScreenId(std::string_view name) {
+std::optional<ScreenId> ParseScreenId(std::string_view _name) {
   for (const auto& [value, text] : NAMES)
-    if (text == name) return value;
+    if (text == _name) return value;
   return std::nullopt;
 }
 

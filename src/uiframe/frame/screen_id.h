@@ -26,8 +26,8 @@ enum class ScreenId : std::int32_t {
 inline constexpr ScreenId NO_SCREEN = static_cast<ScreenId>(-1);
 
 // The member name, or the number for a value that is no member ("-1").
-std::string ToString(ScreenId id);
+std::string ToString(ScreenId _id);
 // By exact member name (case matters); none for anything else.
-std::optional<ScreenId> ParseScreenId(std::string_view name);
+std::optional<ScreenId> ParseScreenId(std::string_view _name);
 
 }  // namespace Lumo::UI

@@ -13,14 +13,14 @@ namespace Lumo::UI {
 PanelUILayer* UIFrame::panelLayer() const {
   return panelLayer_.get();
 }
-void UIFrame::SetPanelLayer(PanelUILayer* layer) {
-  panelLayer_ = layer;
+void UIFrame::SetPanelLayer(PanelUILayer* _layer) {
+  panelLayer_ = _layer;
 }
 WindowUILayer* UIFrame::windowLayer() const {
   return windowLayer_.get();
 }
-void UIFrame::SetWindowLayer(WindowUILayer* layer) {
-  windowLayer_ = layer;
+void UIFrame::SetWindowLayer(WindowUILayer* _layer) {
+  windowLayer_ = _layer;
 }
 engine::ui::GraphicRaycaster* UIFrame::graphicRaycaster() const {
   return graphicRaycaster_.get();
@@ -121,16 +121,16 @@ void UIFrame::LoadSettings() {
   }
 }
 
-void UIFrame::OpenWindow(ScreenId id) {
-  if (windowLayer_) windowLayer_->ShowScreenById(id);
+void UIFrame::OpenWindow(ScreenId _id) {
+  if (windowLayer_) windowLayer_->ShowScreenById(_id);
 }
 
-void UIFrame::OpenWindow(ScreenId id, std::shared_ptr<IWindowProperties> properties) {
-  if (windowLayer_) windowLayer_->ShowScreenById(id, std::move(properties));
+void UIFrame::OpenWindow(ScreenId _id, std::shared_ptr<IWindowProperties> _properties) {
+  if (windowLayer_) windowLayer_->ShowScreenById(_id, std::move(_properties));
 }
 
-void UIFrame::CloseWindow(ScreenId id) {
-  if (windowLayer_) windowLayer_->HideScreenById(id);
+void UIFrame::CloseWindow(ScreenId _id) {
+  if (windowLayer_) windowLayer_->HideScreenById(_id);
 }
 
 void UIFrame::CloseCurrentWindow() {
@@ -138,93 +138,94 @@ void UIFrame::CloseCurrentWindow() {
     CloseWindow(windowLayer_->CurrentWindow()->GetScreenId());
 }
 
-void UIFrame::ShowPanel(ScreenId id) {
-  if (panelLayer_) panelLayer_->ShowScreenById(id);
+void UIFrame::ShowPanel(ScreenId _id) {
+  if (panelLayer_) panelLayer_->ShowScreenById(_id);
 }
 
-void UIFrame::ShowPanel(ScreenId id, std::shared_ptr<IPanelProperties> properties) {
-  if (panelLayer_) panelLayer_->ShowScreenById(id, std::move(properties));
+void UIFrame::ShowPanel(ScreenId _id, std::shared_ptr<IPanelProperties> _properties) {
+  if (panelLayer_) panelLayer_->ShowScreenById(_id, std::move(_properties));
 }
 
-void UIFrame::HidePanel(ScreenId id) {
-  if (panelLayer_) panelLayer_->HideScreenById(id);
+void UIFrame::HidePanel(ScreenId _id) {
+  if (panelLayer_) panelLayer_->HideScreenById(_id);
 }
 
-void UIFrame::ShowScreen(ScreenId id) {
+void UIFrame::ShowScreen(ScreenId _id) {
   ScreenKind kind = ScreenKind::None;
-  if (IsScreenRegistered(id, kind)) {
+  if (IsScreenRegistered(_id, kind)) {
     if (kind == ScreenKind::Window)
-      OpenWindow(id);
+      OpenWindow(_id);
     else
-      ShowPanel(id);
+      ShowPanel(_id);
     return;
   }
-  engine::Debug::LogError("Tried to open Screen id " + Lumo::UI::ToString(id) +
+  engine::Debug::LogError("Tried to open Screen id " + Lumo::UI::ToString(_id) +
                           " but it's not registered as Window or Panel!");
 }
 
-void UIFrame::RegisterScreen(ScreenId id, IUIScreenController* controller,
-                             engine::GameObject* screenTransform) {
-  if (!controller) return;
-  controller->SetFrame(this);
-  if (auto* window = dynamic_cast<IWindowController*>(controller)) {
-    RegisterWindow(id, window);
-    if (screenTransform && windowLayer_) windowLayer_->ReparentScreen(controller, screenTransform);
-  } else if (auto* panel = dynamic_cast<IPanelController*>(controller)) {
-    RegisterPanel(id, panel);
-    if (screenTransform && panelLayer_) panelLayer_->ReparentScreen(controller, screenTransform);
+void UIFrame::RegisterScreen(ScreenId _id, IUIScreenController* _controller,
+                             engine::GameObject* _screenTransform) {
+  if (!_controller) return;
+  _controller->SetFrame(this);
+  if (auto* window = dynamic_cast<IWindowController*>(_controller)) {
+    RegisterWindow(_id, window);
+    if (_screenTransform && windowLayer_)
+      windowLayer_->ReparentScreen(_controller, _screenTransform);
+  } else if (auto* panel = dynamic_cast<IPanelController*>(_controller)) {
+    RegisterPanel(_id, panel);
+    if (_screenTransform && panelLayer_) panelLayer_->ReparentScreen(_controller, _screenTransform);
   }
 }
 
-void UIFrame::RegisterWindow(ScreenId id, IWindowController* controller) {
-  if (windowLayer_) windowLayer_->RegisterScreen(id, controller);
+void UIFrame::RegisterWindow(ScreenId _id, IWindowController* _controller) {
+  if (windowLayer_) windowLayer_->RegisterScreen(_id, _controller);
 }
 
-void UIFrame::UnregisterWindow(ScreenId id, IWindowController* controller) {
-  if (windowLayer_) windowLayer_->UnregisterScreen(id, controller);
+void UIFrame::UnregisterWindow(ScreenId _id, IWindowController* _controller) {
+  if (windowLayer_) windowLayer_->UnregisterScreen(_id, _controller);
 }
 
-void UIFrame::RegisterPanel(ScreenId id, IPanelController* controller) {
-  if (panelLayer_) panelLayer_->RegisterScreen(id, controller);
+void UIFrame::RegisterPanel(ScreenId _id, IPanelController* _controller) {
+  if (panelLayer_) panelLayer_->RegisterScreen(_id, _controller);
 }
 
-void UIFrame::UnregisterPanel(ScreenId id, IPanelController* controller) {
-  if (panelLayer_) panelLayer_->UnregisterScreen(id, controller);
+void UIFrame::UnregisterPanel(ScreenId _id, IPanelController* _controller) {
+  if (panelLayer_) panelLayer_->UnregisterScreen(_id, _controller);
 }
 
-bool UIFrame::IsPanelOpen(ScreenId id) const {
-  return panelLayer_ && panelLayer_->IsPanelVisible(id);
+bool UIFrame::IsPanelOpen(ScreenId _id) const {
+  return panelLayer_ && panelLayer_->IsPanelVisible(_id);
 }
 
-bool UIFrame::IsScreenRegistered(ScreenId id) const {
+bool UIFrame::IsScreenRegistered(ScreenId _id) const {
   ScreenKind kind;
-  return IsScreenRegistered(id, kind);
+  return IsScreenRegistered(_id, kind);
 }
 
-bool UIFrame::IsScreenRegistered(ScreenId id, ScreenKind& kind) const {
-  kind = ScreenKind::None;
-  if (windowLayer_ && windowLayer_->IsScreenRegistered(id)) {
-    kind = ScreenKind::Window;
+bool UIFrame::IsScreenRegistered(ScreenId _id, ScreenKind& _kind) const {
+  _kind = ScreenKind::None;
+  if (windowLayer_ && windowLayer_->IsScreenRegistered(_id)) {
+    _kind = ScreenKind::Window;
     return true;
   }
-  if (panelLayer_ && panelLayer_->IsScreenRegistered(id)) {
-    kind = ScreenKind::Panel;
+  if (panelLayer_ && panelLayer_->IsScreenRegistered(_id)) {
+    _kind = ScreenKind::Panel;
     return true;
   }
   return false;
 }
 
-void UIFrame::HideAll(bool animate) {
-  CloseAllWindows(animate);
-  HideAllPanels(animate);
+void UIFrame::HideAll(bool _animate) {
+  CloseAllWindows(_animate);
+  HideAllPanels(_animate);
 }
 
-void UIFrame::CloseAllWindows(bool animate) {
-  if (windowLayer_) windowLayer_->HideAll(animate);
+void UIFrame::CloseAllWindows(bool _animate) {
+  if (windowLayer_) windowLayer_->HideAll(_animate);
 }
 
-void UIFrame::HideAllPanels(bool animate) {
-  if (panelLayer_) panelLayer_->HideAll(animate);
+void UIFrame::HideAllPanels(bool _animate) {
+  if (panelLayer_) panelLayer_->HideAll(_animate);
 }
 
 void UIFrame::OnRequestScreenBlock() {

@@ -31,9 +31,9 @@ class UIFrame : public engine::Component {
   bool initializeOnAwake = true;
 
   PanelUILayer* panelLayer() const;
-  void SetPanelLayer(PanelUILayer* layer);
+  void SetPanelLayer(PanelUILayer* _layer);
   WindowUILayer* windowLayer() const;
-  void SetWindowLayer(WindowUILayer* layer);
+  void SetWindowLayer(WindowUILayer* _layer);
 
   // The current window's id, NO_SCREEN (-1) when there is none.
   ScreenId CurrentWindow() const;
@@ -46,29 +46,29 @@ class UIFrame : public engine::Component {
 
   virtual void Initialize();
 
-  void OpenWindow(ScreenId id);
-  void OpenWindow(ScreenId id, std::shared_ptr<IWindowProperties> properties);
-  void CloseWindow(ScreenId id);
+  void OpenWindow(ScreenId _id);
+  void OpenWindow(ScreenId _id, std::shared_ptr<IWindowProperties> _properties);
+  void CloseWindow(ScreenId _id);
   void CloseCurrentWindow();
-  void ShowPanel(ScreenId id);
-  void ShowPanel(ScreenId id, std::shared_ptr<IPanelProperties> properties);
-  void HidePanel(ScreenId id);
-  void ShowScreen(ScreenId id);
+  void ShowPanel(ScreenId _id);
+  void ShowPanel(ScreenId _id, std::shared_ptr<IPanelProperties> _properties);
+  void HidePanel(ScreenId _id);
+  void ShowScreen(ScreenId _id);
 
-  void RegisterScreen(ScreenId id, IUIScreenController* controller,
-                      engine::GameObject* screenTransform);
-  void RegisterWindow(ScreenId id, IWindowController* controller);
-  void UnregisterWindow(ScreenId id, IWindowController* controller);
-  void RegisterPanel(ScreenId id, IPanelController* controller);
-  void UnregisterPanel(ScreenId id, IPanelController* controller);
+  void RegisterScreen(ScreenId _id, IUIScreenController* _controller,
+                      engine::GameObject* _screenTransform);
+  void RegisterWindow(ScreenId _id, IWindowController* _controller);
+  void UnregisterWindow(ScreenId _id, IWindowController* _controller);
+  void RegisterPanel(ScreenId _id, IPanelController* _controller);
+  void UnregisterPanel(ScreenId _id, IPanelController* _controller);
 
-  bool IsPanelOpen(ScreenId id) const;
-  bool IsScreenRegistered(ScreenId id) const;
-  bool IsScreenRegistered(ScreenId id, ScreenKind& kind) const;
+  bool IsPanelOpen(ScreenId _id) const;
+  bool IsScreenRegistered(ScreenId _id) const;
+  bool IsScreenRegistered(ScreenId _id, ScreenKind& _kind) const;
 
-  void HideAll(bool animate = true);
-  void CloseAllWindows(bool animate = true);
-  void HideAllPanels(bool animate = true);
+  void HideAll(bool _animate = true);
+  void CloseAllWindows(bool _animate = true);
+  void HideAllPanels(bool _animate = true);
 
  protected:
   void Awake() override;

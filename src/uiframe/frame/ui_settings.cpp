@@ -14,16 +14,16 @@
 
 namespace Lumo::UI {
 
-std::optional<UISettings> UISettings::FromJson(std::string_view text, std::string name,
-                                               std::string* error) {
-  auto fail = [error](std::string why) -> std::optional<UISettings> {
-    if (error) *error = std::move(why);
+std::optional<UISettings> UISettings::FromJson(std::string_view _text, std::string _name,
+                                               std::string* _error) {
+  auto fail = [_error](std::string _why) -> std::optional<UISettings> {
+    if (_error) *_error = std::move(_why);
     return std::nullopt;
   };
-  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json root = nlohmann::json::parse(_text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) return fail("not a JSON object");
   UISettings settings;
-  settings.name = std::move(name);
+  settings.name = std::move(_name);
   if (auto it = root.find("deactivateScreenGOs"); it != root.end()) {
     if (!it->is_boolean()) return fail("deactivateScreenGOs is not true or false");
     settings.deactivateScreenGOs = it->get<bool>();
@@ -43,9 +43,9 @@ std::optional<UISettings> UISettings::FromJson(std::string_view text, std::strin
   return settings;
 }
 
-std::optional<UISettings> UISettings::Load(const std::string& relativePath) {
+std::optional<UISettings> UISettings::Load(const std::string& _relativePath) {
   const std::string path =
-      engine::JoinPath(engine::Application::streamingAssetsPath(), relativePath);
+      engine::JoinPath(engine::Application::streamingAssetsPath(), _relativePath);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     engine::Debug::LogError("[UISettings] Cannot read " + path);
@@ -54,15 +54,15 @@ std::optional<UISettings> UISettings::Load(const std::string& relativePath) {
   std::ostringstream text;
   text << in.rdbuf();
   std::string error;
-  auto settings = FromJson(text.str(), relativePath, &error);
+  auto settings = FromJson(text.str(), _relativePath, &error);
   if (!settings) engine::Debug::LogError("[UISettings] " + path + ": " + error);
   return settings;
 }
 
 namespace {
 // Builds the template off-scene-view (inactive, so no hook runs) to look at its root.
-bool BuildsController(const std::string& prefabName) {
-  const engine::Prefab* prefab = engine::Resources::Load(prefabName);
+bool BuildsController(const std::string& _prefabName) {
+  const engine::Prefab* prefab = engine::Resources::Load(_prefabName);
   if (!prefab) return false;
   engine::GameObject* probe = engine::GameObject::Create("UISettingsProbe");
   probe->SetActive(false);
@@ -84,8 +84,8 @@ void UISettings::OnValidate() {
   for (const auto& entry : invalid) {
     engine::Debug::LogError("[UISettings] Removed " + entry.ScreenId + " from " + name +
                             " as it has no Screen Controller attached!");
-    std::erase_if(screens, [&](const UIData& d) {
-      return d.ScreenId == entry.ScreenId && d.Prefab == entry.Prefab;
+    std::erase_if(screens, [&](const UIData& _d) {
+      return _d.ScreenId == entry.ScreenId && _d.Prefab == entry.Prefab;
     });
   }
 }

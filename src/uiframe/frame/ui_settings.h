@@ -26,10 +26,10 @@ class UISettings {
 
   // Parses {"screens":[{"ScreenId":..,"Prefab":..}], "deactivateScreenGOs":bool}. On failure
   // gives none and the reason in `error`.
-  static std::optional<UISettings> FromJson(std::string_view text, std::string name,
-                                            std::string* error = nullptr);
+  static std::optional<UISettings> FromJson(std::string_view _text, std::string _name,
+                                            std::string* _error = nullptr);
   // Reads a list from the asset area; reports on the error log and gives none on failure.
-  static std::optional<UISettings> Load(const std::string& relativePath = FILE_NAME);
+  static std::optional<UISettings> Load(const std::string& _relativePath = FILE_NAME);
 
   // The edit-time check: drops every entry whose template does not build a screen controller on
   // its root (or is not registered at all), with the reports a designer sees.

@@ -6,8 +6,8 @@
 namespace Lumo::UI {
 
 namespace {
-const char* PriorityName(PanelPriority priority) {
-  switch (priority) {
+const char* PriorityName(PanelPriority _priority) {
+  switch (_priority) {
     case PanelPriority::None:
       return "None";
     case PanelPriority::Prioritary:
@@ -23,54 +23,54 @@ const char* PriorityName(PanelPriority priority) {
 
 const std::map<PanelPriority, engine::Ref<engine::GameObject>>&
 PanelPriorityLayerList::ParaLayerLookup() {
-  if (lookup.empty()) CacheLookup();
-  return lookup;
+  if (lookup_.empty()) CacheLookup();
+  return lookup_;
 }
 
 void PanelPriorityLayerList::CacheLookup() {
-  lookup.clear();
+  lookup_.clear();
   for (const auto& entry : paraLayers) {
-    if (!lookup.emplace(entry.Priority(), entry.targetParent).second)
+    if (!lookup_.emplace(entry.Priority(), entry.targetParent).second)
       engine::Debug::LogError(std::string("[PanelPriorityLayerList] Priority ") +
                               PriorityName(entry.Priority()) +
                               " is listed twice; the first parent is used.");
   }
 }
 
-void PanelUILayer::ShowScreen(IPanelController* screen) {
-  if (screen) screen->Show(nullptr);
+void PanelUILayer::ShowScreen(IPanelController* _screen) {
+  if (_screen) _screen->Show(nullptr);
 }
 
-void PanelUILayer::ShowScreen(IPanelController* screen,
-                              std::shared_ptr<IScreenProperties> properties) {
-  if (screen) screen->Show(std::move(properties));
+void PanelUILayer::ShowScreen(IPanelController* _screen,
+                              std::shared_ptr<IScreenProperties> _properties) {
+  if (_screen) _screen->Show(std::move(_properties));
 }
 
-void PanelUILayer::HideScreen(IPanelController* screen) {
-  if (screen) screen->Hide(true);
+void PanelUILayer::HideScreen(IPanelController* _screen) {
+  if (_screen) _screen->Hide(true);
 }
 
-bool PanelUILayer::IsPanelVisible(ScreenId id) const {
-  IPanelController* panel = Find(id);
+bool PanelUILayer::IsPanelVisible(ScreenId _id) const {
+  IPanelController* panel = Find(_id);
   return panel && panel->IsVisible();
 }
 
-void PanelUILayer::ReparentScreen(IUIScreenController* controller,
-                                  engine::GameObject* screenTransform) {
-  if (auto* panel = dynamic_cast<IPanelController*>(controller)) {
-    ReparentToParaLayer(panel->Priority(), screenTransform);
+void PanelUILayer::ReparentScreen(IUIScreenController* _controller,
+                                  engine::GameObject* _screenTransform) {
+  if (auto* panel = dynamic_cast<IPanelController*>(_controller)) {
+    ReparentToParaLayer(panel->Priority(), _screenTransform);
     return;
   }
-  AUILayer::ReparentScreen(controller, screenTransform);
+  AUILayer::ReparentScreen(_controller, _screenTransform);
 }
 
-void PanelUILayer::ReparentToParaLayer(PanelPriority priority,
-                                       engine::GameObject* screenTransform) {
-  if (!screenTransform) return;
+void PanelUILayer::ReparentToParaLayer(PanelPriority _priority,
+                                       engine::GameObject* _screenTransform) {
+  if (!_screenTransform) return;
   const auto& lookup = priorityLayers.ParaLayerLookup();
-  auto it = lookup.find(priority);
+  auto it = lookup.find(_priority);
   engine::GameObject* parent = it != lookup.end() && it->second ? it->second.get() : gameObject();
-  screenTransform->SetParent(parent, false);
+  _screenTransform->SetParent(parent, false);
 }
 
 }  // namespace Lumo::UI

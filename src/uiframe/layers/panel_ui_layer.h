@@ -12,8 +12,8 @@ namespace Lumo::UI {
 // One parent object for the panels of one priority.
 class PanelPriorityLayerListEntry {
  public:
-  PanelPriorityLayerListEntry(PanelPriority prio, engine::GameObject* parent)
-      : priority(prio), targetParent(parent) {}
+  PanelPriorityLayerListEntry(PanelPriority _prio, engine::GameObject* _parent)
+      : priority(_prio), targetParent(_parent) {}
   PanelPriority Priority() const { return priority; }
   engine::GameObject* TargetParent() const { return targetParent.get(); }
 
@@ -25,8 +25,8 @@ class PanelPriorityLayerListEntry {
 class PanelPriorityLayerList {
  public:
   PanelPriorityLayerList() = default;
-  explicit PanelPriorityLayerList(std::vector<PanelPriorityLayerListEntry> entries)
-      : paraLayers(std::move(entries)) {}
+  explicit PanelPriorityLayerList(std::vector<PanelPriorityLayerListEntry> _entries)
+      : paraLayers(std::move(_entries)) {}
 
   // Built from paraLayers on first use (and again while it is empty).
   const std::map<PanelPriority, engine::Ref<engine::GameObject>>& ParaLayerLookup();
@@ -35,7 +35,7 @@ class PanelPriorityLayerList {
   std::vector<PanelPriorityLayerListEntry> paraLayers;
 
  private:
-  std::map<PanelPriority, engine::Ref<engine::GameObject>> lookup;
+  std::map<PanelPriority, engine::Ref<engine::GameObject>> lookup_;
 };
 
 // Shows and hides panels independently of each other and of the windows.
@@ -43,13 +43,14 @@ class PanelUILayer : public AUILayer<IPanelController> {
  public:
   PanelPriorityLayerList priorityLayers;
 
-  void ShowScreen(IPanelController* screen) override;
-  void ShowScreen(IPanelController* screen, std::shared_ptr<IScreenProperties> properties) override;
-  void HideScreen(IPanelController* screen) override;
-  bool IsPanelVisible(ScreenId id) const;
-  void ReparentScreen(IUIScreenController* controller,
-                      engine::GameObject* screenTransform) override;
-  void ReparentToParaLayer(PanelPriority priority, engine::GameObject* screenTransform);
+  void ShowScreen(IPanelController* _screen) override;
+  void ShowScreen(IPanelController* _screen,
+                  std::shared_ptr<IScreenProperties> _properties) override;
+  void HideScreen(IPanelController* _screen) override;
+  bool IsPanelVisible(ScreenId _id) const;
+  void ReparentScreen(IUIScreenController* _controller,
+                      engine::GameObject* _screenTransform) override;
+  void ReparentToParaLayer(PanelPriority _priority, engine::GameObject* _screenTransform);
 };
 
 }  // namespace Lumo::UI

@@ -22,109 +22,110 @@ class AUILayer : public engine::Component {
   static_assert(std::is_base_of_v<IUIScreenController, TScreen>);
 
  public:
-  virtual void ShowScreen(TScreen* screen) = 0;
-  virtual void ShowScreen(TScreen* screen, std::shared_ptr<IScreenProperties> properties) = 0;
-  virtual void HideScreen(TScreen* screen) = 0;
+  virtual void ShowScreen(TScreen* _screen) = 0;
+  virtual void ShowScreen(TScreen* _screen, std::shared_ptr<IScreenProperties> _properties) = 0;
+  virtual void HideScreen(TScreen* _screen) = 0;
 
-  virtual void Initialize() { registeredScreens.clear(); }
+  virtual void Initialize() { registeredScreens_.clear(); }
 
   // The layer's own object becomes the screen's parent; its local placement stays.
   virtual void ReparentScreen(IUIScreenController* /*controller*/,
-                              engine::GameObject* screenTransform) {
-    if (screenTransform) screenTransform->SetParent(gameObject(), false);
+                              engine::GameObject* _screenTransform) {
+    if (_screenTransform) _screenTransform->SetParent(gameObject(), false);
   }
 
-  virtual void HideAll(bool shouldAnimateWhenHiding) {
-    for (TScreen* screen : Screens()) screen->Hide(shouldAnimateWhenHiding);
+  virtual void HideAll(bool _shouldAnimateWhenHiding) {
+    for (TScreen* screen : Screens()) screen->Hide(_shouldAnimateWhenHiding);
   }
 
-  void RegisterScreen(ScreenId id, TScreen* controller) {
-    if (!controller) return;
-    if (FindEntry(id)) {
+  void RegisterScreen(ScreenId _id, TScreen* _controller) {
+    if (!_controller) return;
+    if (FindEntry(_id)) {
       engine::Debug::LogError("[AUILayerController] Screen controller already registered for id: " +
-                              Lumo::UI::ToString(id));
+                              Lumo::UI::ToString(_id));
       return;
     }
-    ProcessScreenRegister(id, controller);
+    ProcessScreenRegister(_id, _controller);
   }
 
-  void UnregisterScreen(ScreenId id, TScreen* controller) {
-    if (!FindEntry(id)) {
+  void UnregisterScreen(ScreenId _id, TScreen* _controller) {
+    if (!FindEntry(_id)) {
       engine::Debug::LogError("[AUILayerController] Screen controller not registered for id: " +
-                              Lumo::UI::ToString(id));
+                              Lumo::UI::ToString(_id));
       return;
     }
-    ProcessScreenUnregister(id, controller);
+    ProcessScreenUnregister(_id, _controller);
   }
 
-  void ShowScreenById(ScreenId id) {
-    if (TScreen* screen = Find(id)) {
+  void ShowScreenById(ScreenId _id) {
+    if (TScreen* screen = Find(_id)) {
       ShowScreen(screen);
       return;
     }
-    engine::Debug::LogError("[AUILayerController] Screen ID " + Lumo::UI::ToString(id) +
+    engine::Debug::LogError("[AUILayerController] Screen ID " + Lumo::UI::ToString(_id) +
                             " not registered to this layer!");
   }
 
-  void ShowScreenById(ScreenId id, std::shared_ptr<IScreenProperties> properties) {
-    if (TScreen* screen = Find(id)) {
-      ShowScreen(screen, std::move(properties));
+  void ShowScreenById(ScreenId _id, std::shared_ptr<IScreenProperties> _properties) {
+    if (TScreen* screen = Find(_id)) {
+      ShowScreen(screen, std::move(_properties));
       return;
     }
-    engine::Debug::LogError("[AUILayerController] Screen ID " + Lumo::UI::ToString(id) +
+    engine::Debug::LogError("[AUILayerController] Screen ID " + Lumo::UI::ToString(_id) +
                             " not registered!");
   }
 
-  void HideScreenById(ScreenId id) {
-    if (TScreen* screen = Find(id)) {
+  void HideScreenById(ScreenId _id) {
+    if (TScreen* screen = Find(_id)) {
       HideScreen(screen);
       return;
     }
     engine::Debug::LogError("[AUILayerController] Could not hide Screen ID " +
-                            Lumo::UI::ToString(id) + " as it is not registered to this layer!");
+                            Lumo::UI::ToString(_id) + " as it is not registered to this layer!");
   }
 
-  bool IsScreenRegistered(ScreenId id) const { return FindEntry(id) != nullptr; }
+  bool IsScreenRegistered(ScreenId _id) const { return FindEntry(_id) != nullptr; }
 
   // The registered screen for id, or null (also once that screen is gone).
-  TScreen* Find(ScreenId id) const {
-    const Entry* entry = FindEntry(id);
+  TScreen* Find(ScreenId _id) const {
+    const Entry* entry = FindEntry(_id);
     return entry ? entry->Get() : nullptr;
   }
   // The live registered screens, in registration order.
   std::vector<TScreen*> Screens() const {
     std::vector<TScreen*> out;
-    for (const auto& entry : registeredScreens)
+    for (const auto& entry : registeredScreens_)
       if (TScreen* screen = entry.Get()) out.push_back(screen);
     return out;
   }
 
  protected:
-  virtual void ProcessScreenRegister(ScreenId id, TScreen* controller) {
-    controller->SetScreenId(id);
-    Entry entry{id, controller, engine::Ref<engine::Component>(&controller->ScreenComponent()), 0};
-    entry.destroyedListener = controller->ScreenDestroyed().AddListener(
-        [self = engine::Ref<engine::Component>(this), this](IUIScreenController* screen) {
-          if (self) OnScreenDestroyed(screen);
+  virtual void ProcessScreenRegister(ScreenId _id, TScreen* _controller) {
+    _controller->SetScreenId(_id);
+    Entry entry{_id, _controller, engine::Ref<engine::Component>(&_controller->ScreenComponent()),
+                0};
+    entry.destroyedListener = _controller->ScreenDestroyed().AddListener(
+        [self = engine::Ref<engine::Component>(this), this](IUIScreenController* _screen) {
+          if (self) OnScreenDestroyed(_screen);
         });
-    registeredScreens.push_back(std::move(entry));
+    registeredScreens_.push_back(std::move(entry));
   }
 
-  virtual void ProcessScreenUnregister(ScreenId id, TScreen* /*controller*/) {
-    auto it = std::find_if(registeredScreens.begin(), registeredScreens.end(),
-                           [id](const Entry& e) { return e.id == id; });
-    if (it == registeredScreens.end()) return;
+  virtual void ProcessScreenUnregister(ScreenId _id, TScreen* /*controller*/) {
+    auto it = std::find_if(registeredScreens_.begin(), registeredScreens_.end(),
+                           [_id](const Entry& _e) { return _e.id == _id; });
+    if (it == registeredScreens_.end()) return;
     if (TScreen* screen = it->Get())
       screen->ScreenDestroyed().RemoveListener(it->destroyedListener);
-    registeredScreens.erase(it);
+    registeredScreens_.erase(it);
   }
 
   // A layer that goes away first lets go of its screens' notifications.
   void OnDestroy() override {
-    for (const auto& entry : registeredScreens)
+    for (const auto& entry : registeredScreens_)
       if (TScreen* screen = entry.Get())
         screen->ScreenDestroyed().RemoveListener(entry.destroyedListener);
-    registeredScreens.clear();
+    registeredScreens_.clear();
   }
 
  private:
@@ -136,20 +137,20 @@ class AUILayer : public engine::Component {
     TScreen* Get() const { return alive ? screen : nullptr; }
   };
 
-  const Entry* FindEntry(ScreenId id) const {
-    for (const auto& entry : registeredScreens)
-      if (entry.id == id) return &entry;
+  const Entry* FindEntry(ScreenId _id) const {
+    for (const auto& entry : registeredScreens_)
+      if (entry.id == _id) return &entry;
     return nullptr;
   }
 
-  void OnScreenDestroyed(IUIScreenController* screen) {
-    const ScreenId id = screen->GetScreenId();
+  void OnScreenDestroyed(IUIScreenController* _screen) {
+    const ScreenId id = _screen->GetScreenId();
     const Entry* entry = FindEntry(id);
-    if (entry && entry->screen == dynamic_cast<TScreen*>(screen))
+    if (entry && entry->screen == dynamic_cast<TScreen*>(_screen))
       UnregisterScreen(id, entry->screen);
   }
 
-  std::vector<Entry> registeredScreens;
+  std::vector<Entry> registeredScreens_;
 };
 
 }  // namespace Lumo::UI

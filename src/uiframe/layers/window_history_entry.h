@@ -11,10 +11,10 @@ namespace Lumo::UI {
 // A window and the properties it was, or is to be, shown with.
 class WindowHistoryEntry {
  public:
-  WindowHistoryEntry(IWindowController* screen, std::shared_ptr<IWindowProperties> properties)
-      : screen_(screen),
-        alive_(screen ? &screen->ScreenComponent() : nullptr),
-        properties_(std::move(properties)) {}
+  WindowHistoryEntry(IWindowController* _screen, std::shared_ptr<IWindowProperties> _properties)
+      : screen_(_screen),
+        alive_(_screen ? &_screen->ScreenComponent() : nullptr),
+        properties_(std::move(_properties)) {}
 
   // Null once the window's object is gone.
   IWindowController* Screen() const { return alive_ ? screen_ : nullptr; }

@@ -4,10 +4,10 @@
 
 namespace Lumo::UI {
 
-void WindowParaLayer::AddScreen(engine::GameObject* screenTransform) {
-  if (!screenTransform) return;
-  screenTransform->SetParent(gameObject(), false);
-  containedScreens_.emplace_back(screenTransform);
+void WindowParaLayer::AddScreen(engine::GameObject* _screenTransform) {
+  if (!_screenTransform) return;
+  _screenTransform->SetParent(gameObject(), false);
+  containedScreens_.emplace_back(_screenTransform);
 }
 
 void WindowParaLayer::RefreshDarken() {

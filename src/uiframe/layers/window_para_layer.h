@@ -11,10 +11,10 @@ namespace Lumo::UI {
 class WindowParaLayer : public engine::Component {
  public:
   engine::GameObject* darkenBgObject() const { return darkenBgObject_.get(); }
-  void SetDarkenBgObject(engine::GameObject* object) { darkenBgObject_ = object; }
+  void SetDarkenBgObject(engine::GameObject* _object) { darkenBgObject_ = _object; }
 
   // Places a popup here, keeping its local placement.
-  void AddScreen(engine::GameObject* screenTransform);
+  void AddScreen(engine::GameObject* _screenTransform);
   // The darkening stays on while any popup placed here is still active.
   void RefreshDarken();
   // Switches the darkening on in front of the popups already shown.

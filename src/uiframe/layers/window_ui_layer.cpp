@@ -11,223 +11,225 @@ namespace Lumo::UI {
 WindowParaLayer* WindowUILayer::priorityParaLayer() const {
   return priorityParaLayer_.get();
 }
-void WindowUILayer::SetPriorityParaLayer(WindowParaLayer* layer) {
-  priorityParaLayer_ = layer;
+void WindowUILayer::SetPriorityParaLayer(WindowParaLayer* _layer) {
+  priorityParaLayer_ = _layer;
 }
 
 IWindowController* WindowUILayer::CurrentWindow() const {
-  return currentAlive ? currentWindow : nullptr;
+  return currentAlive_ ? currentWindow_ : nullptr;
 }
 
-void WindowUILayer::SetCurrent(IWindowController* screen) {
-  currentWindow = screen;
-  currentAlive = screen ? &screen->ScreenComponent() : nullptr;
+void WindowUILayer::SetCurrent(IWindowController* _screen) {
+  currentWindow_ = _screen;
+  currentAlive_ = _screen ? &_screen->ScreenComponent() : nullptr;
 }
 
 std::vector<WindowHistoryEntry> WindowUILayer::WindowHistory() const {
-  return {windowHistory.rbegin(), windowHistory.rend()};
+  return {windowHistory_.rbegin(), windowHistory_.rend()};
 }
 
 std::vector<WindowHistoryEntry> WindowUILayer::WindowQueue() const {
-  return {windowQueue.begin(), windowQueue.end()};
+  return {windowQueue_.begin(), windowQueue_.end()};
 }
 
 void WindowUILayer::Initialize() {
   AUILayer::Initialize();
-  windowQueue.clear();
-  windowHistory.clear();
-  screensTransitioning.clear();
+  windowQueue_.clear();
+  windowHistory_.clear();
+  screensTransitioning_.clear();
   SetCurrent(nullptr);
 }
 
-void WindowUILayer::ProcessScreenRegister(ScreenId id, IWindowController* controller) {
-  AUILayer::ProcessScreenRegister(id, controller);
-  auto guard = [self = engine::Ref<engine::Component>(this), this](auto method) {
-    return [self, this, method](IUIScreenController* screen) {
-      if (self) (this->*method)(screen);
+void WindowUILayer::ProcessScreenRegister(ScreenId _id, IWindowController* _controller) {
+  AUILayer::ProcessScreenRegister(_id, _controller);
+  auto guard = [self = engine::Ref<engine::Component>(this), this](auto _method) {
+    return [self, this, _method](IUIScreenController* _screen) {
+      if (self) (this->*_method)(_screen);
     };
   };
-  Subscription s{controller, 0, 0, 0};
+  Subscription s{_controller, 0, 0, 0};
   s.in =
-      controller->InTransitionFinished().AddListener(guard(&WindowUILayer::OnInAnimationFinished));
-  s.out = controller->OutTransitionFinished().AddListener(
+      _controller->InTransitionFinished().AddListener(guard(&WindowUILayer::OnInAnimationFinished));
+  s.out = _controller->OutTransitionFinished().AddListener(
       guard(&WindowUILayer::OnOutAnimationFinished));
-  s.close = controller->CloseRequest().AddListener(guard(&WindowUILayer::OnCloseRequestedByWindow));
-  subscriptions.push_back(s);
+  s.close =
+      _controller->CloseRequest().AddListener(guard(&WindowUILayer::OnCloseRequestedByWindow));
+  subscriptions_.push_back(s);
 }
 
-void WindowUILayer::ProcessScreenUnregister(ScreenId id, IWindowController* controller) {
-  AUILayer::ProcessScreenUnregister(id, controller);
-  auto it = std::find_if(subscriptions.begin(), subscriptions.end(),
-                         [controller](const Subscription& s) { return s.screen == controller; });
-  if (it != subscriptions.end()) {
-    controller->InTransitionFinished().RemoveListener(it->in);
-    controller->OutTransitionFinished().RemoveListener(it->out);
-    controller->CloseRequest().RemoveListener(it->close);
-    subscriptions.erase(it);
+void WindowUILayer::ProcessScreenUnregister(ScreenId _id, IWindowController* _controller) {
+  AUILayer::ProcessScreenUnregister(_id, _controller);
+  auto it =
+      std::find_if(subscriptions_.begin(), subscriptions_.end(),
+                   [_controller](const Subscription& _s) { return _s.screen == _controller; });
+  if (it != subscriptions_.end()) {
+    _controller->InTransitionFinished().RemoveListener(it->in);
+    _controller->OutTransitionFinished().RemoveListener(it->out);
+    _controller->CloseRequest().RemoveListener(it->close);
+    subscriptions_.erase(it);
   }
   // A window that goes away must not be shown again from the history or the queue, nor hold
   // the input block it can no longer end.
-  auto refersTo = [controller](const WindowHistoryEntry& e) {
-    return e.Screen() == controller || !e.Screen();
+  auto refersTo = [_controller](const WindowHistoryEntry& _e) {
+    return _e.Screen() == _controller || !_e.Screen();
   };
-  std::erase_if(windowHistory, refersTo);
-  std::erase_if(windowQueue, refersTo);
-  if (currentWindow == controller) SetCurrent(nullptr);
-  if (std::find(screensTransitioning.begin(), screensTransitioning.end(), controller) !=
-      screensTransitioning.end())
-    RemoveTransition(controller);
+  std::erase_if(windowHistory_, refersTo);
+  std::erase_if(windowQueue_, refersTo);
+  if (currentWindow_ == _controller) SetCurrent(nullptr);
+  if (std::find(screensTransitioning_.begin(), screensTransitioning_.end(), _controller) !=
+      screensTransitioning_.end())
+    RemoveTransition(_controller);
 }
 
-void WindowUILayer::ShowScreen(IWindowController* screen) {
-  ShowScreen(screen, nullptr);
+void WindowUILayer::ShowScreen(IWindowController* _screen) {
+  ShowScreen(_screen, nullptr);
 }
 
-void WindowUILayer::ShowScreen(IWindowController* screen,
-                               std::shared_ptr<IScreenProperties> properties) {
-  if (!screen) return;
-  auto windowProperties = std::dynamic_pointer_cast<IWindowProperties>(properties);
-  if (windowProperties && !screen->AcceptsProperties(windowProperties.get())) {
+void WindowUILayer::ShowScreen(IWindowController* _screen,
+                               std::shared_ptr<IScreenProperties> _properties) {
+  if (!_screen) return;
+  auto windowProperties = std::dynamic_pointer_cast<IWindowProperties>(_properties);
+  if (windowProperties && !_screen->AcceptsProperties(windowProperties.get())) {
     // The window reports the wrong type itself; nothing is hidden, queued or blocked for it.
-    screen->Show(windowProperties);
+    _screen->Show(windowProperties);
     return;
   }
-  if (ShouldEnqueue(screen, windowProperties)) {
-    EnqueueWindow(screen, windowProperties);
+  if (ShouldEnqueue(_screen, windowProperties)) {
+    EnqueueWindow(_screen, windowProperties);
     return;
   }
-  DoShow(screen, windowProperties);
+  DoShow(_screen, windowProperties);
 }
 
 bool WindowUILayer::ShouldEnqueue(
-    IWindowController* controller,
-    const std::shared_ptr<IWindowProperties>& windowProperties) const {
-  if (!CurrentWindow() && windowQueue.empty()) return false;
-  if (windowProperties && windowProperties->SuppressPrefabProperties())
-    return windowProperties->WindowQueuePriority() == WindowPriority::Enqueue;
-  return controller->GetWindowPriority() == WindowPriority::Enqueue;
+    IWindowController* _controller,
+    const std::shared_ptr<IWindowProperties>& _windowProperties) const {
+  if (!CurrentWindow() && windowQueue_.empty()) return false;
+  if (_windowProperties && _windowProperties->SuppressPrefabProperties())
+    return _windowProperties->WindowQueuePriority() == WindowPriority::Enqueue;
+  return _controller->GetWindowPriority() == WindowPriority::Enqueue;
 }
 
-void WindowUILayer::EnqueueWindow(IWindowController* screen,
-                                  std::shared_ptr<IScreenProperties> properties) {
-  windowQueue.emplace_back(screen, std::dynamic_pointer_cast<IWindowProperties>(properties));
+void WindowUILayer::EnqueueWindow(IWindowController* _screen,
+                                  std::shared_ptr<IScreenProperties> _properties) {
+  windowQueue_.emplace_back(_screen, std::dynamic_pointer_cast<IWindowProperties>(_properties));
 }
 
 void WindowUILayer::ShowPreviousInHistory() {
-  if (windowHistory.empty()) return;
-  WindowHistoryEntry entry = windowHistory.back();
-  windowHistory.pop_back();
+  if (windowHistory_.empty()) return;
+  WindowHistoryEntry entry = windowHistory_.back();
+  windowHistory_.pop_back();
   DoShow(entry);
 }
 
 void WindowUILayer::ShowNextInQueue() {
-  if (windowQueue.empty()) return;
-  WindowHistoryEntry entry = windowQueue.front();
-  windowQueue.pop_front();
+  if (windowQueue_.empty()) return;
+  WindowHistoryEntry entry = windowQueue_.front();
+  windowQueue_.pop_front();
   DoShow(entry);
 }
 
-void WindowUILayer::DoShow(const WindowHistoryEntry& entry) {
-  if (IWindowController* screen = entry.Screen()) DoShow(screen, entry.Properties());
+void WindowUILayer::DoShow(const WindowHistoryEntry& _entry) {
+  if (IWindowController* screen = _entry.Screen()) DoShow(screen, _entry.Properties());
 }
 
-void WindowUILayer::DoShow(IWindowController* screen,
-                           std::shared_ptr<IWindowProperties> properties) {
+void WindowUILayer::DoShow(IWindowController* _screen,
+                           std::shared_ptr<IWindowProperties> _properties) {
   IWindowController* current = CurrentWindow();
-  if (current == screen) {
+  if (current == _screen) {
     engine::Debug::LogWarning(
-        "[WindowUILayer] The requested WindowId (" + Lumo::UI::ToString(screen->GetScreenId()) +
+        "[WindowUILayer] The requested WindowId (" + Lumo::UI::ToString(_screen->GetScreenId()) +
         ") is already open! This will add a duplicate to the history and might cause "
         "inconsistent behaviour. It is recommended that if you need to open the samescreen "
         "multiple times (eg: when implementing a warning message pop-up), it closes itself upon "
         "the player inputthat triggers the continuation of the flow.");
-  } else if (current && current->HideOnForegroundLost() && !screen->IsPopup()) {
+  } else if (current && current->HideOnForegroundLost() && !_screen->IsPopup()) {
     current->Hide(true);  // it stays in the history
   }
-  windowHistory.emplace_back(screen, std::move(properties));
-  AddTransition(screen);
-  if (screen->IsPopup() && priorityParaLayer_) priorityParaLayer_->DarkenBG();
-  const WindowHistoryEntry shown = windowHistory.back();
+  windowHistory_.emplace_back(_screen, std::move(_properties));
+  AddTransition(_screen);
+  if (_screen->IsPopup() && priorityParaLayer_) priorityParaLayer_->DarkenBG();
+  const WindowHistoryEntry shown = windowHistory_.back();
   shown.Show();
-  SetCurrent(screen);
+  SetCurrent(_screen);
 }
 
-void WindowUILayer::HideScreen(IWindowController* screen) {
-  if (!screen) return;
+void WindowUILayer::HideScreen(IWindowController* _screen) {
+  if (!_screen) return;
   IWindowController* current = CurrentWindow();
-  if (screen != current) {
+  if (_screen != current) {
     engine::Debug::LogError(
-        "[WindowUILayer] Hide requested on WindowId " + Lumo::UI::ToString(screen->GetScreenId()) +
+        "[WindowUILayer] Hide requested on WindowId " + Lumo::UI::ToString(_screen->GetScreenId()) +
         " but that's not the currently open one (" +
         (current ? Lumo::UI::ToString(current->GetScreenId()) : "current is null") +
         ")! Ignoring request.");
     return;
   }
-  if (!windowHistory.empty()) windowHistory.pop_back();
+  if (!windowHistory_.empty()) windowHistory_.pop_back();
 
   // Once the window is gone, the first waiting window comes, else the one below in the history.
   auto listener = std::make_shared<int>(0);
-  *listener = screen->OutTransitionFinished().AddListener(
-      [self = engine::Ref<engine::Component>(this), this, listener](IUIScreenController* hidden) {
-        hidden->OutTransitionFinished().RemoveListener(*listener);
+  *listener = _screen->OutTransitionFinished().AddListener(
+      [self = engine::Ref<engine::Component>(this), this, listener](IUIScreenController* _hidden) {
+        _hidden->OutTransitionFinished().RemoveListener(*listener);
         if (!self) return;
         SetCurrent(nullptr);
-        if (!windowQueue.empty())
+        if (!windowQueue_.empty())
           ShowNextInQueue();
-        else if (!windowHistory.empty())
+        else if (!windowHistory_.empty())
           ShowPreviousInHistory();
       });
-  AddTransition(screen);
-  screen->Hide(true);
+  AddTransition(_screen);
+  _screen->Hide(true);
 }
 
-void WindowUILayer::HideAll(bool shouldAnimateWhenHiding) {
-  AUILayer::HideAll(shouldAnimateWhenHiding);
+void WindowUILayer::HideAll(bool _shouldAnimateWhenHiding) {
+  AUILayer::HideAll(_shouldAnimateWhenHiding);
   SetCurrent(nullptr);
   if (priorityParaLayer_) priorityParaLayer_->RefreshDarken();
-  windowHistory.clear();
+  windowHistory_.clear();
 }
 
-void WindowUILayer::ReparentScreen(IUIScreenController* controller,
-                                   engine::GameObject* screenTransform) {
-  if (auto* window = dynamic_cast<IWindowController*>(controller)) {
+void WindowUILayer::ReparentScreen(IUIScreenController* _controller,
+                                   engine::GameObject* _screenTransform) {
+  if (auto* window = dynamic_cast<IWindowController*>(_controller)) {
     if (window->IsPopup()) {
-      if (priorityParaLayer_) priorityParaLayer_->AddScreen(screenTransform);
+      if (priorityParaLayer_) priorityParaLayer_->AddScreen(_screenTransform);
       return;
     }
-    AUILayer::ReparentScreen(controller, screenTransform);
+    AUILayer::ReparentScreen(_controller, _screenTransform);
     return;
   }
   engine::Debug::LogError("[WindowUILayer] Screen " +
-                          (screenTransform ? screenTransform->name() : std::string("null")) +
+                          (_screenTransform ? _screenTransform->name() : std::string("null")) +
                           " is not a Window!");
-  AUILayer::ReparentScreen(controller, screenTransform);
+  AUILayer::ReparentScreen(_controller, _screenTransform);
 }
 
-void WindowUILayer::OnInAnimationFinished(IUIScreenController* screen) {
-  RemoveTransition(screen);
+void WindowUILayer::OnInAnimationFinished(IUIScreenController* _screen) {
+  RemoveTransition(_screen);
 }
 
-void WindowUILayer::OnOutAnimationFinished(IUIScreenController* screen) {
-  RemoveTransition(screen);
-  auto* window = dynamic_cast<IWindowController*>(screen);
+void WindowUILayer::OnOutAnimationFinished(IUIScreenController* _screen) {
+  RemoveTransition(_screen);
+  auto* window = dynamic_cast<IWindowController*>(_screen);
   if (window && window->IsPopup() && priorityParaLayer_) priorityParaLayer_->RefreshDarken();
 }
 
-void WindowUILayer::OnCloseRequestedByWindow(IUIScreenController* screen) {
-  HideScreen(dynamic_cast<IWindowController*>(screen));
+void WindowUILayer::OnCloseRequestedByWindow(IUIScreenController* _screen) {
+  HideScreen(dynamic_cast<IWindowController*>(_screen));
 }
 
-void WindowUILayer::AddTransition(IUIScreenController* screen) {
-  if (std::find(screensTransitioning.begin(), screensTransitioning.end(), screen) ==
-      screensTransitioning.end())
-    screensTransitioning.push_back(screen);
+void WindowUILayer::AddTransition(IUIScreenController* _screen) {
+  if (std::find(screensTransitioning_.begin(), screensTransitioning_.end(), _screen) ==
+      screensTransitioning_.end())
+    screensTransitioning_.push_back(_screen);
   RequestScreenBlock.Invoke();
 }
 
-void WindowUILayer::RemoveTransition(IUIScreenController* screen) {
-  std::erase(screensTransitioning, screen);
-  if (screensTransitioning.empty()) RequestScreenUnblock.Invoke();
+void WindowUILayer::RemoveTransition(IUIScreenController* _screen) {
+  std::erase(screensTransitioning_, _screen);
+  if (screensTransitioning_.empty()) RequestScreenUnblock.Invoke();
 }
 
 }  // namespace Lumo::UI

@@ -19,10 +19,10 @@ class WindowParaLayer;
 class WindowUILayer : public AUILayer<IWindowController> {
  public:
   WindowParaLayer* priorityParaLayer() const;
-  void SetPriorityParaLayer(WindowParaLayer* layer);
+  void SetPriorityParaLayer(WindowParaLayer* _layer);
 
   IWindowController* CurrentWindow() const;
-  bool IsScreenTransitionInProgress() const { return !screensTransitioning.empty(); }
+  bool IsScreenTransitionInProgress() const { return !screensTransitioning_.empty(); }
   // Newest first.
   std::vector<WindowHistoryEntry> WindowHistory() const;
   // First to be shown first.
@@ -32,23 +32,23 @@ class WindowUILayer : public AUILayer<IWindowController> {
   engine::ui::Event<> RequestScreenUnblock;
 
   void Initialize() override;
-  void ShowScreen(IWindowController* screen) override;
-  void ShowScreen(IWindowController* screen,
-                  std::shared_ptr<IScreenProperties> properties) override;
-  void HideScreen(IWindowController* screen) override;
-  void HideAll(bool shouldAnimateWhenHiding) override;
-  void ReparentScreen(IUIScreenController* controller,
-                      engine::GameObject* screenTransform) override;
+  void ShowScreen(IWindowController* _screen) override;
+  void ShowScreen(IWindowController* _screen,
+                  std::shared_ptr<IScreenProperties> _properties) override;
+  void HideScreen(IWindowController* _screen) override;
+  void HideAll(bool _shouldAnimateWhenHiding) override;
+  void ReparentScreen(IUIScreenController* _controller,
+                      engine::GameObject* _screenTransform) override;
 
-  void EnqueueWindow(IWindowController* screen, std::shared_ptr<IScreenProperties> properties);
-  bool ShouldEnqueue(IWindowController* controller,
-                     const std::shared_ptr<IWindowProperties>& windowProperties) const;
+  void EnqueueWindow(IWindowController* _screen, std::shared_ptr<IScreenProperties> _properties);
+  bool ShouldEnqueue(IWindowController* _controller,
+                     const std::shared_ptr<IWindowProperties>& _windowProperties) const;
   void ShowPreviousInHistory();
   void ShowNextInQueue();
 
  protected:
-  void ProcessScreenRegister(ScreenId id, IWindowController* controller) override;
-  void ProcessScreenUnregister(ScreenId id, IWindowController* controller) override;
+  void ProcessScreenRegister(ScreenId _id, IWindowController* _controller) override;
+  void ProcessScreenUnregister(ScreenId _id, IWindowController* _controller) override;
 
  private:
   struct Subscription {
@@ -56,22 +56,22 @@ class WindowUILayer : public AUILayer<IWindowController> {
     int in, out, close;
   };
 
-  void DoShow(const WindowHistoryEntry& entry);
-  void DoShow(IWindowController* screen, std::shared_ptr<IWindowProperties> properties);
-  void OnInAnimationFinished(IUIScreenController* screen);
-  void OnOutAnimationFinished(IUIScreenController* screen);
-  void OnCloseRequestedByWindow(IUIScreenController* screen);
-  void AddTransition(IUIScreenController* screen);
-  void RemoveTransition(IUIScreenController* screen);
-  void SetCurrent(IWindowController* screen);
+  void DoShow(const WindowHistoryEntry& _entry);
+  void DoShow(IWindowController* _screen, std::shared_ptr<IWindowProperties> _properties);
+  void OnInAnimationFinished(IUIScreenController* _screen);
+  void OnOutAnimationFinished(IUIScreenController* _screen);
+  void OnCloseRequestedByWindow(IUIScreenController* _screen);
+  void AddTransition(IUIScreenController* _screen);
+  void RemoveTransition(IUIScreenController* _screen);
+  void SetCurrent(IWindowController* _screen);
 
   engine::Ref<WindowParaLayer> priorityParaLayer_;
-  IWindowController* currentWindow = nullptr;
-  engine::Ref<engine::Component> currentAlive;
-  std::deque<WindowHistoryEntry> windowQueue;
-  std::vector<WindowHistoryEntry> windowHistory;  // top at the back
-  std::vector<IUIScreenController*> screensTransitioning;
-  std::vector<Subscription> subscriptions;
+  IWindowController* currentWindow_ = nullptr;
+  engine::Ref<engine::Component> currentAlive_;
+  std::deque<WindowHistoryEntry> windowQueue_;
+  std::vector<WindowHistoryEntry> windowHistory_;  // top at the back
+  std::vector<IUIScreenController*> screensTransitioning_;
+  std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace Lumo::UI

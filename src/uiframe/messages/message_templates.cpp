@@ -32,41 +32,41 @@ constexpr float TITLE_SIZE = 48, BODY_SIZE = 40, TOAST_SIZE = 36;
 constexpr float TOAST_WIDTH = 880, TOAST_HEIGHT = 140, TOAST_BOTTOM = 200;
 }  // namespace look
 
-engine::ui::RichText* Label(engine::GameObject* parent, const char* name, float size,
-                            engine::Color color, engine::TextAnchor anchor) {
-  engine::GameObject* object = engine::GameObject::Create(name, parent);
+engine::ui::RichText* Label(engine::GameObject* _parent, const char* _name, float _size,
+                            engine::Color _color, engine::TextAnchor _anchor) {
+  engine::GameObject* object = engine::GameObject::Create(_name, _parent);
   auto* label = object->AddComponent<engine::ui::RichText>();
-  label->SetFontSize(size);
-  label->SetColor(color);
-  label->SetAlignment(anchor);
+  label->SetFontSize(_size);
+  label->SetColor(_color);
+  label->SetAlignment(_anchor);
   label->SetRaycastTarget(false);
   return label;
 }
 
-engine::ui::Button* MessageButton(engine::GameObject* parent, const char* name, float left,
-                                  float width, engine::Color fill, engine::Color textColor,
-                                  engine::ui::RichText*& text) {
-  engine::GameObject* object = engine::GameObject::Create(name, parent);
+engine::ui::Button* MessageButton(engine::GameObject* _parent, const char* _name, float _left,
+                                  float _width, engine::Color _fill, engine::Color _textColor,
+                                  engine::ui::RichText*& _text) {
+  engine::GameObject* object = engine::GameObject::Create(_name, _parent);
   // On the card's bottom edge.
-  object->rect().Place({0, 1}, {0, 1}, {left, -look::CARD_PADDING}, {width, look::BUTTON_HEIGHT});
+  object->rect().Place({0, 1}, {0, 1}, {_left, -look::CARD_PADDING}, {_width, look::BUTTON_HEIGHT});
   auto* image = object->AddComponent<engine::ui::Image>();
-  image->SetColor(fill);
+  image->SetColor(_fill);
   image->SetCornerRadius(look::BUTTON_RADIUS);
   auto* button = object->AddComponent<engine::ui::Button>();
   button->SetTargetGraphic(image);
-  text = Label(object, "Text", look::BODY_SIZE, textColor, engine::TextAnchor::MiddleCenter);
-  text->gameObject()->rect().Stretch(16, 0, 16, 0);
+  _text = Label(object, "Text", look::BODY_SIZE, _textColor, engine::TextAnchor::MiddleCenter);
+  _text->gameObject()->rect().Stretch(16, 0, 16, 0);
   return button;
 }
 
-void BuildPopup(engine::GameObject& root) {
-  root.rect().Stretch();
-  auto* popup = root.AddComponent<PopupMessage>();
-  auto* in = root.AddComponent<ScaleScreenTransition>();
+void BuildPopup(engine::GameObject& _root) {
+  _root.rect().Stretch();
+  auto* popup = _root.AddComponent<PopupMessage>();
+  auto* in = _root.AddComponent<ScaleScreenTransition>();
   in->duration = 0.35f;
   in->xYSplit = 0.12f;
   in->ease = engine::tween::Ease::OutCubic;
-  auto* out = root.AddComponent<SimpleFadeTransition>();
+  auto* out = _root.AddComponent<SimpleFadeTransition>();
   out->fadeOut = true;
   out->fadeDuration = 0.25f;
   popup->SetAnimIn(in);
@@ -76,7 +76,7 @@ void BuildPopup(engine::GameObject& root) {
   props->hideOnForegroundLost = false;
   popup->SetStartingProperties(props);
 
-  engine::GameObject* card = engine::GameObject::Create("Card", &root);
+  engine::GameObject* card = engine::GameObject::Create("Card", &_root);
   card->rect().Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {look::CARD_WIDTH, look::CARD_HEIGHT});
   auto* cardImage = card->AddComponent<engine::ui::Image>();
   cardImage->SetColor(look::CARD);
@@ -117,24 +117,24 @@ void BuildPopup(engine::GameObject& root) {
     });
 }
 
-void BuildToast(engine::GameObject& root) {
-  root.rect().Place({0.5f, 1}, {0.5f, 1}, {0, -look::TOAST_BOTTOM},
-                    {look::TOAST_WIDTH, look::TOAST_HEIGHT});
-  auto* toast = root.AddComponent<ToastMessageController>();
+void BuildToast(engine::GameObject& _root) {
+  _root.rect().Place({0.5f, 1}, {0.5f, 1}, {0, -look::TOAST_BOTTOM},
+                     {look::TOAST_WIDTH, look::TOAST_HEIGHT});
+  auto* toast = _root.AddComponent<ToastMessageController>();
   toast->SetStartingProperties(std::make_shared<ToastMessageProperties>(""));
-  auto* in = root.AddComponent<SimpleFadeTransition>();
+  auto* in = _root.AddComponent<SimpleFadeTransition>();
   in->fadeDuration = 0.25f;
-  auto* out = root.AddComponent<SimpleFadeTransition>();
+  auto* out = _root.AddComponent<SimpleFadeTransition>();
   out->fadeDuration = 0.25f;
   out->fadeOut = true;
   toast->SetAnimIn(in);
   toast->SetAnimOut(out);
-  auto* background = root.AddComponent<engine::ui::Image>();
+  auto* background = _root.AddComponent<engine::ui::Image>();
   background->SetColor(look::TOAST);
   background->SetCornerRadius(look::TOAST_HEIGHT / 2);
   background->SetRaycastTarget(false);  // a toast never swallows a tap
   toast->messageText =
-      Label(&root, "Message", look::TOAST_SIZE, look::ON_DARK, engine::TextAnchor::MiddleCenter);
+      Label(&_root, "Message", look::TOAST_SIZE, look::ON_DARK, engine::TextAnchor::MiddleCenter);
   toast->messageText->gameObject()->rect().Stretch(40, 0, 40, 0);
 }
 

@@ -23,12 +23,12 @@ void PopupMessage::OnPropertiesSet() {
   RemoveRuntimeHandlers();
   auto self = engine::Ref<PopupMessage>(this);
   if (props->OnOK && OkButton) {
-    okHandlers.push_back(OkButton->onClick.AddListener([self] {
+    okHandlers_.push_back(OkButton->onClick.AddListener([self] {
       if (self && self->Properties() && self->Properties()->OnOK) self->Properties()->OnOK();
     }));
   }
   if (props->OnCancel && CancelButton) {
-    cancelHandlers.push_back(CancelButton->onClick.AddListener([self] {
+    cancelHandlers_.push_back(CancelButton->onClick.AddListener([self] {
       if (self && self->Properties() && self->Properties()->OnCancel)
         self->Properties()->OnCancel();
     }));
@@ -41,11 +41,11 @@ void PopupMessage::WhileHiding() {
 
 void PopupMessage::RemoveRuntimeHandlers() {
   if (OkButton)
-    for (int id : okHandlers) OkButton->onClick.RemoveListener(id);
+    for (int id : okHandlers_) OkButton->onClick.RemoveListener(id);
   if (CancelButton)
-    for (int id : cancelHandlers) CancelButton->onClick.RemoveListener(id);
-  okHandlers.clear();
-  cancelHandlers.clear();
+    for (int id : cancelHandlers_) CancelButton->onClick.RemoveListener(id);
+  okHandlers_.clear();
+  cancelHandlers_.clear();
 }
 
 }  // namespace Lumo::UI

@@ -19,15 +19,15 @@ namespace Lumo::UI {
 class PopupMessageProperties : public WindowProperties {
  public:
   PopupMessageProperties() = default;
-  PopupMessageProperties(std::string header, std::string content, std::string okBtnText,
-                         std::string cancelBtnText, std::function<void()> onOK,
-                         std::function<void()> onCancel)
-      : Header(std::move(header)),
-        Content(std::move(content)),
-        OKButtonText(std::move(okBtnText)),
-        CancelButtonText(std::move(cancelBtnText)),
-        OnCancel(std::move(onCancel)),
-        OnOK(std::move(onOK)) {}
+  PopupMessageProperties(std::string _header, std::string _content, std::string _okBtnText,
+                         std::string _cancelBtnText, std::function<void()> _onOk,
+                         std::function<void()> _onCancel)
+      : Header(std::move(_header)),
+        Content(std::move(_content)),
+        OKButtonText(std::move(_okBtnText)),
+        CancelButtonText(std::move(_cancelBtnText)),
+        OnCancel(std::move(_onCancel)),
+        OnOK(std::move(_onOk)) {}
 
   std::string Header;
   std::string Content;
@@ -58,8 +58,8 @@ class PopupMessage : public AWindowController<PopupMessageProperties> {
   void RemoveRuntimeHandlers();
 
   // Handlers added while shown; the template's own bindings are never touched.
-  std::vector<int> okHandlers;
-  std::vector<int> cancelHandlers;
+  std::vector<int> okHandlers_;
+  std::vector<int> cancelHandlers_;
 };
 
 }  // namespace Lumo::UI

@@ -15,8 +15,8 @@ namespace Lumo::UI {
 class ToastMessageProperties : public PanelProperties {
  public:
   ToastMessageProperties() = default;
-  explicit ToastMessageProperties(std::string message)
-      : PanelProperties(PanelPriority::Prioritary), Message(std::move(message)) {}
+  explicit ToastMessageProperties(std::string _message)
+      : PanelProperties(PanelPriority::Prioritary), Message(std::move(_message)) {}
 
   std::string Message;
 };
@@ -36,7 +36,7 @@ class ToastMessageController : public APanelController<ToastMessageProperties> {
   void EnsureHideOnAppear();
   engine::Routine HideRoutine();
 
-  int appearedListener = 0;
+  int appearedListener_ = 0;
 };
 
 }  // namespace Lumo::UI

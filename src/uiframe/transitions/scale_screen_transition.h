@@ -17,7 +17,8 @@ class ScaleScreenTransition : public TweenTransition {
   float xYSplit = 0.25f;
 
  protected:
-  void AnimateRoutine(engine::GameObject* target, std::function<void()> callWhenFinished) override;
+  void AnimateRoutine(engine::GameObject* _target,
+                      std::function<void()> _callWhenFinished) override;
 };
 
 }  // namespace Lumo::UI

@@ -14,12 +14,12 @@ namespace Lumo::UI {
 // Fades the target's alpha group in or out, stepped once a frame on scaled time.
 class SimpleFadeTransition : public ATransitionComponent {
  public:
-  void Animate(engine::GameObject* target, std::function<void()> callWhenFinished) override;
+  void Animate(engine::GameObject* _target, std::function<void()> _callWhenFinished) override;
 
   float fadeDuration = 0.5f;
   bool fadeOut = false;
 
-  bool isFading() const { return shouldAnimate; }
+  bool isFading() const { return shouldAnimate_; }
 
  protected:
   void Update() override;
@@ -28,12 +28,12 @@ class SimpleFadeTransition : public ATransitionComponent {
  private:
   void Finish();
 
-  engine::Ref<engine::ui::CanvasGroup> canvasGroup;
-  float timer = 0;
-  std::function<void()> currentAction;
-  float startValue = 0;
-  float endValue = 1;
-  bool shouldAnimate = false;
+  engine::Ref<engine::ui::CanvasGroup> canvasGroup_;
+  float timer_ = 0;
+  std::function<void()> currentAction_;
+  float startValue_ = 0;
+  float endValue_ = 1;
+  bool shouldAnimate_ = false;
 };
 
 }  // namespace Lumo::UI

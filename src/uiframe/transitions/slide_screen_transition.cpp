@@ -6,9 +6,9 @@
 
 namespace Lumo::UI {
 
-void SlideScreenTransition::AnimateRoutine(engine::GameObject* target,
-                                           std::function<void()> callWhenFinished) {
-  engine::RectTransform& rect = target->rect();
+void SlideScreenTransition::AnimateRoutine(engine::GameObject* _target,
+                                           std::function<void()> _callWhenFinished) {
+  engine::RectTransform& rect = _target->rect();
   const engine::Vector2 orig = rect.anchoredPosition();
   const engine::Rect area = rect.rect();
   engine::Vector2 offset;
@@ -30,28 +30,28 @@ void SlideScreenTransition::AnimateRoutine(engine::GameObject* target,
       break;
   }
   rect.SetAnchoredPosition(isOutAnimation ? engine::Vector2{} : offset);
-  engine::tween::Kill(target);
+  engine::tween::Kill(_target);
 
   engine::ui::CanvasGroup* group = nullptr;
-  if (doFade) group = StartFade(target, isOutAnimation, duration * fadeDurationPercent);
+  if (doFade) group = StartFade(_target, isOutAnimation, duration * fadeDurationPercent);
 
-  auto rest = [target = engine::Ref<engine::GameObject>(target),
+  auto rest = [target = engine::Ref<engine::GameObject>(_target),
                group = engine::Ref<engine::ui::CanvasGroup>(group), usedFade = doFade, orig] {
     if (target) target->rect().SetAnchoredPosition(orig);
     if (usedFade && group) group->SetAlpha(1);
   };
   auto finish = [self = engine::Ref<SlideScreenTransition>(this), rest,
-                 done = std::move(callWhenFinished)] {
+                 done = std::move(_callWhenFinished)] {
     if (self) self->EndRun();
     if (done) done();
     rest();
   };
-  BeginRun(target, group, rest);
+  BeginRun(_target, group, rest);
   if (!CanTween()) {
     finish();
     return;
   }
-  engine::tween::AnchorPos(target, isOutAnimation ? offset : engine::Vector2{}, duration, true)
+  engine::tween::AnchorPos(_target, isOutAnimation ? offset : engine::Vector2{}, duration, true)
       ->SetEase(ease)
       .SetUpdate(true)
       .OnComplete(std::move(finish));

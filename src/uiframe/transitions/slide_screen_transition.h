@@ -12,7 +12,7 @@ class SlideScreenTransition : public TweenTransition {
   enum class Position : std::int32_t { None = 0, Left = 1, Right = 2, Top = 3, Bottom = 4 };
 
   Position Origin() const { return origin; }
-  void SetOrigin(Position value) { origin = value; }
+  void SetOrigin(Position _value) { origin = _value; }
 
   Position origin = Position::Left;
   bool isOutAnimation = false;
@@ -22,7 +22,8 @@ class SlideScreenTransition : public TweenTransition {
   engine::tween::Ease ease = engine::tween::Ease::Linear;
 
  protected:
-  void AnimateRoutine(engine::GameObject* target, std::function<void()> callWhenFinished) override;
+  void AnimateRoutine(engine::GameObject* _target,
+                      std::function<void()> _callWhenFinished) override;
 };
 
 }  // namespace Lumo::UI

@@ -14,7 +14,7 @@ namespace Lumo::UI {
 // once when done.
 class ATransitionComponent : public engine::Component {
  public:
-  virtual void Animate(engine::GameObject* target, std::function<void()> callWhenFinished) = 0;
+  virtual void Animate(engine::GameObject* _target, std::function<void()> _callWhenFinished) = 0;
 };
 
 }  // namespace Lumo::UI

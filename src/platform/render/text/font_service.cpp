@@ -9,9 +9,9 @@ namespace engine::render {
 namespace {
 
 // The colour emoji face only has one bitmap strike; every size is drawn from it and scaled.
-constexpr int kEmojiStrike = 109;
+constexpr int EMOJI_STRIKE = 109;
 // The size faces are opened at to answer "does this face have that glyph".
-constexpr int kProbeSize = 32;
+constexpr int PROBE_SIZE = 32;
 
 // Font services alive; fontconfig's configuration is released with the last one.
 int gServices = 0;
@@ -24,28 +24,28 @@ struct Wanted {
 
 // Whether fontconfig's match really has the asked weight and slant (it answers with the regular
 // face of a family that has no bold, which would make "bold" text look regular).
-bool MatchHasStyle(FcPattern* match, bool bold, bool italic) {
+bool MatchHasStyle(FcPattern* _match, bool _bold, bool _italic) {
   int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-  FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-  FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-  if (bold != (weight >= FC_WEIGHT_DEMIBOLD)) return false;
-  if (italic != (slant != FC_SLANT_ROMAN)) return false;
+  FcPatternGetInteger(_match, FC_WEIGHT, 0, &weight);
+  FcPatternGetInteger(_match, FC_SLANT, 0, &slant);
+  if (_bold != (weight >= FC_WEIGHT_DEMIBOLD)) return false;
+  if (_italic != (slant != FC_SLANT_ROMAN)) return false;
   return true;
 }
 
 // Fills in fontconfig's defaults for `query`, releases it and gives the best match (or null).
-FcPattern* BestMatch(FcPattern* query) {
-  FcConfigSubstitute(nullptr, query, FcMatchPattern);
-  FcDefaultSubstitute(query);
+FcPattern* BestMatch(FcPattern* _query) {
+  FcConfigSubstitute(nullptr, _query, FcMatchPattern);
+  FcDefaultSubstitute(_query);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, query, &result);
-  FcPatternDestroy(query);
+  FcPattern* match = FcFontMatch(nullptr, _query, &result);
+  FcPatternDestroy(_query);
   return match;
 }
 
-std::optional<FontFile> Find(const std::string& pattern, const bool* bold, const bool* italic) {
+std::optional<FontFile> Find(const std::string& _pattern, const bool* _bold, const bool* _italic) {
   if (!FcInit()) return std::nullopt;
-  FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+  FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(_pattern.c_str()));
   if (!query) return std::nullopt;
   FcPattern* match = BestMatch(query);
   if (!match) return std::nullopt;
@@ -53,7 +53,7 @@ std::optional<FontFile> Find(const std::string& pattern, const bool* bold, const
   FcChar8* file = nullptr;
   int index = 0;
   if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file &&
-      (!bold || MatchHasStyle(match, *bold, *italic))) {
+      (!_bold || MatchHasStyle(match, *_bold, *_italic))) {
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
     found = FontFile{reinterpret_cast<const char*>(file), index};
   }
@@ -61,83 +61,83 @@ std::optional<FontFile> Find(const std::string& pattern, const bool* bold, const
   return found;
 }
 
-bool IsJoiner(char32_t cp) {
-  return cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0x0300 && cp <= 0x036F) ||
-         (cp >= 0x1F3FB && cp <= 0x1F3FF) || (cp >= 0xE0020 && cp <= 0xE007F);
+bool IsJoiner(char32_t _cp) {
+  return _cp == 0x200D || (_cp >= 0xFE00 && _cp <= 0xFE0F) || (_cp >= 0x0300 && _cp <= 0x036F) ||
+         (_cp >= 0x1F3FB && _cp <= 0x1F3FF) || (_cp >= 0xE0020 && _cp <= 0xE007F);
 }
 
-bool PrefersEmoji(char32_t cp) {
-  return (cp >= 0x1F000 && cp <= 0x1FAFF) || (cp >= 0x2600 && cp <= 0x27BF) ||
-         (cp >= 0x1F1E6 && cp <= 0x1F1FF);
+bool PrefersEmoji(char32_t _cp) {
+  return (_cp >= 0x1F000 && _cp <= 0x1FAFF) || (_cp >= 0x2600 && _cp <= 0x27BF) ||
+         (_cp >= 0x1F1E6 && _cp <= 0x1F1FF);
 }
 
 }  // namespace
 
-std::optional<FontFile> FindFontFile(const std::string& pattern) {
-  return Find(pattern, nullptr, nullptr);
+std::optional<FontFile> FindFontFile(const std::string& _pattern) {
+  return Find(_pattern, nullptr, nullptr);
 }
 
-char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char c = byte(pos);
+char32_t DecodeUtf8(std::string_view _s, std::size_t& _pos) {
+  auto byte = [&](std::size_t _i) { return static_cast<unsigned char>(_s[_i]); };
+  unsigned char c = byte(_pos);
   int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || pos + length > s.size()) {
-    ++pos;
+  if (length == 0 || _pos + length > _s.size()) {
+    ++_pos;
     return 0xFFFD;
   }
   if (length == 1) {
-    ++pos;
+    ++_pos;
     return c;
   }
   char32_t cp = c & (0x7F >> length);
   for (int k = 1; k < length; ++k) {
-    unsigned char next = byte(pos + k);
+    unsigned char next = byte(_pos + k);
     if ((next & 0xC0) != 0x80) {
-      ++pos;
+      ++_pos;
       return 0xFFFD;
     }
     cp = (cp << 6) | (next & 0x3F);
   }
-  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  pos += length;
-  if (cp < kMin[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
+  static constexpr char32_t SHORTEST_FOR_LENGTH[] = {0, 0, 0x80, 0x800, 0x10000};
+  _pos += length;
+  if (cp < SHORTEST_FOR_LENGTH[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
   return cp;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(char(cp));
-  } else if (cp < 0x800) {
-    out.push_back(char(0xC0 | (cp >> 6)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(char(0xE0 | (cp >> 12)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
+void AppendUtf8(std::string& _out, char32_t _cp) {
+  if (_cp < 0x80) {
+    _out.push_back(char(_cp));
+  } else if (_cp < 0x800) {
+    _out.push_back(char(0xC0 | (_cp >> 6)));
+    _out.push_back(char(0x80 | (_cp & 0x3F)));
+  } else if (_cp < 0x10000) {
+    _out.push_back(char(0xE0 | (_cp >> 12)));
+    _out.push_back(char(0x80 | ((_cp >> 6) & 0x3F)));
+    _out.push_back(char(0x80 | (_cp & 0x3F)));
   } else {
-    out.push_back(char(0xF0 | (cp >> 18)));
-    out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
+    _out.push_back(char(0xF0 | (_cp >> 18)));
+    _out.push_back(char(0x80 | ((_cp >> 12) & 0x3F)));
+    _out.push_back(char(0x80 | ((_cp >> 6) & 0x3F)));
+    _out.push_back(char(0x80 | (_cp & 0x3F)));
   }
 }
 
-bool IsBreakAnywhere(char32_t cp) {
-  return (cp >= 0x2E80 && cp <= 0x9FFF) ||    // CJK radicals, kana, ideographs, CJK punctuation
-         (cp >= 0xAC00 && cp <= 0xD7AF) ||    // Hangul syllables
-         (cp >= 0xF900 && cp <= 0xFAFF) ||    // compatibility ideographs
-         (cp >= 0xFF00 && cp <= 0xFFEF) ||    // full-width forms
-         (cp >= 0x20000 && cp <= 0x3FFFF) ||  // ideograph extensions
-         PrefersEmoji(cp);
+bool IsBreakAnywhere(char32_t _cp) {
+  return (_cp >= 0x2E80 && _cp <= 0x9FFF) ||    // CJK radicals, kana, ideographs, CJK punctuation
+         (_cp >= 0xAC00 && _cp <= 0xD7AF) ||    // Hangul syllables
+         (_cp >= 0xF900 && _cp <= 0xFAFF) ||    // compatibility ideographs
+         (_cp >= 0xFF00 && _cp <= 0xFFEF) ||    // full-width forms
+         (_cp >= 0x20000 && _cp <= 0x3FFFF) ||  // ideograph extensions
+         PrefersEmoji(_cp);
 }
 
 FontService::FontService() {
   ++gServices;
-  faces_.resize(kFaceKinds);
+  faces_.resize(FACE_KINDS);
   if (TTF_Init() != 0) return;
   ttfInitialised_ = true;
-  const char* families[kFaceKinds] = {"sans-serif", "sans-serif:lang=zh-cn", "emoji"};
-  for (int kind = 0; kind < kFaceKinds; ++kind) {
+  const char* families[FACE_KINDS] = {"sans-serif", "sans-serif:lang=zh-cn", "emoji"};
+  for (int kind = 0; kind < FACE_KINDS; ++kind) {
     faces_[kind].styles[0] = FindFontFile(families[kind]);
     if (kind == int(FaceKind::Emoji)) break;  // one face, no styles
     for (int style = 1; style < 4; ++style) {
@@ -147,23 +147,23 @@ FontService::FontService() {
       faces_[kind].styles[style] = Find(pattern, &bold, &italic);
     }
   }
-  ok_ = faces_[0].styles[0] && Face(FaceKind::Latin, kProbeSize, FontStyle::Normal) != nullptr;
+  ok_ = faces_[0].styles[0] && Face(FaceKind::Latin, PROBE_SIZE, FontStyle::Normal) != nullptr;
 }
 
-std::optional<FaceKind> FontService::ExtraFaceFor(char32_t codePoint) {
-  if (auto it = extraFor_.find(codePoint); it != extraFor_.end()) {
+std::optional<FaceKind> FontService::ExtraFaceFor(char32_t _codePoint) {
+  if (auto it = extraFor_.find(_codePoint); it != extraFor_.end()) {
     if (it->second < 0) return std::nullopt;
     return FaceKind(it->second);
   }
-  extraFor_[codePoint] = -1;
-  if (!ttfInitialised_ || int(faces_.size()) >= kFaceKinds + kMaxExtraFaces || !FcInit()) {
+  extraFor_[_codePoint] = -1;
+  if (!ttfInitialised_ || int(faces_.size()) >= FACE_KINDS + MAX_EXTRA_FACES || !FcInit()) {
     return std::nullopt;
   }
   // A sans-serif face whose character set has the code point.
   FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
   if (!query) return std::nullopt;
   FcCharSet* wanted = FcCharSetCreate();
-  FcCharSetAddChar(wanted, FcChar32(codePoint));
+  FcCharSetAddChar(wanted, FcChar32(_codePoint));
   FcPatternAddCharSet(query, FC_CHARSET, wanted);
   FcCharSetDestroy(wanted);
   FcPattern* match = BestMatch(query);
@@ -173,7 +173,7 @@ std::optional<FaceKind> FontService::ExtraFaceFor(char32_t codePoint) {
   FcChar8* file = nullptr;
   int index = 0;
   if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
-      FcCharSetHasChar(has, FcChar32(codePoint)) &&
+      FcCharSetHasChar(has, FcChar32(_codePoint)) &&
       FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
     FcPatternGetInteger(match, FC_INDEX, 0, &index);
     found = FontFile{reinterpret_cast<const char*>(file), index};
@@ -195,7 +195,7 @@ std::optional<FaceKind> FontService::ExtraFaceFor(char32_t codePoint) {
       const char* name;
       bool rtl;
     };
-    static constexpr Script kScripts[] = {
+    static constexpr Script SCRIPTS[] = {
         {0x0590, 0x05FF, "Hebr", true},  {0xFB1D, 0xFB4F, "Hebr", true},
         {0x0600, 0x08FF, "Arab", true},  {0xFB50, 0xFDFF, "Arab", true},
         {0xFE70, 0xFEFF, "Arab", true},  {0x0900, 0x097F, "Deva", false},
@@ -207,8 +207,8 @@ std::optional<FaceKind> FontService::ExtraFaceFor(char32_t codePoint) {
         {0x0E80, 0x0EFF, "Laoo", false}, {0x0F00, 0x0FFF, "Tibt", false},
         {0x1000, 0x109F, "Mymr", false}, {0x1780, 0x17FF, "Khmr", false},
     };
-    for (const Script& script : kScripts) {
-      if (codePoint >= script.first && codePoint <= script.last) {
+    for (const Script& script : SCRIPTS) {
+      if (_codePoint >= script.first && _codePoint <= script.last) {
         family.script = script.name;
         family.rightToLeft = script.rtl;
       }
@@ -216,8 +216,8 @@ std::optional<FaceKind> FontService::ExtraFaceFor(char32_t codePoint) {
     faces_.push_back(family);
     kind = int(faces_.size()) - 1;
   }
-  if (!Provides(FaceKind(kind), codePoint)) return std::nullopt;
-  extraFor_[codePoint] = kind;
+  if (!Provides(FaceKind(kind), _codePoint)) return std::nullopt;
+  extraFor_[_codePoint] = kind;
   return FaceKind(kind);
 }
 
@@ -230,22 +230,22 @@ FontService::~FontService() {
   if (--gServices == 0) FcFini();
 }
 
-const FontFile* FontService::file(FaceKind kind, FontStyle style) const {
-  if (int(kind) >= int(faces_.size())) return nullptr;
-  const auto& f = faces_[int(kind)].styles[int(style) & 3];
+const FontFile* FontService::file(FaceKind _kind, FontStyle _style) const {
+  if (int(_kind) >= int(faces_.size())) return nullptr;
+  const auto& f = faces_[int(_kind)].styles[int(_style) & 3];
   return f ? &*f : nullptr;
 }
 
-TTF_Font* FontService::Face(FaceKind kind, int pixelSize, FontStyle style) {
+TTF_Font* FontService::Face(FaceKind _kind, int _pixelSize, FontStyle _style) {
   if (!ttfInitialised_) return nullptr;
-  int k = int(kind);
-  int s = int(style) & 3;
-  if (kind == FaceKind::Emoji) {
-    pixelSize = kEmojiStrike;
+  int k = int(_kind);
+  int s = int(_style) & 3;
+  if (_kind == FaceKind::Emoji) {
+    _pixelSize = EMOJI_STRIKE;
     s = 0;
   }
-  pixelSize = std::clamp(pixelSize, 1, 1000);
-  auto key = std::make_tuple(k, pixelSize, s);
+  _pixelSize = std::clamp(_pixelSize, 1, 1000);
+  auto key = std::make_tuple(k, _pixelSize, s);
   auto found = open_.find(key);
   if (found != open_.end()) return found->second;
   if (k >= int(faces_.size())) return nullptr;
@@ -255,7 +255,7 @@ TTF_Font* FontService::Face(FaceKind kind, int pixelSize, FontStyle style) {
   TTF_Font* font = nullptr;
   if (real || regular) {
     const FontFile& f = real ? *real : *regular;
-    font = TTF_OpenFontIndex(f.file.c_str(), pixelSize, f.index);
+    font = TTF_OpenFontIndex(f.file.c_str(), _pixelSize, f.index);
     if (font) {
       TTF_SetFontKerning(font, 1);
       if (!real) {
@@ -270,26 +270,26 @@ TTF_Font* FontService::Face(FaceKind kind, int pixelSize, FontStyle style) {
   return font;
 }
 
-float FontService::FaceScale(FaceKind kind, int pixelSize) {
-  return kind == FaceKind::Emoji ? float(pixelSize) / float(kEmojiStrike) : 1.0f;
+float FontService::FaceScale(FaceKind _kind, int _pixelSize) {
+  return _kind == FaceKind::Emoji ? float(_pixelSize) / float(EMOJI_STRIKE) : 1.0f;
 }
 
-bool FontService::Provides(FaceKind kind, char32_t codePoint) {
-  auto key = std::make_pair(int(kind), codePoint);
+bool FontService::Provides(FaceKind _kind, char32_t _codePoint) {
+  auto key = std::make_pair(int(_kind), _codePoint);
   auto found = provides_.find(key);
   if (found != provides_.end()) return found->second;
-  TTF_Font* font = Face(kind, kProbeSize, FontStyle::Normal);
-  bool has = font && TTF_GlyphIsProvided32(font, Uint32(codePoint)) != 0;
+  TTF_Font* font = Face(_kind, PROBE_SIZE, FontStyle::Normal);
+  bool has = font && TTF_GlyphIsProvided32(font, Uint32(_codePoint)) != 0;
   provides_[key] = has;
   return has;
 }
 
-std::vector<FaceRun> FontService::SplitRuns(std::string_view utf8) {
+std::vector<FaceRun> FontService::SplitRuns(std::string_view _utf8) {
   std::vector<FaceRun> runs;
   std::size_t pos = 0;
-  while (pos < utf8.size()) {
+  while (pos < _utf8.size()) {
     std::size_t begin = pos;
-    char32_t cp = DecodeUtf8(utf8, pos);
+    char32_t cp = DecodeUtf8(_utf8, pos);
     FaceKind face = FaceKind::Latin;
     // Spaces stay with the run they follow (fewer, longer runs), except after emoji: the bitmap
     // face's space is far too wide once scaled.

@@ -8,24 +8,24 @@
 namespace engine::render {
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
+std::string Lower(std::string_view _s) {
+  std::string out(_s);
   for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int HexDigit(char _c) {
+  if (_c >= '0' && _c <= '9') return _c - '0';
+  if (_c >= 'a' && _c <= 'f') return _c - 'a' + 10;
+  if (_c >= 'A' && _c <= 'F') return _c - 'A' + 10;
   return -1;
 }
 
-std::string_view Unquote(std::string_view v) {
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
-    return v.substr(1, v.size() - 2);
+std::string_view Unquote(std::string_view _v) {
+  if (_v.size() >= 2 && (_v.front() == '"' || _v.front() == '\'') && _v.back() == _v.front()) {
+    return _v.substr(1, _v.size() - 2);
   }
-  return v;
+  return _v;
 }
 
 struct State {
@@ -37,17 +37,17 @@ struct State {
 
 }  // namespace
 
-std::optional<Color> ParseColor(std::string_view value) {
-  value = Unquote(value);
-  if (value.empty()) return std::nullopt;
-  if (value.front() == '#') {
-    std::string_view hex = value.substr(1);
+std::optional<Color> ParseColor(std::string_view _value) {
+  _value = Unquote(_value);
+  if (_value.empty()) return std::nullopt;
+  if (_value.front() == '#') {
+    std::string_view hex = _value.substr(1);
     std::array<int, 8> d{};
     for (std::size_t i = 0; i < hex.size(); ++i) {
       if (i >= d.size() || (d[i] = HexDigit(hex[i])) < 0) return std::nullopt;
     }
-    auto pair = [&](int i) { return (d[i] * 16 + d[i + 1]) / 255.0f; };
-    auto single = [&](int i) { return (d[i] * 17) / 255.0f; };
+    auto pair = [&](int _i) { return (d[_i] * 16 + d[_i + 1]) / 255.0f; };
+    auto single = [&](int _i) { return (d[_i] * 17) / 255.0f; };
     switch (hex.size()) {
       case 3:
         return Color{single(0), single(1), single(2), 1.0f};
@@ -61,15 +61,15 @@ std::optional<Color> ParseColor(std::string_view value) {
         return std::nullopt;
     }
   }
-  static const std::pair<const char*, std::uint32_t> kNames[] = {
+  static const std::pair<const char*, std::uint32_t> NAMES[] = {
       {"black", 0x000000},     {"white", 0xFFFFFF},   {"red", 0xFF0000},    {"green", 0x00FF00},
       {"blue", 0x0000FF},      {"yellow", 0xFFFF00},  {"orange", 0xFFA500}, {"purple", 0xA020F0},
       {"cyan", 0x00FFFF},      {"magenta", 0xFF00FF}, {"grey", 0x808080},   {"gray", 0x808080},
       {"lightblue", 0xADD8E6}, {"brown", 0xA52A2A},   {"lime", 0x00FF00},   {"navy", 0x000080},
       {"silver", 0xC0C0C0},    {"teal", 0x008080},    {"maroon", 0x800000}, {"olive", 0x808000},
   };
-  std::string name = Lower(value);
-  for (const auto& [known, rgb] : kNames) {
+  std::string name = Lower(_value);
+  for (const auto& [known, rgb] : NAMES) {
     if (name == known) return Rgb(rgb);
   }
   return std::nullopt;
@@ -81,7 +81,7 @@ std::string RichDocument::PlainText() const {
   return out;
 }
 
-RichDocument ParseRichText(std::string_view text) {
+RichDocument ParseRichText(std::string_view _text) {
   RichDocument doc;
   State state;
   std::string pending;
@@ -107,14 +107,14 @@ RichDocument ParseRichText(std::string_view text) {
   };
 
   // Applies one tag body (between '<' and '>'); false when it is not a tag this reader knows.
-  auto apply = [&](std::string_view body) -> bool {
-    bool closing = !body.empty() && body.front() == '/';
-    if (closing) body.remove_prefix(1);
-    std::string_view name = body, value;
-    std::size_t eq = body.find('=');
+  auto apply = [&](std::string_view _body) -> bool {
+    bool closing = !_body.empty() && _body.front() == '/';
+    if (closing) _body.remove_prefix(1);
+    std::string_view name = _body, value;
+    std::size_t eq = _body.find('=');
     if (eq != std::string_view::npos) {
-      name = body.substr(0, eq);
-      value = body.substr(eq + 1);
+      name = _body.substr(0, eq);
+      value = _body.substr(eq + 1);
     }
     std::string key = Lower(name);
     if (closing) {
@@ -155,18 +155,18 @@ RichDocument ParseRichText(std::string_view text) {
   };
 
   std::size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == '<') {
-      std::size_t close = text.find('>', i + 1);
-      std::size_t nextOpen = text.find('<', i + 1);
+  while (i < _text.size()) {
+    if (_text[i] == '<') {
+      std::size_t close = _text.find('>', i + 1);
+      std::size_t nextOpen = _text.find('<', i + 1);
       if (close != std::string_view::npos &&
           (nextOpen == std::string_view::npos || close < nextOpen) &&
-          apply(text.substr(i + 1, close - i - 1))) {
+          apply(_text.substr(i + 1, close - i - 1))) {
         i = close + 1;
         continue;
       }
     }
-    pending.push_back(text[i]);
+    pending.push_back(_text[i]);
     ++i;
   }
   flush();

@@ -30,9 +30,9 @@ struct RichDocument {
 // nest; a closing tag ends the innermost open tag of its kind. Anything that is not a well-formed
 // known tag (an unknown name, a bad colour, a lone '<') stays literal text, so user text with angle
 // brackets is never swallowed.
-RichDocument ParseRichText(std::string_view text);
+RichDocument ParseRichText(std::string_view _text);
 
 // A colour by name ("red", "white", …) or "#RGB", "#RRGGBB", "#RRGGBBAA".
-std::optional<Color> ParseColor(std::string_view value);
+std::optional<Color> ParseColor(std::string_view _value);
 
 }  // namespace engine::render

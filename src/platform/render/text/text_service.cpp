@@ -11,91 +11,92 @@
 namespace engine::render {
 namespace {
 
-constexpr std::size_t kMaxLayouts = 512;
-constexpr char32_t kEllipsis = 0x2026;
+constexpr std::size_t MAX_LAYOUTS = 512;
+constexpr char32_t ELLIPSIS = 0x2026;
 
 // One character as the line breaker sees it.
-constexpr std::size_t kNoSource = std::size_t(-1);
+constexpr std::size_t NO_SOURCE = std::size_t(-1);
 
 struct Char {
   std::string utf8;
   char32_t cp = 0;
-  std::size_t source = kNoSource;  // byte offset in the plain text; none for an added "…"
+  std::size_t source = NO_SOURCE;  // byte offset in the plain text; none for an added "…"
   int span = 0;
   FaceKind face = FaceKind::Latin;
   float advance = 0;
 };
 
-bool IsSpace(char32_t cp) {
-  return cp == ' ' || cp == '\t' || cp == 0x3000;
+bool IsSpace(char32_t _cp) {
+  return _cp == ' ' || _cp == '\t' || _cp == 0x3000;
 }
 
 // Characters that never start a line, and ones that never end it (CJK line-breaking rules).
-bool NoBreakBefore(char32_t cp) {
-  static constexpr std::u32string_view kSet =
+bool NoBreakBefore(char32_t _cp) {
+  static constexpr std::u32string_view SET =
       U"，。、：；！？）」』】〉》〕〗〙〛〞’”…‥・ー々ゝゞヽヾ,.:;!?)]}%";
-  return kSet.find(cp) != std::u32string_view::npos || cp == 0x200D ||
-         (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0x0300 && cp <= 0x036F) ||
-         (cp >= 0x1F3FB && cp <= 0x1F3FF);
+  return SET.find(_cp) != std::u32string_view::npos || _cp == 0x200D ||
+         (_cp >= 0xFE00 && _cp <= 0xFE0F) || (_cp >= 0x0300 && _cp <= 0x036F) ||
+         (_cp >= 0x1F3FB && _cp <= 0x1F3FF);
 }
-bool NoBreakAfter(char32_t cp) {
-  static constexpr std::u32string_view kSet = U"（「『【〈《〔〖〘〚〝‘“([{";
-  return kSet.find(cp) != std::u32string_view::npos || cp == 0x200D;
+bool NoBreakAfter(char32_t _cp) {
+  static constexpr std::u32string_view SET = U"（「『【〈《〔〖〘〚〝‘“([{";
+  return SET.find(_cp) != std::u32string_view::npos || _cp == 0x200D;
 }
 
-bool CanBreakBefore(const std::vector<Char>& chars, std::size_t i) {
-  if (i == 0) return false;
-  char32_t prev = chars[i - 1].cp, cur = chars[i].cp;
+bool CanBreakBefore(const std::vector<Char>& _chars, std::size_t _i) {
+  if (_i == 0) return false;
+  char32_t prev = _chars[_i - 1].cp, cur = _chars[_i].cp;
   if (IsSpace(cur)) return false;  // spaces hang at the end of the line
   if (NoBreakBefore(cur) || NoBreakAfter(prev)) return false;
   if (IsSpace(prev)) return true;
   return IsBreakAnywhere(cur) || IsBreakAnywhere(prev);
 }
 
-std::string LayoutKey(std::string_view text, const TextStyle& s, SizeF box) {
+std::string LayoutKey(std::string_view _text, const TextStyle& _s, SizeF _box) {
   std::string key;
-  key.reserve(text.size() + 64);
-  key.append(text);
+  key.reserve(_text.size() + 64);
+  key.append(_text);
   key.push_back('\x1f');
-  auto add = [&](float v) { key += std::to_string(std::lround(v * 100)) + ','; };
-  add(s.fontSize);
-  add(s.color.r);
-  add(s.color.g);
-  add(s.color.b);
-  add(s.color.a);
-  add(s.lineSpacing);
-  add(box.w);
-  add(box.h);
-  key += std::to_string(int(s.fontStyle)) + ',' + std::to_string(int(s.alignment)) + ',' +
-         std::to_string(int(s.horizontalOverflow)) + ',' + std::to_string(int(s.verticalOverflow)) +
-         ',' + (s.ellipsis ? '1' : '0') + (s.richText ? '1' : '0');
+  auto add = [&](float _v) { key += std::to_string(std::lround(_v * 100)) + ','; };
+  add(_s.fontSize);
+  add(_s.color.r);
+  add(_s.color.g);
+  add(_s.color.b);
+  add(_s.color.a);
+  add(_s.lineSpacing);
+  add(_box.w);
+  add(_box.h);
+  key += std::to_string(int(_s.fontStyle)) + ',' + std::to_string(int(_s.alignment)) + ',' +
+         std::to_string(int(_s.horizontalOverflow)) + ',' +
+         std::to_string(int(_s.verticalOverflow)) + ',' + (_s.ellipsis ? '1' : '0') +
+         (_s.richText ? '1' : '0');
   return key;
 }
 
 // Moves a cache entry to the front of its recency list.
 template <class Order, class It>
-void Touch(Order& order, It it) {
-  order.splice(order.begin(), order, it->second.second);
+void Touch(Order& _order, It _it) {
+  _order.splice(_order.begin(), _order, _it->second.second);
 }
 
 }  // namespace
 
-int TextLayout::FindLink(Vector2 point) const {
+int TextLayout::FindLink(Vector2 _point) const {
   for (std::size_t i = 0; i < links.size(); ++i) {
     for (const Rect& r : links[i].rects) {
-      if (r.Contains(point)) return int(i);
+      if (r.Contains(_point)) return int(i);
     }
   }
   return -1;
 }
 
-Rect TextLayout::CaretRect(std::size_t index) const {
+Rect TextLayout::CaretRect(std::size_t _index) const {
   const TextLine* best = nullptr;
   const CaretStop* stop = nullptr;
   for (const TextLine& line : lines) {
     for (const CaretStop& c : line.carets) {
       // The last stop at or before the index wins, so a wrap point goes to the lower line.
-      if (c.index <= index && (!stop || c.index >= stop->index)) {
+      if (c.index <= _index && (!stop || c.index >= stop->index)) {
         best = &line;
         stop = &c;
       }
@@ -109,17 +110,17 @@ Rect TextLayout::CaretRect(std::size_t index) const {
   return {stop->x, best->top, 0, best->height};
 }
 
-std::size_t TextLayout::IndexAt(Vector2 point) const {
+std::size_t TextLayout::IndexAt(Vector2 _point) const {
   if (lines.empty()) return 0;
   // The line under the point, or the nearest one above or below the text.
   const TextLine* line = &lines.front();
   for (const TextLine& l : lines) {
-    if (point.y >= l.top) line = &l;
+    if (_point.y >= l.top) line = &l;
   }
   std::size_t index = 0;
   float nearest = std::numeric_limits<float>::infinity();
   for (const CaretStop& c : line->carets) {
-    float d = std::abs(c.x - point.x);
+    float d = std::abs(c.x - _point.x);
     if (d < nearest) {
       nearest = d;
       index = c.index;
@@ -128,14 +129,14 @@ std::size_t TextLayout::IndexAt(Vector2 point) const {
   return index;
 }
 
-std::vector<Rect> TextLayout::SelectionRects(std::size_t from, std::size_t to) const {
-  if (from > to) std::swap(from, to);
+std::vector<Rect> TextLayout::SelectionRects(std::size_t _from, std::size_t _to) const {
+  if (_from > _to) std::swap(_from, _to);
   std::vector<Rect> rects;
-  if (from == to) return rects;
+  if (_from == _to) return rects;
   for (const TextLine& line : lines) {
     float x0 = std::numeric_limits<float>::infinity(), x1 = -x0;
     for (const CaretStop& c : line.carets) {
-      if (c.index >= from && c.index <= to) {
+      if (c.index >= _from && c.index <= _to) {
         x0 = std::min(x0, c.x);
         x1 = std::max(x1, c.x);
       }
@@ -145,16 +146,16 @@ std::vector<Rect> TextLayout::SelectionRects(std::size_t from, std::size_t to) c
   return rects;
 }
 
-TextService::TextService(Renderer& renderer)
-    : renderer_(renderer), fonts_(std::make_unique<FontService>()) {}
+TextService::TextService(Renderer& _renderer)
+    : renderer_(_renderer), fonts_(std::make_unique<FontService>()) {}
 
 TextService::~TextService() {
   ClearCaches();
 }
 
-void TextService::SetCacheLimits(std::size_t maxTextures, std::size_t maxTextureBytes) {
-  maxTextures_ = std::max<std::size_t>(1, maxTextures);
-  maxTextureBytes_ = maxTextureBytes;
+void TextService::SetCacheLimits(std::size_t _maxTextures, std::size_t _maxTextureBytes) {
+  maxTextures_ = std::max<std::size_t>(1, _maxTextures);
+  maxTextureBytes_ = _maxTextureBytes;
   Trim();
 }
 
@@ -178,39 +179,40 @@ void TextService::ClearCaches() {
   textureBytes_ = 0;
 }
 
-std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const TextStyle& style,
-                                                SizeF box) {
-  std::string key = LayoutKey(text, style, box);
+std::shared_ptr<TextLayout> TextService::Layout(std::string_view _text, const TextStyle& _style,
+                                                SizeF _box) {
+  std::string key = LayoutKey(_text, _style, _box);
   if (auto it = layouts_.find(key); it != layouts_.end()) {
     Touch(layoutOrder_, it);
     return it->second.first;
   }
 
   auto layout = std::make_shared<TextLayout>();
-  layout->box = box;
+  layout->box = _box;
 
   RichDocument doc;
-  if (style.richText) {
-    doc = ParseRichText(text);
+  if (_style.richText) {
+    doc = ParseRichText(_text);
   } else {
-    doc.spans.push_back(RichSpan{std::string(text), std::nullopt, false, false, -1});
+    doc.spans.push_back(RichSpan{std::string(_text), std::nullopt, false, false, -1});
   }
   layout->plainText = doc.PlainText();
   for (const std::string& id : doc.linkIds) layout->links.push_back({id, {}});
 
-  int pixelSize = std::max(1, int(std::lround(style.fontSize)));
-  auto spanStyle = [&](int span) {
-    FontStyle s = style.fontStyle;
-    if (doc.spans[span].bold) s = s | FontStyle::Bold;
-    if (doc.spans[span].italic) s = s | FontStyle::Italic;
+  int pixelSize = std::max(1, int(std::lround(_style.fontSize)));
+  auto spanStyle = [&](int _span) {
+    FontStyle s = _style.fontStyle;
+    if (doc.spans[_span].bold) s = s | FontStyle::Bold;
+    if (doc.spans[_span].italic) s = s | FontStyle::Italic;
     return s;
   };
-  auto advanceOf = [&](const Char& c, FontStyle s) -> float {
-    TTF_Font* font = fonts_->Face(c.face, pixelSize, s);
+  auto advanceOf = [&](const Char& _c, FontStyle _s) -> float {
+    TTF_Font* font = fonts_->Face(_c.face, pixelSize, _s);
     if (!font) return 0;
     int minx, maxx, miny, maxy, advance = 0;
-    if (TTF_GlyphMetrics32(font, Uint32(c.cp), &minx, &maxx, &miny, &maxy, &advance) != 0) return 0;
-    return advance * fonts_->FaceScale(c.face, pixelSize);
+    if (TTF_GlyphMetrics32(font, Uint32(_c.cp), &minx, &maxx, &miny, &maxy, &advance) != 0)
+      return 0;
+    return advance * fonts_->FaceScale(_c.face, pixelSize);
   };
 
   // Characters with their faces and advances.
@@ -245,15 +247,15 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const Tex
   }
 
   // Line metrics come from the Latin face, so mixed-script lines keep one rhythm.
-  TTF_Font* latin = fonts_->Face(FaceKind::Latin, pixelSize, style.fontStyle);
-  float naturalHeight = latin ? float(TTF_FontHeight(latin)) : style.fontSize * 1.3f;
-  float latinAscent = latin ? float(TTF_FontAscent(latin)) : style.fontSize;
-  float lineHeight = std::max(1.0f, std::round(naturalHeight * style.lineSpacing));
+  TTF_Font* latin = fonts_->Face(FaceKind::Latin, pixelSize, _style.fontStyle);
+  float naturalHeight = latin ? float(TTF_FontHeight(latin)) : _style.fontSize * 1.3f;
+  float latinAscent = latin ? float(TTF_FontAscent(latin)) : _style.fontSize;
+  float lineHeight = std::max(1.0f, std::round(naturalHeight * _style.lineSpacing));
   float baseline = std::round(latinAscent + (lineHeight - naturalHeight) / 2);
 
   // Greedy line breaking: [begin, end) ranges of chars.
-  bool wrap = style.horizontalOverflow == HorizontalWrapMode::Wrap && box.w > 0;
-  float maxWidth = wrap ? box.w : std::numeric_limits<float>::infinity();
+  bool wrap = _style.horizontalOverflow == HorizontalWrapMode::Wrap && _box.w > 0;
+  float maxWidth = wrap ? _box.w : std::numeric_limits<float>::infinity();
   std::vector<std::pair<std::size_t, std::size_t>> lines;
   std::size_t start = 0;
   float x = 0;
@@ -282,20 +284,20 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const Tex
   lines.push_back({start, chars.size()});
 
   // Vertical truncation.
-  if (style.verticalOverflow == VerticalWrapMode::Truncate && box.h > 0) {
-    std::size_t fit = std::size_t(std::floor((box.h + 0.01f) / lineHeight));
+  if (_style.verticalOverflow == VerticalWrapMode::Truncate && _box.h > 0) {
+    std::size_t fit = std::size_t(std::floor((_box.h + 0.01f) / lineHeight));
     if (lines.size() > fit) {
       layout->truncated = true;
       std::size_t droppedFrom = fit > 0 ? lines[fit - 1].second : 0;
       lines.resize(fit);
-      if (style.ellipsis && fit > 0 && droppedFrom < chars.size()) {
+      if (_style.ellipsis && fit > 0 && droppedFrom < chars.size()) {
         auto& last = lines.back();
         // Make room for "…" inside the width, then append it in the last character's look.
         Char dots;
-        dots.cp = kEllipsis;
-        AppendUtf8(dots.utf8, kEllipsis);
+        dots.cp = ELLIPSIS;
+        AppendUtf8(dots.utf8, ELLIPSIS);
         dots.span = last.second > last.first ? chars[last.second - 1].span : 0;
-        dots.face = fonts_->Provides(FaceKind::Latin, kEllipsis) ? FaceKind::Latin : FaceKind::Cjk;
+        dots.face = fonts_->Provides(FaceKind::Latin, ELLIPSIS) ? FaceKind::Latin : FaceKind::Cjk;
         dots.advance = advanceOf(dots, spanStyle(dots.span));
         float width = 0;
         for (std::size_t k = last.first; k < last.second; ++k) width += chars[k].advance;
@@ -311,9 +313,9 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const Tex
   }
 
   // Runs per line, measured as whole strings so kerning and shaping are kept.
-  auto sourceFrom = [&](std::size_t k) {
-    for (; k < chars.size(); ++k) {
-      if (chars[k].source != kNoSource) return chars[k].source;
+  auto sourceFrom = [&](std::size_t _k) {
+    for (; _k < chars.size(); ++_k) {
+      if (chars[_k].source != NO_SOURCE) return chars[_k].source;
     }
     return layout->plainText.size();
   };
@@ -337,7 +339,7 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const Tex
       }
       const RichSpan& rs = doc.spans[span];
       run.style = spanStyle(span);
-      run.color = rs.color.value_or(style.color);
+      run.color = rs.color.value_or(_style.color);
       run.link = rs.link;
       run.pixelSize = pixelSize;
       run.scale = fonts_->FaceScale(run.face, pixelSize);
@@ -353,7 +355,7 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const Tex
       float stretch = advances > 0 ? run.rect.width / advances : 0;
       float at = pen;
       for (std::size_t c = runBegin; c < k; ++c) {
-        if (chars[c].source != kNoSource) line.carets.push_back({chars[c].source, at});
+        if (chars[c].source != NO_SOURCE) line.carets.push_back({chars[c].source, at});
         at += chars[c].advance * stretch;
       }
       pen += w * run.scale;
@@ -362,23 +364,23 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const Tex
     line.width = pen;
     // Spaces hanging at a wrap and the line's end all stand at the end of the ink.
     for (std::size_t c = end; c < fullEnd; ++c) {
-      if (chars[c].source != kNoSource) line.carets.push_back({chars[c].source, pen});
+      if (chars[c].source != NO_SOURCE) line.carets.push_back({chars[c].source, pen});
     }
     line.carets.push_back({sourceFrom(fullEnd), pen});
     layout->lines.push_back(std::move(line));
   }
 
   // Alignment.
-  int anchor = int(style.alignment);
+  int anchor = int(_style.alignment);
   int column = anchor % 3, row = anchor / 3;
   float total = lineHeight * float(layout->lines.size());
-  float top = row == 0 ? 0 : row == 1 ? (box.h - total) / 2 : box.h - total;
+  float top = row == 0 ? 0 : row == 1 ? (_box.h - total) / 2 : _box.h - total;
   top = std::round(top);
   float widest = 0;
   for (std::size_t li = 0; li < layout->lines.size(); ++li) {
     TextLine& line = layout->lines[li];
     line.top = top + lineHeight * float(li);
-    float dx = column == 0 ? 0 : column == 1 ? (box.w - line.width) / 2 : box.w - line.width;
+    float dx = column == 0 ? 0 : column == 1 ? (_box.w - line.width) / 2 : _box.w - line.width;
     dx = std::round(dx);
     for (CaretStop& stop : line.carets) stop.x += dx;
     for (GlyphRun& run : line.runs) {
@@ -402,35 +404,36 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view text, const Tex
   layout->size = {widest, total};
 
   layouts_[key] = {layout, layoutOrder_.insert(layoutOrder_.begin(), key)};
-  while (layouts_.size() > kMaxLayouts) {
+  while (layouts_.size() > MAX_LAYOUTS) {
     layouts_.erase(layoutOrder_.back());
     layoutOrder_.pop_back();
   }
   return layout;
 }
 
-SizeF TextService::Measure(std::string_view text, const TextStyle& style, float wrapWidth) {
-  TextStyle s = style;
-  s.horizontalOverflow = wrapWidth > 0 ? HorizontalWrapMode::Wrap : HorizontalWrapMode::Overflow;
+SizeF TextService::Measure(std::string_view _text, const TextStyle& _style, float _wrapWidth) {
+  TextStyle s = _style;
+  s.horizontalOverflow = _wrapWidth > 0 ? HorizontalWrapMode::Wrap : HorizontalWrapMode::Overflow;
   s.verticalOverflow = VerticalWrapMode::Overflow;
   s.alignment = TextAnchor::UpperLeft;
   s.ellipsis = false;
-  return Layout(text, s, {wrapWidth > 0 ? wrapWidth : 0, 0})->size;
+  return Layout(_text, s, {_wrapWidth > 0 ? _wrapWidth : 0, 0})->size;
 }
 
-TexturePtr TextService::RunTexture(const GlyphRun& run, std::uint32_t rgb) {
-  std::string key = std::to_string(int(run.face)) + ',' + std::to_string(run.pixelSize) + ',' +
-                    std::to_string(int(run.style)) + ',' + std::to_string(rgb) + '\x1f' + run.text;
+TexturePtr TextService::RunTexture(const GlyphRun& _run, std::uint32_t _rgb) {
+  std::string key = std::to_string(int(_run.face)) + ',' + std::to_string(_run.pixelSize) + ',' +
+                    std::to_string(int(_run.style)) + ',' + std::to_string(_rgb) + '\x1f' +
+                    _run.text;
   if (auto it = runTextures_.find(key); it != runTextures_.end()) {
     Touch(textureOrder_, it);
     return it->second.first;
   }
-  TTF_Font* font = fonts_->Face(run.face, run.pixelSize, run.style);
-  if (!font || run.text.empty()) return nullptr;
-  SDL_Color fg{Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb), 255};
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, run.text.c_str(), fg);
+  TTF_Font* font = fonts_->Face(_run.face, _run.pixelSize, _run.style);
+  if (!font || _run.text.empty()) return nullptr;
+  SDL_Color fg{Uint8(_rgb >> 16), Uint8(_rgb >> 8), Uint8(_rgb), 255};
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, _run.text.c_str(), fg);
   if (!surface) return nullptr;
-  TexturePtr texture = renderer_.CreateTextureFromSurface(surface, run.text);
+  TexturePtr texture = renderer_.CreateTextureFromSurface(surface, _run.text);
   SDL_FreeSurface(surface);
   if (!texture) return nullptr;
   runTextures_[key] = {texture, textureOrder_.insert(textureOrder_.begin(), key)};
@@ -439,13 +442,13 @@ TexturePtr TextService::RunTexture(const GlyphRun& run, std::uint32_t rgb) {
   return texture;
 }
 
-void TextService::Draw(TextLayout& layout, const Rect& rect, Color tint) {
-  for (TextLine& line : layout.lines) {
+void TextService::Draw(TextLayout& _layout, const Rect& _rect, Color _tint) {
+  for (TextLine& line : _layout.lines) {
     for (GlyphRun& run : line.runs) {
       if (run.text.empty()) continue;
       // Colour emoji keep their own colours; only the alpha applies.
-      Color c = run.face == FaceKind::Emoji ? Color{1, 1, 1, run.color.a * tint.a}
-                                            : Multiply(run.color, tint);
+      Color c = run.face == FaceKind::Emoji ? Color{1, 1, 1, run.color.a * _tint.a}
+                                            : Multiply(run.color, _tint);
       std::uint32_t rgb =
           (std::uint32_t(ToByte(c.r)) << 16) | (std::uint32_t(ToByte(c.g)) << 8) | ToByte(c.b);
       TexturePtr texture = run.textureRgb == rgb ? run.texture.lock() : nullptr;
@@ -458,16 +461,16 @@ void TextService::Draw(TextLayout& layout, const Rect& rect, Color tint) {
       DrawTextureOptions options;
       options.tint = Color{1, 1, 1, c.a};
       options.linear = run.scale != 1.0f;
-      Rect dst{std::round(rect.x + run.origin.x), std::round(rect.y + run.origin.y),
+      Rect dst{std::round(_rect.x + run.origin.x), std::round(_rect.y + run.origin.y),
                texture->width() * run.scale, texture->height() * run.scale};
       renderer_.DrawTexture(*texture, dst, options);
     }
   }
 }
 
-void TextService::DrawText(std::string_view text, const TextStyle& style, const Rect& rect) {
-  auto layout = Layout(text, style, {rect.width, rect.height});
-  Draw(*layout, rect);
+void TextService::DrawText(std::string_view _text, const TextStyle& _style, const Rect& _rect) {
+  auto layout = Layout(_text, _style, {_rect.width, _rect.height});
+  Draw(*layout, _rect);
 }
 
 }  // namespace engine::render

@@ -64,14 +64,14 @@ struct TextLayout {
   std::string plainText;
 
   // The index of the link whose rectangles contain `point` (label-relative), or -1.
-  int FindLink(Vector2 point) const;
+  int FindLink(Vector2 _point) const;
 
   // Caret and selection geometry for text fields, by byte index into `plainText`. An index between
   // two wrapped lines belongs to the start of the lower one; indexes past what is shown clamp to
   // the last caret stop.
-  Rect CaretRect(std::size_t index) const;   // zero width, one line tall
-  std::size_t IndexAt(Vector2 point) const;  // the nearest caret stop to a label-relative point
-  std::vector<Rect> SelectionRects(std::size_t from, std::size_t to) const;  // one per line
+  Rect CaretRect(std::size_t _index) const;   // zero width, one line tall
+  std::size_t IndexAt(Vector2 _point) const;  // the nearest caret stop to a label-relative point
+  std::vector<Rect> SelectionRects(std::size_t _from, std::size_t _to) const;  // one per line
 };
 
 // Lays out and draws labels. Layouts are cached by text, style and box size; the textures of their
@@ -79,28 +79,28 @@ struct TextLayout {
 // the software blitter copies untinted pictures several times faster than tinted ones.
 class TextService {
  public:
-  explicit TextService(Renderer& renderer);
+  explicit TextService(Renderer& _renderer);
   ~TextService();
 
   FontService& fonts() { return *fonts_; }
 
-  std::shared_ptr<TextLayout> Layout(std::string_view text, const TextStyle& style, SizeF box);
+  std::shared_ptr<TextLayout> Layout(std::string_view _text, const TextStyle& _style, SizeF _box);
   // The size the text wants with no width limit (Overflow) or within `wrapWidth` (> 0).
-  SizeF Measure(std::string_view text, const TextStyle& style, float wrapWidth = 0);
+  SizeF Measure(std::string_view _text, const TextStyle& _style, float _wrapWidth = 0);
   // Draws `layout` with its top-left corner at the rectangle's origin, multiplied by `tint`.
-  void Draw(TextLayout& layout, const Rect& rect, Color tint = kWhite);
+  void Draw(TextLayout& _layout, const Rect& _rect, Color _tint = WHITE);
   // Layout + Draw in one.
-  void DrawText(std::string_view text, const TextStyle& style, const Rect& rect);
+  void DrawText(std::string_view _text, const TextStyle& _style, const Rect& _rect);
 
   void ClearCaches();
   std::size_t cachedTextures() const { return runTextures_.size(); }
   std::size_t cachedTextureBytes() const { return textureBytes_; }
   // Pictures of runs are dropped, least recently used first, beyond these limits (2,048 pictures
   // and 48 MiB by default; a phone may want less).
-  void SetCacheLimits(std::size_t maxTextures, std::size_t maxTextureBytes);
+  void SetCacheLimits(std::size_t _maxTextures, std::size_t _maxTextureBytes);
 
  private:
-  TexturePtr RunTexture(const GlyphRun& run, std::uint32_t rgb);
+  TexturePtr RunTexture(const GlyphRun& _run, std::uint32_t _rgb);
 
   Renderer& renderer_;
   std::unique_ptr<FontService> fonts_;

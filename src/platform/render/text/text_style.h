@@ -21,11 +21,11 @@ enum class TextAnchor : std::uint8_t {
 
 enum class FontStyle : std::uint8_t { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
-constexpr FontStyle operator|(FontStyle a, FontStyle b) {
-  return static_cast<FontStyle>(static_cast<int>(a) | static_cast<int>(b));
+constexpr FontStyle operator|(FontStyle _a, FontStyle _b) {
+  return static_cast<FontStyle>(static_cast<int>(_a) | static_cast<int>(_b));
 }
-constexpr bool HasFlag(FontStyle s, FontStyle flag) {
-  return (static_cast<int>(s) & static_cast<int>(flag)) != 0;
+constexpr bool HasFlag(FontStyle _s, FontStyle _flag) {
+  return (static_cast<int>(_s) & static_cast<int>(_flag)) != 0;
 }
 
 // Wrap: break lines at the rectangle's width. Overflow: one line per explicit line break.
