@@ -17,24 +17,24 @@ std::unique_ptr<RenderBackend> Headless() {
   return RenderBackend::Create(options);
 }
 
-void BusyFrame(benchmark::State& state) {
+void BusyFrame(benchmark::State& _state) {
   auto backend = Headless();
   if (!backend) {
-    state.SkipWithError("no canvas");
+    _state.SkipWithError("no canvas");
     return;
   }
   Renderer& r = backend->renderer();
-  const bool smooth = state.range(1) != 0;
+  const bool smooth = _state.range(1) != 0;
   rendertest::DrawDemoFrame(r, 2000, 60, 40,
                             smooth);  // warm the label caches, as a running app has
   r.EndFrame();
-  for (auto _ : state) {
-    rendertest::DrawDemoFrame(r, int(state.range(0)), 60, 40, smooth);
+  for (auto _ : _state) {
+    rendertest::DrawDemoFrame(r, int(_state.range(0)), 60, 40, smooth);
     r.ReadPixels({0, 0, 1, 1});  // flushes the queued drawing, so the whole frame is timed
     r.EndFrame();
   }
-  state.counters["fps"] =
-      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  _state.counters["fps"] =
+      benchmark::Counter(double(_state.iterations()), benchmark::Counter::kIsRate);
 }
 // Args: chart points (0 = the frame without its mesh), soft mesh edges (1) or hard ones (0).
 BENCHMARK(BusyFrame)
@@ -45,34 +45,34 @@ BENCHMARK(BusyFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void CaptureAndEncode(benchmark::State& state) {
+void CaptureAndEncode(benchmark::State& _state) {
   auto backend = Headless();
   if (!backend) {
-    state.SkipWithError("no canvas");
+    _state.SkipWithError("no canvas");
     return;
   }
   Renderer& r = backend->renderer();
   rendertest::DrawDemoFrame(r);
   std::size_t bytes = 0;
-  for (auto _ : state) {
+  for (auto _ : _state) {
     Image shot = r.ReadPixels({40, 700, 1000, 500});
-    std::vector<std::uint8_t> png = EncodePng(shot, int(state.range(0)));
+    std::vector<std::uint8_t> png = EncodePng(shot, int(_state.range(0)));
     bytes = png.size();
     benchmark::DoNotOptimize(png.data());
   }
-  state.counters["png_kB"] = double(bytes) / 1024.0;
+  _state.counters["png_kB"] = double(bytes) / 1024.0;
 }
 BENCHMARK(CaptureAndEncode)->Arg(-1)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void CaptureOnly(benchmark::State& state) {
+void CaptureOnly(benchmark::State& _state) {
   auto backend = Headless();
   if (!backend) {
-    state.SkipWithError("no canvas");
+    _state.SkipWithError("no canvas");
     return;
   }
   Renderer& r = backend->renderer();
   rendertest::DrawDemoFrame(r);
-  for (auto _ : state) {
+  for (auto _ : _state) {
     Image shot = r.ReadPixels({40, 700, 1000, 500});
     benchmark::DoNotOptimize(shot.pixels.data());
   }

@@ -23,10 +23,10 @@ class LineMesh : public ui::MeshGraphic {
   int points = 2000;
 
  protected:
-  void OnPopulateMesh(ui::VertexHelper& vh) override {
+  void OnPopulateMesh(ui::VertexHelper& _vh) override {
     const Rect r = transform().rect();
-    auto at = [&](int i) {
-      const float t = static_cast<float>(i) / (points - 1);
+    auto at = [&](int _i) {
+      const float t = static_cast<float>(_i) / (points - 1);
       return Vector2{r.xMin() + r.width * t,
                      r.yMin() + r.height * (0.5f + 0.4f * std::sin(t * 60.0f) * std::cos(t * 7))};
     };
@@ -35,8 +35,8 @@ class LineMesh : public ui::MeshGraphic {
       const Vector2 a = at(i), b = at(i + 1);
       const float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
       const Vector2 n{-dy / len * 3, dx / len * 3};
-      vh.AddUIVertexQuad({ui::UIVertex{a + n, c}, ui::UIVertex{b + n, c}, ui::UIVertex{b - n, c},
-                          ui::UIVertex{a - n, c}});
+      _vh.AddUIVertexQuad({ui::UIVertex{a + n, c}, ui::UIVertex{b + n, c}, ui::UIVertex{b - n, c},
+                           ui::UIVertex{a - n, c}});
     }
   }
 };
@@ -70,55 +70,55 @@ struct Ui {
   GameObject* canvas;
 };
 
-void FramesPerSecond(benchmark::State& state) {
-  state.counters["fps"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+void FramesPerSecond(benchmark::State& _state) {
+  _state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(_state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_EmptyFrame(benchmark::State& state) {
+void BM_EmptyFrame(benchmark::State& _state) {
   Ui ui;
-  for (auto _ : state) ui.Frame();
-  FramesPerSecond(state);
+  for (auto _ : _state) ui.Frame();
+  FramesPerSecond(_state);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
-void BM_DemoScreenFrame(benchmark::State& state) {
+void BM_DemoScreenFrame(benchmark::State& _state) {
   Ui ui;
   ScopedNowOverride now{[] { return DateTime(2026, 12, 22, 21, 0, 0, DateTimeKind::Utc); }};
   uidemo::BuildToolkitDemo(ui.canvas);
   for (int i = 0; i < 3; ++i) ui.Frame();  // text textures cached, as on a shown screen
-  for (auto _ : state) ui.Frame();
-  FramesPerSecond(state);
+  for (auto _ : _state) ui.Frame();
+  FramesPerSecond(_state);
 }
 BENCHMARK(BM_DemoScreenFrame)->Unit(benchmark::kMillisecond);
 
-void BM_ChartMeshFrame(benchmark::State& state) {
+void BM_ChartMeshFrame(benchmark::State& _state) {
   Ui ui;
   GameObject* chart = GameObject::Create("Chart", ui.canvas);
   chart->rect().Place({0, 0}, {0, 0}, {40, 400}, {1000, 600});
   auto* mesh = chart->AddComponent<LineMesh>();
-  mesh->points = static_cast<int>(state.range(0));
+  mesh->points = static_cast<int>(_state.range(0));
   ui.Frame();
-  for (auto _ : state) {
+  for (auto _ : _state) {
     mesh->SetVerticesDirty();  // rebuilt and drawn, as when the range changes
     ui.Frame();
   }
-  FramesPerSecond(state);
+  FramesPerSecond(_state);
 }
 BENCHMARK(BM_ChartMeshFrame)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-void BM_CaptureAndEncode1000x500(benchmark::State& state) {
+void BM_CaptureAndEncode1000x500(benchmark::State& _state) {
   Ui ui;
   ScopedNowOverride now{[] { return DateTime(2026, 12, 22, 21, 0, 0, DateTimeKind::Utc); }};
   uidemo::BuildToolkitDemo(ui.canvas);
   ui.Frame();
   size_t bytes = 0;
-  for (auto _ : state) {
+  for (auto _ : _state) {
     const render::Image shot = ui.backend->renderer().ReadPixels({40, 1290, 1000, 500});
     bytes = render::EncodePng(shot).size();
     benchmark::DoNotOptimize(bytes);
   }
-  state.counters["png_bytes"] = static_cast<double>(bytes);
+  _state.counters["png_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_CaptureAndEncode1000x500)->Unit(benchmark::kMillisecond);
 

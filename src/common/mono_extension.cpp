@@ -11,7 +11,8 @@ engine::Routine Delayed(double _delay, std::function<void()> _action,
   if (_callBack) _callBack();
 }
 
-engine::Routine Repeated(std::function<void()> _updateTask, double _startDelay, double _updateDelay) {
+engine::Routine Repeated(std::function<void()> _updateTask, double _startDelay,
+                         double _updateDelay) {
   if (_startDelay > 0) co_await engine::WaitForSeconds{_startDelay};
   for (;;) {
     if (_updateDelay > 0) {

@@ -17,11 +17,11 @@ struct RunResult {
 };
 
 // Runs the real program with a clean environment for the display.
-RunResult RunApp(const std::string& args) {
+RunResult RunApp(const std::string& _args) {
   const char* binary = std::getenv("MJ_APP_BINARY");
   const fs::path out = fs::temp_directory_path() / ("mj-run-" + std::to_string(::getpid()));
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(binary) + " " +
-                              args + " >" + out.string() + " 2>&1";
+                              _args + " >" + out.string() + " 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream in(out);
   std::stringstream ss;
@@ -34,26 +34,26 @@ class AppRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("MJ_APP_BINARY"), nullptr);
-    dir = fs::temp_directory_path() / ("mj-app-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir_ = fs::temp_directory_path() / ("mj-app-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
 };
 
 TEST_F(AppRunTest, HeadlessRunQuitsCleanlyAndWritesItsLog) {
-  const fs::path log = dir / "app.log";
+  const fs::path log = dir_ / "app.log";
   const RunResult run =
-      RunApp("--headless --quit-after 1 --data-dir " + (dir / "data").string() + " --config-dir " +
-             (dir / "config").string() + " --log-file " + log.string());
+      RunApp("--headless --quit-after 1 --data-dir " + (dir_ / "data").string() + " --config-dir " +
+             (dir_ / "config").string() + " --log-file " + log.string());
   EXPECT_EQ(run.exitCode, 0) << run.output;
   std::ifstream in(log);
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("starting (headless)"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("Quit with exit code 0"), std::string::npos) << text.str();
-  EXPECT_TRUE(fs::is_directory(dir / "data"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "data"));
 }
 
 TEST_F(AppRunTest, CommandLineErrorsAndTheMissingDisplayAreReported) {
@@ -62,7 +62,7 @@ TEST_F(AppRunTest, CommandLineErrorsAndTheMissingDisplayAreReported) {
   EXPECT_NE(unknown.output.find("unknown option '--frobnicate'"), std::string::npos);
 
   const RunResult noDisplay =
-      RunApp("--data-dir " + dir.string() + " --config-dir " + dir.string());
+      RunApp("--data-dir " + dir_.string() + " --config-dir " + dir_.string());
   EXPECT_EQ(noDisplay.exitCode, 1);
   EXPECT_NE(noDisplay.output.find("no display"), std::string::npos) << noDisplay.output;
 

@@ -77,36 +77,36 @@ class ScriptRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("MJ_APP_BINARY"), nullptr);
-    dir = fs::temp_directory_path() / ("mj-script-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir_ = fs::temp_directory_path() / ("mj-script-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override { fs::remove_all(dir_); }
 
-  int Run(const std::string& script, std::string& output) {
-    const fs::path file = dir / "steps.txt";
-    std::ofstream(file) << script;
-    const fs::path out = dir / "out.txt";
+  int Run(const std::string& _script, std::string& _output) {
+    const fs::path file = dir_ / "steps.txt";
+    std::ofstream(file) << _script;
+    const fs::path out = dir_ / "out.txt";
     const std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(std::getenv("MJ_APP_BINARY")) +
-        " --headless --data-dir " + (dir / "data").string() + " --config-dir " +
-        (dir / "config").string() + " --script " + file.string() + " >" + out.string() + " 2>&1";
+        " --headless --data-dir " + (dir_ / "data").string() + " --config-dir " +
+        (dir_ / "config").string() + " --script " + file.string() + " >" + out.string() + " 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(out);
     std::stringstream text;
     text << in.rdbuf();
-    output = text.str();
+    _output = text.str();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  static std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path);
+  static std::string ReadAll(const fs::path& _path) {
+    std::ifstream in(_path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
   }
 
-  fs::path dir;
+  fs::path dir_;
 };
 
 TEST_F(ScriptRunTest, NewUserSwitchesLanguageVisitsProfilesAndComesBackWithEscape) {
@@ -118,7 +118,7 @@ TEST_F(ScriptRunTest, NewUserSwitchesLanguageVisitsProfilesAndComesBackWithEscap
               menu +
               "/LanguageButton\n"
               "screenshot " +
-              (dir / "menu.png").string() +
+              (dir_ / "menu.png").string() +
               "\n"
               "tap " +
               menu +
@@ -133,14 +133,14 @@ TEST_F(ScriptRunTest, NewUserSwitchesLanguageVisitsProfilesAndComesBackWithEscap
               "quit\n",
           output);
   ASSERT_EQ(code, 0) << output;
-  const auto shot = engine::render::ReadPngFile(dir / "menu.png");
+  const auto shot = engine::render::ReadPngFile(dir_ / "menu.png");
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->width, 1080);
   EXPECT_EQ(shot->height, 1920);
-  EXPECT_TRUE(fs::exists(dir / "data" / "EmotionsData.txt")) << "closing commits the journal";
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "EmotionsData.txt")) << "closing commits the journal";
   // Toggled twice: back to English, and remembered.
   bool remembered = false;
-  for (const auto& entry : fs::directory_iterator(dir / "config"))
+  for (const auto& entry : fs::directory_iterator(dir_ / "config"))
     remembered |= ReadAll(entry.path()).find("English") != std::string::npos;
   EXPECT_TRUE(remembered);
 }
@@ -219,7 +219,7 @@ TEST_F(ScriptRunTest, FirstRecordOfANewUserReachesTheJournalFile) {
           output);
   ASSERT_EQ(code, 0) << output;
 
-  const std::string scrambled = ReadAll(dir / "data" / "EmotionsData.txt");
+  const std::string scrambled = ReadAll(dir_ / "data" / "EmotionsData.txt");
   using Lumo::Common::Utilities::ResourceHelper;
   const std::string json = Lumo::Common::Utilities::Unscramble(
       scrambled, ResourceHelper::PRE_STRING.size(), ResourceHelper::POST_STRING.size());

@@ -18,80 +18,80 @@ using Call = std::pair<bool, std::string>;
 class CountDownTest : public testsupport::EngineTest {
  protected:
   Lumo::Common::Utilities::CountDownCallback Record() {
-    return [this](bool counting, std::string text) { calls.emplace_back(counting, text); };
+    return [this](bool _counting, std::string _text) { calls_.emplace_back(_counting, _text); };
   }
-  engine::GameObject* object = engine::GameObject::Create("Timer");
-  std::vector<Call> calls;
+  engine::GameObject* object_ = engine::GameObject::Create("Timer");
+  std::vector<Call> calls_;
 };
 
 TEST_F(CountDownTest, RoutineCountsWholeSecondsOfRealTime) {
-  auto* runner = object->AddComponent<engine::ui::Text>();
-  auto* label = object->AddComponent<engine::ui::Text>();
+  auto* runner = object_->AddComponent<engine::ui::Text>();
+  auto* label = object_->AddComponent<engine::ui::Text>();
   CountDown timer;
   timer.StartCounting(runner, 3, 0, false, label, Record());
-  EXPECT_EQ(calls, (std::vector<Call>{{true, "3s"}}));
+  EXPECT_EQ(calls_, (std::vector<Call>{{true, "3s"}}));
   EXPECT_EQ(label->text(), "3s");
 
   engine::Time::SetTimeScale(0.25);  // real time is unaffected by the time scale
   StepFor(0.9, 0.1);
-  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls_.size(), 1u);
   StepFor(0.2, 0.1);
-  EXPECT_EQ(calls.back(), (Call{true, "2s"}));
+  EXPECT_EQ(calls_.back(), (Call{true, "2s"}));
   EXPECT_EQ(label->text(), "2s");
   StepFor(2.0, 0.1);
-  EXPECT_EQ(calls, (std::vector<Call>{{true, "3s"}, {true, "2s"}, {true, "1s"}, {false, "0s"}}));
+  EXPECT_EQ(calls_, (std::vector<Call>{{true, "3s"}, {true, "2s"}, {true, "1s"}, {false, "0s"}}));
   EXPECT_FALSE(timer.keepCounting);
   StepFor(3.0, 0.1);
-  EXPECT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls_.size(), 4u);
   engine::Time::SetTimeScale(1);
 }
 
 TEST_F(CountDownTest, RoutineRestartsStopsAndDiesWithItsComponent) {
-  auto* runner = object->AddComponent<engine::ui::Text>();
+  auto* runner = object_->AddComponent<engine::ui::Text>();
   CountDown timer;
   timer.StartCounting(runner, 0, 10, true, Record());
   StepFor(1.05, 0.05);
-  EXPECT_EQ(calls.back(), (Call{true, "1s"}));
+  EXPECT_EQ(calls_.back(), (Call{true, "1s"}));
   // A new start replaces the running count.
   timer.StartCounting(runner, 100, 0, false, Record());
   StepFor(1.05, 0.05);
-  EXPECT_EQ(calls.back(), (Call{true, "1m 39s"}));
-  const size_t before = calls.size();
+  EXPECT_EQ(calls_.back(), (Call{true, "1m 39s"}));
+  const size_t before = calls_.size();
   timer.StopCounting(runner);
   EXPECT_EQ(timer.count, 0);
   StepFor(2.0, 0.1);
-  EXPECT_EQ(calls.size(), before);
+  EXPECT_EQ(calls_.size(), before);
 
   timer.StartCounting(runner, 5, 0, false, Record());
-  object->SetActive(false);  // routines stop with their component
+  object_->SetActive(false);  // routines stop with their component
   StepFor(2.0, 0.1);
-  EXPECT_EQ(calls.back(), (Call{true, "5s"}));
+  EXPECT_EQ(calls_.back(), (Call{true, "5s"}));
 }
 
 TEST_F(CountDownTest, PerFrameCounterReportsEveryFrameUntilTheLimit) {
-  auto* label = object->AddComponent<engine::ui::RichText>();
-  auto* counter = object->AddComponent<CountDownUpdate>();
+  auto* label = object_->AddComponent<engine::ui::RichText>();
+  auto* counter = object_->AddComponent<CountDownUpdate>();
   Step();  // started
   counter->StartCounting(0.5, 0, false, label, Record());
-  EXPECT_EQ(calls, (std::vector<Call>{{true, "0s"}}));
+  EXPECT_EQ(calls_, (std::vector<Call>{{true, "0s"}}));
   EXPECT_TRUE(counter->wantsUpdate());
   Step(0.2);
   Step(0.2);
-  EXPECT_EQ(calls.size(), 3u);
-  EXPECT_TRUE(calls.back().first);
+  EXPECT_EQ(calls_.size(), 3u);
+  EXPECT_TRUE(calls_.back().first);
   Step(0.2);  // 0.5 - 0.6 <= 0
-  ASSERT_EQ(calls.size(), 4u);
-  EXPECT_EQ(calls.back(), (Call{false, "0s"}));
+  ASSERT_EQ(calls_.size(), 4u);
+  EXPECT_EQ(calls_.back(), (Call{false, "0s"}));
   EXPECT_FALSE(counter->wantsUpdate());
   Step(0.2);
-  EXPECT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls_.size(), 4u);
   EXPECT_EQ(label->text(), "0s");
 }
 
 TEST_F(CountDownTest, PerFrameCounterFollowsScaledTimeAndStopsSilently) {
-  auto* plain = object->AddComponent<engine::ui::Text>();
-  auto* rich = object->AddComponent<engine::ui::RichText>();
-  auto* counter = object->AddComponent<CountDownUpdate>();
+  auto* plain = object_->AddComponent<engine::ui::Text>();
+  auto* rich = object_->AddComponent<engine::ui::RichText>();
+  auto* counter = object_->AddComponent<CountDownUpdate>();
   Step();
   counter->displayTMP = rich;
   counter->StartCounting(58, 120, true, plain, Record());  // both labels: only the plain one
@@ -100,21 +100,21 @@ TEST_F(CountDownTest, PerFrameCounterFollowsScaledTimeAndStopsSilently) {
   EXPECT_EQ(plain->text(), "1m ");
   EXPECT_EQ(rich->text(), "");
   engine::Time::SetTimeScale(1);
-  const size_t before = calls.size();
+  const size_t before = calls_.size();
   counter->StopCounting();
   EXPECT_EQ(counter->count, 0);
   Step(1.0);
-  EXPECT_EQ(calls.size(), before);
+  EXPECT_EQ(calls_.size(), before);
   EXPECT_EQ(plain->text(), "1m ");
 
   // A start already past the limit stops after one step, with a final callback.
-  calls.clear();
+  calls_.clear();
   counter->StartCounting(-5, 0, true, Record());
-  EXPECT_EQ(calls.back(), (Call{true, "5s"}));  // shown by magnitude
+  EXPECT_EQ(calls_.back(), (Call{true, "5s"}));  // shown by magnitude
   counter->StopCounting();
   counter->StartCounting(5, 10, false, Record());
   Step(0.1);
-  EXPECT_EQ(calls.back(), (Call{false, "4s"}));
+  EXPECT_EQ(calls_.back(), (Call{false, "4s"}));
 }
 
 }  // namespace

@@ -23,47 +23,47 @@ using Lumo::Common::Extensions::MonoExtension;
 class ExtensionsTest : public testsupport::EngineTest {
  protected:
   ExtensionsTest() { engine::MainThread::BindToCurrentThread(); }
-  engine::GameObject* object = engine::GameObject::Create("Owner");
-  engine::Component* owner = object->AddComponent<engine::ui::Text>();
-  std::vector<std::string> calls;
+  engine::GameObject* object_ = engine::GameObject::Create("Owner");
+  engine::Component* owner_ = object_->AddComponent<engine::ui::Text>();
+  std::vector<std::string> calls_;
 };
 
 TEST_F(ExtensionsTest, DelayedInvocationWaitsScaledTimeThenCallsActionAndCallback) {
   MonoExtension::InvokeExtension(
-      owner, 1.0, [&] { calls.push_back("action"); }, [&] { calls.push_back("callback"); });
+      owner_, 1.0, [&] { calls_.push_back("action"); }, [&] { calls_.push_back("callback"); });
   MonoExtension::InvokeExtension<int>(
-      owner, 0.5, [&](int v) { calls.push_back(std::to_string(v)); }, 7);
+      owner_, 0.5, [&](int _v) { calls_.push_back(std::to_string(_v)); }, 7);
   MonoExtension::InvokeExtension<int, std::string>(
-      owner, 2.0, [&](int v) { calls.push_back("p" + std::to_string(v)); }, 3,
-      [&](std::string s) { calls.push_back(s); }, std::string("done"));
+      owner_, 2.0, [&](int _v) { calls_.push_back("p" + std::to_string(_v)); }, 3,
+      [&](std::string _s) { calls_.push_back(_s); }, std::string("done"));
   StepFor(0.45, 0.05);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(calls_.empty());
   StepFor(0.1, 0.05);
-  EXPECT_EQ(calls, (std::vector<std::string>{"7"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"7"}));
   engine::Time::SetTimeScale(0.5);  // scaled time: the next 0.5 s of game time takes 1 s
   StepFor(0.8, 0.05);
-  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls_.size(), 1u);
   StepFor(0.3, 0.05);
-  EXPECT_EQ(calls, (std::vector<std::string>{"7", "action", "callback"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"7", "action", "callback"}));
   engine::Time::SetTimeScale(1);
   StepFor(1.1, 0.05);
-  EXPECT_EQ(calls, (std::vector<std::string>{"7", "action", "callback", "p3", "done"}));
-  EXPECT_THROW(MonoExtension::InvokeExtension(owner, 1.0, nullptr), std::invalid_argument);
+  EXPECT_EQ(calls_, (std::vector<std::string>{"7", "action", "callback", "p3", "done"}));
+  EXPECT_THROW(MonoExtension::InvokeExtension(owner_, 1.0, nullptr), std::invalid_argument);
 }
 
 TEST_F(ExtensionsTest, DelayedInvocationStopsWithItsComponent) {
-  MonoExtension::InvokeExtension(owner, 1.0, [&] { calls.push_back("action"); });
-  object->SetActive(false);
+  MonoExtension::InvokeExtension(owner_, 1.0, [&] { calls_.push_back("action"); });
+  object_->SetActive(false);
   StepFor(2.0, 0.1);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(calls_.empty());
 }
 
 TEST_F(ExtensionsTest, RepeatedInvocationByIntervalOrFrameEnd) {
   int byInterval = 0;
   int byFrame = 0;
   MonoExtension::UpdateExtension(
-      owner, [&] { ++byInterval; }, 1.0, 0.5);
-  auto* other = object->AddComponent<engine::ui::RichText>();
+      owner_, [&] { ++byInterval; }, 1.0, 0.5);
+  auto* other = object_->AddComponent<engine::ui::RichText>();
   MonoExtension::UpdateExtension(
       other, [&] { ++byFrame; }, 0, 0);
   StepFor(0.95, 0.1);  // within the start delay
@@ -76,23 +76,23 @@ TEST_F(ExtensionsTest, RepeatedInvocationByIntervalOrFrameEnd) {
   EXPECT_EQ(byInterval, 3);
   Step(0.1);
   EXPECT_EQ(byFrame, framesSoFar + 17);  // one call per frame end: 6 + 10 + 1 frames
-  owner->StopAllCoroutines();
+  owner_->StopAllCoroutines();
   StepFor(2.0, 0.1);
   EXPECT_EQ(byInterval, 3);
 }
 
 // Runs frames until the timer thread has posted its work and it ran, or gives up after 5 s.
 template <class Done>
-bool PumpUntil(engine::Engine& e, Done done) {
+bool PumpUntil(engine::Engine& _e, Done _done) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done() && std::chrono::steady_clock::now() < limit) {
+  while (!_done() && std::chrono::steady_clock::now() < limit) {
     if (engine::MainThread::HasPending()) {
-      e.Step(1.0 / 60);
+      _e.Step(1.0 / 60);
     } else {
       std::this_thread::yield();
     }
   }
-  return done();
+  return _done();
 }
 
 TEST_F(ExtensionsTest, AwaitedWorkRunsOnTheMainThreadAfterTheTimer) {
@@ -121,7 +121,7 @@ TEST_F(ExtensionsTest, AwaitTasksCompleteAfterTheCallbackOrCarryTheFailure) {
   AwaitTask task = AwaitExtension::InvokeAwaitTask(
       0.01, [&] { order.push_back("action"); }, [&] { order.push_back("callback"); });
   task.ContinueWith(
-      [&](const AwaitTask& t) { order.push_back(t.IsFaulted() ? "faulted" : "continued"); });
+      [&](const AwaitTask& _t) { order.push_back(_t.IsFaulted() ? "faulted" : "continued"); });
   EXPECT_FALSE(task.IsCompleted());
   ASSERT_TRUE(PumpUntil(engine_, [&] { return task.IsCompleted(); }));
   EXPECT_EQ(order, (std::vector<std::string>{"action", "callback", "continued"}));
@@ -141,10 +141,10 @@ TEST_F(ExtensionsTest, AwaitTasksCompleteAfterTheCallbackOrCarryTheFailure) {
 }
 
 TEST_F(ExtensionsTest, LoggerShowsComponentsByTheirText) {
-  Lumo::Common::GameLogger::LogSender(owner, "hello");
+  Lumo::Common::GameLogger::LogSender(owner_, "hello");
   ASSERT_FALSE(logs_.empty());
-  EXPECT_EQ(logs_.back().text, "[" + owner->ToString() + "]: hello");
-  EXPECT_NE(owner->ToString().find("Owner"), std::string::npos);
+  EXPECT_EQ(logs_.back().text, "[" + owner_->ToString() + "]: hello");
+  EXPECT_NE(owner_->ToString().find("Owner"), std::string::npos);
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ class GameLoggerTest : public ::testing::Test {
       : now_([] { return engine::DateTime(2021, 3, 5, 21, 7, 3, 45, engine::DateTimeKind::Utc); }) {
     engine::Debug::SetConsoleEcho(false);
     listener_ = engine::Debug::AddListener(
-        [this](const std::string& text, const std::string&, LogType type) {
-          lines_.push_back({type, text});
+        [this](const std::string& _text, const std::string&, LogType _type) {
+          lines_.push_back({_type, _text});
         });
     GameLogger::SetIsLogging(true);
   }
@@ -42,11 +42,11 @@ class GameLoggerTest : public ::testing::Test {
 };
 
 // The stack text is the platform's; a line is checked up to "Stack Traces: " and from its end.
-void ExpectStackLine(const std::string& text, const std::string& head, const std::string& tail) {
-  ASSERT_GE(text.size(), head.size() + tail.size()) << text;
-  EXPECT_EQ(text.substr(0, head.size()), head);
-  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-  EXPECT_GT(text.size(), head.size() + tail.size()) << "empty call stack";
+void ExpectStackLine(const std::string& _text, const std::string& _head, const std::string& _tail) {
+  ASSERT_GE(_text.size(), _head.size() + _tail.size()) << _text;
+  EXPECT_EQ(_text.substr(0, _head.size()), _head);
+  EXPECT_EQ(_text.substr(_text.size() - _tail.size()), _tail);
+  EXPECT_GT(_text.size(), _head.size() + _tail.size()) << "empty call stack";
 }
 
 TEST_F(GameLoggerTest, ColourNamesAreTheMemberNames) {

@@ -36,9 +36,9 @@ class SingletonTest : public testsupport::EngineTest {
       engine::GameObject::Create("ManagerB")->AddComponent<Manager>()->setting = 2;
     });
   }
-  size_t CountLines(LogType type) const {
+  size_t CountLines(LogType _type) const {
     size_t n = 0;
-    for (const auto& l : logs_) n += l.type == type;
+    for (const auto& l : logs_) n += l.type == _type;
     return n;
   }
 };
@@ -117,11 +117,11 @@ class SceneControllerTest : public testsupport::EngineTest {
   }
   SceneControllerTest() { engine::SceneManager::LoadScene("Main"); }
 
-  SceneController* Place(GameScene first) {
+  SceneController* Place(GameScene _first) {
     auto* object = engine::GameObject::Create("SceneController");
     object->SetActive(false);
     auto* controller = object->AddComponent<SceneController>();
-    controller->firstScene = first;
+    controller->firstScene = _first;
     object->SetActive(true);
     return controller;
   }
@@ -135,9 +135,9 @@ class SceneControllerTest : public testsupport::EngineTest {
     }
     return out;
   }
-  size_t Count(const std::string& step) const {
+  size_t Count(const std::string& _step) const {
     size_t n = 0;
-    for (const auto& l : logs_) n += l.text.rfind(step + "-Current: ", 0) == 0;
+    for (const auto& l : logs_) n += l.text.rfind(_step + "-Current: ", 0) == 0;
     return n;
   }
 };

@@ -19,62 +19,63 @@ class UtilitySceneTest : public testsupport::EngineTest {
  protected:
   UtilitySceneTest() {
     for (const char* name : {"a", "b", "c"}) {
-      labels.push_back(engine::GameObject::Create(name, parent)->AddComponent<engine::ui::Text>());
+      labels_.push_back(
+          engine::GameObject::Create(name, parent_)->AddComponent<engine::ui::Text>());
     }
   }
-  engine::GameObject* parent = engine::GameObject::Create("List");
-  std::vector<engine::ui::Text*> labels;
+  engine::GameObject* parent_ = engine::GameObject::Create("List");
+  std::vector<engine::ui::Text*> labels_;
 };
 
 TEST_F(UtilitySceneTest, ChildrenAreDisabledOrRemoved) {
-  Utility::DisableChildren(parent);
-  for (auto* label : labels) EXPECT_FALSE(label->gameObject()->activeSelf());
-  EXPECT_EQ(parent->childCount(), 3u);
-  Utility::RemoveChildren(parent);
+  Utility::DisableChildren(parent_);
+  for (auto* label : labels_) EXPECT_FALSE(label->gameObject()->activeSelf());
+  EXPECT_EQ(parent_->childCount(), 3u);
+  Utility::RemoveChildren(parent_);
   Step();
-  EXPECT_EQ(parent->childCount(), 0u);
+  EXPECT_EQ(parent_->childCount(), 0u);
   Utility::RemoveChildren(nullptr);
   Utility::DisableChildren(nullptr);
 }
 
 TEST_F(UtilitySceneTest, ListHelpersActivateTheFirstInactiveEntry) {
-  EXPECT_EQ(Utility::GetActiveObject(labels), nullptr);  // all active
-  Utility::DisableGameObjectsInList(labels);
-  for (auto* label : labels) EXPECT_FALSE(label->gameObject()->activeSelf());
-  EXPECT_EQ(Utility::GetActiveObject(labels), labels[0]);
-  EXPECT_TRUE(labels[0]->gameObject()->activeSelf());
-  EXPECT_EQ(Utility::GetActiveObject(labels), labels[1]);
+  EXPECT_EQ(Utility::GetActiveObject(labels_), nullptr);  // all active
+  Utility::DisableGameObjectsInList(labels_);
+  for (auto* label : labels_) EXPECT_FALSE(label->gameObject()->activeSelf());
+  EXPECT_EQ(Utility::GetActiveObject(labels_), labels_[0]);
+  EXPECT_TRUE(labels_[0]->gameObject()->activeSelf());
+  EXPECT_EQ(Utility::GetActiveObject(labels_), labels_[1]);
   EXPECT_EQ(Utility::GetActiveObject(std::vector<engine::ui::Text*>{}), nullptr);
   Utility::DisableGameObjectsInList<engine::ui::Text>(nullptr);  // absent list: nothing
 }
 
 TEST_F(UtilitySceneTest, PoolReusesInactiveCopiesOfTheTemplate) {
   const engine::Prefab row{"Row",
-                           [](engine::GameObject& o) { o.AddComponent<engine::ui::Text>(); }};
+                           [](engine::GameObject& _o) { _o.AddComponent<engine::ui::Text>(); }};
   std::vector<engine::ui::Text*> pool;
-  auto* first = Utility::GetActiveObjectCreateIfNone(pool, parent, &row, "", true);
+  auto* first = Utility::GetActiveObjectCreateIfNone(pool, parent_, &row, "", true);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->gameObject()->name(), "Row(Clone)");
-  EXPECT_EQ(first->gameObject()->parent(), parent);
+  EXPECT_EQ(first->gameObject()->parent(), parent_);
   EXPECT_EQ(pool.size(), 1u);
 
   first->gameObject()->SetActive(false);
-  EXPECT_EQ(Utility::GetActiveObjectCreateIfNone(pool, parent, &row, "", true), first);
+  EXPECT_EQ(Utility::GetActiveObjectCreateIfNone(pool, parent_, &row, "", true), first);
   EXPECT_TRUE(first->gameObject()->activeSelf());
-  auto* second = Utility::GetActiveObjectCreateIfNone(pool, parent, &row, "", true);
+  auto* second = Utility::GetActiveObjectCreateIfNone(pool, parent_, &row, "", true);
   EXPECT_NE(second, first);  // the only copy is in use
   EXPECT_EQ(pool.size(), 2u);
 
   // An inactive element that is no copy of this template is left alone.
-  pool.push_back(labels[0]);
-  labels[0]->gameObject()->SetActive(false);
+  pool.push_back(labels_[0]);
+  labels_[0]->gameObject()->SetActive(false);
   auto* third = Utility::GetActiveObjectCreateIfNone(pool, nullptr, &row, "", false);
-  EXPECT_NE(third, labels[0]);
+  EXPECT_NE(third, labels_[0]);
   EXPECT_EQ(third->gameObject()->parent(), nullptr);
-  EXPECT_FALSE(labels[0]->gameObject()->activeSelf());
+  EXPECT_FALSE(labels_[0]->gameObject()->activeSelf());
 
   engine::Resources::Register("rows/row", row);
-  auto* loaded = Utility::GetActiveObjectCreateIfNone<engine::ui::Text>(pool, parent, nullptr,
+  auto* loaded = Utility::GetActiveObjectCreateIfNone<engine::ui::Text>(pool, parent_, nullptr,
                                                                         "rows/row", true);
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->gameObject()->name(), "Row(Clone)");
@@ -82,9 +83,10 @@ TEST_F(UtilitySceneTest, PoolReusesInactiveCopiesOfTheTemplate) {
   // No template, or one without the component: nothing is handed out.
   const engine::Prefab bare{"Bare", [](engine::GameObject&) {}};
   const size_t size = pool.size();
-  EXPECT_EQ(Utility::GetActiveObjectCreateIfNone<engine::ui::Text>(pool, parent, nullptr, "", true),
-            nullptr);
-  EXPECT_EQ(Utility::GetActiveObjectCreateIfNone(pool, parent, &bare, "", true), nullptr);
+  EXPECT_EQ(
+      Utility::GetActiveObjectCreateIfNone<engine::ui::Text>(pool, parent_, nullptr, "", true),
+      nullptr);
+  EXPECT_EQ(Utility::GetActiveObjectCreateIfNone(pool, parent_, &bare, "", true), nullptr);
   EXPECT_EQ(pool.size(), size);
   Step();
   EXPECT_EQ(engine::FindGameObject("List/Bare(Clone)"), nullptr);

@@ -172,8 +172,9 @@ TEST(MonoExtension, ListHelpers) {
   EXPECT_TRUE(MonoExtension::IsNullOrEmpty(absent));
   EXPECT_FALSE(MonoExtension::IsNullOrEmpty(&list));
   std::vector<std::string> logged;
-  const int listener = engine::Debug::AddListener([&](const std::string& text, const std::string&,
-                                                      engine::LogType) { logged.push_back(text); });
+  const int listener =
+      engine::Debug::AddListener([&](const std::string& _text, const std::string&,
+                                     engine::LogType) { logged.push_back(_text); });
   engine::Debug::SetConsoleEcho(false);
   EXPECT_EQ(MonoExtension::AddItemToArray(list, 7), (std::vector<int>{3, 2, 1, 7}));
   engine::Debug::RemoveListener(listener);
@@ -194,9 +195,9 @@ TEST(MonoExtension, TypeTests) {
   Shape* shapes[] = {&circle, &square, nullptr};
   int seen = 0;
   for (Shape* shape : shapes)
-    MonoExtension::IfIs<Circle>(shape, [&](Circle* c) { seen += c->radius; });
+    MonoExtension::IfIs<Circle>(shape, [&](Circle* _c) { seen += _c->radius; });
   EXPECT_EQ(seen, 4);
-  auto radius = [](Circle* c) { return c->radius; };
+  auto radius = [](Circle* _c) { return _c->radius; };
   EXPECT_EQ((MonoExtension::IfIs<Circle, int>(shapes[0], radius)), 4);
   EXPECT_EQ((MonoExtension::IfIs<Circle, int>(shapes[1], radius)), 0);
 }
@@ -284,8 +285,8 @@ TEST(MailAddress, AddrSpecAndDisplayNameForms) {
 TEST(Network, ReachabilityFromInterfaces) {
   using engine::NetworkInterfaceAddress;
   using engine::NetworkReachability;
-  auto entry = [](bool up, bool running, bool loopback, int family, const char* address) {
-    return NetworkInterfaceAddress{"if0", up, running, loopback, family, address};
+  auto entry = [](bool _up, bool _running, bool _loopback, int _family, const char* _address) {
+    return NetworkInterfaceAddress{"if0", _up, _running, _loopback, _family, _address};
   };
   const std::pair<std::vector<NetworkInterfaceAddress>, NetworkReachability> table[] = {
       {{}, NetworkReachability::NotReachable},
@@ -310,8 +311,8 @@ TEST(Network, ReachabilityFromInterfaces) {
   engine::SetReachabilityOverride(std::nullopt);
   // The machine's own interfaces: the loopback address is always listed, flagged as loopback.
   const auto listed = engine::ListInterfaceAddresses();
-  const bool hasLoopback = std::any_of(listed.begin(), listed.end(), [](const auto& a) {
-    return a.loopback && a.up && a.address == "127.0.0.1";
+  const bool hasLoopback = std::any_of(listed.begin(), listed.end(), [](const auto& _a) {
+    return _a.loopback && _a.up && _a.address == "127.0.0.1";
   });
   EXPECT_TRUE(hasLoopback);
 }

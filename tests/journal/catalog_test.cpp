@@ -24,44 +24,44 @@ fs::path AssetsDir() {
 }
 
 const DayMoodAsset& Shipped() {
-  static const DayMoodAsset asset = [] {
+  static const DayMoodAsset ASSET = [] {
     std::string error;
     auto loaded =
         DayMoodAsset::LoadFromFile((AssetsDir() / DayMoodAsset::ASSET_FILE).string(), &error);
     if (!loaded) ADD_FAILURE() << error;
     return loaded.value_or(DayMoodAsset{});
   }();
-  return asset;
+  return ASSET;
 }
 
-std::optional<engine::render::Image> ReadPicture(const std::string& relativePath) {
+std::optional<engine::render::Image> ReadPicture(const std::string& _relativePath) {
   std::string error;
-  auto image = engine::render::ReadPngFile(AssetsDir() / relativePath, 4, &error);
-  if (!image) ADD_FAILURE() << relativePath << ": " << error;
+  auto image = engine::render::ReadPngFile(AssetsDir() / _relativePath, 4, &error);
+  if (!image) ADD_FAILURE() << _relativePath << ": " << error;
   return image;
 }
 
 // Opaque, clearly coloured pixels: what an emoji glyph gives and a missing glyph or a blank
 // render does not.
-int ColourfulPixels(const engine::render::Image& image, int yEnd) {
+int ColourfulPixels(const engine::render::Image& _image, int _yEnd) {
   int count = 0;
-  for (int y = 0; y < std::min(yEnd, image.height); ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      const int r = image.At(x, y, 0), g = image.At(x, y, 1), b = image.At(x, y, 2);
-      if (image.At(x, y, 3) > 128 && std::max({r, g, b}) - std::min({r, g, b}) > 60) ++count;
+  for (int y = 0; y < std::min(_yEnd, _image.height); ++y) {
+    for (int x = 0; x < _image.width; ++x) {
+      const int r = _image.At(x, y, 0), g = _image.At(x, y, 1), b = _image.At(x, y, 2);
+      if (_image.At(x, y, 3) > 128 && std::max({r, g, b}) - std::min({r, g, b}) > 60) ++count;
     }
   }
   return count;
 }
 
-constexpr uint64_t kHour = 3'600'000;
-constexpr uint64_t kDay = 24 * kHour;
+constexpr uint64_t K_HOUR = 3'600'000;
+constexpr uint64_t K_DAY = 24 * K_HOUR;
 
 }  // namespace
 
 TEST(CatalogShipped, HoldsTheDesignedSettingsAndEnoughEmotionsPerSide) {
   const auto& asset = Shipped();
-  EXPECT_EQ(asset.editTime, kDay);
+  EXPECT_EQ(asset.editTime, K_DAY);
   EXPECT_EQ(asset.totalSelectionCount, 3);
   EXPECT_EQ(asset.dateSeparator, "/");
   EXPECT_EQ(asset.dateDigits, "00");
@@ -194,8 +194,8 @@ TEST(CatalogLookups, PictureForALanguage) {
 
 TEST(CatalogEditWindow, ClosesExactlyOneEditTimeAfterTheRecordWasFirstStored) {
   DayMoodAsset asset;
-  asset.editTime = kDay;
-  const uint64_t addedAt = 1'700'000'000'000 + 20 * kHour;  // stamped at creation, kept by edits
+  asset.editTime = K_DAY;
+  const uint64_t addedAt = 1'700'000'000'000 + 20 * K_HOUR;  // stamped at creation, kept by edits
 
   struct Case {
     uint64_t now;
@@ -203,13 +203,13 @@ TEST(CatalogEditWindow, ClosesExactlyOneEditTimeAfterTheRecordWasFirstStored) {
     int64_t remainingMs;
     int64_t remainingS;
   } cases[] = {
-      {addedAt, true, static_cast<int64_t>(kDay), 86'400},
-      {addedAt + kHour, true, static_cast<int64_t>(kDay - kHour),
-       82'800},                                  // after a change at 21:00
-      {addedAt + kDay - 1'500, true, 1'500, 1},  // fraction dropped
-      {addedAt + kDay - 1, true, 1, 0},
-      {addedAt + kDay, false, 0, 0},  // 20:00 next day: closed
-      {addedAt + 40 * kDay, false, 0, 0},
+      {addedAt, true, static_cast<int64_t>(K_DAY), 86'400},
+      {addedAt + K_HOUR, true, static_cast<int64_t>(K_DAY - K_HOUR),
+       82'800},                                   // after a change at 21:00
+      {addedAt + K_DAY - 1'500, true, 1'500, 1},  // fraction dropped
+      {addedAt + K_DAY - 1, true, 1, 0},
+      {addedAt + K_DAY, false, 0, 0},  // 20:00 next day: closed
+      {addedAt + 40 * K_DAY, false, 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(asset.CanEdit(addedAt, c.now), c.canEdit) << c.now - addedAt;
@@ -265,9 +265,9 @@ TEST(CatalogLoading, RefusesBrokenFilesWithAMessageNamingTheProblem) {
 
   const fs::path file =
       fs::temp_directory_path() / ("catalog_test_" + std::to_string(getpid()) + ".json");
-  auto load = [&](const std::string& text, std::string& error) {
-    std::ofstream(file) << text;
-    return DayMoodAsset::LoadFromFile(file.string(), &error);
+  auto load = [&](const std::string& _text, std::string& _error) {
+    std::ofstream(file) << _text;
+    return DayMoodAsset::LoadFromFile(file.string(), &_error);
   };
 
   std::string error;

@@ -15,12 +15,12 @@ using namespace Game::Model::Metadata;
 class SteppingNow {
  public:
   explicit SteppingNow(std::int64_t _startMs)
-      : ms_(_startMs), scope_([this] {
+      : ms(_startMs), scope([this] {
           return engine::DateTime(1970, 1, 1, engine::DateTimeKind::Utc)
-              .AddTicks(ms_++ * engine::TimeSpan::TICKS_PER_MILLISECOND);
+              .AddTicks(ms++ * engine::TimeSpan::TICKS_PER_MILLISECOND);
         }) {}
-  std::int64_t ms_;
-  engine::ScopedNowOverride scope_;
+  std::int64_t ms;
+  engine::ScopedNowOverride scope;
 };
 
 std::shared_ptr<MoodData> Side(float _score, Text _text = std::nullopt,
@@ -34,41 +34,41 @@ class GamestateTest : public ::testing::Test {
   // A journal with the given number of profiles; the first is active.
   void AddProfiles(int _count) {
     for (int i = 0; i < _count; ++i)
-      journal.UpdateProfileData("P" + std::to_string(i), i, 0, false);
+      journal_.UpdateProfileData("P" + std::to_string(i), i, 0, false);
   }
-  std::uint64_t Id(int _index) const { return journal.ProfileData()->at(_index)->ProfileID(); }
+  std::uint64_t Id(int _index) const { return journal_.ProfileData()->at(_index)->ProfileID(); }
 
-  SteppingNow now{1614590100000};
-  Gamestate journal;
+  SteppingNow now_{1614590100000};
+  Gamestate journal_;
 };
 
 TEST_F(GamestateTest, AnEmptyJournalAnswersNoneFalseAndZero) {
   AddProfiles(1);
-  EXPECT_EQ(journal.DailyExpressionsActiveProfile(), nullptr) << "none, not an empty list";
-  EXPECT_EQ(journal.NotifierDataActiveProfile(), nullptr);
-  EXPECT_FALSE(journal.ExpressionOfDayExists(engine::DateTime(2021, 3, 5)));
-  EXPECT_EQ(journal.GetAverageOfMonth(2021, 3, true), 0.0f);
-  EXPECT_EQ(journal.ExpressionOfDayIndex(2021, 3, 5), -1);
-  EXPECT_EQ(journal.GetNotifierData("Day1"), nullptr);
-  EXPECT_EQ(journal.GetProfileData(12345), nullptr);
+  EXPECT_EQ(journal_.DailyExpressionsActiveProfile(), nullptr) << "none, not an empty list";
+  EXPECT_EQ(journal_.NotifierDataActiveProfile(), nullptr);
+  EXPECT_FALSE(journal_.ExpressionOfDayExists(engine::DateTime(2021, 3, 5)));
+  EXPECT_EQ(journal_.GetAverageOfMonth(2021, 3, true), 0.0f);
+  EXPECT_EQ(journal_.ExpressionOfDayIndex(2021, 3, 5), -1);
+  EXPECT_EQ(journal_.GetNotifierData("Day1"), nullptr);
+  EXPECT_EQ(journal_.GetProfileData(12345), nullptr);
 }
 
 TEST_F(GamestateTest, ExpressionOfDayCreatesAbsentListsAndMarks) {
-  ASSERT_FALSE(journal.DailyExpressions());
-  EXPECT_EQ(journal.ExpressionOfDay(2021, 3, 5, 1), nullptr);
-  EXPECT_TRUE(journal.DailyExpressions() && journal.ProfileData() && journal.NotifierData());
-  EXPECT_TRUE(journal.isDataUpdated);
+  ASSERT_FALSE(journal_.DailyExpressions());
+  EXPECT_EQ(journal_.ExpressionOfDay(2021, 3, 5, 1), nullptr);
+  EXPECT_TRUE(journal_.DailyExpressions() && journal_.ProfileData() && journal_.NotifierData());
+  EXPECT_TRUE(journal_.isDataUpdated);
 }
 
 TEST_F(GamestateTest, SavingADayStoresItAtMidnightAndASecondSaveChangesItInPlace) {
   AddProfiles(1);
-  journal.isDataUpdated = false;
+  journal_.isDataUpdated = false;
   const auto positive = Side(8, "walk", {2, 7});
   EXPECT_TRUE(
-      journal.UpdateExpression(positive, Side(3), engine::DateTime(2021, 3, 5, 18, 40, 0), false));
-  EXPECT_TRUE(journal.isDataUpdated);
-  ASSERT_EQ(journal.DailyExpressions()->size(), 1u);
-  const auto record = journal.DailyExpressions()->at(0);
+      journal_.UpdateExpression(positive, Side(3), engine::DateTime(2021, 3, 5, 18, 40, 0), false));
+  EXPECT_TRUE(journal_.isDataUpdated);
+  ASSERT_EQ(journal_.DailyExpressions()->size(), 1u);
+  const auto record = journal_.DailyExpressions()->at(0);
   EXPECT_EQ(record->ExpressionDate(), engine::DateTime(2021, 3, 5));
   EXPECT_EQ(record->ExpressionDateYear(), 2021);
   EXPECT_EQ(record->ExpressionDateMonth(), 3);
@@ -77,8 +77,8 @@ TEST_F(GamestateTest, SavingADayStoresItAtMidnightAndASecondSaveChangesItInPlace
   const std::uint64_t firstAddedAt = record->AddedAt();
 
   const auto update = Side(9, "run", {4});
-  EXPECT_TRUE(journal.UpdateExpression(update, Side(1), 2021, 3, 5, false));
-  ASSERT_EQ(journal.DailyExpressions()->size(), 1u);
+  EXPECT_TRUE(journal_.UpdateExpression(update, Side(1), 2021, 3, 5, false));
+  ASSERT_EQ(journal_.DailyExpressions()->size(), 1u);
   EXPECT_EQ(record->AddedAt(), firstAddedAt);
   EXPECT_EQ(record->PositiveMood()->MoodScore(), 9.0f);
   EXPECT_EQ(record->PositiveMood()->MoodText(), "run");
@@ -88,31 +88,31 @@ TEST_F(GamestateTest, SavingADayStoresItAtMidnightAndASecondSaveChangesItInPlace
 
 TEST_F(GamestateTest, ChangesOnlyTouchTheActiveProfilesRecord) {
   AddProfiles(2);
-  journal.UpdateExpression(Side(5), Side(5), 2021, 3, 5, false);  // A's
-  ASSERT_TRUE(journal.SetCurrentProfile(Id(1), false));
-  journal.UpdateExpression(Side(6), Side(6), 2021, 3, 5, false);  // B's
-  journal.UpdateExpression(Side(7), Side(7), 2021, 3, 5, false);  // B's again
-  ASSERT_EQ(journal.DailyExpressions()->size(), 2u);
-  EXPECT_EQ(journal.ExpressionOfDay(2021, 3, 5, Id(0))->PositiveMood()->MoodScore(), 5.0f);
-  EXPECT_EQ(journal.ExpressionOfDay(2021, 3, 5, Id(1))->PositiveMood()->MoodScore(), 7.0f);
-  EXPECT_EQ(journal.ExpressionOfDay(engine::DateTime(2021, 3, 5))->ProfileID(), Id(1));
-  EXPECT_EQ(journal.ExpressionOfDayIndex(2021, 3, 5), 1) << "the last record of the day";
-  EXPECT_EQ(journal.DailyExpressionsActiveProfile()->size(), 1u);
+  journal_.UpdateExpression(Side(5), Side(5), 2021, 3, 5, false);  // A's
+  ASSERT_TRUE(journal_.SetCurrentProfile(Id(1), false));
+  journal_.UpdateExpression(Side(6), Side(6), 2021, 3, 5, false);  // B's
+  journal_.UpdateExpression(Side(7), Side(7), 2021, 3, 5, false);  // B's again
+  ASSERT_EQ(journal_.DailyExpressions()->size(), 2u);
+  EXPECT_EQ(journal_.ExpressionOfDay(2021, 3, 5, Id(0))->PositiveMood()->MoodScore(), 5.0f);
+  EXPECT_EQ(journal_.ExpressionOfDay(2021, 3, 5, Id(1))->PositiveMood()->MoodScore(), 7.0f);
+  EXPECT_EQ(journal_.ExpressionOfDay(engine::DateTime(2021, 3, 5))->ProfileID(), Id(1));
+  EXPECT_EQ(journal_.ExpressionOfDayIndex(2021, 3, 5), 1) << "the last record of the day";
+  EXPECT_EQ(journal_.DailyExpressionsActiveProfile()->size(), 1u);
 }
 
 TEST_F(GamestateTest, DayLookupsFollowTheDateAndTheAverageFollowsTheParts) {
   // A hand-made record whose date says 5 March but whose parts say 9 April.
   AddProfiles(1);
-  journal.UpdateExpression(Side(4), Side(2), 2021, 3, 5, false);
+  journal_.UpdateExpression(Side(4), Side(2), 2021, 3, 5, false);
   const auto odd = Lumo::Common::Json::Read<DayMood>(
       R"({"PositiveMood":{"MoodScore":4},"ProfileID":)" + std::to_string(Id(0)) +
       R"(,"ExpressionDate":"2021-03-05T00:00:00","ExpressionDateYear":2021,)"
       R"("ExpressionDateMonth":4,"ExpressionDateDay":9})");
-  (*journal.DailyExpressions())[0] = odd;
-  EXPECT_TRUE(journal.ExpressionOfDayExists(2021, 3, 5, Id(0)));
-  EXPECT_FALSE(journal.ExpressionOfDayExists(2021, 4, 9, Id(0)));
-  EXPECT_EQ(journal.GetAverageOfMonth(2021, 4, true), 4.0f);
-  EXPECT_EQ(journal.GetAverageOfMonth(2021, 3, true), 0.0f);
+  (*journal_.DailyExpressions())[0] = odd;
+  EXPECT_TRUE(journal_.ExpressionOfDayExists(2021, 3, 5, Id(0)));
+  EXPECT_FALSE(journal_.ExpressionOfDayExists(2021, 4, 9, Id(0)));
+  EXPECT_EQ(journal_.GetAverageOfMonth(2021, 4, true), 4.0f);
+  EXPECT_EQ(journal_.GetAverageOfMonth(2021, 3, true), 0.0f);
 }
 
 TEST_F(GamestateTest, MonthlyAverageRoundsToOneDecimalHalvesAwayFromZero) {
@@ -135,91 +135,91 @@ TEST_F(GamestateTest, MonthlyAverageRoundsToOneDecimalHalvesAwayFromZero) {
 
 TEST_F(GamestateTest, ProfilesActiveMarkAndRemoval) {
   AddProfiles(1);
-  EXPECT_TRUE(journal.ProfileData()->at(0)->IsActive()) << "the first profile is active";
+  EXPECT_TRUE(journal_.ProfileData()->at(0)->IsActive()) << "the first profile is active";
   AddProfiles(2);
-  EXPECT_FALSE(journal.ProfileData()->at(1)->IsActive());
+  EXPECT_FALSE(journal_.ProfileData()->at(1)->IsActive());
   EXPECT_NE(Id(0), Id(1));
 
-  EXPECT_FALSE(journal.SetCurrentProfile(999, false));
-  EXPECT_TRUE(journal.SetCurrentProfile(Id(1), false));
+  EXPECT_FALSE(journal_.SetCurrentProfile(999, false));
+  EXPECT_TRUE(journal_.SetCurrentProfile(Id(1), false));
   int active = 0;
-  for (const auto& p : *journal.ProfileData()) active += p->IsActive();
+  for (const auto& p : *journal_.ProfileData()) active += p->IsActive();
   EXPECT_EQ(active, 1);
-  EXPECT_EQ(journal.ActiveProfile()->ProfileID(), Id(1));
+  EXPECT_EQ(journal_.ActiveProfile()->ProfileID(), Id(1));
 
   // Renaming keeps the id and the mark.
-  EXPECT_TRUE(journal.UpdateProfileData("Renamed", 9, Id(1), false));
-  EXPECT_EQ(journal.ActiveProfile()->ProfileName(), "Renamed");
-  EXPECT_EQ(journal.ProfileData()->size(), 3u);
+  EXPECT_TRUE(journal_.UpdateProfileData("Renamed", 9, Id(1), false));
+  EXPECT_EQ(journal_.ActiveProfile()->ProfileName(), "Renamed");
+  EXPECT_EQ(journal_.ProfileData()->size(), 3u);
 
   // Removing the active profile drops its days and reminders and activates the last profile.
   const std::uint64_t removed = Id(1);
-  journal.UpdateExpression(Side(1), Side(1), 2021, 1, 1, false);
-  journal.SetNotifierData("Day1", 9, 0, false);
-  journal.SetCurrentProfile(Id(0), false);
-  journal.UpdateExpression(Side(2), Side(2), 2021, 1, 1, false);
-  journal.SetCurrentProfile(removed, false);
-  journal.isDataUpdated = false;
-  EXPECT_TRUE(journal.RemoveProfile(journal.GetProfileData(removed), false));
-  EXPECT_TRUE(journal.isDataUpdated);
-  EXPECT_FALSE(journal.ProfileDataExists(removed));
-  EXPECT_EQ(journal.ActiveProfile(), journal.ProfileData()->back());
-  for (const auto& r : *journal.DailyExpressions()) EXPECT_NE(r->ProfileID(), removed);
-  EXPECT_TRUE(journal.NotifierData()->empty());
-  EXPECT_EQ(journal.DailyExpressions()->size(), 1u);
+  journal_.UpdateExpression(Side(1), Side(1), 2021, 1, 1, false);
+  journal_.SetNotifierData("Day1", 9, 0, false);
+  journal_.SetCurrentProfile(Id(0), false);
+  journal_.UpdateExpression(Side(2), Side(2), 2021, 1, 1, false);
+  journal_.SetCurrentProfile(removed, false);
+  journal_.isDataUpdated = false;
+  EXPECT_TRUE(journal_.RemoveProfile(journal_.GetProfileData(removed), false));
+  EXPECT_TRUE(journal_.isDataUpdated);
+  EXPECT_FALSE(journal_.ProfileDataExists(removed));
+  EXPECT_EQ(journal_.ActiveProfile(), journal_.ProfileData()->back());
+  for (const auto& r : *journal_.DailyExpressions()) EXPECT_NE(r->ProfileID(), removed);
+  EXPECT_TRUE(journal_.NotifierData()->empty());
+  EXPECT_EQ(journal_.DailyExpressions()->size(), 1u);
 }
 
 TEST_F(GamestateTest, TheLastProfileCanNeverBeRemoved) {
   AddProfiles(1);
-  journal.isDataUpdated = false;
-  const auto only = journal.ProfileData()->at(0);
-  EXPECT_FALSE(journal.RemoveProfile(only, false));
-  EXPECT_FALSE(journal.isDataUpdated);
-  EXPECT_EQ(journal.ProfileData()->size(), 1u);
-  EXPECT_FALSE(journal.RemoveProfile(std::make_shared<ProfileData>("stranger", 0, false), false));
+  journal_.isDataUpdated = false;
+  const auto only = journal_.ProfileData()->at(0);
+  EXPECT_FALSE(journal_.RemoveProfile(only, false));
+  EXPECT_FALSE(journal_.isDataUpdated);
+  EXPECT_EQ(journal_.ProfileData()->size(), 1u);
+  EXPECT_FALSE(journal_.RemoveProfile(std::make_shared<ProfileData>("stranger", 0, false), false));
 }
 
 TEST_F(GamestateTest, ReminderSlotsBelongToTheActiveProfile) {
   AddProfiles(2);
-  journal.SetNotifierData("Day2", 8, 15, false);  // A's
-  journal.SetCurrentProfile(Id(1), false);
-  journal.SetNotifierData("Day2", 9, 0, false);  // B's
-  ASSERT_EQ(journal.NotifierData()->size(), 2u);
-  EXPECT_EQ(journal.GetNotifierData("Day2")->ProfileID(), Id(1));
-  EXPECT_EQ(journal.GetNotifierData("Day2")->Hours(), 9);
-  EXPECT_EQ(journal.NotifierData()->at(0)->Hours(), 8) << "A's slot unchanged";
-  EXPECT_EQ(journal.GetNotifierData("day2"), nullptr) << "slot names are case-sensitive";
+  journal_.SetNotifierData("Day2", 8, 15, false);  // A's
+  journal_.SetCurrentProfile(Id(1), false);
+  journal_.SetNotifierData("Day2", 9, 0, false);  // B's
+  ASSERT_EQ(journal_.NotifierData()->size(), 2u);
+  EXPECT_EQ(journal_.GetNotifierData("Day2")->ProfileID(), Id(1));
+  EXPECT_EQ(journal_.GetNotifierData("Day2")->Hours(), 9);
+  EXPECT_EQ(journal_.NotifierData()->at(0)->Hours(), 8) << "A's slot unchanged";
+  EXPECT_EQ(journal_.GetNotifierData("day2"), nullptr) << "slot names are case-sensitive";
 
-  const auto slot = journal.GetNotifierData("Day2");
+  const auto slot = journal_.GetNotifierData("Day2");
   const std::uint64_t stamped = slot->AddedAt();
-  journal.SetNotifierData("Day2", 10, 30, false);
-  EXPECT_EQ(journal.NotifierData()->size(), 2u);
+  journal_.SetNotifierData("Day2", 10, 30, false);
+  EXPECT_EQ(journal_.NotifierData()->size(), 2u);
   EXPECT_EQ(slot->Minutes(), 30);
   EXPECT_GT(slot->AddedAt(), stamped) << "setting the time restamps the slot";
 
-  journal.isDataUpdated = false;
-  journal.RemoveNotifierData("Day3", false);
-  EXPECT_FALSE(journal.isDataUpdated) << "nothing removed, nothing marked";
-  journal.RemoveNotifierData("Day2", false);
-  EXPECT_TRUE(journal.isDataUpdated);
-  ASSERT_EQ(journal.NotifierData()->size(), 1u);
-  EXPECT_EQ(journal.NotifierData()->at(0)->ProfileID(), Id(0));
+  journal_.isDataUpdated = false;
+  journal_.RemoveNotifierData("Day3", false);
+  EXPECT_FALSE(journal_.isDataUpdated) << "nothing removed, nothing marked";
+  journal_.RemoveNotifierData("Day2", false);
+  EXPECT_TRUE(journal_.isDataUpdated);
+  ASSERT_EQ(journal_.NotifierData()->size(), 1u);
+  EXPECT_EQ(journal_.NotifierData()->at(0)->ProfileID(), Id(0));
 }
 
 TEST_F(GamestateTest, IdentityTextsChangeOnlyWhenDifferent) {
-  journal.SetEmail("a@b.c", false);
-  EXPECT_TRUE(journal.isDataUpdated);
-  journal.isDataUpdated = false;
-  journal.SetEmail("a@b.c", false);
-  EXPECT_FALSE(journal.isDataUpdated);
-  journal.SetEmail(std::nullopt, false);
-  EXPECT_TRUE(journal.isDataUpdated) << "an absent value counts as different";
-  journal.isDataUpdated = false;
-  journal.SetID("", false);
-  EXPECT_TRUE(journal.isDataUpdated);
-  journal.isDataUpdated = false;
-  journal.SetID("", false);
-  EXPECT_TRUE(journal.isDataUpdated) << "an empty stored value is always replaced";
+  journal_.SetEmail("a@b.c", false);
+  EXPECT_TRUE(journal_.isDataUpdated);
+  journal_.isDataUpdated = false;
+  journal_.SetEmail("a@b.c", false);
+  EXPECT_FALSE(journal_.isDataUpdated);
+  journal_.SetEmail(std::nullopt, false);
+  EXPECT_TRUE(journal_.isDataUpdated) << "an absent value counts as different";
+  journal_.isDataUpdated = false;
+  journal_.SetID("", false);
+  EXPECT_TRUE(journal_.isDataUpdated);
+  journal_.isDataUpdated = false;
+  journal_.SetID("", false);
+  EXPECT_TRUE(journal_.isDataUpdated) << "an empty stored value is always replaced";
 }
 
 TEST(DayMoodRecord, TimeInMillisecondsIsTheCompactDateNumber) {

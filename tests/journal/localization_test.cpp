@@ -31,9 +31,9 @@ LocalizationDataAsset Shipped() {
   return asset.value_or(LocalizationDataAsset{});
 }
 
-bool HasChineseCharacter(const std::string& text) {
+bool HasChineseCharacter(const std::string& _text) {
   // CJK Unified Ideographs are encoded as E4 B8 80 .. E9 BF BF in UTF-8.
-  for (unsigned char c : text) {
+  for (unsigned char c : _text) {
     if (c >= 0xE4 && c <= 0xE9) return true;
   }
   return false;
@@ -60,9 +60,9 @@ class LocalizationPrefs : public testing::Test {
   // Forgets the in-memory preferences, as a restart of the app does.
   static void Restart() { engine::PlayerPrefs::Reload(); }
 
-  static LocalizationDataAsset Table(Translations defaultLanguage) {
+  static LocalizationDataAsset Table(Translations _defaultLanguage) {
     LocalizationDataAsset asset;
-    asset.defaultLanguage = defaultLanguage;
+    asset.defaultLanguage = _defaultLanguage;
     asset.localizationData = {
         {Key::MainMenu_Calender, "Calendar", "日历", "", ""},
         {Key::MainMenu_Settings, "Old settings", "旧设置", "", ""},
@@ -198,8 +198,8 @@ TEST_F(LocalizationPrefs, PicturesNeedBothLanguages) {
 
 TEST(LocalizationData, RowsWithoutContentSayWhichKeyLacksIt) {
   std::vector<std::string> lines;
-  const int listener = engine::Debug::AddListener(
-      [&](const std::string& line, const std::string&, engine::LogType) { lines.push_back(line); });
+  const int listener = engine::Debug::AddListener([&](const std::string& _line, const std::string&,
+                                                      engine::LogType) { lines.push_back(_line); });
 
   const LocalizationData blank{Key::Settings_Day3, " ", "\u00A0", "", "zh.png"};
   EXPECT_FALSE(blank.HasText());

@@ -14,7 +14,7 @@ std::vector<std::string>* journal = nullptr;
 
 class Recorder : public engine::Component {
  public:
-  explicit Recorder(std::string tag = "r") : tag_(std::move(tag)) {}
+  explicit Recorder(std::string _tag = "r") : tag_(std::move(_tag)) {}
   void Awake() override { Note("Awake"); }
   void OnEnable() override { Note("OnEnable"); }
   void Start() override { Note("Start"); }
@@ -22,22 +22,22 @@ class Recorder : public engine::Component {
   void OnDisable() override { Note("OnDisable"); }
   void OnDestroy() override { Note("OnDestroy"); }
   void OnApplicationQuit() override { Note("Quit"); }
-  void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
+  void OnApplicationPause(bool _paused) override { Note(_paused ? "Pause" : "Resume"); }
   using Component::SetWantsUpdate;
 
  private:
-  void Note(const char* hook) {
-    if (journal) journal->push_back(tag_ + "." + hook);
+  void Note(const char* _hook) {
+    if (journal) journal->push_back(tag_ + "." + _hook);
   }
   std::string tag_;
 };
 
 class LifecycleTest : public testsupport::EngineTest {
  protected:
-  LifecycleTest() { journal = &calls; }
+  LifecycleTest() { journal = &calls_; }
   ~LifecycleTest() override { journal = nullptr; }
-  std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
-  std::vector<std::string> calls;
+  std::vector<std::string> TakeCalls() { return std::exchange(calls_, {}); }
+  std::vector<std::string> calls_;
 };
 
 using Calls = std::vector<std::string>;

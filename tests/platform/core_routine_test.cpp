@@ -16,19 +16,19 @@ class Host : public engine::Component {};
 
 class RoutineTest : public testsupport::EngineTest {
  protected:
-  Host* host = GameObject::Create("Host")->AddComponent<Host>();
+  Host* host_ = GameObject::Create("Host")->AddComponent<Host>();
 };
 
-Routine WaitThenMark(double seconds, std::int64_t& resumedFrame, double& resumedAt) {
-  co_await engine::WaitForSeconds{seconds};
-  resumedFrame = engine::Time::frameCount();
-  resumedAt = engine::Time::time();
+Routine WaitThenMark(double _seconds, std::int64_t& _resumedFrame, double& _resumedAt) {
+  co_await engine::WaitForSeconds{_seconds};
+  _resumedFrame = engine::Time::frameCount();
+  _resumedAt = engine::Time::time();
 }
 
 TEST_F(RoutineTest, ScaledWaitResumesInTheFrameThatCrossesIt) {
   std::int64_t frame = -1;
   double at = -1;
-  host->StartCoroutine(WaitThenMark(1.2, frame, at));
+  host_->StartCoroutine(WaitThenMark(1.2, frame, at));
   for (int i = 0; i < 4; ++i) Step(0.25);  // 1.0 s
   EXPECT_EQ(frame, -1);
   Step(0.25);  // 1.25 s: the first frame at or past 1.2 s
@@ -36,9 +36,9 @@ TEST_F(RoutineTest, ScaledWaitResumesInTheFrameThatCrossesIt) {
   EXPECT_DOUBLE_EQ(at, 1.25);
 }
 
-Routine RealtimeWait(double seconds, bool& done) {
-  co_await engine::WaitForSecondsRealtime{seconds};
-  done = true;
+Routine RealtimeWait(double _seconds, bool& _done) {
+  co_await engine::WaitForSecondsRealtime{_seconds};
+  _done = true;
 }
 
 TEST_F(RoutineTest, TimeScaleStretchesScaledWaitsOnly) {
@@ -46,8 +46,8 @@ TEST_F(RoutineTest, TimeScaleStretchesScaledWaitsOnly) {
   double at = -1;
   bool realDone = false;
   engine::Time::SetTimeScale(0.5);
-  host->StartCoroutine(WaitThenMark(1.0, frame, at));
-  host->StartCoroutine(RealtimeWait(1.0, realDone));
+  host_->StartCoroutine(WaitThenMark(1.0, frame, at));
+  host_->StartCoroutine(RealtimeWait(1.0, realDone));
   StepFor(1.0, 0.25);
   EXPECT_TRUE(realDone);
   EXPECT_EQ(frame, -1) << "only 0.5 s of scaled time have passed";
@@ -55,28 +55,28 @@ TEST_F(RoutineTest, TimeScaleStretchesScaledWaitsOnly) {
   EXPECT_EQ(frame, 8);
 }
 
-Routine Counter(int& count) {
+Routine Counter(int& _count) {
   for (;;) {
     co_await engine::NextFrame{};
-    ++count;
+    ++_count;
   }
 }
 
 TEST_F(RoutineTest, RoutinesStopWithTheirComponent) {
   int count = 0;
-  host->StartCoroutine(Counter(count));
+  host_->StartCoroutine(Counter(count));
   Step();
   Step();
   EXPECT_EQ(count, 2);
-  host->SetEnabled(false);
+  host_->SetEnabled(false);
   Step();
-  host->SetEnabled(true);
+  host_->SetEnabled(true);
   Step();
   EXPECT_EQ(count, 2) << "a disabled component's routines are gone, not paused";
   EXPECT_EQ(engine_.RoutineCount(), 0u);
 
-  host->StartCoroutine(Counter(count));
-  GameObject::Destroy(host->gameObject());
+  host_->StartCoroutine(Counter(count));
+  GameObject::Destroy(host_->gameObject());
   Step();
   EXPECT_EQ(count, 3) << "the object lives until the end of the frame it was destroyed in";
   Step();
@@ -86,36 +86,36 @@ TEST_F(RoutineTest, RoutinesStopWithTheirComponent) {
 
 TEST_F(RoutineTest, StopByNameAndByHandle) {
   int a = 0, b = 0;
-  auto handle = host->StartCoroutine(Counter(a), "A");
-  host->StartCoroutine(Counter(b), "B");
+  auto handle = host_->StartCoroutine(Counter(a), "A");
+  host_->StartCoroutine(Counter(b), "B");
   Step();
-  EXPECT_TRUE(host->IsCoroutineRunning("B"));
-  host->StopCoroutine("B");
-  EXPECT_FALSE(host->IsCoroutineRunning("B"));
+  EXPECT_TRUE(host_->IsCoroutineRunning("B"));
+  host_->StopCoroutine("B");
+  EXPECT_FALSE(host_->IsCoroutineRunning("B"));
   Step();
-  host->StopCoroutine(handle);
+  host_->StopCoroutine(handle);
   Step();
   EXPECT_EQ(a, 2);
   EXPECT_EQ(b, 1);
 }
 
-Routine Child(std::vector<std::string>& trace) {
-  trace.push_back("child start");
+Routine Child(std::vector<std::string>& _trace) {
+  _trace.push_back("child start");
   co_await engine::WaitForSeconds{0.5};
-  trace.push_back("child end");
+  _trace.push_back("child end");
 }
 
-Routine Parent(std::vector<std::string>& trace) {
-  trace.push_back("parent start");
-  co_await Child(trace);
-  trace.push_back("parent after child");
-  co_await engine::WaitUntil{[&] { return trace.size() > 10; }};
-  trace.push_back("never");
+Routine Parent(std::vector<std::string>& _trace) {
+  _trace.push_back("parent start");
+  co_await Child(_trace);
+  _trace.push_back("parent after child");
+  co_await engine::WaitUntil{[&] { return _trace.size() > 10; }};
+  _trace.push_back("never");
 }
 
 TEST_F(RoutineTest, AwaitingARoutineRunsItAsAChild) {
   std::vector<std::string> trace;
-  host->StartCoroutine(Parent(trace));
+  host_->StartCoroutine(Parent(trace));
   EXPECT_EQ(trace, (std::vector<std::string>{"parent start", "child start"}))
       << "a routine runs at once up to its first wait";
   StepFor(0.5, 0.25);
@@ -131,9 +131,9 @@ class Drawer : public engine::FrameSystem {
   std::vector<std::string>* trace = nullptr;
 };
 
-Routine EndOfFrame(std::vector<std::string>& trace) {
+Routine EndOfFrame(std::vector<std::string>& _trace) {
   co_await engine::WaitForEndOfFrame{};
-  trace.push_back("end of frame");
+  _trace.push_back("end of frame");
 }
 
 TEST_F(RoutineTest, EndOfFrameComesAfterDrawingAndBeforePresenting) {
@@ -141,7 +141,7 @@ TEST_F(RoutineTest, EndOfFrameComesAfterDrawingAndBeforePresenting) {
   Drawer drawer;
   drawer.trace = &trace;
   engine_.AddSystem(&drawer);
-  host->StartCoroutine(EndOfFrame(trace));
+  host_->StartCoroutine(EndOfFrame(trace));
   Step();
   engine_.RemoveSystem(&drawer);
   EXPECT_EQ(trace, (std::vector<std::string>{"render", "end of frame", "present"}));
@@ -153,7 +153,7 @@ Routine Throws() {
 }
 
 TEST_F(RoutineTest, AFailingRoutineIsLoggedAndEnds) {
-  host->StartCoroutine(Throws());
+  host_->StartCoroutine(Throws());
   Step();
   EXPECT_TRUE(Logged(engine::LogType::Exception, "std.runtime_error: boom"));
   EXPECT_EQ(engine_.RoutineCount(), 0u);
@@ -161,8 +161,8 @@ TEST_F(RoutineTest, AFailingRoutineIsLoggedAndEnds) {
 
 TEST_F(RoutineTest, InactiveComponentCannotStartRoutines) {
   int count = 0;
-  host->gameObject()->SetActive(false);
-  EXPECT_FALSE(host->StartCoroutine(Counter(count)).valid());
+  host_->gameObject()->SetActive(false);
+  EXPECT_FALSE(host_->StartCoroutine(Counter(count)).valid());
   EXPECT_EQ(engine_.RoutineCount(), 0u);
 }
 
@@ -177,7 +177,7 @@ TEST_F(RoutineTest, IdleEngineHasNothingDueUntilWorkAppears) {
 
   std::int64_t frame = -1;
   double at = -1;
-  host->StartCoroutine(WaitThenMark(2.0, frame, at));
+  host_->StartCoroutine(WaitThenMark(2.0, frame, at));
   EXPECT_NEAR(engine_.SecondsUntilDue(), 2.0, 1e-9) << "sleeps until the wait is due";
 
   auto* u = GameObject::Create("U")->AddComponent<Updater>();

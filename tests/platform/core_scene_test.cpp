@@ -55,9 +55,9 @@ TEST_F(SceneTest, TemplatesAreBuiltAsClonesWithHooksAfterTheBuild) {
     int* seen = nullptr;
     void Awake() override { *seen = static_cast<int>(gameObject()->childCount()); }
   };
-  engine::Prefab row{"Row", [&](GameObject& go) {
-                       go.AddComponent<Probe>()->seen = &childrenSeenInAwake;
-                       GameObject::Create("Label", &go);
+  engine::Prefab row{"Row", [&](GameObject& _go) {
+                       _go.AddComponent<Probe>()->seen = &childrenSeenInAwake;
+                       GameObject::Create("Label", &_go);
                      }};
   GameObject* copy = engine::Instantiate(row);
   EXPECT_EQ(copy->name(), "Row(Clone)");

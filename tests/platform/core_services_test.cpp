@@ -17,19 +17,19 @@ namespace fs = std::filesystem;
 class ServicesTest : public testsupport::EngineTest {
  protected:
   ServicesTest() {
-    dir = fs::temp_directory_path() /
-          ("mj-services-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    engine::Application::SetConfigPath(dir.string());
+    dir_ = fs::temp_directory_path() /
+           ("mj-services-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    engine::Application::SetConfigPath(dir_.string());
     engine::PlayerPrefs::Reload();
   }
   ~ServicesTest() override {
     engine::PlayerPrefs::Reload();
-    fs::remove_all(dir);
+    fs::remove_all(dir_);
   }
-  fs::path dir;
+  fs::path dir_;
 };
 
 TEST_F(ServicesTest, PreferencesSurviveAReloadAndBadFilesFallBackToDefaults) {
@@ -41,7 +41,7 @@ TEST_F(ServicesTest, PreferencesSurviveAReloadAndBadFilesFallBackToDefaults) {
   EXPECT_EQ(engine::PlayerPrefs::GetString("Count", "none"), "none") << "types are kept apart";
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("Missing"));
 
-  for (const auto& entry : fs::directory_iterator(dir))
+  for (const auto& entry : fs::directory_iterator(dir_))
     EXPECT_EQ(entry.path().filename(), "preferences.json") << "no temporary file is left behind";
 
   std::ofstream(engine::PlayerPrefs::FilePath()) << "{ not json";
@@ -50,7 +50,7 @@ TEST_F(ServicesTest, PreferencesSurviveAReloadAndBadFilesFallBackToDefaults) {
 }
 
 TEST_F(ServicesTest, AtomicWriteReplacesWholeFilesAndReportsFailures) {
-  const std::string path = (dir / "journal.txt").string();
+  const std::string path = (dir_ / "journal.txt").string();
   ASSERT_TRUE(engine::WriteFileAtomically(path, "first"));
   ASSERT_TRUE(engine::WriteFileAtomically(path, "second"));
   std::string text;
@@ -58,7 +58,7 @@ TEST_F(ServicesTest, AtomicWriteReplacesWholeFilesAndReportsFailures) {
   EXPECT_EQ(text, "second");
 
   std::string error;
-  EXPECT_FALSE(engine::WriteFileAtomically((dir / "missing" / "x.txt").string(), "x", &error));
+  EXPECT_FALSE(engine::WriteFileAtomically((dir_ / "missing" / "x.txt").string(), "x", &error));
   EXPECT_NE(error.find("cannot create"), std::string::npos);
 }
 
@@ -71,14 +71,14 @@ TEST_F(ServicesTest, WorkFromOtherThreadsRunsOnTheMainThreadInTheNextFrame) {
   Step();
   EXPECT_TRUE(ranOnMain);
 
-  const std::string path = (dir / "data.bin").string();
+  const std::string path = (dir_ / "data.bin").string();
   std::ofstream(path) << "bytes";
   std::string got;
   bool ok = false;
   engine::AsyncLoader::ReadFile("file://" + path,
-                                [&](bool success, std::string bytes, std::string) {
-                                  ok = success;
-                                  got = std::move(bytes);
+                                [&](bool _success, std::string _bytes, std::string) {
+                                  ok = _success;
+                                  got = std::move(_bytes);
                                 });
   engine::AsyncLoader::WaitIdle();
   EXPECT_TRUE(got.empty()) << "the callback waits for the main thread";
@@ -88,10 +88,10 @@ TEST_F(ServicesTest, WorkFromOtherThreadsRunsOnTheMainThreadInTheNextFrame) {
 
   bool missingOk = true;
   std::string missingError;
-  engine::AsyncLoader::ReadFile((dir / "none").string(),
-                                [&](bool success, std::string, std::string e) {
-                                  missingOk = success;
-                                  missingError = std::move(e);
+  engine::AsyncLoader::ReadFile((dir_ / "none").string(),
+                                [&](bool _success, std::string, std::string _e) {
+                                  missingOk = _success;
+                                  missingError = std::move(_e);
                                 });
   engine::AsyncLoader::WaitIdle();
   Step();

@@ -155,8 +155,8 @@ struct Point {
 struct Streamed {
   double value;
 };
-std::ostream& operator<<(std::ostream& os, const Streamed& s) {
-  return os << "s=" << s.value;
+std::ostream& operator<<(std::ostream& _os, const Streamed& _s) {
+  return _os << "s=" << _s.value;
 }
 
 enum class Level { Low = 1, High = 7 };

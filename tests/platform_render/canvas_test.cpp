@@ -16,14 +16,14 @@ struct Rgb8 {
   int r, g, b;
 };
 
-Rgb8 PixelAt(const Image& image, int x, int y) {
-  return {image.At(x, y, 0), image.At(x, y, 1), image.At(x, y, 2)};
+Rgb8 PixelAt(const Image& _image, int _x, int _y) {
+  return {_image.At(_x, _y, 0), _image.At(_x, _y, 1), _image.At(_x, _y, 2)};
 }
 
-void ExpectNear(Rgb8 got, Rgb8 want, int tolerance, const std::string& where) {
-  EXPECT_NEAR(got.r, want.r, tolerance) << where;
-  EXPECT_NEAR(got.g, want.g, tolerance) << where;
-  EXPECT_NEAR(got.b, want.b, tolerance) << where;
+void ExpectNear(Rgb8 _got, Rgb8 _want, int _tolerance, const std::string& _where) {
+  EXPECT_NEAR(_got.r, _want.r, _tolerance) << _where;
+  EXPECT_NEAR(_got.g, _want.g, _tolerance) << _where;
+  EXPECT_NEAR(_got.b, _want.b, _tolerance) << _where;
 }
 
 class CanvasTest : public ::testing::Test {
@@ -124,9 +124,9 @@ TEST_F(CanvasTest, MeshVerticesCarryTheirColours) {
 
 TEST_F(CanvasTest, SmoothMeshesSoftenOuterEdgesOnly) {
   const Color ink = BLACK;
-  auto quad = [&](float x0, float x1) {
-    return std::vector<Vertex>{{{x0, 10}, ink, {}}, {{x1, 10}, ink, {}}, {{x1, 20}, ink, {}},
-                               {{x0, 10}, ink, {}}, {{x1, 20}, ink, {}}, {{x0, 20}, ink, {}}};
+  auto quad = [&](float _x0, float _x1) {
+    return std::vector<Vertex>{{{_x0, 10}, ink, {}}, {{_x1, 10}, ink, {}}, {{_x1, 20}, ink, {}},
+                               {{_x0, 10}, ink, {}}, {{_x1, 20}, ink, {}}, {{_x0, 20}, ink, {}}};
   };
   // Two quads side by side: the edge they share and their diagonals get no fringe.
   std::vector<Vertex> mesh = quad(10, 50);

@@ -6,7 +6,7 @@ namespace rendertest {
 
 // A busy, fixed frame for comparisons and the benchmark: cards, buttons, English, Chinese, emoji
 // and rich text labels, and a line chart mesh of `chartPoints` points.
-void DrawDemoFrame(engine::render::Renderer& renderer, int chartPoints = 2000, int extraRects = 0,
-                   int extraLabels = 0, bool smoothMesh = true);
+void DrawDemoFrame(engine::render::Renderer& _renderer, int _chartPoints = 2000,
+                   int _extraRects = 0, int _extraLabels = 0, bool _smoothMesh = true);
 
 }  // namespace rendertest

@@ -13,15 +13,15 @@
 namespace engine::render {
 namespace {
 
-Image Gradient(int w, int h, int channels) {
-  Image image(w, h, channels);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      std::uint8_t* p = image.Row(y) + x * channels;
+Image Gradient(int _w, int _h, int _channels) {
+  Image image(_w, _h, _channels);
+  for (int y = 0; y < _h; ++y) {
+    for (int x = 0; x < _w; ++x) {
+      std::uint8_t* p = image.Row(y) + x * _channels;
       p[0] = std::uint8_t(x * 7);
       p[1] = std::uint8_t(y * 13);
       p[2] = std::uint8_t((x ^ y) * 3);
-      if (channels == 4) p[3] = std::uint8_t(255 - x);
+      if (_channels == 4) p[3] = std::uint8_t(255 - x);
     }
   }
   return image;

@@ -15,15 +15,15 @@ class TextLayoutTest : public ::testing::Test {
     ASSERT_TRUE(text().fonts().ok()) << "no Latin face found through fontconfig";
   }
   TextService& text() { return canvas_->text(); }
-  static TextStyle Style(TextAnchor anchor = TextAnchor::UpperLeft) {
+  static TextStyle Style(TextAnchor _anchor = TextAnchor::UpperLeft) {
     TextStyle s;
     s.fontSize = 32;
-    s.alignment = anchor;
+    s.alignment = _anchor;
     return s;
   }
-  std::string LineText(const TextLine& line) {
+  std::string LineText(const TextLine& _line) {
     std::string out;
-    for (const auto& run : line.runs) out += run.text;
+    for (const auto& run : _line.runs) out += run.text;
     return out;
   }
 
@@ -300,8 +300,8 @@ TEST_F(TextLayoutTest, EvictedLabelPicturesAreMadeAgainWhenDrawn) {
   service.SetCacheLimits(4, std::size_t(1) << 30);
   TextStyle s = Style();
   s.color = BLACK;
-  auto inkIn = [&](const Rect& box) {
-    Image shot = canvas_->ReadPixels({int(box.x), int(box.y), int(box.width), int(box.height)});
+  auto inkIn = [&](const Rect& _box) {
+    Image shot = canvas_->ReadPixels({int(_box.x), int(_box.y), int(_box.width), int(_box.height)});
     int dark = 0;
     for (int y = 0; y < shot.height; ++y)
       for (int x = 0; x < shot.width; ++x) dark += shot.At(x, y, 0) < 128;

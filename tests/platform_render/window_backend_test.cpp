@@ -11,9 +11,9 @@
 namespace engine::render {
 namespace {
 
-std::unique_ptr<RenderBackend> Make(bool headless) {
+std::unique_ptr<RenderBackend> Make(bool _headless) {
   RenderBackendOptions options;
-  options.headless = headless;
+  options.headless = _headless;
   std::string error;
   auto backend = RenderBackend::Create(options, &error);
   EXPECT_TRUE(backend) << error;
@@ -77,8 +77,8 @@ TEST_F(WindowBackendTest, AWiderWindowShowsTheCanvasCentredBetweenBars) {
   ASSERT_EQ(shown.width, 1000);
   ASSERT_EQ(shown.height, 960);
   // The 540x960 picture sits at x 230..770; bars on both sides.
-  auto at = [&](int x, int y) {
-    return std::array<int, 3>{shown.At(x, y, 0), shown.At(x, y, 1), shown.At(x, y, 2)};
+  auto at = [&](int _x, int _y) {
+    return std::array<int, 3>{shown.At(_x, _y, 0), shown.At(_x, _y, 1), shown.At(_x, _y, 2)};
   };
   EXPECT_EQ(at(100, 200), (std::array<int, 3>{0x10, 0x20, 0x30}));
   EXPECT_EQ(at(900, 800), (std::array<int, 3>{0x10, 0x20, 0x30}));
@@ -99,20 +99,20 @@ TEST_F(WindowBackendTest, WindowEventsBecomePlatformEventsInCanvasUnits) {
   window->PollEvents(events);  // what the window manager said while opening
   events.clear();
   const Uint32 id = SDL_GetWindowID(window->window());
-  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
+  auto push = [](SDL_Event _e) { ASSERT_EQ(SDL_PushEvent(&_e), 1); };
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;
   e.button = {SDL_MOUSEBUTTONDOWN, 0, id, 0, SDL_BUTTON_LEFT, SDL_PRESSED, 1, 0, 135, 240};
   push(e);
   e.button.which = SDL_TOUCH_MOUSEID;  // the mouse copy of a touch: dropped
   push(e);
-  auto finger = [&](Uint32 type, SDL_FingerID f, float x, float y) {
+  auto finger = [&](Uint32 _type, SDL_FingerID _f, float _x, float _y) {
     SDL_Event t{};
-    t.type = type;
-    t.tfinger.type = type;
-    t.tfinger.fingerId = f;
-    t.tfinger.x = x;
-    t.tfinger.y = y;
+    t.type = _type;
+    t.tfinger.type = _type;
+    t.tfinger.fingerId = _f;
+    t.tfinger.x = _x;
+    t.tfinger.y = _y;
     t.tfinger.windowID = id;
     push(t);
   };

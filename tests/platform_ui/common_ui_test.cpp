@@ -33,14 +33,14 @@ class CommonUiTest : public ::testing::Test {
     previous_ = engine::Application::configPath();
     engine::Application::SetConfigPath((dir_ / "config").string());
     engine::PlayerPrefs::Reload();
-    ui.renderer()->textures().SetRoot(dir_ / "pictures");
+    ui_.renderer()->textures().SetRoot(dir_ / "pictures");
     for (const char* name : {"en.png", "zh.png"}) {
       engine::render::Image image(4, 4, 4);
       ASSERT_TRUE(engine::render::WritePngFile(dir_ / "pictures" / name, image));
     }
-    asset = std::make_shared<LocalizationDataAsset>();
-    asset->defaultLanguage = Translations::English;
-    asset->localizationData = {
+    asset_ = std::make_shared<LocalizationDataAsset>();
+    asset_->defaultLanguage = Translations::English;
+    asset_->localizationData = {
         {LocalizationKey::MainMenu_Calender, "Calendar", "日历", "en.png", "zh.png"},
     };
   }
@@ -50,59 +50,59 @@ class CommonUiTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  LocalizeComponent* Localize(engine::GameObject* o) {
-    auto* l = o->AddComponent<LocalizeComponent>();
-    l->localizationAsset = asset;
+  LocalizeComponent* Localize(engine::GameObject* _o) {
+    auto* l = _o->AddComponent<LocalizeComponent>();
+    l->localizationAsset = asset_;
     l->localizationKey = LocalizationKey::MainMenu_Calender;
     return l;
   }
 
-  UiHarness ui;
-  std::shared_ptr<LocalizationDataAsset> asset;
+  UiHarness ui_;
+  std::shared_ptr<LocalizationDataAsset> asset_;
   fs::path dir_;
   std::string previous_;
 };
 
 TEST_F(CommonUiTest, LocalizeComponentServesOneTargetPreferringRichTextThenTextThenPicture) {
-  engine::GameObject* both = engine::GameObject::Create("Both", ui.canvas());
+  engine::GameObject* both = engine::GameObject::Create("Both", ui_.canvas());
   auto* rich = both->AddComponent<engine::ui::RichText>();
   auto* bothImage = both->AddComponent<engine::ui::Image>();
   Localize(both)->Translate();
   EXPECT_EQ(rich->text(), "Calendar");
   EXPECT_FALSE(bothImage->sprite()) << "a label wins over a picture";
 
-  engine::GameObject* plain = engine::GameObject::Create("Plain", ui.canvas());
+  engine::GameObject* plain = engine::GameObject::Create("Plain", ui_.canvas());
   auto* text = plain->AddComponent<engine::ui::Text>();
   Localize(plain)->Translate();
   EXPECT_EQ(text->text(), "Calendar");
 
-  asset->ToggleTranslation();
-  engine::GameObject* picture = engine::GameObject::Create("Picture", ui.canvas());
+  asset_->ToggleTranslation();
+  engine::GameObject* picture = engine::GameObject::Create("Picture", ui_.canvas());
   auto* image = picture->AddComponent<engine::ui::Image>();
   Localize(picture)->Translate();
   ASSERT_TRUE(image->sprite());
   EXPECT_EQ(image->sprite().name, "zh");
 
-  engine::GameObject* none = engine::GameObject::Create("None", ui.canvas());
+  engine::GameObject* none = engine::GameObject::Create("None", ui_.canvas());
   Localize(none)->Translate();  // no target: nothing happens
 }
 
 TEST_F(CommonUiTest, ShownLabelsKeepTheirTextUntilTheyAreShownAgain) {
-  engine::GameObject* panel = engine::GameObject::Create("Panel", ui.canvas());
+  engine::GameObject* panel = engine::GameObject::Create("Panel", ui_.canvas());
   engine::GameObject* a = engine::GameObject::Create("A", panel);
   engine::GameObject* b = engine::GameObject::Create("B", panel);
-  auto* auto_ = a->AddComponent<engine::ui::Text>();
+  auto* automatic = a->AddComponent<engine::ui::Text>();
   auto* manual = b->AddComponent<engine::ui::Text>();
   Localize(a)->Translate();
   auto* manualLocalize = Localize(b);
   manualLocalize->autoOnEnable = false;
   manualLocalize->Translate();
 
-  asset->ToggleTranslation();
-  EXPECT_EQ(auto_->text(), "Calendar");
+  asset_->ToggleTranslation();
+  EXPECT_EQ(automatic->text(), "Calendar");
   panel->SetActive(false);
   panel->SetActive(true);
-  EXPECT_EQ(auto_->text(), "日历");
+  EXPECT_EQ(automatic->text(), "日历");
   EXPECT_EQ(manual->text(), "Calendar") << "autoOnEnable off: only Translate() changes it";
   manualLocalize->Translate();
   EXPECT_EQ(manual->text(), "日历");
@@ -110,9 +110,9 @@ TEST_F(CommonUiTest, ShownLabelsKeepTheirTextUntilTheyAreShownAgain) {
 }
 
 TEST_F(CommonUiTest, CrossFadeAlphaWithCallBackShowsWhiteFadesThenHidesAndCallsBack) {
-  engine::GameObject* owner = engine::GameObject::Create("Capture", ui.canvas());
+  engine::GameObject* owner = engine::GameObject::Create("Capture", ui_.canvas());
   auto* runner = owner->AddComponent<engine::ui::Image>();
-  engine::GameObject* flash = engine::GameObject::Create("Flash", ui.canvas());
+  engine::GameObject* flash = engine::GameObject::Create("Flash", ui_.canvas());
   auto* image = flash->AddComponent<engine::ui::Image>();
   image->SetColor({0.2f, 0.3f, 0.4f, 0.5f});
   flash->SetActive(false);
@@ -120,50 +120,50 @@ TEST_F(CommonUiTest, CrossFadeAlphaWithCallBackShowsWhiteFadesThenHidesAndCallsB
   Lumo::Common::Extensions::CrossFadeAlphaWithCallBack(runner, image, 0, 1, [&] { ++calls; });
   EXPECT_TRUE(flash->activeSelf());
   EXPECT_EQ(image->color(), (engine::Color{1, 1, 1, 1}));
-  ui.StepFor(0.5, 0.05);
+  ui_.StepFor(0.5, 0.05);
   EXPECT_GT(image->color().a, 0.3f);
   EXPECT_LT(image->color().a, 0.7f);
   EXPECT_EQ(calls, 0);
-  ui.StepFor(0.6, 0.05);
+  ui_.StepFor(0.6, 0.05);
   EXPECT_FALSE(flash->activeSelf());
   EXPECT_FLOAT_EQ(image->color().a, 0);
   EXPECT_EQ(calls, 1);
-  ui.StepFor(1, 0.05);
+  ui_.StepFor(1, 0.05);
   EXPECT_EQ(calls, 1);
 }
 
 TEST_F(CommonUiTest, SetActiveAnimatedFadesInTwentyStepsAndFadesOutToHidden) {
   int meshLogs = 0;
-  const int listener =
-      engine::Debug::AddListener([&](const std::string& text, const std::string&, engine::LogType) {
-        if (text.rfind("meshColor > RGBA(", 0) == 0) ++meshLogs;
+  const int listener = engine::Debug::AddListener(
+      [&](const std::string& _text, const std::string&, engine::LogType) {
+        if (_text.rfind("meshColor > RGBA(", 0) == 0) ++meshLogs;
       });
-  engine::GameObject* line = engine::GameObject::Create("Line", ui.canvas());
+  engine::GameObject* line = engine::GameObject::Create("Line", ui_.canvas());
   auto* graphic = line->AddComponent<engine::ui::Image>();
   graphic->SetColor({1, 0, 0, 0});
   line->SetActive(false);
 
   Lumo::Common::Extensions::SetActiveAnimated(line, true);
   EXPECT_TRUE(line->activeSelf());
-  ui.StepFor(1.2, 0.01);
+  ui_.StepFor(1.2, 0.01);
   EXPECT_GE(graphic->color().a, 1.0f);
   EXPECT_EQ(meshLogs, 20);
 
   // Fading out, interrupted by a fade in: the later call wins and the object stays shown.
   Lumo::Common::Extensions::SetActiveAnimated(line, false);
-  ui.StepFor(0.3, 0.01);
+  ui_.StepFor(0.3, 0.01);
   Lumo::Common::Extensions::SetActiveAnimated(line, true);
-  ui.StepFor(1.5, 0.01);
+  ui_.StepFor(1.5, 0.01);
   EXPECT_TRUE(line->activeSelf());
 
   Lumo::Common::Extensions::SetActiveAnimated(line, false);
-  ui.StepFor(1.5, 0.01);
+  ui_.StepFor(1.5, 0.01);
   EXPECT_FALSE(line->activeSelf());
   EXPECT_LE(graphic->color().a, 0.0f);
 
   // Fading out an object that is already hidden does nothing.
   Lumo::Common::Extensions::SetActiveAnimated(line, false);
-  ui.StepFor(0.2, 0.01);
+  ui_.StepFor(0.2, 0.01);
   EXPECT_FALSE(line->activeSelf());
   engine::Debug::RemoveListener(listener);
 }

@@ -23,20 +23,20 @@ class Marker : public Component {
 class DatePickerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameObject* o = GameObject::Create("Month", ui.canvas());
+    GameObject* o = GameObject::Create("Month", ui_.canvas());
     o->rect().Place({0, 0}, {0, 0}, {0, 0}, {1050, 900});
-    picker = o->AddComponent<DatePicker>();
-    picker->SetCellDecorator([](GameObject& cell) { cell.AddComponent<Marker>(); });
-    picker->cellRedrawn.AddListener([this](DayCell& cell) {
-      ++redrawnCells;
-      cell.GetComponent<Marker>()->marked = marks.count(cell.date.Ticks()) > 0;
+    picker_ = o->AddComponent<DatePicker>();
+    picker_->SetCellDecorator([](GameObject& _cell) { _cell.AddComponent<Marker>(); });
+    picker_->cellRedrawn.AddListener([this](DayCell& _cell) {
+      ++redrawnCells_;
+      _cell.GetComponent<Marker>()->marked = marks_.count(_cell.date.Ticks()) > 0;
     });
   }
-  UiHarness ui{{.render = false}};
-  ScopedNowOverride now{[] { return DateTime(2026, 12, 22, 21, 0, 0, DateTimeKind::Utc); }};
-  DatePicker* picker = nullptr;
-  std::map<int64_t, bool> marks;
-  int redrawnCells = 0;
+  UiHarness ui_{{.render = false}};
+  ScopedNowOverride now_{[] { return DateTime(2026, 12, 22, 21, 0, 0, DateTimeKind::Utc); }};
+  DatePicker* picker_ = nullptr;
+  std::map<int64_t, bool> marks_;
+  int redrawnCells_ = 0;
 };
 
 TEST_F(DatePickerTest, GridsStartOnTheMondayOnOrBeforeTheFirst) {
@@ -60,63 +60,63 @@ TEST_F(DatePickerTest, GridsStartOnTheMondayOnOrBeforeTheFirst) {
 }
 
 TEST_F(DatePickerTest, ShowsTodaysMonthAndLetsTheSystemMarkEveryCellOnEachRedraw) {
-  EXPECT_EQ(picker->VisibleDate(), DateTime(2026, 12, 22)) << "today, as a day";
-  ASSERT_EQ(picker->cells().size(), 42u);
-  DayCell* today = picker->CellFor(DateTime(2026, 12, 22));
+  EXPECT_EQ(picker_->VisibleDate(), DateTime(2026, 12, 22)) << "today, as a day";
+  ASSERT_EQ(picker_->cells().size(), 42u);
+  DayCell* today = picker_->CellFor(DateTime(2026, 12, 22));
   ASSERT_NE(today, nullptr);
   EXPECT_TRUE(today->isToday);
-  EXPECT_EQ(picker->cells()[0]->date, DateTime(2026, 11, 30));
-  EXPECT_FALSE(picker->cells()[0]->isCurrentMonth);
-  EXPECT_EQ(picker->cells()[0]->label()->text(), "30");
+  EXPECT_EQ(picker_->cells()[0]->date, DateTime(2026, 11, 30));
+  EXPECT_FALSE(picker_->cells()[0]->isCurrentMonth);
+  EXPECT_EQ(picker_->cells()[0]->label()->text(), "30");
 
-  marks[DateTime(2026, 12, 5).Ticks()] = true;
-  marks[DateTime(2027, 1, 3).Ticks()] = true;  // shown in December's last row
-  redrawnCells = 0;
-  picker->Redraw();
-  EXPECT_EQ(redrawnCells, 42);
-  for (DayCell* cell : picker->cells())
-    EXPECT_EQ(cell->GetComponent<Marker>()->marked, marks.count(cell->date.Ticks()) > 0)
+  marks_[DateTime(2026, 12, 5).Ticks()] = true;
+  marks_[DateTime(2027, 1, 3).Ticks()] = true;  // shown in December's last row
+  redrawnCells_ = 0;
+  picker_->Redraw();
+  EXPECT_EQ(redrawnCells_, 42);
+  for (DayCell* cell : picker_->cells())
+    EXPECT_EQ(cell->GetComponent<Marker>()->marked, marks_.count(cell->date.Ticks()) > 0)
         << cell->date.ToString();
 
   // Next month: the marks follow the dates, not the cells.
   std::vector<DateTime> months;
-  picker->onMonthChanged.AddListener([&](DateTime d) { months.push_back(d); });
-  ui.Tap("Canvas/Month/Next");
-  EXPECT_EQ(picker->VisibleDate(), DateTime(2027, 1, 22)) << "the same day, a month on";
-  EXPECT_EQ(picker->title()->text(), "January 2027");
-  EXPECT_TRUE(picker->CellFor(DateTime(2027, 1, 3))->GetComponent<Marker>()->marked);
-  EXPECT_FALSE(picker->CellFor(DateTime(2026, 12, 5)));
-  ui.Tap("Canvas/Month/Previous");
-  ui.Tap("Canvas/Month/Previous");
-  EXPECT_EQ(picker->VisibleDate(), DateTime(2026, 11, 22));
+  picker_->onMonthChanged.AddListener([&](DateTime _d) { months.push_back(_d); });
+  ui_.Tap("Canvas/Month/Next");
+  EXPECT_EQ(picker_->VisibleDate(), DateTime(2027, 1, 22)) << "the same day, a month on";
+  EXPECT_EQ(picker_->title()->text(), "January 2027");
+  EXPECT_TRUE(picker_->CellFor(DateTime(2027, 1, 3))->GetComponent<Marker>()->marked);
+  EXPECT_FALSE(picker_->CellFor(DateTime(2026, 12, 5)));
+  ui_.Tap("Canvas/Month/Previous");
+  ui_.Tap("Canvas/Month/Previous");
+  EXPECT_EQ(picker_->VisibleDate(), DateTime(2026, 11, 22));
   EXPECT_EQ(months.size(), 3u);
 
   // A day past the end of the next month is cut to its last day.
-  picker->SetVisibleDate(DateTime(2027, 1, 31));
-  picker->NextMonth();
-  EXPECT_EQ(picker->VisibleDate(), DateTime(2027, 2, 28));
+  picker_->SetVisibleDate(DateTime(2027, 1, 31));
+  picker_->NextMonth();
+  EXPECT_EQ(picker_->VisibleDate(), DateTime(2027, 2, 28));
 }
 
 TEST_F(DatePickerTest, TappingADaySelectsItAndANeighbouringDayTurnsTheMonth) {
   std::vector<DateTime> picked;
-  picker->onDaySelected.AddListener([&](DateTime d) { picked.push_back(d); });
-  EXPECT_FALSE(picker->HasSelectedDate());
+  picker_->onDaySelected.AddListener([&](DateTime _d) { picked.push_back(_d); });
+  EXPECT_FALSE(picker_->HasSelectedDate());
 
-  DayCell* ninth = picker->CellFor(DateTime(2026, 12, 9));
-  ui.Tap(UiHarness::CentreOf(ninth->gameObject()));
+  DayCell* ninth = picker_->CellFor(DateTime(2026, 12, 9));
+  ui_.Tap(UiHarness::CentreOf(ninth->gameObject()));
   ASSERT_EQ(picked.size(), 1u);
   EXPECT_EQ(picked[0], DateTime(2026, 12, 9));
-  EXPECT_TRUE(picker->CellFor(DateTime(2026, 12, 9))->isSelected);
+  EXPECT_TRUE(picker_->CellFor(DateTime(2026, 12, 9))->isSelected);
 
-  ui.Tap(UiHarness::CentreOf(picker->cells().back()->gameObject()));  // 10 January 2027
-  EXPECT_EQ(picker->SelectedDate(), DateTime(2027, 1, 10));
-  EXPECT_EQ(picker->VisibleDate(), DateTime(2027, 1, 10));
-  EXPECT_EQ(DatePicker::DateText(*picker->SelectedDate()), "2027-01-10");
+  ui_.Tap(UiHarness::CentreOf(picker_->cells().back()->gameObject()));  // 10 January 2027
+  EXPECT_EQ(picker_->SelectedDate(), DateTime(2027, 1, 10));
+  EXPECT_EQ(picker_->VisibleDate(), DateTime(2027, 1, 10));
+  EXPECT_EQ(DatePicker::DateText(*picker_->SelectedDate()), "2027-01-10");
 
-  picker->ClearSelectedDate();
-  EXPECT_FALSE(picker->HasSelectedDate());
-  picker->SetInteractable(false);
-  ui.Tap(UiHarness::CentreOf(picker->cells()[10]->gameObject()));
+  picker_->ClearSelectedDate();
+  EXPECT_FALSE(picker_->HasSelectedDate());
+  picker_->SetInteractable(false);
+  ui_.Tap(UiHarness::CentreOf(picker_->cells()[10]->gameObject()));
   EXPECT_EQ(picked.size(), 2u);
 }
 

@@ -11,9 +11,9 @@ namespace {
 
 using testsupport::UiHarness;
 
-GameObject* Box(GameObject* parent, const std::string& name, Vector2 size) {
-  GameObject* o = GameObject::Create(name, parent);
-  o->rect().SetSizeDelta(size);
+GameObject* Box(GameObject* _parent, const std::string& _name, Vector2 _size) {
+  GameObject* o = GameObject::Create(_name, _parent);
+  o->rect().SetSizeDelta(_size);
   o->AddComponent<Image>();
   return o;
 }
@@ -62,18 +62,18 @@ TEST(LayoutGroupTest, GridFillsRowsOfItsColumnCount) {
 // A drawable that builds a two-quad strip and recolours its first vertex through the helper.
 class Strip : public MeshGraphic {
  protected:
-  void OnPopulateMesh(VertexHelper& vh) override {
+  void OnPopulateMesh(VertexHelper& _vh) override {
     const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
     for (int i = 0; i < 2; ++i) {
       const float x = i * 50.0f;
-      vh.AddUIVertexQuad({UIVertex{{x, 0}, red}, UIVertex{{x + 50, 0}, red},
-                          UIVertex{{x + 50, 40}, blue}, UIVertex{{x, 40}, blue}});
+      _vh.AddUIVertexQuad({UIVertex{{x, 0}, red}, UIVertex{{x + 50, 0}, red},
+                           UIVertex{{x + 50, 40}, blue}, UIVertex{{x, 40}, blue}});
     }
     UIVertex v;
-    vh.PopulateUIVertex(v, 0);
+    _vh.PopulateUIVertex(v, 0);
     v.color = {0, 1, 0, 1};
-    vh.SetUIVertex(v, 0);
-    vh.SetUIVertex(v, 99);  // out of range: ignored
+    _vh.SetUIVertex(v, 0);
+    _vh.SetUIVertex(v, 99);  // out of range: ignored
   }
 };
 

@@ -19,8 +19,8 @@ using testsupport::UiHarness;
 struct Rgb8 {
   int r, g, b;
 };
-Rgb8 At(const render::Image& image, int x, int y) {
-  return {image.At(x, y, 0), image.At(x, y, 1), image.At(x, y, 2)};
+Rgb8 At(const render::Image& _image, int _x, int _y) {
+  return {_image.At(_x, _y, 0), _image.At(_x, _y, 1), _image.At(_x, _y, 2)};
 }
 
 TEST(UiRenderTest, TheDemoScreenMatchesItsCommittedScreenshot) {
@@ -130,7 +130,7 @@ TEST(UiRenderTest, ATapOnALinkOfARichLabelReportsItsId) {
   rich->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
   rich->SetText("Read the <link=terms>terms</link> first");
   std::vector<std::string> links;
-  rich->linkClicked.AddListener([&](const std::string& id) { links.push_back(id); });
+  rich->linkClicked.AddListener([&](const std::string& _id) { links.push_back(_id); });
   ui.Step();
   auto layout = rich->CurrentLayout();
   ASSERT_TRUE(layout);

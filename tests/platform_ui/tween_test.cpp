@@ -15,122 +15,122 @@ using testsupport::UiHarness;
 class TweenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    target = GameObject::Create("Panel", ui.canvas());
-    target->rect().Place({0, 0}, {0, 0}, {10, 20}, {200, 100});
+    target_ = GameObject::Create("Panel", ui_.canvas());
+    target_->rect().Place({0, 0}, {0, 0}, {10, 20}, {200, 100});
   }
   void TearDown() override { Time::SetTimeScale(1); }
-  UiHarness ui{{.render = false}};
-  GameObject* target = nullptr;
+  UiHarness ui_{{.render = false}};
+  GameObject* target_ = nullptr;
 };
 
 TEST_F(TweenTest, TweensEndExactlyOnTheirTargetsWithEveryEase) {
   for (Ease ease : {Ease::Linear, Ease::InQuad, Ease::OutCubic, Ease::InOutSine, Ease::OutBack,
                     Ease::OutBounce}) {
-    target->rect().SetLocalScale({1, 1, 1});
-    target->rect().SetAnchoredPosition({10, 20});
-    auto* group = target->GetComponent<ui::CanvasGroup>();
-    if (!group) group = target->AddComponent<ui::CanvasGroup>();
+    target_->rect().SetLocalScale({1, 1, 1});
+    target_->rect().SetAnchoredPosition({10, 20});
+    auto* group = target_->GetComponent<ui::CanvasGroup>();
+    if (!group) group = target_->AddComponent<ui::CanvasGroup>();
     group->SetAlpha(1);
     int completed = 0;
-    Scale(target, 0.0f, 0.5f)->SetEase(ease).OnComplete([&] { ++completed; });
-    AnchorPos(target, {-333.3f, 47.6f}, 0.4f, true)->SetEase(ease);
+    Scale(target_, 0.0f, 0.5f)->SetEase(ease).OnComplete([&] { ++completed; });
+    AnchorPos(target_, {-333.3f, 47.6f}, 0.4f, true)->SetEase(ease);
     Fade(group, 0.25f, 0.3f)->SetEase(ease);
-    ui.StepFor(0.25, 1.0 / 60);
+    ui_.StepFor(0.25, 1.0 / 60);
     EXPECT_EQ(completed, 0);
-    ui.StepFor(0.5, 1.0 / 60);
+    ui_.StepFor(0.5, 1.0 / 60);
     EXPECT_EQ(completed, 1);
-    EXPECT_EQ(target->rect().localScale(), (Vector3{0, 0, 0})) << static_cast<int>(ease);
-    EXPECT_EQ(target->rect().anchoredPosition(), (Vector2{-333, 48})) << "snapped to whole units";
+    EXPECT_EQ(target_->rect().localScale(), (Vector3{0, 0, 0})) << static_cast<int>(ease);
+    EXPECT_EQ(target_->rect().anchoredPosition(), (Vector2{-333, 48})) << "snapped to whole units";
     EXPECT_FLOAT_EQ(group->alpha(), 0.25f);
-    EXPECT_EQ(ui.ui().tweens().ActiveCount(), 0);
+    EXPECT_EQ(ui_.ui().tweens().ActiveCount(), 0);
   }
 }
 
 TEST_F(TweenTest, KillStopsWhereItIsWithoutCompleting) {
   int completed = 0;
-  Scale(target, 0.0f, 1.0f)->OnComplete([&] { ++completed; });
-  AnchorPos(target, {500, 20}, 1.0f);
-  ui.StepFor(0.5, 0.1);
-  const float x = target->rect().localScale().x;
+  Scale(target_, 0.0f, 1.0f)->OnComplete([&] { ++completed; });
+  AnchorPos(target_, {500, 20}, 1.0f);
+  ui_.StepFor(0.5, 0.1);
+  const float x = target_->rect().localScale().x;
   EXPECT_GT(x, 0.3f);
   EXPECT_LT(x, 0.7f);
-  EXPECT_EQ(Kill(target), 2);
-  ui.StepFor(1.0, 0.1);
-  EXPECT_FLOAT_EQ(target->rect().localScale().x, x) << "left where it was";
+  EXPECT_EQ(Kill(target_), 2);
+  ui_.StepFor(1.0, 0.1);
+  EXPECT_FLOAT_EQ(target_->rect().localScale().x, x) << "left where it was";
   EXPECT_EQ(completed, 0);
 
   // Kill with completion jumps to the end and runs the callback.
-  Scale(target, 2.0f, 1.0f)->OnComplete([&] { ++completed; });
-  ui.Step(0.1);
-  Kill(target, true);
-  EXPECT_FLOAT_EQ(target->rect().localScale().x, 2);
+  Scale(target_, 2.0f, 1.0f)->OnComplete([&] { ++completed; });
+  ui_.Step(0.1);
+  Kill(target_, true);
+  EXPECT_FLOAT_EQ(target_->rect().localScale().x, 2);
   EXPECT_EQ(completed, 1);
 }
 
 TEST_F(TweenTest, UnscaledTweensIgnoreTheTimeScaleAndScaledOnesWait) {
-  GameObject* other = GameObject::Create("Other", ui.canvas());
+  GameObject* other = GameObject::Create("Other", ui_.canvas());
   Time::SetTimeScale(0);
-  Scale(target, 0.0f, 0.5f)->SetUpdate(true);
+  Scale(target_, 0.0f, 0.5f)->SetUpdate(true);
   Scale(other, 0.0f, 0.5f);
-  ui.StepFor(1.0, 0.1);
-  EXPECT_FLOAT_EQ(target->rect().localScale().x, 0);
+  ui_.StepFor(1.0, 0.1);
+  EXPECT_FLOAT_EQ(target_->rect().localScale().x, 0);
   EXPECT_FLOAT_EQ(other->rect().localScale().x, 1);
 }
 
 TEST_F(TweenTest, ASequencePlaysItsStepsInTurnWithTheirOwnDurations) {
   // The screen transition's shape: X to 1 over 0.125 s, then Y to 1 over 0.25 s.
-  target->rect().SetLocalScale({0, 0.02f, 0});
+  target_->rect().SetLocalScale({0, 0.02f, 0});
   bool done = false;
-  auto sequence = MakeSequence(target);
-  sequence->Append(ScaleX(target, 1, 0.125f));
-  sequence->Append(ScaleY(target, 1, 0.25f));
+  auto sequence = MakeSequence(target_);
+  sequence->Append(ScaleX(target_, 1, 0.125f));
+  sequence->Append(ScaleY(target_, 1, 0.25f));
   sequence->OnComplete([&] { done = true; });
-  ui.StepFor(0.13, 0.01);
-  EXPECT_FLOAT_EQ(target->rect().localScale().x, 1);
-  EXPECT_NEAR(target->rect().localScale().y, 0.02f, 0.05f) << "Y has barely begun";
+  ui_.StepFor(0.13, 0.01);
+  EXPECT_FLOAT_EQ(target_->rect().localScale().x, 1);
+  EXPECT_NEAR(target_->rect().localScale().y, 0.02f, 0.05f) << "Y has barely begun";
   EXPECT_FALSE(done);
-  ui.StepFor(0.26, 0.01);
+  ui_.StepFor(0.26, 0.01);
   EXPECT_TRUE(done);
-  EXPECT_FLOAT_EQ(target->rect().localScale().y, 1);
+  EXPECT_FLOAT_EQ(target_->rect().localScale().y, 1);
 
   // Killing the sequence by its target stops its steps too.
-  target->rect().SetLocalScale({0, 0, 0});
-  auto again = MakeSequence(target);
-  again->Append(ScaleX(target, 1, 1));
-  ui.StepFor(0.3, 0.1);
-  Kill(target);
-  const float x = target->rect().localScale().x;
-  ui.StepFor(1, 0.1);
-  EXPECT_FLOAT_EQ(target->rect().localScale().x, x);
+  target_->rect().SetLocalScale({0, 0, 0});
+  auto again = MakeSequence(target_);
+  again->Append(ScaleX(target_, 1, 1));
+  ui_.StepFor(0.3, 0.1);
+  Kill(target_);
+  const float x = target_->rect().localScale().x;
+  ui_.StepFor(1, 0.1);
+  EXPECT_FLOAT_EQ(target_->rect().localScale().x, x);
   EXPECT_LT(x, 1);
 }
 
 TEST_F(TweenTest, ATweenOnADestroyedObjectStopsQuietly) {
   bool done = false;
-  Scale(target, 0.0f, 1.0f)->OnComplete([&] { done = true; });
-  ui.Step(0.1);
-  GameObject::Destroy(target);
-  ui.StepFor(2, 0.1);
+  Scale(target_, 0.0f, 1.0f)->OnComplete([&] { done = true; });
+  ui_.Step(0.1);
+  GameObject::Destroy(target_);
+  ui_.StepFor(2, 0.1);
   EXPECT_FALSE(done);
-  EXPECT_EQ(ui.ui().tweens().ActiveCount(), 0);
+  EXPECT_EQ(ui_.ui().tweens().ActiveCount(), 0);
 }
 
 TEST_F(TweenTest, CrossFadeAlphaEndsOnItsAlphaOverScaledOrRealTime) {
-  auto* image = target->AddComponent<ui::Image>();
+  auto* image = target_->AddComponent<ui::Image>();
   image->CrossFadeAlpha(0, 1, false);
-  ui.StepFor(0.5, 0.05);
+  ui_.StepFor(0.5, 0.05);
   EXPECT_NEAR(image->fadeAlpha(), 0.5f, 0.06f);
-  ui.StepFor(0.6, 0.05);
+  ui_.StepFor(0.6, 0.05);
   EXPECT_FLOAT_EQ(image->fadeAlpha(), 0);
   EXPECT_FALSE(image->isFading());
   EXPECT_EQ(image->color(), (Color{1, 1, 1, 1})) << "the colour itself is kept";
 
   Time::SetTimeScale(0);
   image->CrossFadeAlpha(1, 0.5f, true);
-  ui.StepFor(0.6, 0.05);
+  ui_.StepFor(0.6, 0.05);
   EXPECT_FLOAT_EQ(image->fadeAlpha(), 1) << "real time runs while the game is paused";
   image->CrossFadeAlpha(0, 0.5f, false);
-  ui.StepFor(0.6, 0.05);
+  ui_.StepFor(0.6, 0.05);
   EXPECT_FLOAT_EQ(image->fadeAlpha(), 1) << "scaled time stands still";
 }
 

@@ -16,13 +16,13 @@ using testsupport::UiHarness;
 
 class WidgetsTest : public ::testing::Test {
  protected:
-  GameObject* Place(const std::string& name, Rect at, GameObject* parent = nullptr) {
-    GameObject* o = GameObject::Create(name, parent ? parent : ui.canvas());
-    o->rect().Place({0, 0}, {0, 0}, {at.x, at.y}, {at.width, at.height});
+  GameObject* Place(const std::string& _name, Rect _at, GameObject* _parent = nullptr) {
+    GameObject* o = GameObject::Create(_name, _parent ? _parent : ui_.canvas());
+    o->rect().Place({0, 0}, {0, 0}, {_at.x, _at.y}, {_at.width, _at.height});
     o->AddComponent<Image>();
     return o;
   }
-  UiHarness ui{{.render = false}};
+  UiHarness ui_{{.render = false}};
 };
 
 TEST_F(WidgetsTest, SliderClampsToItsRangeAndRoundsWholeNumbers) {
@@ -52,7 +52,7 @@ TEST_F(WidgetsTest, SliderReportsOnlyRealChangesAndFollowsTheFinger) {
   slider->SetMinValue(0);
   slider->SetMaxValue(10);
   std::vector<float> seen;
-  slider->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+  slider->onValueChanged.AddListener([&](float _v) { seen.push_back(_v); });
 
   slider->SetValue(10);
   slider->SetValue(11);  // clamped to the same value: no report
@@ -67,20 +67,20 @@ TEST_F(WidgetsTest, SliderReportsOnlyRealChangesAndFollowsTheFinger) {
 
   slider->SetMaxValue(10);
   slider->SetWholeNumbers(true);
-  ui.PointerDown({100 + 250, 50});  // a quarter along
+  ui_.PointerDown({100 + 250, 50});  // a quarter along
   EXPECT_FLOAT_EQ(slider->value(), 3) << "2.5 rounds to a whole number";
-  ui.PointerMove({2000, 50});
-  ui.PointerMove({2100, 50});
-  ui.PointerUp({2100, 50});
+  ui_.PointerMove({2000, 50});
+  ui_.PointerMove({2100, 50});
+  ui_.PointerUp({2100, 50});
   EXPECT_FLOAT_EQ(slider->value(), 10) << "dragging past the end stops at the maximum";
 
   slider->SetInteractable(false);
-  ui.Tap({150, 50});
+  ui_.Tap({150, 50});
   EXPECT_FLOAT_EQ(slider->value(), 10);
 }
 
 TEST_F(WidgetsTest, ToggleGroupIsExclusiveOnlyForTogglesThatJoinedIt) {
-  auto* group = ui.canvas()->AddComponent<ToggleGroup>();
+  auto* group = ui_.canvas()->AddComponent<ToggleGroup>();
   std::vector<Toggle*> members, free;
   for (int i = 0; i < 3; ++i) {
     auto* t =
@@ -91,36 +91,36 @@ TEST_F(WidgetsTest, ToggleGroupIsExclusiveOnlyForTogglesThatJoinedIt) {
     free.push_back(
         Place("Free" + std::to_string(i), {300, 150.0f * i, 100, 100})->AddComponent<Toggle>());
   }
-  ui.Step();
+  ui_.Step();
   EXPECT_TRUE(members[0]->isOn()) << "a group that must keep one on starts with the first";
 
-  ui.Tap({50, 350});
+  ui_.Tap({50, 350});
   EXPECT_FALSE(members[0]->isOn());
   EXPECT_TRUE(members[2]->isOn());
-  ui.Tap({50, 350});
+  ui_.Tap({50, 350});
   EXPECT_TRUE(members[2]->isOn()) << "the last one on stays on without allowSwitchOff";
 
   group->SetAllowSwitchOff(true);
-  ui.Tap({50, 350});
+  ui_.Tap({50, 350});
   EXPECT_FALSE(group->AnyTogglesOn());
 
-  for (int i = 0; i < 3; ++i) ui.Tap({350, 50 + 150.0f * i});
+  for (int i = 0; i < 3; ++i) ui_.Tap({350, 50 + 150.0f * i});
   for (Toggle* t : free) EXPECT_TRUE(t->isOn());
-  ui.Tap({350, 50});
+  ui_.Tap({350, 50});
   EXPECT_FALSE(free[0]->isOn());
   EXPECT_TRUE(free[1]->isOn());
 }
 
 TEST_F(WidgetsTest, ToggleReportsItsChangesAndGroupSwitchOffsAreReportedToo) {
-  auto* group = ui.canvas()->AddComponent<ToggleGroup>();
+  auto* group = ui_.canvas()->AddComponent<ToggleGroup>();
   group->SetAllowSwitchOff(true);
   auto* a = Place("A", {0, 0, 100, 100})->AddComponent<Toggle>();
   auto* b = Place("B", {0, 200, 100, 100})->AddComponent<Toggle>();
   a->SetGroup(group);
   b->SetGroup(group);
   std::vector<std::string> seen;
-  a->onValueChanged.AddListener([&](bool on) { seen.push_back(on ? "a on" : "a off"); });
-  b->onValueChanged.AddListener([&](bool on) { seen.push_back(on ? "b on" : "b off"); });
+  a->onValueChanged.AddListener([&](bool _on) { seen.push_back(_on ? "a on" : "a off"); });
+  b->onValueChanged.AddListener([&](bool _on) { seen.push_back(_on ? "b on" : "b off"); });
   a->SetIsOn(true);
   b->SetIsOn(true);
   b->SetIsOnWithoutNotify(false);
@@ -136,20 +136,20 @@ TEST_F(WidgetsTest, DropdownPicksAnOptionFromItsListAndReportsOnlyChanges) {
   dropdown->SetCaptionText(caption->AddComponent<Text>());
   dropdown->AddOptions(std::vector<std::string>{"Sun", "Moon", "Star"});
   std::vector<int> seen;
-  dropdown->onValueChanged.AddListener([&](int v) { seen.push_back(v); });
+  dropdown->onValueChanged.AddListener([&](int _v) { seen.push_back(_v); });
   EXPECT_EQ(dropdown->captionText()->text(), "Sun");
 
-  ui.Tap("Canvas/Picture");
+  ui_.Tap("Canvas/Picture");
   ASSERT_TRUE(dropdown->isExpanded());
-  ui.Tap("Canvas/Dropdown List/Viewport/Content/Item 2");
+  ui_.Tap("Canvas/Dropdown List/Viewport/Content/Item 2");
   EXPECT_FALSE(dropdown->isExpanded());
   EXPECT_EQ(dropdown->value(), 2);
   EXPECT_EQ(dropdown->captionText()->text(), "Star");
 
-  ui.Tap("Canvas/Picture");
-  ui.Tap("Canvas/Dropdown List/Viewport/Content/Item 2");  // the same option again
-  ui.Tap("Canvas/Picture");
-  ui.Tap({1000, 1800});  // outside the list: closes it, picks nothing
+  ui_.Tap("Canvas/Picture");
+  ui_.Tap("Canvas/Dropdown List/Viewport/Content/Item 2");  // the same option again
+  ui_.Tap("Canvas/Picture");
+  ui_.Tap({1000, 1800});  // outside the list: closes it, picks nothing
   EXPECT_FALSE(dropdown->isExpanded());
   EXPECT_EQ(seen, std::vector<int>{2});
 
@@ -169,22 +169,22 @@ TEST_F(WidgetsTest, ALongDropdownListScrollsAndOpensOnTheChosenOption) {
   for (int i = 0; i < 48; ++i) times.push_back(std::to_string(i / 2) + (i % 2 ? ":30" : ":00"));
   dropdown->AddOptions(times);
   dropdown->SetValue(40);
-  ui.Tap("Canvas/Time");
+  ui_.Tap("Canvas/Time");
   ASSERT_TRUE(dropdown->isExpanded());
-  GameObject* viewport = ui.Find("Canvas/Dropdown List/Viewport");
+  GameObject* viewport = ui_.Find("Canvas/Dropdown List/Viewport");
   const Rect view = viewport->rect().WorldRect();
   EXPECT_LT(view.height, 48 * 120.0f) << "it does not run off the canvas";
   EXPECT_GE(view.y, 0) << "near the bottom edge it opens upwards, inside the canvas";
   EXPECT_LE(view.yMax(), 1500) << "above the closed dropdown";
-  const Rect chosen = ui.Find("Canvas/Dropdown List/Viewport/Content/Item 40")->rect().WorldRect();
+  const Rect chosen = ui_.Find("Canvas/Dropdown List/Viewport/Content/Item 40")->rect().WorldRect();
   EXPECT_GE(chosen.y, view.y);
   EXPECT_LE(chosen.yMax(), view.yMax()) << "the chosen option is in view";
 
   // The wheel scrolls the list (not what is behind it); a tap then picks a row in view.
-  ui.Wheel(view.center(), 100);
-  const Rect first = ui.Find("Canvas/Dropdown List/Viewport/Content/Item 0")->rect().WorldRect();
+  ui_.Wheel(view.center(), 100);
+  const Rect first = ui_.Find("Canvas/Dropdown List/Viewport/Content/Item 0")->rect().WorldRect();
   EXPECT_FLOAT_EQ(first.y, view.y);
-  ui.Tap(first.center());
+  ui_.Tap(first.center());
   EXPECT_EQ(dropdown->value(), 0);
   EXPECT_FALSE(dropdown->isExpanded());
 }

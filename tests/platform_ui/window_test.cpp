@@ -15,10 +15,10 @@ namespace {
 using namespace engine;
 
 // The demo screen as drawn by one backend.
-render::Image RenderDemo(bool headless) {
+render::Image RenderDemo(bool _headless) {
   Debug::SetConsoleEcho(false);
   render::RenderBackendOptions options;
-  options.headless = headless;
+  options.headless = _headless;
   std::string error;
   auto backend = render::RenderBackend::Create(options, &error);
   EXPECT_TRUE(backend) << error;

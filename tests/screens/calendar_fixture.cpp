@@ -44,56 +44,56 @@ void EditorStandIn::Save(float _positive, float _negative, std::string _story) {
   Close();
 }
 
-CalendarScreenTest::CalendarScreenTest(bool render)
-    : ui(testsupport::UiHarness::Options{render, {1080, 1920}}) {
+CalendarScreenTest::CalendarScreenTest(bool _render)
+    : ui_(testsupport::UiHarness::Options{_render, {1080, 1920}}) {
   char pattern[] = "/tmp/mj-calendar-XXXXXX";
-  root = mkdtemp(pattern);
-  engine::Application::SetPersistentDataPath((root / "data").string());
-  engine::Application::SetConfigPath((root / "config").string());
-  std::filesystem::create_directories(root / "data");
+  root_ = mkdtemp(pattern);
+  engine::Application::SetPersistentDataPath((root_ / "data").string());
+  engine::Application::SetConfigPath((root_ / "config").string());
+  std::filesystem::create_directories(root_ / "data");
   engine::PlayerPrefs::Reload();
-  listener = engine::Debug::AddListener([this](const std::string& _text, const std::string&,
-                                               engine::LogType) { logs.push_back(_text); });
+  listener_ = engine::Debug::AddListener([this](const std::string& _text, const std::string&,
+                                                engine::LogType) { logs_.push_back(_text); });
 
   auto shipped = DayMoodAsset::LoadShipped();
-  catalog = std::make_shared<DayMoodAsset>(*shipped);
-  texts = LocalizationDataAsset::LoadShipped();
+  catalog_ = std::make_shared<DayMoodAsset>(*shipped);
+  texts_ = LocalizationDataAsset::LoadShipped();
   StartAt(engine::DateTime(2026, 3, 18, 12, 0, 0));
 }
 
 CalendarScreenTest::~CalendarScreenTest() {
-  engine::Debug::RemoveListener(listener);
+  engine::Debug::RemoveListener(listener_);
   std::error_code ec;
-  std::filesystem::remove_all(root, ec);
+  std::filesystem::remove_all(root_, ec);
 }
 
 void CalendarScreenTest::StartAt(const engine::DateTime& _localNow) {
-  localNow.StartAt(_localNow);
+  localNow_.StartAt(_localNow);
 }
 
 void CalendarScreenTest::BuildScreens() {
-  if (!state) state = std::make_shared<Gamestate>();
-  manager = screentest::MakeCompositionRoot(journalLoaded ? state : nullptr);
+  if (!state_) state_ = std::make_shared<Gamestate>();
+  manager_ = screentest::MakeCompositionRoot(journalLoaded_ ? state_ : nullptr);
 
   engine::Resources::Register("test/MainMenu",
-                              engine::Prefab{"MainMenu", [](engine::GameObject& r) {
-                                               r.rect().Stretch();
-                                               r.AddComponent<MenuStandIn>();
+                              engine::Prefab{"MainMenu", [](engine::GameObject& _r) {
+                                               _r.rect().Stretch();
+                                               _r.AddComponent<MenuStandIn>();
                                              }});
   engine::Resources::Register("test/Statistics",
-                              engine::Prefab{"Statistics", [](engine::GameObject& r) {
-                                               r.rect().Stretch();
-                                               r.AddComponent<StatisticsStandIn>();
+                              engine::Prefab{"Statistics", [](engine::GameObject& _r) {
+                                               _r.rect().Stretch();
+                                               _r.AddComponent<StatisticsStandIn>();
                                              }});
   Lumo::UI::RegisterMessageTemplates();
-  engine::Resources::Register("test/Editor", engine::Prefab{"Editor", [](engine::GameObject& r) {
-                                                              r.rect().Stretch();
-                                                              r.AddComponent<EditorStandIn>();
+  engine::Resources::Register("test/Editor", engine::Prefab{"Editor", [](engine::GameObject& _r) {
+                                                              _r.rect().Stretch();
+                                                              _r.AddComponent<EditorStandIn>();
                                                             }});
-  Game::UI::RegisterCalenderTemplate(catalog, texts);
-  Game::UI::RegisterEmotionViewTemplate(catalog, texts);
+  Game::UI::RegisterCalenderTemplate(catalog_, texts_);
+  Game::UI::RegisterEmotionViewTemplate(catalog_, texts_);
 
-  engine::GameObject* canvas = ui.canvas();
+  engine::GameObject* canvas = ui_.canvas();
   canvas->SetActive(false);
   for (const char* name : {"Windows", "Panels"}) {
     auto* layer = engine::GameObject::Create(name, canvas);
@@ -103,7 +103,7 @@ void CalendarScreenTest::BuildScreens() {
     else
       layer->AddComponent<Lumo::UI::PanelUILayer>();
   }
-  frame = canvas->AddComponent<Lumo::UI::UIFrame>();
+  frame_ = canvas->AddComponent<Lumo::UI::UIFrame>();
   Lumo::UI::UISettings settings;
   settings.screens = {{"MainMenuUI", "test/MainMenu"},
                       {"CalenderUI", Game::UI::CALENDER_TEMPLATE},
@@ -111,25 +111,25 @@ void CalendarScreenTest::BuildScreens() {
                       {"EmotionModify", "test/Editor"},
                       {"StatisticsUI", "test/Statistics"},
                       {"Toast", "ui/Toast"}};
-  frame->settings = settings;
+  frame_->settings = settings;
   canvas->SetActive(true);
   Step();
 }
 
 void CalendarScreenTest::OpenCalendar() {
-  frame->OpenWindow(ScreenId::CalenderUI);
+  frame_->OpenWindow(ScreenId::CalenderUI);
   // The activation redraws the grid 0.1 s after the window shows.
   StepFor(0.2);
 }
 
 std::uint64_t CalendarScreenTest::AddProfile(const std::string& _name, bool _active) {
-  if (!state) state = std::make_shared<Gamestate>();
-  state->UpdateProfileData(_name, 1, 0, false);
-  const auto& profiles = *state->ProfileData();
+  if (!state_) state_ = std::make_shared<Gamestate>();
+  state_->UpdateProfileData(_name, 1, 0, false);
+  const auto& profiles = *state_->ProfileData();
   const std::uint64_t id = profiles.back()->ProfileID();
-  if (_active) state->SetCurrentProfile(id, false);
+  if (_active) state_->SetCurrentProfile(id, false);
   // Profile ids are creation times in milliseconds; keep them apart.
-  localNow.JumpAhead(2);
+  localNow_.JumpAhead(2);
   return id;
 }
 
@@ -137,19 +137,19 @@ std::shared_ptr<DayMood> CalendarScreenTest::AddRecord(
     std::uint64_t _profile, const engine::DateTime& _day, float _positive, float _negative,
     std::vector<int> _positiveIds, std::vector<int> _negativeIds, std::optional<std::string> _story,
     std::optional<std::uint64_t> _addedAt) {
-  const auto active = state->ActiveProfile();
+  const auto active = state_->ActiveProfile();
   const std::uint64_t restore = active ? active->ProfileID() : 0;
-  state->SetCurrentProfile(_profile, false);
-  state->UpdateExpression(std::make_shared<MoodData>(
-                              std::make_shared<std::vector<int>>(_positiveIds), _positive, _story),
-                          std::make_shared<MoodData>(
-                              std::make_shared<std::vector<int>>(_negativeIds), _negative, _story),
-                          _day, false);
-  auto record = state->ExpressionOfDay(_day, _profile);
+  state_->SetCurrentProfile(_profile, false);
+  state_->UpdateExpression(std::make_shared<MoodData>(
+                               std::make_shared<std::vector<int>>(_positiveIds), _positive, _story),
+                           std::make_shared<MoodData>(
+                               std::make_shared<std::vector<int>>(_negativeIds), _negative, _story),
+                           _day, false);
+  auto record = state_->ExpressionOfDay(_day, _profile);
   if (_addedAt) {
     record->SetMoodData(record->PositiveMood(), record->NegativeMood(), _profile, *_addedAt);
   }
-  if (restore) state->SetCurrentProfile(restore, false);
+  if (restore) state_->SetCurrentProfile(restore, false);
   return record;
 }
 
@@ -163,11 +163,11 @@ EditorStandIn* CalendarScreenTest::Editor() const {
 }
 
 engine::GameObject* CalendarScreenTest::Screen(const std::string& _name) const {
-  return ui.canvas()->FindChild("Windows/" + _name + "(Clone)");
+  return ui_.canvas()->FindChild("Windows/" + _name + "(Clone)");
 }
 
 std::string CalendarScreenTest::LabelText(const std::string& _path) const {
-  engine::GameObject* object = ui.canvas()->FindChild(_path);
+  engine::GameObject* object = ui_.canvas()->FindChild(_path);
   EXPECT_NE(object, nullptr) << _path;
   auto* text = object ? object->GetComponent<engine::ui::Text>() : nullptr;
   EXPECT_NE(text, nullptr) << _path;

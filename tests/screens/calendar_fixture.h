@@ -42,7 +42,7 @@ class EditorStandIn : public Game::UI::BaseWindow<Game::UI::EmotionViewPropertie
 // with a journal held by the composition root and a clock for "now" that moves with the frames.
 class CalendarScreenTest : public ::testing::Test {
  protected:
-  explicit CalendarScreenTest(bool render = false);
+  explicit CalendarScreenTest(bool _render = false);
   ~CalendarScreenTest() override;
 
   // Starts the clocks at this local wall time.
@@ -50,8 +50,8 @@ class CalendarScreenTest : public ::testing::Test {
   // Builds the frame with the main menu stand-in, the calendar, the view and the editor stand-in.
   void BuildScreens();
   void OpenCalendar();
-  void Step(double _dt = 1.0 / 60) { ui.Step(_dt); }
-  void StepFor(double _seconds, double _dt = 1.0 / 60) { ui.StepFor(_seconds, _dt); }
+  void Step(double _dt = 1.0 / 60) { ui_.Step(_dt); }
+  void StepFor(double _seconds, double _dt = 1.0 / 60) { ui_.StepFor(_seconds, _dt); }
 
   // Journal helpers: a profile (active when asked) and a record stamped `_addedAt` ms.
   std::uint64_t AddProfile(const std::string& _name, bool _active);
@@ -64,22 +64,22 @@ class CalendarScreenTest : public ::testing::Test {
   static std::uint64_t NowMs();
   engine::DateTime Today() const { return engine::DateTime::Today(); }
 
-  ScreenId Current() const { return frame->CurrentWindow(); }
+  ScreenId Current() const { return frame_->CurrentWindow(); }
   EditorStandIn* Editor() const;
   engine::GameObject* Screen(const std::string& _name) const;
   std::string LabelText(const std::string& _path) const;
 
-  testsupport::UiHarness ui;
-  screentest::LocalNow localNow{ui.engine().clock()};
-  std::filesystem::path root;
-  std::shared_ptr<Game::Model::Metadata::DayMoodAsset> catalog;
-  std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> texts;
-  std::shared_ptr<Gamestate> state;
-  bool journalLoaded = true;  // false: the data manager has not read the journal yet
-  Game::Common::Managers::GameManager* manager = nullptr;
-  Lumo::UI::UIFrame* frame = nullptr;
-  std::vector<std::string> logs;
-  int listener = 0;
+  testsupport::UiHarness ui_;
+  screentest::LocalNow localNow_{ui_.engine().clock()};
+  std::filesystem::path root_;
+  std::shared_ptr<Game::Model::Metadata::DayMoodAsset> catalog_;
+  std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> texts_;
+  std::shared_ptr<Gamestate> state_;
+  bool journalLoaded_ = true;  // false: the data manager has not read the journal yet
+  Game::Common::Managers::GameManager* manager_ = nullptr;
+  Lumo::UI::UIFrame* frame_ = nullptr;
+  std::vector<std::string> logs_;
+  int listener_ = 0;
 };
 
 }  // namespace calendartest

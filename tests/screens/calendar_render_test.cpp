@@ -18,7 +18,7 @@ class CalendarRenderTest : public CalendarScreenTest {
   CalendarRenderTest() : CalendarScreenTest(true) {}
 
   void Build() {
-    catalog->editTime = 24ull * 3600 * 1000;
+    catalog_->editTime = 24ull * 3600 * 1000;
     const auto me = AddProfile("Mia", true);
     const DateTime today = Today();
     const float scores[][2] = {{7.5f, 2}, {6, 3.5f}, {8.2f, 1}, {4, 6}, {9, 0.5f}, {5.5f, 4}};
@@ -36,7 +36,7 @@ class CalendarRenderTest : public CalendarScreenTest {
   // Draws the current frame; checks it shows a real screen and writes it when asked.
   void Shoot(const std::string& _name) {
     StepFor(0.5);
-    const engine::render::Image image = ui.Capture();
+    const engine::render::Image image = ui_.Capture();
     ASSERT_EQ(image.width, 1080);
     ASSERT_EQ(image.height, 1920);
     std::set<std::uint32_t> colours;
@@ -55,20 +55,20 @@ TEST_F(CalendarRenderTest, CalendarAndViewInBothLanguages) {
   Build();
   for (const char* language : {"en", "zh"}) {
     SCOPED_TRACE(language);
-    if (std::string(language) == "zh") texts->ToggleTranslation();
+    if (std::string(language) == "zh") texts_->ToggleTranslation();
     OpenCalendar();
     ASSERT_EQ(Current(), ScreenId::CalenderUI);
     Shoot(std::string("calendar-") + language + ".png");
-    frame->OpenWindow(ScreenId::EmotionView,
-                      std::make_shared<Game::UI::EmotionViewProperties>(Today()));
+    frame_->OpenWindow(ScreenId::EmotionView,
+                       std::make_shared<Game::UI::EmotionViewProperties>(Today()));
     Step();
     ASSERT_EQ(Current(), ScreenId::EmotionView);
     Shoot(std::string("mood-view-") + language + ".png");
     // The four-line story is shown whole: its half grew past its story-less height.
     EXPECT_GT(Screen("EmotionView")->FindChild("Body/Content/PositiveHalf")->rect().sizeDelta().y,
               640.0f);
-    frame->CloseCurrentWindow();
-    frame->CloseCurrentWindow();
+    frame_->CloseCurrentWindow();
+    frame_->CloseCurrentWindow();
     StepFor(0.2);
   }
 }

@@ -60,9 +60,9 @@ TEST_F(CalendarTest, MarkersShowTheActiveProfilesDaysIncludingNeighbouringMonths
   EXPECT_EQ(MarkedDaysOfGrid(), (std::vector<int>{224, 302}));
 
   // Another profile becomes active while the calendar is away.
-  frame->CloseCurrentWindow();
+  frame_->CloseCurrentWindow();
   StepFor(0.1);
-  state->SetCurrentProfile(other, false);
+  state_->SetCurrentProfile(other, false);
   OpenCalendar();
   EXPECT_EQ(MarkedDaysOfGrid(), (std::vector<int>{309, 403}));
 
@@ -104,7 +104,7 @@ TEST_F(CalendarTest, ADayOpensTheViewTheEditorOrNothing) {
       ASSERT_EQ(Editor()->openedFor.size(), editorOpenings + 1);
       EXPECT_EQ(Editor()->openedFor.back(), day);
     }
-    frame->CloseCurrentWindow();
+    frame_->CloseCurrentWindow();
     StepFor(0.2);
     ASSERT_EQ(Current(), ScreenId::CalenderUI);
     EXPECT_FALSE(Picker()->HasSelectedDate()) << "coming back clears the selection";
@@ -112,7 +112,7 @@ TEST_F(CalendarTest, ADayOpensTheViewTheEditorOrNothing) {
 }
 
 TEST_F(CalendarTest, TheModifyButtonCountsDownTheEditWindowAndDisappearsAtZero) {
-  catalog->editTime = 10 * 60 * 1000;
+  catalog_->editTime = 10 * 60 * 1000;
   const auto me = AddProfile("Me", true);
   BuildScreens();
   OpenCalendar();
@@ -144,10 +144,10 @@ TEST_F(CalendarTest, TheModifyButtonCountsDownTheEditWindowAndDisappearsAtZero) 
 }
 
 TEST_F(CalendarTest, ChineseCountdownUsesTheChineseUnits) {
-  catalog->editTime = 60 * 60 * 1000;
+  catalog_->editTime = 60 * 60 * 1000;
   const auto me = AddProfile("Me", true);
-  texts->ToggleTranslation();
-  ASSERT_EQ(texts->CurrentLanguage(), Translations::Chinese);
+  texts_->ToggleTranslation();
+  ASSERT_EQ(texts_->CurrentLanguage(), Translations::Chinese);
   BuildScreens();
   OpenCalendar();
   EXPECT_FALSE(ModifyShown());
@@ -191,8 +191,8 @@ TEST_F(CalendarTest, MonthlyAveragesFollowTheShownMonth) {
   EXPECT_EQ(Card("PositiveCard", "MonthAverage"), "Monthly average: 2.3") << "2.25 rounds up";
   EXPECT_EQ(Card("NegativeCard", "MonthAverage"), "Monthly average: 7.5");
   bool logged = false;
-  for (const auto& line : logs) logged |= line.starts_with("OnMonthChange: 4/");
-  EXPECT_TRUE(logged) << ::testing::PrintToString(logs);
+  for (const auto& line : logs_) logged |= line.starts_with("OnMonthChange: 4/");
+  EXPECT_TRUE(logged) << ::testing::PrintToString(logs_);
 
   // Picking a neighbouring month's day changes the month too (even when nothing opens).
   Tap(DateTime(2026, 5, 3));
@@ -201,7 +201,7 @@ TEST_F(CalendarTest, MonthlyAveragesFollowTheShownMonth) {
 }
 
 TEST_F(CalendarTest, ComingBackFromTheBackgroundResetsTheCountdownFromTheClock) {
-  catalog->editTime = 60 * 60 * 1000;
+  catalog_->editTime = 60 * 60 * 1000;
   const auto me = AddProfile("Me", true);
   AddRecord(me, Today(), 5, 5, {0}, {20}, std::string("x"), NowMs());
   BuildScreens();
@@ -209,22 +209,22 @@ TEST_F(CalendarTest, ComingBackFromTheBackgroundResetsTheCountdownFromTheClock) 
   ASSERT_TRUE(Countdown().starts_with("Time left to edit: 59m 5")) << Countdown();
 
   // Half an hour in the background: no frames run, the clock goes on.
-  ui.engine().SendApplicationPause(true);
-  localNow.JumpAhead(30 * 60 * 1000.0);
-  ui.engine().SendApplicationPause(false);
+  ui_.engine().SendApplicationPause(true);
+  localNow_.JumpAhead(30 * 60 * 1000.0);
+  ui_.engine().SendApplicationPause(false);
   EXPECT_TRUE(Countdown().starts_with("Time left to edit: 29m 5")) << Countdown();
 
   // Past the end of the edit window: the button goes at once instead of counting on.
-  ui.engine().SendApplicationPause(true);
-  localNow.JumpAhead(40 * 60 * 1000.0);
-  ui.engine().SendApplicationPause(false);
+  ui_.engine().SendApplicationPause(true);
+  localNow_.JumpAhead(40 * 60 * 1000.0);
+  ui_.engine().SendApplicationPause(false);
   EXPECT_FALSE(ModifyShown());
 }
 
 TEST_F(CalendarTest, BeforeTheJournalIsLoadedNothingIsMarkedOrOpened) {
   const auto me = AddProfile("Me", true);
   AddRecord(me, Today(), 5, 5);
-  journalLoaded = false;
+  journalLoaded_ = false;
   BuildScreens();
   OpenCalendar();
   EXPECT_TRUE(MarkedDaysOfGrid().empty());
@@ -235,7 +235,7 @@ TEST_F(CalendarTest, BeforeTheJournalIsLoadedNothingIsMarkedOrOpened) {
   Picker()->nextButton()->Press();
   Step();
   int errors = 0;
-  for (const auto& line : logs)
+  for (const auto& line : logs_)
     errors += line.find("UpdateMonthlyEmotionData-Asset file is NULL or GameState is NULL. ") !=
               std::string::npos;
   EXPECT_EQ(errors, 2) << "one line per card and month change";

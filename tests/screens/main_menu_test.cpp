@@ -39,86 +39,86 @@ class MainMenuTest : public ::testing::Test {
  protected:
   MainMenuTest() {
     char pattern[] = "/tmp/mj-menu-XXXXXX";
-    root = mkdtemp(pattern);
-    engine::Application::SetPersistentDataPath((root / "data").string());
-    engine::Application::SetConfigPath((root / "config").string());
-    std::filesystem::create_directories(root / "data");
+    root_ = mkdtemp(pattern);
+    engine::Application::SetPersistentDataPath((root_ / "data").string());
+    engine::Application::SetConfigPath((root_ / "config").string());
+    std::filesystem::create_directories(root_ / "data");
     engine::PlayerPrefs::Reload();
-    catalog = DayMoodAsset::LoadShipped();
-    texts = LocalizationDataAsset::LoadShipped();
+    catalog_ = DayMoodAsset::LoadShipped();
+    texts_ = LocalizationDataAsset::LoadShipped();
   }
   ~MainMenuTest() override {
     std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    std::filesystem::remove_all(root_, ec);
   }
 
   // `_journal` null: the data manager has not loaded a journal yet.
   void Build(std::shared_ptr<Gamestate> _journal) {
     auto* managerObject = engine::GameObject::Create("GameManager");
     auto* manager = managerObject->AddComponent<Game::Common::Managers::GameManager>();
-    manager->localizationAsset = texts.get();
+    manager->localizationAsset = texts_.get();
     // The data manager stays inactive so it never loads a file over the test's journal.
     auto* databaseObject = engine::GameObject::Create("Database", managerObject);
     databaseObject->SetActive(false);
-    database = databaseObject->AddComponent<Game::DAL::DatabaseHelper>();
-    manager->databaseHelper = database;
-    database->gameState = std::move(_journal);
+    database_ = databaseObject->AddComponent<Game::DAL::DatabaseHelper>();
+    manager->databaseHelper = database_;
+    database_->gameState = std::move(_journal);
 
-    engine::Resources::Register("test/MainMenuUI", Game::UI::MainMenuTemplate(catalog, texts));
+    engine::Resources::Register("test/MainMenuUI", Game::UI::MainMenuTemplate(catalog_, texts_));
     for (auto [id, key] : {std::pair{ScreenId::ProfileUI, LocalizationKey::EmotionView_Profile},
                            std::pair{ScreenId::CalenderUI, LocalizationKey::MainMenu_Calender},
                            std::pair{ScreenId::StatisticsUI, LocalizationKey::MainMenu_Statistics},
                            std::pair{ScreenId::SettingsUI, LocalizationKey::MainMenu_Settings}})
       engine::Resources::Register(
           "test/" + Lumo::UI::ToString(id),
-          Game::UI::PlaceholderTemplate(Lumo::UI::ToString(id), key, texts));
+          Game::UI::PlaceholderTemplate(Lumo::UI::ToString(id), key, texts_));
 
-    engine::GameObject* canvas = ui.canvas();
+    engine::GameObject* canvas = ui_.canvas();
     canvas->SetActive(false);
     auto* windows = engine::GameObject::Create("Windows", canvas);
     windows->rect().Stretch();
     windows->AddComponent<Lumo::UI::WindowUILayer>();
     engine::GameObject::Create("Panels", canvas)->AddComponent<Lumo::UI::PanelUILayer>();
-    frame = canvas->AddComponent<Lumo::UI::UIFrame>();
+    frame_ = canvas->AddComponent<Lumo::UI::UIFrame>();
     Lumo::UI::UISettings settings;
     for (const char* id : {"MainMenuUI", "ProfileUI", "CalenderUI", "StatisticsUI", "SettingsUI"})
       settings.screens.push_back({id, std::string("test/") + id});
-    frame->settings = settings;
+    frame_->settings = settings;
     canvas->SetActive(true);
-    ui.Step();
+    ui_.Step();
   }
 
-  static std::shared_ptr<Gamestate> Journal(int profiles, bool anyActive) {
+  static std::shared_ptr<Gamestate> Journal(int _profiles, bool _anyActive) {
     auto journal = std::make_shared<Gamestate>();
     journal->InitializeData();
-    for (int i = 0; i < profiles; ++i)
+    for (int i = 0; i < _profiles; ++i)
       journal->UpdateProfileData("Person " + std::to_string(i), i + 1, 0, false);
-    if (anyActive) journal->SetCurrentProfile(journal->ProfileData()->back()->ProfileID(), false);
+    if (_anyActive) journal->SetCurrentProfile(journal->ProfileData()->back()->ProfileID(), false);
     return journal;
   }
 
-  Game::UI::MainMenuController* Menu() const { return ui.Get<Game::UI::MainMenuController>(MENU); }
-  bool Interactable(const std::string& button) const {
-    return ui.Get<engine::ui::Button>(std::string(MENU) + "/" + button)->interactable();
+  Game::UI::MainMenuController* Menu() const { return ui_.Get<Game::UI::MainMenuController>(MENU); }
+  bool Interactable(const std::string& _button) const {
+    return ui_.Get<engine::ui::Button>(std::string(MENU) + "/" + _button)->interactable();
   }
-  bool Shown(const std::string& child) const {
-    return ui.Find(std::string(MENU) + "/" + child)->activeInHierarchy();
+  bool Shown(const std::string& _child) const {
+    return ui_.Find(std::string(MENU) + "/" + _child)->activeInHierarchy();
   }
   std::string Picture() const {
-    return ui.Get<engine::ui::Image>(std::string(MENU) + "/ProfileCard/ProfileButton/Picture")
+    return ui_.Get<engine::ui::Image>(std::string(MENU) + "/ProfileCard/ProfileButton/Picture")
         ->sprite()
         .name;
   }
-  std::string Label(const std::string& button) const {
-    return ui.Get<engine::ui::Text>(std::string(MENU) + "/" + button + "/Label")->text();
+  std::string Label(const std::string& _button) const {
+    return ui_.Get<engine::ui::Text>(std::string(MENU) + "/" + _button + "/Label")->text();
   }
 
-  testsupport::UiHarness ui;
-  std::filesystem::path root;
-  std::shared_ptr<const DayMoodAsset> catalog;
-  std::shared_ptr<LocalizationDataAsset> texts;
-  Game::DAL::DatabaseHelper* database = nullptr;
-  Lumo::UI::UIFrame* frame = nullptr;
+  testsupport::UiHarness ui_;
+  std::filesystem::path root_;
+  std::shared_ptr<const DayMoodAsset> catalog_;
+  std::shared_ptr<LocalizationDataAsset> texts_;
+  Game::DAL::DatabaseHelper* database_ = nullptr;
+  Lumo::UI::UIFrame* frame_ = nullptr;
 };
 
 // No profile at all, and profiles of which none is active, look the same.
@@ -129,18 +129,18 @@ TEST_P(MainMenuNoActiveProfileTest, OnlyTheProfileButtonLeadsOn) {
   auto journal = Journal(GetParam(), false);
   for (const auto& profile : *journal->ProfileData()) profile->MakeActive(false);
   Build(journal);
-  ui.StepFor(0.4);
+  ui_.StepFor(0.4);
   EXPECT_FALSE(Shown("Loading"));
   EXPECT_TRUE(Shown("ProfileCard/Arrow"));
-  EXPECT_EQ(Picture(), catalog->notSelectedImage);
+  EXPECT_EQ(Picture(), catalog_->notSelectedImage);
   for (const char* button : {"CalenderButton", "StatisticsButton", "SettingsButton"})
     EXPECT_FALSE(Interactable(button)) << button;
 
-  ui.Tap(std::string(MENU) + "/CalenderButton");
-  EXPECT_EQ(frame->CurrentWindow(), ScreenId::MainMenuUI) << "a disabled button opens nothing";
-  ui.Tap(std::string(MENU) + "/ProfileCard/ProfileButton");
-  ui.Step();
-  EXPECT_EQ(frame->CurrentWindow(), ScreenId::ProfileUI);
+  ui_.Tap(std::string(MENU) + "/CalenderButton");
+  EXPECT_EQ(frame_->CurrentWindow(), ScreenId::MainMenuUI) << "a disabled button opens nothing";
+  ui_.Tap(std::string(MENU) + "/ProfileCard/ProfileButton");
+  ui_.Step();
+  EXPECT_EQ(frame_->CurrentWindow(), ScreenId::ProfileUI);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, MainMenuNoActiveProfileTest, ::testing::Values(0, 2));
@@ -148,40 +148,40 @@ INSTANTIATE_TEST_SUITE_P(Profiles, MainMenuNoActiveProfileTest, ::testing::Value
 TEST_F(MainMenuTest, ReturningWithAnActiveProfileShowsItAndEnablesTheAreas) {
   auto journal = Journal(0, false);
   Build(journal);
-  ui.StepFor(0.4);
-  ui.Tap(std::string(MENU) + "/ProfileCard/ProfileButton");
-  ui.Step();
-  ASSERT_EQ(frame->CurrentWindow(), ScreenId::ProfileUI);
+  ui_.StepFor(0.4);
+  ui_.Tap(std::string(MENU) + "/ProfileCard/ProfileButton");
+  ui_.Step();
+  ASSERT_EQ(frame_->CurrentWindow(), ScreenId::ProfileUI);
 
   // What the profile screen does for a first profile.
   journal->UpdateProfileData("Mia", 3, 0, false);
   journal->SetCurrentProfile(journal->ProfileData()->back()->ProfileID(), false);
-  ui.Tap("Canvas/Windows/ProfileUI(Clone)/BackButton");
-  ui.Step();
-  ASSERT_EQ(frame->CurrentWindow(), ScreenId::MainMenuUI);
+  ui_.Tap("Canvas/Windows/ProfileUI(Clone)/BackButton");
+  ui_.Step();
+  ASSERT_EQ(frame_->CurrentWindow(), ScreenId::MainMenuUI);
 
-  EXPECT_EQ(Picture(), catalog->GetImage(3)->image);
+  EXPECT_EQ(Picture(), catalog_->GetImage(3)->image);
   EXPECT_FALSE(Shown("ProfileCard/Arrow"));
-  EXPECT_EQ(ui.Get<engine::ui::Text>(std::string(MENU) + "/ProfileCard/ProfileName")->text(),
+  EXPECT_EQ(ui_.Get<engine::ui::Text>(std::string(MENU) + "/ProfileCard/ProfileName")->text(),
             "Mia");
   for (const char* button : {"CalenderButton", "StatisticsButton", "SettingsButton"})
     EXPECT_TRUE(Interactable(button)) << button;
-  ui.Tap(std::string(MENU) + "/StatisticsButton");
-  ui.Step();
-  EXPECT_EQ(frame->CurrentWindow(), ScreenId::StatisticsUI);
+  ui_.Tap(std::string(MENU) + "/StatisticsButton");
+  ui_.Step();
+  EXPECT_EQ(frame_->CurrentWindow(), ScreenId::StatisticsUI);
 }
 
 TEST_F(MainMenuTest, LoadingCoverWaitsForTheJournalAtLeastOnePoll) {
   Build(nullptr);
   EXPECT_TRUE(Shown("Loading"));
-  ui.StepFor(1.0);
+  ui_.StepFor(1.0);
   EXPECT_TRUE(Shown("Loading")) << "no journal yet";
   EXPECT_TRUE(Shown("ProfileCard/Arrow"));
 
-  database->gameState = Journal(1, true);
-  ui.StepFor(0.1);
+  database_->gameState = Journal(1, true);
+  ui_.StepFor(0.1);
   EXPECT_TRUE(Shown("Loading")) << "the next poll has not come yet";
-  ui.StepFor(0.25);
+  ui_.StepFor(0.25);
   EXPECT_FALSE(Shown("Loading"));
   EXPECT_FALSE(Shown("ProfileCard/Arrow"));
   EXPECT_TRUE(Interactable("CalenderButton"));
@@ -189,56 +189,56 @@ TEST_F(MainMenuTest, LoadingCoverWaitsForTheJournalAtLeastOnePoll) {
 
 TEST_F(MainMenuTest, LoadingCoverStaysOnePollEvenWhenTheJournalIsThere) {
   Build(Journal(1, true));
-  ui.StepFor(0.25);
+  ui_.StepFor(0.25);
   EXPECT_TRUE(Shown("Loading"));
-  ui.StepFor(0.1);
+  ui_.StepFor(0.1);
   EXPECT_FALSE(Shown("Loading"));
 }
 
 TEST_F(MainMenuTest, LanguageButtonSwitchesTheMenuAtOnceAndBack) {
   Build(Journal(1, true));
-  ui.StepFor(0.4);
-  ASSERT_EQ(texts->CurrentLanguage(), Game::Model::Metadata::Translations::English);
+  ui_.StepFor(0.4);
+  ASSERT_EQ(texts_->CurrentLanguage(), Game::Model::Metadata::Translations::English);
   EXPECT_EQ(Label("CalenderButton"), "Calendar");
 
-  ui.Tap(std::string(MENU) + "/LanguageButton");
+  ui_.Tap(std::string(MENU) + "/LanguageButton");
   EXPECT_EQ(Label("CalenderButton"), "日历");
   EXPECT_EQ(Label("StatisticsButton"), "统计");
   EXPECT_EQ(Label("SettingsButton"), "设置");
   EXPECT_EQ(engine::PlayerPrefs::GetString("Language"), "Chinese");
   // Another window picks the language up when it is next shown.
-  ui.Tap(std::string(MENU) + "/SettingsButton");
-  ui.Step();
-  EXPECT_EQ(ui.Get<engine::ui::Text>("Canvas/Windows/SettingsUI(Clone)/Title")->text(), "设置");
-  ui.Tap("Canvas/Windows/SettingsUI(Clone)/BackButton");
-  ui.Step();
+  ui_.Tap(std::string(MENU) + "/SettingsButton");
+  ui_.Step();
+  EXPECT_EQ(ui_.Get<engine::ui::Text>("Canvas/Windows/SettingsUI(Clone)/Title")->text(), "设置");
+  ui_.Tap("Canvas/Windows/SettingsUI(Clone)/BackButton");
+  ui_.Step();
 
-  ui.Tap(std::string(MENU) + "/LanguageButton");
+  ui_.Tap(std::string(MENU) + "/LanguageButton");
   EXPECT_EQ(Label("CalenderButton"), "Calendar");
   EXPECT_EQ(engine::PlayerPrefs::GetString("Language"), "English");
 }
 
 TEST_F(MainMenuTest, WindowAskedToCloseClosesItselfWhenShownAgain) {
   Build(Journal(1, true));
-  ui.StepFor(0.4);
-  ui.Tap(std::string(MENU) + "/CalenderButton");
-  ui.Step();
-  auto* calendar = ui.Get<Game::UI::PlaceholderWindow>("Canvas/Windows/CalenderUI(Clone)");
-  ASSERT_EQ(frame->CurrentWindow(), ScreenId::CalenderUI);
-  ui.Tap("Canvas/Windows/CalenderUI(Clone)/BackButton");
-  ui.Step();
-  ASSERT_EQ(frame->CurrentWindow(), ScreenId::MainMenuUI);
+  ui_.StepFor(0.4);
+  ui_.Tap(std::string(MENU) + "/CalenderButton");
+  ui_.Step();
+  auto* calendar = ui_.Get<Game::UI::PlaceholderWindow>("Canvas/Windows/CalenderUI(Clone)");
+  ASSERT_EQ(frame_->CurrentWindow(), ScreenId::CalenderUI);
+  ui_.Tap("Canvas/Windows/CalenderUI(Clone)/BackButton");
+  ui_.Step();
+  ASSERT_EQ(frame_->CurrentWindow(), ScreenId::MainMenuUI);
 
   calendar->shouldClose = true;
-  frame->OpenWindow(ScreenId::CalenderUI);
-  EXPECT_EQ(frame->CurrentWindow(), ScreenId::CalenderUI) << "it closes after the frame ends";
+  frame_->OpenWindow(ScreenId::CalenderUI);
+  EXPECT_EQ(frame_->CurrentWindow(), ScreenId::CalenderUI) << "it closes after the frame ends";
   EXPECT_FALSE(calendar->shouldClose);
-  ui.Step();
-  EXPECT_EQ(frame->CurrentWindow(), ScreenId::MainMenuUI);
+  ui_.Step();
+  EXPECT_EQ(frame_->CurrentWindow(), ScreenId::MainMenuUI);
   // Shown once more, it stays: the request was used up.
-  frame->OpenWindow(ScreenId::CalenderUI);
-  ui.Step();
-  EXPECT_EQ(frame->CurrentWindow(), ScreenId::CalenderUI);
+  frame_->OpenWindow(ScreenId::CalenderUI);
+  ui_.Step();
+  EXPECT_EQ(frame_->CurrentWindow(), ScreenId::CalenderUI);
 }
 
 }  // namespace

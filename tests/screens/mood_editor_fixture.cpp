@@ -55,16 +55,16 @@ JournalScreens::~JournalScreens() {
 }
 
 void JournalScreens::StartAt(const engine::DateTime& _localNow) {
-  localNow_.StartAt(_localNow);
+  localNow.StartAt(_localNow);
 }
 
 void JournalScreens::Build() {
   manager = screentest::MakeCompositionRoot(state);
 
   engine::Resources::Register("test/MainMenu",
-                              engine::Prefab{"MainMenu", [](engine::GameObject& r) {
-                                               r.rect().Stretch();
-                                               r.AddComponent<MenuStandIn>();
+                              engine::Prefab{"MainMenu", [](engine::GameObject& _r) {
+                                               _r.rect().Stretch();
+                                               _r.AddComponent<MenuStandIn>();
                                              }});
   Game::UI::RegisterProfileTemplate(catalog, texts);
   Game::UI::RegisterEmotionModifyTemplate(catalog, texts);
@@ -101,7 +101,7 @@ void JournalScreens::OpenEditor(const engine::DateTime& _day) {
 std::uint64_t JournalScreens::AddProfile(const std::string& _name, int _picture) {
   state->UpdateProfileData(_name, _picture, 0, false);
   // Profile ids are creation times in milliseconds; keep them apart.
-  localNow_.JumpAhead(5);
+  localNow.JumpAhead(5);
   return state->ProfileData()->back()->ProfileID();
 }
 

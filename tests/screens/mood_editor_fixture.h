@@ -67,7 +67,7 @@ class JournalScreens {
   bool Shown(const std::string& _screen, const std::string& _path) const;
 
   testsupport::UiHarness ui;
-  screentest::LocalNow localNow_{ui.engine().clock()};
+  screentest::LocalNow localNow{ui.engine().clock()};
   std::filesystem::path root;
   std::shared_ptr<Game::Model::Metadata::DayMoodAsset> catalog;
   std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> texts;

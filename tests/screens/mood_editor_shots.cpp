@@ -17,10 +17,10 @@ namespace {
 
 using journalscreens::JournalScreens;
 
-bool Save(JournalScreens& s, const std::filesystem::path& folder, const std::string& name) {
-  s.StepFor(0.5);
-  const auto path = folder / (name + ".png");
-  if (!engine::render::WritePngFile(path, s.ui.Capture())) {
+bool Save(JournalScreens& _s, const std::filesystem::path& _folder, const std::string& _name) {
+  _s.StepFor(0.5);
+  const auto path = _folder / (_name + ".png");
+  if (!engine::render::WritePngFile(path, _s.ui.Capture())) {
     std::fprintf(stderr, "could not write %s\n", path.c_str());
     return false;
   }
@@ -28,32 +28,32 @@ bool Save(JournalScreens& s, const std::filesystem::path& folder, const std::str
   return true;
 }
 
-void Choose(JournalScreens& s, const std::string& half, int index) {
-  auto* data = s.Get<Game::UI::EmotionModifyData>("EmotionModify", "Form/Content/" + half);
-  data->emotionEntriesPooled.at(index)->toggle->SetIsOn(true);
+void Choose(JournalScreens& _s, const std::string& _half, int _index) {
+  auto* data = _s.Get<Game::UI::EmotionModifyData>("EmotionModify", "Form/Content/" + _half);
+  data->emotionEntriesPooled.at(_index)->toggle->SetIsOn(true);
 }
 
-bool Shots(const std::filesystem::path& folder, const std::string& language,
-           const std::string& suffix) {
+bool Shots(const std::filesystem::path& _folder, const std::string& _language,
+           const std::string& _suffix) {
   bool ok = true;
   {
-    JournalScreens s({.render = true, .language = language});
-    s.AddProfile(language == "Chinese" ? "妈妈" : "Mum", 3);
-    s.AddProfile(language == "Chinese" ? "小明" : "Sam", 1);
-    s.AddProfile(language == "Chinese" ? "奶奶 Lily" : "Grandma Lily", 9);
+    JournalScreens s({.render = true, .language = _language});
+    s.AddProfile(_language == "Chinese" ? "妈妈" : "Mum", 3);
+    s.AddProfile(_language == "Chinese" ? "小明" : "Sam", 1);
+    s.AddProfile(_language == "Chinese" ? "奶奶 Lily" : "Grandma Lily", 9);
     s.Build();
     s.OpenProfiles();
-    ok &= Save(s, folder, "profiles-list-" + suffix);
+    ok &= Save(s, _folder, "profiles-list-" + _suffix);
     s.Tap("ProfileUI", "List/Edit");
-    ok &= Save(s, folder, "profiles-list-edit-" + suffix);
+    ok &= Save(s, _folder, "profiles-list-edit-" + _suffix);
     s.ui.Tap(s.ui.CentreOf(s.Find("ProfileUI", "List/Viewport/Content")->GetChild(0)));
-    ok &= Save(s, folder, "profiles-form-edit-" + suffix);
+    ok &= Save(s, _folder, "profiles-form-edit-" + _suffix);
     s.Tap("ProfileUI", "Form/Cancel");
     s.Tap("ProfileUI", "List/Add");
-    ok &= Save(s, folder, "profiles-form-" + suffix);
+    ok &= Save(s, _folder, "profiles-form-" + _suffix);
   }
   {
-    JournalScreens s({.render = true, .language = language});
+    JournalScreens s({.render = true, .language = _language});
     s.AddProfile("Sam", 1);
     s.Build();
     s.OpenEditor(engine::DateTime(2026, 3, 18));
@@ -64,19 +64,19 @@ bool Shots(const std::filesystem::path& folder, const std::string& language,
     s.Get<Game::Common::SliderWithPlusMinus>("EmotionModify", "Form/Content/Positive/Strength")
         ->SetValue(7.5f);
     s.Get<engine::ui::InputField>("EmotionModify", "Form/Content/Positive/Story")
-        ->SetText(language == "Chinese" ? "和朋友去海边散步，天气很好。"
-                                        : "Walked by the sea with a friend; the sun was out.");
+        ->SetText(_language == "Chinese" ? "和朋友去海边散步，天气很好。"
+                                         : "Walked by the sea with a friend; the sun was out.");
     // The markers that pointed at the empty form have faded by now.
     s.StepFor(6);
-    ok &= Save(s, folder, "mood-editor-" + suffix);
+    ok &= Save(s, _folder, "mood-editor-" + _suffix);
     s.Get<engine::ui::ScrollRect>("EmotionModify", "Form")->SetVerticalNormalizedPosition(1);
-    ok &= Save(s, folder, "mood-editor-end-" + suffix);
+    ok &= Save(s, _folder, "mood-editor-end-" + _suffix);
     // Saved and opened again: the day loads under its cover.
     s.Tap("EmotionModify", "Submit");
     s.StepFor(0.2);
     s.OpenEditor(engine::DateTime(2026, 3, 18));
     s.Step();
-    const auto path = folder / ("mood-editor-loading-" + suffix + ".png");
+    const auto path = _folder / ("mood-editor-loading-" + _suffix + ".png");
     ok &= engine::render::WritePngFile(path, s.ui.Capture());
   }
   return ok;

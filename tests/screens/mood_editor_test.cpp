@@ -24,34 +24,34 @@ namespace {
 using Game::UI::EmotionEntry;
 using Game::UI::EmotionModifyData;
 
-constexpr const char* kScreen = "EmotionModify";
+constexpr const char* K_SCREEN = "EmotionModify";
 
 class MoodEditorTest : public ::testing::Test {
  protected:
-  MoodEditorTest() { s.AddProfile("Sam", 1); }
+  MoodEditorTest() { s_.AddProfile("Sam", 1); }
 
   EmotionModifyData* Half(bool _positive) const {
-    return s.Get<EmotionModifyData>(kScreen,
-                                    _positive ? "Form/Content/Positive" : "Form/Content/Negative");
+    return s_.Get<EmotionModifyData>(K_SCREEN,
+                                     _positive ? "Form/Content/Positive" : "Form/Content/Negative");
   }
   std::string HalfPath(bool _positive) const {
     return _positive ? "Form/Content/Positive" : "Form/Content/Negative";
   }
   // Wheels the form until the object is inside it, as a user scrolls to reach it.
   void Reveal(engine::GameObject* _object) {
-    engine::GameObject* form = s.Find(kScreen, "Form");
+    engine::GameObject* form = s_.Find(K_SCREEN, "Form");
     for (int i = 0; i < 60; ++i) {
       const engine::Rect view = form->rect().WorldRect();
       const engine::Rect target = _object->rect().WorldRect();
       if (target.y >= view.y && target.yMax() <= view.yMax()) return;
-      s.ui.Wheel(s.ui.CentreOf(form), target.y < view.y ? 1.0f : -1.0f);
+      s_.ui.Wheel(s_.ui.CentreOf(form), target.y < view.y ? 1.0f : -1.0f);
     }
     ADD_FAILURE() << "could not scroll to " << _object->Path();
   }
   void TapEntry(bool _positive, int _index) {
     EmotionEntry* entry = Half(_positive)->emotionEntriesPooled.at(_index);
     Reveal(entry->gameObject());
-    s.ui.Tap(s.ui.CentreOf(entry->gameObject()));
+    s_.ui.Tap(s_.ui.CentreOf(entry->gameObject()));
   }
   std::vector<int> On(bool _positive) const {
     std::vector<int> ids;
@@ -63,30 +63,30 @@ class MoodEditorTest : public ::testing::Test {
   float Strength(bool _positive) const { return Half(_positive)->MoodStrength(); }
   std::string Story(bool _positive) const { return Half(_positive)->moodStory->text(); }
   void TypeStory(bool _positive, const std::string& _text) {
-    engine::GameObject* field = s.Find(kScreen, HalfPath(_positive) + "/Story");
+    engine::GameObject* field = s_.Find(K_SCREEN, HalfPath(_positive) + "/Story");
     Reveal(field);
-    s.ui.Tap(s.ui.CentreOf(field));
-    s.ui.Type(_text);
+    s_.ui.Tap(s_.ui.CentreOf(field));
+    s_.ui.Type(_text);
   }
   void Press(bool _positive, const std::string& _button, int _times) {
-    engine::GameObject* button = s.Find(kScreen, HalfPath(_positive) + "/Strength/" + _button);
+    engine::GameObject* button = s_.Find(K_SCREEN, HalfPath(_positive) + "/Strength/" + _button);
     Reveal(button);
-    for (int i = 0; i < _times; ++i) s.ui.Tap(s.ui.CentreOf(button));
+    for (int i = 0; i < _times; ++i) s_.ui.Tap(s_.ui.CentreOf(button));
   }
-  bool CanConfirm() const { return s.Get<engine::ui::Button>(kScreen, "Submit")->interactable(); }
-  bool Loading() const { return s.Shown(kScreen, "Loading"); }
+  bool CanConfirm() const { return s_.Get<engine::ui::Button>(K_SCREEN, "Submit")->interactable(); }
+  bool Loading() const { return s_.Shown(K_SCREEN, "Loading"); }
   int EntryId(bool _positive, int _index) const {
     return Half(_positive)->emotionEntriesPooled.at(_index)->EmotionID();
   }
 
-  const engine::DateTime today{2026, 3, 18};
-  JournalScreens s{{.render = true}};
+  const engine::DateTime today_{2026, 3, 18};
+  JournalScreens s_{{.render = true}};
 };
 
 TEST_F(MoodEditorTest, ConfirmNeedsAnEmotionOnEachSideButNoStrengthOrStory) {
-  s.Build();
-  s.OpenEditor(today);
-  ASSERT_EQ(s.Current(), ScreenId::EmotionModify);
+  s_.Build();
+  s_.OpenEditor(today_);
+  ASSERT_EQ(s_.Current(), ScreenId::EmotionModify);
   EXPECT_FALSE(Loading());
   EXPECT_EQ(Half(true)->emotionEntriesPooled.size(), 12u);
   EXPECT_EQ(Half(false)->emotionEntriesPooled.size(), 13u);
@@ -105,9 +105,9 @@ TEST_F(MoodEditorTest, ConfirmNeedsAnEmotionOnEachSideButNoStrengthOrStory) {
 }
 
 TEST_F(MoodEditorTest, AFourthEmotionOfASideIsRefused) {
-  ASSERT_EQ(s.catalog->totalSelectionCount, 3);
-  s.Build();
-  s.OpenEditor(today);
+  ASSERT_EQ(s_.catalog->totalSelectionCount, 3);
+  s_.Build();
+  s_.OpenEditor(today_);
   for (int i : {0, 3, 5, 7}) TapEntry(true, i);
   EXPECT_EQ(On(true), (std::vector<int>{EntryId(true, 0), EntryId(true, 3), EntryId(true, 5)}));
   // The other side has its own three.
@@ -116,8 +116,8 @@ TEST_F(MoodEditorTest, AFourthEmotionOfASideIsRefused) {
 }
 
 TEST_F(MoodEditorTest, ConfirmStoresTheDayWithTrimmedStoriesAndCloses) {
-  s.Build();
-  s.OpenEditor(engine::DateTime(2026, 3, 18, 21, 30, 0));
+  s_.Build();
+  s_.OpenEditor(engine::DateTime(2026, 3, 18, 21, 30, 0));
   TapEntry(true, 4);
   TapEntry(true, 1);
   Press(true, "Plus", 3);
@@ -127,21 +127,21 @@ TEST_F(MoodEditorTest, ConfirmStoresTheDayWithTrimmedStoriesAndCloses) {
   Press(false, "Plus", 1);
   TypeStory(false, "\n ");
   EXPECT_FLOAT_EQ(Strength(true), 0.2f);
-  EXPECT_EQ(s.ui.Find(s.Find(kScreen, HalfPath(true) + "/Strength/Value")->Path())
+  EXPECT_EQ(s_.ui.Find(s_.Find(K_SCREEN, HalfPath(true) + "/Strength/Value")->Path())
                 ->GetComponent<engine::ui::Text>()
                 ->text(),
             "0.2");
 
-  s.Tap(kScreen, "Submit");
-  s.StepFor(0.1);
-  EXPECT_EQ(s.Current(), ScreenId::MainMenuUI);
+  s_.Tap(K_SCREEN, "Submit");
+  s_.StepFor(0.1);
+  EXPECT_EQ(s_.Current(), ScreenId::MainMenuUI);
 
-  auto written = s.WrittenJournal();
+  auto written = s_.WrittenJournal();
   ASSERT_TRUE(written && written->DailyExpressions());
   ASSERT_EQ(written->DailyExpressions()->size(), 1u);
   const auto& day = *written->DailyExpressions()->front();
-  EXPECT_EQ(day.ProfileID(), s.state->ActiveProfile()->ProfileID());
-  EXPECT_EQ(day.ExpressionDate(), today);
+  EXPECT_EQ(day.ProfileID(), s_.state->ActiveProfile()->ProfileID());
+  EXPECT_EQ(day.ExpressionDate(), today_);
   EXPECT_EQ(*day.PositiveMood()->MoodID(), (std::vector<int>{EntryId(true, 1), EntryId(true, 4)}));
   EXPECT_FLOAT_EQ(day.PositiveMood()->MoodScore(), 0.2f);
   EXPECT_EQ(day.PositiveMood()->MoodText(), "walked by the sea 海边");
@@ -149,7 +149,7 @@ TEST_F(MoodEditorTest, ConfirmStoresTheDayWithTrimmedStoriesAndCloses) {
   EXPECT_FLOAT_EQ(day.NegativeMood()->MoodScore(), 0.1f);
   EXPECT_EQ(day.NegativeMood()->MoodText(), "");
   // The file holds the record in the journal's own field order.
-  const std::string text = s.WrittenText();
+  const std::string text = s_.WrittenText();
   EXPECT_NE(text.find("\"MoodText\":\"walked by the sea 海边\""), std::string::npos) << text;
   EXPECT_NE(text.find("\"ExpressionDateYear\":2026,\"ExpressionDateMonth\":3,"
                       "\"ExpressionDateDay\":18"),
@@ -158,10 +158,10 @@ TEST_F(MoodEditorTest, ConfirmStoresTheDayWithTrimmedStoriesAndCloses) {
 }
 
 TEST_F(MoodEditorTest, AStoredDayLoadsUnderTheCoverForTwoAndAHalfSecondsAndChangesInPlace) {
-  s.AddRecord(today, {1, 5}, 6.5f, "sunny", {22}, 3.0f, "late bus");
-  const auto addedAt = s.state->DailyExpressions()->front()->AddedAt();
-  s.Build();
-  s.OpenEditor(today);
+  s_.AddRecord(today_, {1, 5}, 6.5f, "sunny", {22}, 3.0f, "late bus");
+  const auto addedAt = s_.state->DailyExpressions()->front()->AddedAt();
+  s_.Build();
+  s_.OpenEditor(today_);
   EXPECT_TRUE(Loading());
   EXPECT_EQ(On(true), (std::vector<int>{1, 5}));
   EXPECT_EQ(On(false), std::vector<int>{22});
@@ -169,16 +169,16 @@ TEST_F(MoodEditorTest, AStoredDayLoadsUnderTheCoverForTwoAndAHalfSecondsAndChang
   EXPECT_FLOAT_EQ(Strength(false), 3.0f);
   EXPECT_EQ(Story(true), "sunny");
   EXPECT_EQ(Story(false), "late bus");
-  s.StepFor(2.3);
+  s_.StepFor(2.3);
   EXPECT_TRUE(Loading());
-  s.StepFor(0.3);
+  s_.StepFor(0.3);
   EXPECT_FALSE(Loading());
   EXPECT_TRUE(CanConfirm());
 
   TapEntry(true, 1);  // Joyful off
   TapEntry(true, 0);  // Happy on
-  s.Tap(kScreen, "Submit");
-  auto written = s.WrittenJournal();
+  s_.Tap(K_SCREEN, "Submit");
+  auto written = s_.WrittenJournal();
   ASSERT_TRUE(written);
   ASSERT_EQ(written->DailyExpressions()->size(), 1u);
   const auto& day = *written->DailyExpressions()->front();
@@ -188,29 +188,29 @@ TEST_F(MoodEditorTest, AStoredDayLoadsUnderTheCoverForTwoAndAHalfSecondsAndChang
 }
 
 TEST_F(MoodEditorTest, AStoredDayWithTooManyEmotionsLoadsOnlyAsManyAsAllowed) {
-  s.AddRecord(today, {0, 1, 2, 3, 4}, 5, "", {20}, 1, "");
-  s.Build();
-  s.OpenEditor(today);
+  s_.AddRecord(today_, {0, 1, 2, 3, 4}, 5, "", {20}, 1, "");
+  s_.Build();
+  s_.OpenEditor(today_);
   EXPECT_EQ(On(true).size(), 3u);
 }
 
 TEST_F(MoodEditorTest, ADayWithoutRecordShowsNothingOfTheDayEditedBefore) {
   const engine::DateTime yesterday{2026, 3, 17};
-  s.AddRecord(yesterday, {2}, 8, "yesterday", {25}, 4, "tired");
-  s.Build();
-  s.OpenEditor(yesterday);
-  s.StepFor(2.6);
+  s_.AddRecord(yesterday, {2}, 8, "yesterday", {25}, 4, "tired");
+  s_.Build();
+  s_.OpenEditor(yesterday);
+  s_.StepFor(2.6);
   ASSERT_EQ(On(true), std::vector<int>{2});
-  auto* scroll = s.Get<engine::ui::ScrollRect>(kScreen, "Form");
-  Reveal(s.Find(kScreen, HalfPath(false) + "/Story"));
+  auto* scroll = s_.Get<engine::ui::ScrollRect>(K_SCREEN, "Form");
+  Reveal(s_.Find(K_SCREEN, HalfPath(false) + "/Story"));
   ASSERT_GT(scroll->verticalNormalizedPosition(), 0.5f);
-  s.Tap(kScreen, "Cancel");
-  s.StepFor(0.1);
-  ASSERT_EQ(s.Current(), ScreenId::MainMenuUI);
-  EXPECT_EQ(s.WrittenJournal(), nullptr);  // Cancel writes nothing
+  s_.Tap(K_SCREEN, "Cancel");
+  s_.StepFor(0.1);
+  ASSERT_EQ(s_.Current(), ScreenId::MainMenuUI);
+  EXPECT_EQ(s_.WrittenJournal(), nullptr);  // Cancel writes nothing
 
-  s.OpenEditor(today);
-  s.StepFor(0.2);
+  s_.OpenEditor(today_);
+  s_.StepFor(0.2);
   EXPECT_TRUE(On(true).empty());
   EXPECT_TRUE(On(false).empty());
   EXPECT_EQ(Strength(true), 0.0f);
@@ -223,44 +223,44 @@ TEST_F(MoodEditorTest, ADayWithoutRecordShowsNothingOfTheDayEditedBefore) {
 }
 
 TEST_F(MoodEditorTest, PicturesAndLabelsFollowTheLanguageWhenNextShown) {
-  s.Build();
-  s.OpenEditor(today);
+  s_.Build();
+  s_.OpenEditor(today_);
   auto picture = [&] { return Half(true)->emotionEntriesPooled.at(0)->image->sprite().name; };
   auto title = [&] {
-    return s.Get<engine::ui::Text>(kScreen, "Form/Content/Positive/Band/Title")->text();
+    return s_.Get<engine::ui::Text>(K_SCREEN, "Form/Content/Positive/Band/Title")->text();
   };
   EXPECT_EQ(picture(), "pictures/emotions/happy_en.png");
   EXPECT_EQ(title(), "Positive emotions");
-  s.Tap(kScreen, "Cancel");
-  s.StepFor(0.1);
+  s_.Tap(K_SCREEN, "Cancel");
+  s_.StepFor(0.1);
 
-  s.texts->ToggleTranslation();
-  s.OpenEditor(today);
+  s_.texts->ToggleTranslation();
+  s_.OpenEditor(today_);
   EXPECT_EQ(picture(), "pictures/emotions/happy_zh.png");
   EXPECT_EQ(title(), "积极情绪");
 }
 
 TEST_F(MoodEditorTest, TabReachesEveryFieldAndTheFormScrollsToShowIt) {
-  s.Build();
-  s.OpenEditor(today);
+  s_.Build();
+  s_.OpenEditor(today_);
   auto* story = Half(false)->moodStory.get();
-  engine::GameObject* form = s.Find(kScreen, "Form");
-  for (int i = 0; i < 80 && s.ui.ui().focused() != story; ++i) s.ui.Key(engine::Key::Tab);
-  ASSERT_EQ(s.ui.ui().focused(), story);
-  s.Step();
+  engine::GameObject* form = s_.Find(K_SCREEN, "Form");
+  for (int i = 0; i < 80 && s_.ui.ui().focused() != story; ++i) s_.ui.Key(engine::Key::Tab);
+  ASSERT_EQ(s_.ui.ui().focused(), story);
+  s_.Step();
   const engine::Rect view = form->rect().WorldRect();
   const engine::Rect field = story->gameObject()->rect().WorldRect();
   EXPECT_GE(field.y, view.y);
   EXPECT_LE(field.yMax(), view.yMax());
-  s.ui.Type("写下来 written");
+  s_.ui.Type("写下来 written");
   EXPECT_EQ(Story(false), "写下来 written");
 
   // Space switches a focused emotion on, as a tap does.
   auto* last = Half(false)->emotionEntriesPooled.back()->toggle.get();
-  for (int i = 0; i < 80 && s.ui.ui().focused() != last; ++i)
-    s.ui.Key(engine::Key::Tab, engine::ModShift);
-  ASSERT_EQ(s.ui.ui().focused(), last);
-  s.ui.Key(engine::Key::Space);
+  for (int i = 0; i < 80 && s_.ui.ui().focused() != last; ++i)
+    s_.ui.Key(engine::Key::Tab, engine::ModShift);
+  ASSERT_EQ(s_.ui.ui().focused(), last);
+  s_.ui.Key(engine::Key::Space);
   EXPECT_TRUE(last->isOn());
 }
 

@@ -16,8 +16,8 @@ using engine::DateTime;
 class MoodViewTest : public CalendarScreenTest {
  protected:
   void OpenView(const DateTime& _day) {
-    frame->OpenWindow(ScreenId::EmotionView,
-                      std::make_shared<Game::UI::EmotionViewProperties>(_day));
+    frame_->OpenWindow(ScreenId::EmotionView,
+                       std::make_shared<Game::UI::EmotionViewProperties>(_day));
     Step();
   }
   Game::UI::EmotionViewController* View() const {
@@ -39,8 +39,8 @@ class MoodViewTest : public CalendarScreenTest {
 };
 
 TEST_F(MoodViewTest, ShowsTheRecordReadOnly) {
-  catalog->dateSeparator = "/";
-  catalog->dateDigits = "00";
+  catalog_->dateSeparator = "/";
+  catalog_->dateDigits = "00";
   const auto me = AddProfile("Mia", true);
   // Emotions 0, 2 and 4 are positive in the shipped catalog; 22 is negative.
   AddRecord(me, DateTime(2026, 3, 1), 7.25f, 10, {0, 2, 4}, {22}, std::string());
@@ -67,12 +67,12 @@ TEST_F(MoodViewTest, ShowsTheRecordReadOnly) {
     auto* toggle = child->GetComponent<engine::ui::Toggle>();
     EXPECT_FALSE(toggle->interactable());
     EXPECT_EQ(toggle->onValueChanged.listenerCount(), 0u);
-    EXPECT_EQ(toggle->graphic()->color(), catalog->moodColorsLight[1]);
+    EXPECT_EQ(toggle->graphic()->color(), catalog_->moodColorsLight[1]);
   }
   for (auto* child :
        Screen("EmotionView")->FindChild("Body/Content/NegativeHalf/Content")->children())
     EXPECT_EQ(child->GetComponent<engine::ui::Toggle>()->graphic()->color(),
-              catalog->moodColorsLight[0]);
+              catalog_->moodColorsLight[0]);
 }
 
 TEST_F(MoodViewTest, AnotherDayReusesThePictures) {
@@ -81,7 +81,7 @@ TEST_F(MoodViewTest, AnotherDayReusesThePictures) {
   AddRecord(me, DateTime(2026, 3, 2), 5, 5, {1}, {10}, std::nullopt);
   BuildScreens();
   OpenView(DateTime(2026, 3, 1));
-  frame->CloseCurrentWindow();
+  frame_->CloseCurrentWindow();
   Step();
   OpenView(DateTime(2026, 3, 2));
   EXPECT_EQ(Pictures("PositiveHalf"), (std::vector<int>{1}));
@@ -95,7 +95,7 @@ TEST_F(MoodViewTest, AnotherDayReusesThePictures) {
 }
 
 TEST_F(MoodViewTest, TheModifyButtonFollowsTheEditWindow) {
-  catalog->editTime = 60 * 60 * 1000;
+  catalog_->editTime = 60 * 60 * 1000;
   const auto me = AddProfile("Mia", true);
   AddRecord(me, Today(), 5, 5, {0}, {10}, std::string("x"), NowMs() - 60 * 1000);
   AddRecord(me, Today().AddDays(-1), 5, 5, {0}, {10}, std::string("x"), NowMs() - 25 * 3600 * 1000);
@@ -105,18 +105,18 @@ TEST_F(MoodViewTest, TheModifyButtonFollowsTheEditWindow) {
   EXPECT_TRUE(
       LabelText("Windows/EmotionView(Clone)/Modify/Label").starts_with("Time left to edit: 58m 5"))
       << LabelText("Windows/EmotionView(Clone)/Modify/Label");
-  frame->CloseCurrentWindow();
+  frame_->CloseCurrentWindow();
   Step();
   OpenView(Today().AddDays(-1));
   EXPECT_FALSE(ModifyShown());
 }
 
 TEST_F(MoodViewTest, ComingBackFromTheEditorShowsTheSavedChange) {
-  catalog->editTime = 60 * 60 * 1000;
+  catalog_->editTime = 60 * 60 * 1000;
   const auto me = AddProfile("Mia", true);
   AddRecord(me, Today(), 5, 5, {0}, {10}, std::string("before"));
   BuildScreens();
-  frame->OpenWindow(ScreenId::CalenderUI);
+  frame_->OpenWindow(ScreenId::CalenderUI);
   StepFor(0.2);
   OpenView(Today());
   ASSERT_EQ(Text("PositiveHalf/Story"), "before");
@@ -147,10 +147,10 @@ TEST_F(MoodViewTest, ThePictureExportSaysItIsComing) {
   OpenView(Today());
   Screen("EmotionView")->FindChild("ExportPNG")->GetComponent<engine::ui::Button>()->Press();
   StepFor(0.5);
-  EXPECT_TRUE(frame->IsPanelOpen(ScreenId::Toast));
+  EXPECT_TRUE(frame_->IsPanelOpen(ScreenId::Toast));
   EXPECT_EQ(Current(), ScreenId::EmotionView);
   bool logged = false;
-  for (const auto& line : logs)
+  for (const auto& line : logs_)
     logged |= line.find("EmotionViewController-ExportAsPNG clicked") != std::string::npos;
   EXPECT_TRUE(logged);
 }

@@ -20,17 +20,17 @@ namespace {
 using Game::UI::ProfileController;
 using Game::UI::ProfileEntry;
 
-constexpr const char* kScreen = "ProfileUI";
+constexpr const char* K_SCREEN = "ProfileUI";
 
 class ProfilesTest : public ::testing::Test {
  protected:
   ProfileController* Controller() const {
-    return s.Screen(kScreen)->GetComponent<ProfileController>();
+    return s_.Screen(K_SCREEN)->GetComponent<ProfileController>();
   }
   // The rows the list shows, top to bottom.
   std::vector<ProfileEntry*> Rows() const {
     std::vector<ProfileEntry*> rows;
-    engine::GameObject* content = s.Find(kScreen, "List/Viewport/Content");
+    engine::GameObject* content = s_.Find(K_SCREEN, "List/Viewport/Content");
     for (engine::GameObject* child : content->children())
       if (child->activeSelf()) rows.push_back(child->GetComponent<ProfileEntry>());
     return rows;
@@ -46,69 +46,69 @@ class ProfilesTest : public ::testing::Test {
     ADD_FAILURE() << "no row " << _name;
     return nullptr;
   }
-  void TapRow(const std::string& _name) { s.ui.Tap(s.ui.CentreOf(Row(_name)->gameObject())); }
+  void TapRow(const std::string& _name) { s_.ui.Tap(s_.ui.CentreOf(Row(_name)->gameObject())); }
   bool RingShown(const std::string& _name) const {
     return Row(_name)->profileImageCircle->activeSelf();
   }
   bool Interactable(const std::string& _path) const {
-    return s.Get<engine::ui::Button>(kScreen, _path)->interactable();
+    return s_.Get<engine::ui::Button>(K_SCREEN, _path)->interactable();
   }
   engine::ui::InputField* NameField() const {
-    return s.Get<engine::ui::InputField>(kScreen, "Form/Card/Name");
+    return s_.Get<engine::ui::InputField>(K_SCREEN, "Form/Card/Name");
   }
   engine::ui::Dropdown* Pictures() const {
-    return s.Get<engine::ui::Dropdown>(kScreen, "Form/Card/Chooser");
+    return s_.Get<engine::ui::Dropdown>(K_SCREEN, "Form/Card/Chooser");
   }
   // Types a name as a user does: focus the field, clear it, type.
   void TypeName(const std::string& _name) {
-    s.Tap(kScreen, "Form/Card/Name");
-    s.ui.Key(engine::Key::A, engine::ModCtrl);
-    s.ui.Key(engine::Key::Backspace);
-    s.ui.Type(_name);
+    s_.Tap(K_SCREEN, "Form/Card/Name");
+    s_.ui.Key(engine::Key::A, engine::ModCtrl);
+    s_.ui.Key(engine::Key::Backspace);
+    s_.ui.Type(_name);
   }
   void ChoosePicture(int _index) {
-    s.Tap(kScreen, "Form/Card/Chooser");
+    s_.Tap(K_SCREEN, "Form/Card/Chooser");
     ASSERT_TRUE(Pictures()->isExpanded());
     engine::GameObject* item =
         Pictures()->listObject()->FindChild("Content/Item " + std::to_string(_index));
     ASSERT_NE(item, nullptr);
-    s.ui.Tap(s.ui.CentreOf(item));
+    s_.ui.Tap(s_.ui.CentreOf(item));
     ASSERT_FALSE(Pictures()->isExpanded());
   }
   std::vector<std::string> WrittenNames() const {
     std::vector<std::string> names;
-    auto written = s.WrittenJournal();
+    auto written = s_.WrittenJournal();
     if (written && written->ProfileData())
       for (const auto& p : *written->ProfileData()) names.push_back(p->ProfileName().value_or("?"));
     return names;
   }
 
   // Drawn for real: the pictures are checked by the file each row shows.
-  JournalScreens s{{.render = true}};
+  JournalScreens s_{{.render = true}};
 };
 
 TEST_F(ProfilesTest, EmptyJournalOpensTheFormAndTheSavedProfileIsActiveAndWritten) {
-  s.Build();
-  s.OpenProfiles();
-  ASSERT_EQ(s.Current(), ScreenId::ProfileUI);
-  EXPECT_TRUE(s.Shown(kScreen, "Form"));
-  EXPECT_FALSE(s.Shown(kScreen, "List"));
+  s_.Build();
+  s_.OpenProfiles();
+  ASSERT_EQ(s_.Current(), ScreenId::ProfileUI);
+  EXPECT_TRUE(s_.Shown(K_SCREEN, "Form"));
+  EXPECT_FALSE(s_.Shown(K_SCREEN, "List"));
   EXPECT_FALSE(Interactable("Form/Delete"));
   EXPECT_FALSE(Interactable("Form/Cancel"));
-  EXPECT_TRUE(s.Shown(kScreen, "Form/Card/Picture/NotSelected"));
+  EXPECT_TRUE(s_.Shown(K_SCREEN, "Form/Card/Picture/NotSelected"));
 
   ChoosePicture(3);
-  EXPECT_FALSE(s.Shown(kScreen, "Form/Card/Picture/NotSelected"));
+  EXPECT_FALSE(s_.Shown(K_SCREEN, "Form/Card/Picture/NotSelected"));
   TypeName("  Mia 小美 ");
-  s.Tap(kScreen, "Form/Save");
+  s_.Tap(K_SCREEN, "Form/Save");
 
-  EXPECT_TRUE(s.Shown(kScreen, "List"));
-  EXPECT_FALSE(s.Shown(kScreen, "Form"));
+  EXPECT_TRUE(s_.Shown(K_SCREEN, "List"));
+  EXPECT_FALSE(s_.Shown(K_SCREEN, "Form"));
   ASSERT_EQ(RowNames(), std::vector<std::string>{"Mia 小美"});
   EXPECT_TRUE(RingShown("Mia 小美"));
   EXPECT_EQ(Row("Mia 小美")->profileImage->sprite().name, "pictures/profiles/panda.png");
 
-  auto written = s.WrittenJournal();
+  auto written = s_.WrittenJournal();
   ASSERT_TRUE(written && written->ProfileData());
   ASSERT_EQ(written->ProfileData()->size(), 1u);
   const auto& saved = *written->ProfileData()->front();
@@ -118,87 +118,87 @@ TEST_F(ProfilesTest, EmptyJournalOpensTheFormAndTheSavedProfileIsActiveAndWritte
 }
 
 TEST_F(ProfilesTest, NewestProfileStandsFirstAndRowsAreReused) {
-  s.AddProfile("A", 0);
-  s.AddProfile("B", 1);
-  s.AddProfile("C", 2);
-  s.Build();
-  s.OpenProfiles();
+  s_.AddProfile("A", 0);
+  s_.AddProfile("B", 1);
+  s_.AddProfile("C", 2);
+  s_.Build();
+  s_.OpenProfiles();
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"C", "B", "A"}));
   EXPECT_TRUE(RingShown("A"));  // the first profile made is the active one
   EXPECT_FALSE(RingShown("C"));
 
-  s.Tap(kScreen, "List/Add");
+  s_.Tap(K_SCREEN, "List/Add");
   TypeName("D");
-  s.Tap(kScreen, "Form/Save");
+  s_.Tap(K_SCREEN, "Form/Save");
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"D", "C", "B", "A"}));
   EXPECT_EQ(WrittenNames(), (std::vector<std::string>{"A", "B", "C", "D"}));
 
   // Shown again later, the window makes no new rows for the same profiles.
-  s.Tap(kScreen, "Back");
-  s.StepFor(0.1);
-  ASSERT_EQ(s.Current(), ScreenId::MainMenuUI);
-  s.OpenProfiles();
+  s_.Tap(K_SCREEN, "Back");
+  s_.StepFor(0.1);
+  ASSERT_EQ(s_.Current(), ScreenId::MainMenuUI);
+  s_.OpenProfiles();
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"D", "C", "B", "A"}));
-  EXPECT_EQ(s.Find(kScreen, "List/Viewport/Content")->childCount(), 4u);
+  EXPECT_EQ(s_.Find(K_SCREEN, "List/Viewport/Content")->childCount(), 4u);
   EXPECT_EQ(Controller()->profileEntriesPooled.size(), 4u);
 }
 
 TEST_F(ProfilesTest, AddShowsAnEmptyFormThatCancelLeavesUnwritten) {
-  s.AddProfile("A", 5);
-  s.Build();
-  s.OpenProfiles();
-  s.Tap(kScreen, "List/Add");
-  EXPECT_TRUE(s.Shown(kScreen, "Form"));
+  s_.AddProfile("A", 5);
+  s_.Build();
+  s_.OpenProfiles();
+  s_.Tap(K_SCREEN, "List/Add");
+  EXPECT_TRUE(s_.Shown(K_SCREEN, "Form"));
   EXPECT_EQ(NameField()->text(), "");
   EXPECT_EQ(Pictures()->value(), 0);
-  EXPECT_TRUE(s.Shown(kScreen, "Form/Card/Picture/NotSelected"));
+  EXPECT_TRUE(s_.Shown(K_SCREEN, "Form/Card/Picture/NotSelected"));
   EXPECT_FALSE(Interactable("Form/Delete"));
   EXPECT_TRUE(Interactable("Form/Cancel"));
 
   ChoosePicture(2);
-  EXPECT_FALSE(s.Shown(kScreen, "Form/Card/Picture/NotSelected"));
+  EXPECT_FALSE(s_.Shown(K_SCREEN, "Form/Card/Picture/NotSelected"));
   TypeName("Never saved");
-  s.Tap(kScreen, "Form/Cancel");
-  EXPECT_TRUE(s.Shown(kScreen, "List"));
+  s_.Tap(K_SCREEN, "Form/Cancel");
+  EXPECT_TRUE(s_.Shown(K_SCREEN, "List"));
   EXPECT_EQ(RowNames(), std::vector<std::string>{"A"});
-  EXPECT_EQ(s.WrittenJournal(), nullptr);
-  EXPECT_EQ(s.state->ProfileData()->size(), 1u);
+  EXPECT_EQ(s_.WrittenJournal(), nullptr);
+  EXPECT_EQ(s_.state->ProfileData()->size(), 1u);
 }
 
 TEST_F(ProfilesTest, EditModeOpensTheRowAndTheLastProfileCannotBeDeleted) {
-  const auto id = s.AddProfile("Solo", 4);
-  s.Build();
-  s.OpenProfiles();
+  const auto id = s_.AddProfile("Solo", 4);
+  s_.Build();
+  s_.OpenProfiles();
   EXPECT_FALSE(Row("Solo")->editPanel->activeSelf());
-  s.Tap(kScreen, "List/Edit");
+  s_.Tap(K_SCREEN, "List/Edit");
   EXPECT_TRUE(Row("Solo")->editPanel->activeSelf());
 
   TapRow("Solo");
-  EXPECT_TRUE(s.Shown(kScreen, "Form"));
+  EXPECT_TRUE(s_.Shown(K_SCREEN, "Form"));
   EXPECT_EQ(NameField()->text(), "Solo");
   EXPECT_EQ(Pictures()->value(), 4);
-  EXPECT_FALSE(s.Shown(kScreen, "Form/Card/Picture/NotSelected"));
+  EXPECT_FALSE(s_.Shown(K_SCREEN, "Form/Card/Picture/NotSelected"));
   EXPECT_TRUE(Interactable("Form/Delete"));
   EXPECT_TRUE(Interactable("Form/Cancel"));
 
-  s.Tap(kScreen, "Form/Delete");
-  EXPECT_TRUE(s.Shown(kScreen, "List"));
+  s_.Tap(K_SCREEN, "Form/Delete");
+  EXPECT_TRUE(s_.Shown(K_SCREEN, "List"));
   EXPECT_EQ(RowNames(), std::vector<std::string>{"Solo"});
-  ASSERT_EQ(s.state->ProfileData()->size(), 1u);
-  EXPECT_EQ(s.state->ProfileData()->front()->ProfileID(), id);
+  ASSERT_EQ(s_.state->ProfileData()->size(), 1u);
+  EXPECT_EQ(s_.state->ProfileData()->front()->ProfileID(), id);
 }
 
 TEST_F(ProfilesTest, EditingRenamesInPlaceAndANameOfSpacesIsStoredEmpty) {
-  const auto id = s.AddProfile("Old", 1);
-  s.Build();
-  s.OpenProfiles();
-  s.Tap(kScreen, "List/Edit");
+  const auto id = s_.AddProfile("Old", 1);
+  s_.Build();
+  s_.OpenProfiles();
+  s_.Tap(K_SCREEN, "List/Edit");
   TapRow("Old");
   TypeName("   ");
   ChoosePicture(7);
-  s.Tap(kScreen, "Form/Save");
+  s_.Tap(K_SCREEN, "Form/Save");
 
-  auto written = s.WrittenJournal();
+  auto written = s_.WrittenJournal();
   ASSERT_TRUE(written && written->ProfileData());
   ASSERT_EQ(written->ProfileData()->size(), 1u);
   EXPECT_EQ(written->ProfileData()->front()->ProfileID(), id);
@@ -208,20 +208,20 @@ TEST_F(ProfilesTest, EditingRenamesInPlaceAndANameOfSpacesIsStoredEmpty) {
 }
 
 TEST_F(ProfilesTest, EditPressedTwiceLeavesEditModeAndARowSelectsItsProfile) {
-  s.AddProfile("A", 0);
-  const auto b = s.AddProfile("B", 1);
-  s.Build();
-  s.OpenProfiles();
-  s.Tap(kScreen, "List/Edit");
-  s.Tap(kScreen, "List/Edit");
+  s_.AddProfile("A", 0);
+  const auto b = s_.AddProfile("B", 1);
+  s_.Build();
+  s_.OpenProfiles();
+  s_.Tap(K_SCREEN, "List/Edit");
+  s_.Tap(K_SCREEN, "List/Edit");
   EXPECT_FALSE(Row("A")->editPanel->activeSelf());
   EXPECT_FALSE(Row("B")->editPanel->activeSelf());
 
   TapRow("B");
-  EXPECT_TRUE(s.Shown(kScreen, "List"));
+  EXPECT_TRUE(s_.Shown(K_SCREEN, "List"));
   EXPECT_TRUE(RingShown("B"));
   EXPECT_FALSE(RingShown("A"));
-  auto written = s.WrittenJournal();
+  auto written = s_.WrittenJournal();
   ASSERT_TRUE(written && written->ActiveProfile());
   EXPECT_EQ(written->ActiveProfile()->ProfileID(), b);
   int active = 0;
@@ -230,21 +230,21 @@ TEST_F(ProfilesTest, EditPressedTwiceLeavesEditModeAndARowSelectsItsProfile) {
 }
 
 TEST_F(ProfilesTest, DeletingTheActiveProfileMakesTheLastOneActiveAndDropsItsDays) {
-  const auto a = s.AddProfile("A", 0);
-  s.AddProfile("B", 1);
-  const auto c = s.AddProfile("C", 2);
-  s.AddRecord(engine::DateTime(2026, 3, 17), {0}, 5, "A's day", {20}, 2, "");
-  s.Build();
-  s.OpenProfiles();
+  const auto a = s_.AddProfile("A", 0);
+  s_.AddProfile("B", 1);
+  const auto c = s_.AddProfile("C", 2);
+  s_.AddRecord(engine::DateTime(2026, 3, 17), {0}, 5, "A's day", {20}, 2, "");
+  s_.Build();
+  s_.OpenProfiles();
   ASSERT_TRUE(RingShown("A"));
-  s.Tap(kScreen, "List/Edit");
+  s_.Tap(K_SCREEN, "List/Edit");
   TapRow("A");
-  s.Tap(kScreen, "Form/Delete");
+  s_.Tap(K_SCREEN, "Form/Delete");
 
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"C", "B"}));
   EXPECT_TRUE(RingShown("C"));
   EXPECT_FALSE(RingShown("B"));
-  auto written = s.WrittenJournal();
+  auto written = s_.WrittenJournal();
   ASSERT_TRUE(written);
   EXPECT_EQ(WrittenNames(), (std::vector<std::string>{"B", "C"}));
   EXPECT_EQ(written->ActiveProfile()->ProfileID(), c);

@@ -24,24 +24,24 @@ using testsupport::UiHarness;
 
 class WidgetTest : public ::testing::Test {
  protected:
-  WidgetTest() : ui(UiHarness::Options{false, {1080, 1920}}) {
-    listener = engine::Debug::AddListener(
-        [this](const std::string& text, const std::string&, engine::LogType type) {
-          if (type == engine::LogType::Error) errors.push_back(text);
-          logs.push_back(text);
+  WidgetTest() : ui_(UiHarness::Options{false, {1080, 1920}}) {
+    listener_ = engine::Debug::AddListener(
+        [this](const std::string& _text, const std::string&, engine::LogType _type) {
+          if (_type == engine::LogType::Error) errors_.push_back(_text);
+          logs_.push_back(_text);
         });
   }
-  ~WidgetTest() override { engine::Debug::RemoveListener(listener); }
+  ~WidgetTest() override { engine::Debug::RemoveListener(listener_); }
 
-  bool Logged(const std::string& part) const {
-    for (const auto& l : logs)
-      if (l.find(part) != std::string::npos) return true;
+  bool Logged(const std::string& _part) const {
+    for (const auto& l : logs_)
+      if (l.find(_part) != std::string::npos) return true;
     return false;
   }
 
-  UiHarness ui;
-  std::vector<std::string> logs, errors;
-  int listener = 0;
+  UiHarness ui_;
+  std::vector<std::string> logs_, errors_;
+  int listener_ = 0;
 };
 
 // ---- SliderWithPlusMinus ----
@@ -57,7 +57,7 @@ class SliderStepTest : public WidgetTest, public ::testing::WithParamInterface<S
 
 TEST_P(SliderStepTest, OneStepStaysInRangeAndShowsOneDecimal) {
   const StepCase c = GetParam();
-  auto* object = GameObject::Create("Strength", ui.canvas());
+  auto* object = GameObject::Create("Strength", ui_.canvas());
   auto* slider = GameObject::Create("Slider", object)->AddComponent<engine::ui::Slider>();
   auto* plus = GameObject::Create("Plus", object)->AddComponent<engine::ui::Button>();
   auto* minus = GameObject::Create("Minus", object)->AddComponent<engine::ui::Button>();
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, SliderStepTest,
                                            StepCase{5.0f, false, 4.9f, "4.9"}));
 
 TEST_F(WidgetTest, SliderLabelsRoundHalvesAwayAndFollowTheMultiplier) {
-  auto* object = GameObject::Create("Strength", ui.canvas());
+  auto* object = GameObject::Create("Strength", ui_.canvas());
   auto* slider = GameObject::Create("Slider", object)->AddComponent<engine::ui::Slider>();
   auto* plus = GameObject::Create("Plus", object)->AddComponent<engine::ui::Button>();
   auto* minus = GameObject::Create("Minus", object)->AddComponent<engine::ui::Button>();
@@ -128,83 +128,83 @@ TEST_F(WidgetTest, SliderLabelsRoundHalvesAwayAndFollowTheMultiplier) {
 class MarkerTest : public WidgetTest {
  protected:
   MarkerTest() {
-    auto* object = GameObject::Create("Story", ui.canvas());
-    marker = object->AddComponent<Game::Common::HighligtOnNoData>();
-    image = GameObject::Create("Marker", object)->AddComponent<engine::ui::Image>();
-    image->SetEnabled(false);
-    marker->image = image;
-    slider = GameObject::Create("Slider", object)->AddComponent<engine::ui::Slider>();
-    slider->SetMaxValue(10);
-    field = GameObject::Create("Field", object)->AddComponent<engine::ui::InputField>();
-    marker->slider = slider;
-    marker->inputField = field;
-    ui.Step();
+    auto* object = GameObject::Create("Story", ui_.canvas());
+    marker_ = object->AddComponent<Game::Common::HighligtOnNoData>();
+    image_ = GameObject::Create("Marker", object)->AddComponent<engine::ui::Image>();
+    image_->SetEnabled(false);
+    marker_->image = image_;
+    slider_ = GameObject::Create("Slider", object)->AddComponent<engine::ui::Slider>();
+    slider_->SetMaxValue(10);
+    field_ = GameObject::Create("Field", object)->AddComponent<engine::ui::InputField>();
+    marker_->slider = slider_;
+    marker_->inputField = field_;
+    ui_.Step();
   }
-  Game::Common::HighligtOnNoData* marker = nullptr;
-  engine::ui::Image* image = nullptr;
-  engine::ui::Slider* slider = nullptr;
-  engine::ui::InputField* field = nullptr;
+  Game::Common::HighligtOnNoData* marker_ = nullptr;
+  engine::ui::Image* image_ = nullptr;
+  engine::ui::Slider* slider_ = nullptr;
+  engine::ui::InputField* field_ = nullptr;
 };
 
 TEST_F(MarkerTest, MissingInputBlinksForItsTimeline) {
-  slider->SetValue(0);
-  field->SetText(" \t ");
-  marker->CheckData();
-  EXPECT_TRUE(image->enabled());
-  EXPECT_FALSE(marker->flag) << "the guard is only held while the blink starts";
-  ui.StepFor(3.9);
-  EXPECT_TRUE(image->enabled());
-  EXPECT_NEAR(image->fadeAlpha(), 1.0f, 0.01f);
-  ui.StepFor(0.6);  // 4.5 s: fading out
-  EXPECT_TRUE(image->enabled());
-  EXPECT_LT(image->fadeAlpha(), 0.9f);
-  ui.StepFor(0.9);  // 5.4 s: switched off
-  EXPECT_FALSE(image->enabled());
+  slider_->SetValue(0);
+  field_->SetText(" \t ");
+  marker_->CheckData();
+  EXPECT_TRUE(image_->enabled());
+  EXPECT_FALSE(marker_->flag) << "the guard is only held while the blink starts";
+  ui_.StepFor(3.9);
+  EXPECT_TRUE(image_->enabled());
+  EXPECT_NEAR(image_->fadeAlpha(), 1.0f, 0.01f);
+  ui_.StepFor(0.6);  // 4.5 s: fading out
+  EXPECT_TRUE(image_->enabled());
+  EXPECT_LT(image_->fadeAlpha(), 0.9f);
+  ui_.StepFor(0.9);  // 5.4 s: switched off
+  EXPECT_FALSE(image_->enabled());
 }
 
 TEST_F(MarkerTest, FilledInputLeavesTheMarkerOff) {
-  slider->SetValue(0.1f);
-  field->SetText("  a ");
-  marker->CheckData();
-  ui.StepFor(1);
-  EXPECT_FALSE(image->enabled());
+  slider_->SetValue(0.1f);
+  field_->SetText("  a ");
+  marker_->CheckData();
+  ui_.StepFor(1);
+  EXPECT_FALSE(image_->enabled());
 }
 
 TEST_F(MarkerTest, SecondStartDoesNotPostponeTheFirstSwitchOff) {
-  marker->HighlightComponent();
-  ui.StepFor(2);
-  marker->HighlightComponent();
-  ui.StepFor(3.4);  // 5.4 s after the first start
-  EXPECT_FALSE(image->enabled());
+  marker_->HighlightComponent();
+  ui_.StepFor(2);
+  marker_->HighlightComponent();
+  ui_.StepFor(3.4);  // 5.4 s after the first start
+  EXPECT_FALSE(image_->enabled());
 }
 
 // ---- TabularUI ----
 
 class TabsTest : public WidgetTest {
  protected:
-  void Build(int count, int defaultTab) {
-    root = GameObject::Create("Tabs", ui.canvas());
-    root->SetActive(false);
-    tabs = root->AddComponent<Game::Common::TabularUI>();
-    auto* group = root->AddComponent<engine::ui::ToggleGroup>();
-    for (int i = 0; i < count; ++i) {
+  void Build(int _count, int _defaultTab) {
+    root_ = GameObject::Create("Tabs", ui_.canvas());
+    root_->SetActive(false);
+    tabs_ = root_->AddComponent<Game::Common::TabularUI>();
+    auto* group = root_->AddComponent<engine::ui::ToggleGroup>();
+    for (int i = 0; i < _count; ++i) {
       auto* head =
-          GameObject::Create("Head" + std::to_string(i), root)->AddComponent<engine::ui::Toggle>();
+          GameObject::Create("Head" + std::to_string(i), root_)->AddComponent<engine::ui::Toggle>();
       head->SetGroup(group);
-      tabs->tabs.push_back(head);
-      tabs->tabPanels.push_back(GameObject::Create("Panel" + std::to_string(i), root));
+      tabs_->tabs.push_back(head);
+      tabs_->tabPanels.push_back(GameObject::Create("Panel" + std::to_string(i), root_));
     }
-    tabs->defaultTab = defaultTab;
-    tabs->BindTabs();
-    tabs->onClick.AddListener([this](int index) { raised.push_back(index); });
-    root->SetActive(true);
+    tabs_->defaultTab = _defaultTab;
+    tabs_->BindTabs();
+    tabs_->onClick.AddListener([this](int _index) { raised_.push_back(_index); });
+    root_->SetActive(true);
   }
-  engine::ui::Toggle* Head(int i) const { return tabs->tabs[i].get(); }
-  bool Shown(int i) const { return tabs->tabPanels[i]->activeSelf(); }
+  engine::ui::Toggle* Head(int _i) const { return tabs_->tabs[_i].get(); }
+  bool Shown(int _i) const { return tabs_->tabPanels[_i]->activeSelf(); }
 
-  GameObject* root = nullptr;
-  Game::Common::TabularUI* tabs = nullptr;
-  std::vector<int> raised;
+  GameObject* root_ = nullptr;
+  Game::Common::TabularUI* tabs_ = nullptr;
+  std::vector<int> raised_;
 };
 
 TEST_F(TabsTest, BecomingActiveShowsTheDefaultTab) {
@@ -213,18 +213,18 @@ TEST_F(TabsTest, BecomingActiveShowsTheDefaultTab) {
   EXPECT_TRUE(Head(1)->isOn());
   EXPECT_FALSE(Shown(0));
   EXPECT_TRUE(Shown(1));
-  EXPECT_EQ(raised, std::vector<int>{1});
-  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(raised_, std::vector<int>{1});
+  EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(TabsTest, TappingAHeadShowsItsPanel) {
   Build(2, 0);
-  raised.clear();
+  raised_.clear();
   Head(1)->Press();
   EXPECT_TRUE(Shown(1));
   EXPECT_FALSE(Shown(0));
-  ASSERT_FALSE(raised.empty());
-  EXPECT_EQ(raised.back(), 1);
+  ASSERT_FALSE(raised_.empty());
+  EXPECT_EQ(raised_.back(), 1);
 }
 
 TEST_F(TabsTest, FewerThanTwoTabsIsReported) {
@@ -238,19 +238,19 @@ TEST_F(TabsTest, FewerThanTwoTabsIsReported) {
 
 TEST_F(WidgetTest, SplashShowsOncePerRun) {
   Game::Common::Splash::ResetForNewRun();
-  auto* object = GameObject::Create("Splash", ui.canvas());
+  auto* object = GameObject::Create("Splash", ui_.canvas());
   object->SetActive(false);
   auto* splash = object->AddComponent<Game::Common::Splash>();
   splash->images.push_back(GameObject::Create("Logo", object)->AddComponent<engine::ui::Image>());
   object->SetActive(true);
   EXPECT_TRUE(Logged("Splash Start"));
-  ui.StepFor(5.2);
+  ui_.StepFor(5.2);
   EXPECT_TRUE(object->activeSelf());
-  ui.StepFor(0.3);
+  ui_.StepFor(0.3);
   EXPECT_FALSE(object->activeSelf());
 
   object->SetActive(true);
-  ui.Step();
+  ui_.Step();
   EXPECT_FALSE(object->activeSelf()) << "a second showing in the same run hides at once";
 }
 
@@ -259,36 +259,36 @@ TEST_F(WidgetTest, SplashShowsOncePerRun) {
 class BrowserLinkTest : public ::testing::Test {
  protected:
   BrowserLinkTest() {
-    engine::UrlOpener::SetLauncher([this](const std::string& url) {
-      opened.push_back(url);
+    engine::UrlOpener::SetLauncher([this](const std::string& _url) {
+      opened_.push_back(_url);
       return true;
     });
   }
   ~BrowserLinkTest() override { engine::UrlOpener::SetLauncher(nullptr); }
 
-  engine::ui::RichText* LinkLabel(const std::string& text, float y) {
-    auto* object = GameObject::Create("About" + std::to_string(int(y)), ui.canvas());
-    object->rect().Place({0, 0}, {0, 0}, {0, y}, {800, 80});
+  engine::ui::RichText* LinkLabel(const std::string& _text, float _y) {
+    auto* object = GameObject::Create("About" + std::to_string(int(_y)), ui_.canvas());
+    object->rect().Place({0, 0}, {0, 0}, {0, _y}, {800, 80});
     auto* label = object->AddComponent<engine::ui::RichText>();
     label->SetFontSize(40);
     label->SetHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
-    label->SetText(text);
+    label->SetText(_text);
     object->AddComponent<Game::Common::BrowserLink>();
     return label;
   }
 
-  UiHarness ui;
-  std::vector<std::string> opened;
+  UiHarness ui_;
+  std::vector<std::string> opened_;
 };
 
 TEST_F(BrowserLinkTest, TapOpensTheLinkUnderThePointerOnly) {
   LinkLabel("<link=https://example.org/help>Help</link> and more words here", 0);
   LinkLabel("<link=javascript:alert(1)>Trap</link>", 200);
-  ui.Step();
-  ui.Tap({20, 40});   // on "Help"
-  ui.Tap({700, 40});  // past the link, on plain words or nothing
-  ui.Tap({20, 240});  // a link with a refused scheme
-  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/help"});
+  ui_.Step();
+  ui_.Tap({20, 40});   // on "Help"
+  ui_.Tap({700, 40});  // past the link, on plain words or nothing
+  ui_.Tap({20, 240});  // a link with a refused scheme
+  EXPECT_EQ(opened_, std::vector<std::string>{"https://example.org/help"});
 }
 
 }  // namespace

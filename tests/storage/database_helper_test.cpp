@@ -26,7 +26,7 @@ using Game::Model::Metadata::MoodData;
 using Lumo::Common::Utilities::ResourceHelper;
 namespace fs = std::filesystem;
 
-const std::string kJournal =
+const std::string K_JOURNAL =
     R"({"ID":null,"Email":null,"DisplayName":null,"DailyExpressions":[],)"
     R"("ProfileData":[{"ProfileID":1614590100000,"ProfileName":"Me","ProfileImageID":3,"IsActive":true}],)"
     R"("NotifierData":[]})";
@@ -36,37 +36,37 @@ class DatabaseHelperTest : public storagetest::StorageTest {
   // The composition root and the data manager on one scene object, as the scene has them.
   void StartScene() {
     engine::GameObject* object = engine::GameObject::Create("GameManager");
-    manager = object->AddComponent<GameManager>();
-    database = object->AddComponent<DatabaseHelper>();
-    manager->databaseHelper = database;
+    manager_ = object->AddComponent<GameManager>();
+    database_ = object->AddComponent<DatabaseHelper>();
+    manager_->databaseHelper = database_;
   }
   // Steps until the start sequence has had its 1.2 s.
   void StartAndLoad() {
     StartScene();
     Settle();
     StepFor(1.3);
-    ASSERT_TRUE(database->HasGameState());
+    ASSERT_TRUE(database_->HasGameState());
   }
   fs::path JournalPath() const { return data_ / DatabaseHelper::FILE_NAME; }
   std::string StoredJson() const { return ResourceHelper::Read(JournalPath().string(), true); }
 
-  GameManager* manager = nullptr;
-  DatabaseHelper* database = nullptr;
+  GameManager* manager_ = nullptr;
+  DatabaseHelper* database_ = nullptr;
 };
 
 TEST_F(DatabaseHelperTest, FirstStartCopiesTheSeedScrambledAndLoadsItAfterTheWait) {
-  WriteFile(assets_ / "EmotionsData.txt", kJournal);
+  WriteFile(assets_ / "EmotionsData.txt", K_JOURNAL);
   WriteFile(assets_ / "bin.bin", "bin");
   StartScene();
   Settle();
-  EXPECT_EQ(ResourceHelper::DecryptText(ReadFile(JournalPath())), kJournal);
+  EXPECT_EQ(ResourceHelper::DecryptText(ReadFile(JournalPath())), K_JOURNAL);
   EXPECT_EQ(ResourceHelper::DecryptText(ReadFile(data_ / "bin.bin")), "bin");
 
   StepFor(1.1, 0.05);
-  EXPECT_FALSE(database->HasGameState()) << "the journal is read only after 1.2 seconds";
+  EXPECT_FALSE(database_->HasGameState()) << "the journal is read only after 1.2 seconds";
   StepFor(0.2, 0.05);
-  ASSERT_TRUE(database->HasGameState());
-  EXPECT_EQ(database->gameState->ActiveProfile()->ProfileName(), "Me");
+  ASSERT_TRUE(database_->HasGameState());
+  EXPECT_EQ(database_->gameState->ActiveProfile()->ProfileName(), "Me");
   EXPECT_TRUE(
       Logged(engine::LogType::Log,
              R"(LoadDataLocally: {"DailyExpressions":0,"ProfileData":1,"NotifierData":0})"));
@@ -75,22 +75,22 @@ TEST_F(DatabaseHelperTest, FirstStartCopiesTheSeedScrambledAndLoadsItAfterTheWai
 TEST_F(DatabaseHelperTest, AnEmptySeedGivesANewEmptyJournal) {
   WriteFile(assets_ / "EmotionsData.txt", "");
   StartAndLoad();
-  EXPECT_FALSE(database->gameState->ProfileData());
+  EXPECT_FALSE(database_->gameState->ProfileData());
   EXPECT_TRUE(Logged(engine::LogType::Log, "LoadDataLocally: null"));
 }
 
 TEST_F(DatabaseHelperTest, ASecondStartKeepsThePrivateFile) {
   WriteFile(assets_ / "EmotionsData.txt", "{}");
-  WriteFile(JournalPath(), ResourceHelper::EncryptText(kJournal));
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(K_JOURNAL));
   StartAndLoad();
-  EXPECT_EQ(StoredJson(), kJournal);
-  EXPECT_EQ(database->gameState->ProfileData()->size(), 1u);
+  EXPECT_EQ(StoredJson(), K_JOURNAL);
+  EXPECT_EQ(database_->gameState->ProfileData()->size(), 1u);
 }
 
 TEST_F(DatabaseHelperTest, ACommitWritesTheJournalWithoutIdentity) {
-  WriteFile(JournalPath(), ResourceHelper::EncryptText(kJournal));
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(K_JOURNAL));
   StartAndLoad();
-  Gamestate& journal = *database->gameState;
+  Gamestate& journal = *database_->gameState;
   journal.SetEmail("me@example.org", false);
   journal.SetID("uid-1", false);
   journal.UpdateExpression(std::make_shared<MoodData>(nullptr, 6.0f, "ok"),
@@ -122,9 +122,9 @@ TEST_F(DatabaseHelperTest, ACommitWritesTheJournalWithoutIdentity) {
 }
 
 TEST_F(DatabaseHelperTest, CommitRules) {
-  WriteFile(JournalPath(), ResourceHelper::EncryptText(kJournal));
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(K_JOURNAL));
   StartAndLoad();
-  Gamestate& journal = *database->gameState;
+  Gamestate& journal = *database_->gameState;
   const int saves = CountLogged("SaveDataLocally: ");
 
   journal.SetEmail("a@b.c", true);
@@ -151,16 +151,16 @@ TEST_F(DatabaseHelperTest, CommitRules) {
 TEST_F(DatabaseHelperTest, ACommitOnAJournalWithAbsentListsCreatesAndWritesThem) {
   StartAndLoad();  // no seed, no file: a new empty journal
   fs::remove(JournalPath());
-  database->gameState->GameStateUpdated();
+  database_->gameState->GameStateUpdated();
   EXPECT_EQ(
       StoredJson(),
       R"({"ID":null,"Email":null,"DisplayName":null,"DailyExpressions":[],"ProfileData":[],"NotifierData":[]})");
 }
 
 TEST_F(DatabaseHelperTest, APendingChangeIsWrittenAtQuit) {
-  WriteFile(JournalPath(), ResourceHelper::EncryptText(kJournal));
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(K_JOURNAL));
   StartAndLoad();
-  database->gameState->UpdateProfileData("Late", 2, 0, false);
+  database_->gameState->UpdateProfileData("Late", 2, 0, false);
   engine_.Shutdown();
   const auto stored = ResourceHelper::DecodeObject<Gamestate>(StoredJson());
   ASSERT_EQ(stored->ProfileData()->size(), 2u);
@@ -171,7 +171,7 @@ TEST_F(DatabaseHelperTest, AnUnreadableJournalIsSetAsideBeforeAnythingOverwrites
   const std::string broken = "not a scrambled journal at all, but somebody's notes";
   WriteFile(JournalPath(), broken);
   StartAndLoad();
-  EXPECT_FALSE(database->gameState->ProfileData()) << "the app starts with an empty journal";
+  EXPECT_FALSE(database_->gameState->ProfileData()) << "the app starts with an empty journal";
   EXPECT_FALSE(fs::exists(JournalPath()));
   fs::path aside;
   for (const auto& e : fs::directory_iterator(data_))
@@ -184,7 +184,7 @@ TEST_F(DatabaseHelperTest, AnUnreadableJournalIsSetAsideBeforeAnythingOverwrites
   EXPECT_TRUE(LoggedStartingWith(engine::LogType::Error,
                                  "LoadDataLocally: the journal file could not be read"));
 
-  database->gameState->UpdateProfileData("New", 0, 0, true);
+  database_->gameState->UpdateProfileData("New", 0, 0, true);
   EXPECT_EQ(ReadFile(aside), broken);
   EXPECT_EQ(ResourceHelper::DecodeObject<Gamestate>(StoredJson())->ProfileData()->size(), 1u);
 }
@@ -193,7 +193,7 @@ TEST_F(DatabaseHelperTest, ScrambledButUndecodableJournalIsAlsoSetAside) {
   WriteFile(JournalPath(), ResourceHelper::EncryptText("{\"ProfileData\":[{\"IsActive\":7}]}"));
   StartAndLoad();
   EXPECT_FALSE(fs::exists(JournalPath()));
-  EXPECT_FALSE(database->gameState->ProfileData());
+  EXPECT_FALSE(database_->gameState->ProfileData());
 }
 
 TEST_F(DatabaseHelperTest, NullEntriesOfAHandEditedFileAreDropped) {
@@ -202,14 +202,14 @@ TEST_F(DatabaseHelperTest, NullEntriesOfAHandEditedFileAreDropped) {
       ResourceHelper::EncryptText(
           R"({"DailyExpressions":[null],"ProfileData":[null,{"ProfileName":"A"}],"NotifierData":[null]})"));
   StartAndLoad();
-  EXPECT_TRUE(database->gameState->DailyExpressions()->empty());
-  ASSERT_EQ(database->gameState->ProfileData()->size(), 1u);
-  EXPECT_EQ(database->gameState->ProfileData()->at(0)->ProfileName(), "A");
-  EXPECT_TRUE(database->gameState->NotifierData()->empty());
+  EXPECT_TRUE(database_->gameState->DailyExpressions()->empty());
+  ASSERT_EQ(database_->gameState->ProfileData()->size(), 1u);
+  EXPECT_EQ(database_->gameState->ProfileData()->at(0)->ProfileName(), "A");
+  EXPECT_TRUE(database_->gameState->NotifierData()->empty());
 }
 
 TEST_F(DatabaseHelperTest, AChangeThatCouldNotBeWrittenStaysPendingForTheNextCommit) {
-  WriteFile(JournalPath(), ResourceHelper::EncryptText(kJournal));
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(K_JOURNAL));
   StartAndLoad();
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit saved{};
@@ -217,14 +217,14 @@ TEST_F(DatabaseHelperTest, AChangeThatCouldNotBeWrittenStaysPendingForTheNextCom
   rlimit small = saved;
   small.rlim_cur = 16;  // the disk is full
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  database->gameState->UpdateProfileData("Unsaved", 1, 0, true);
+  database_->gameState->UpdateProfileData("Unsaved", 1, 0, true);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, SIG_DFL);
 
   EXPECT_TRUE(LoggedStartingWith(engine::LogType::Error,
                                  "SaveDataLocally: the journal could not be written"));
-  EXPECT_EQ(StoredJson(), kJournal) << "the previous file is whole";
-  EXPECT_TRUE(database->gameState->isDataUpdated);
+  EXPECT_EQ(StoredJson(), K_JOURNAL) << "the previous file is whole";
+  EXPECT_TRUE(database_->gameState->isDataUpdated);
   engine_.SendApplicationPause(true);
   EXPECT_EQ(ResourceHelper::DecodeObject<Gamestate>(StoredJson())->ProfileData()->size(), 2u);
 }

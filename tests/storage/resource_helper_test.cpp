@@ -23,15 +23,15 @@ namespace fs = std::filesystem;
 
 class ResourceHelperTest : public storagetest::StorageTest {};
 
-const std::string kPre(ResourceHelper::PRE_STRING);
-const std::string kPost(ResourceHelper::POST_STRING);
+const std::string K_PRE(ResourceHelper::PRE_STRING);
+const std::string K_POST(ResourceHelper::POST_STRING);
 
 TEST_F(ResourceHelperTest, ScrambleConstantsAndTexts) {
-  ASSERT_EQ(kPre.size(), 25u);
-  ASSERT_EQ(kPost.size(), 28u);
-  for (char c : kPre + kPost) EXPECT_TRUE(c >= 'a' && c <= 'z');
-  EXPECT_EQ(ResourceHelper::EncryptText("  abc "), kPre + "YWJj" + kPost);
-  EXPECT_EQ(ResourceHelper::DecryptText(kPre + "YWJj" + kPost), "abc");
+  ASSERT_EQ(K_PRE.size(), 25u);
+  ASSERT_EQ(K_POST.size(), 28u);
+  for (char c : K_PRE + K_POST) EXPECT_TRUE(c >= 'a' && c <= 'z');
+  EXPECT_EQ(ResourceHelper::EncryptText("  abc "), K_PRE + "YWJj" + K_POST);
+  EXPECT_EQ(ResourceHelper::DecryptText(K_PRE + "YWJj" + K_POST), "abc");
   EXPECT_EQ(ResourceHelper::DecryptText(std::string(53, 'z')), "");
   EXPECT_THROW(ResourceHelper::DecryptText("short"), ScrambleError);
 }
@@ -68,14 +68,14 @@ TEST_F(ResourceHelperTest, SaveCreatesMissingFoldersAndReportsToItsCallback) {
   const std::string path = (data_ / "a" / "b" / "c.txt").string();
   int calls = 0;
   ResourceHelper::Save(path, std::string_view("  hello "), true,
-                       [&](bool ok, bool exists, const std::string& message) {
+                       [&](bool _ok, bool _exists, const std::string& _message) {
                          ++calls;
-                         EXPECT_TRUE(ok);
-                         EXPECT_TRUE(exists);
-                         EXPECT_EQ(message, "");
+                         EXPECT_TRUE(_ok);
+                         EXPECT_TRUE(_exists);
+                         EXPECT_EQ(_message, "");
                        });
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(ReadFile(path), kPre + "aGVsbG8=" + kPost);
+  EXPECT_EQ(ReadFile(path), K_PRE + "aGVsbG8=" + K_POST);
   EXPECT_EQ(ResourceHelper::Read(path, true), "hello");
   EXPECT_TRUE(fs::is_directory(data_ / "a" / "b"));
   EXPECT_FALSE(fs::exists(data_ / "a" / "b" / "c.txt" / ""));
@@ -127,14 +127,14 @@ TEST_F(ResourceHelperTest, CopyFromTheAssetAreaNeverOverwritesAndScramblesTheSee
 
   int keptCalls = 0;
   ResourceHelper::CopyFileFromStreamingToPersistentPath(
-      "T", "kept.txt", true, [&](bool ok, bool exists, const std::string& message) {
-        keptCalls += ok && exists && message.empty();
+      "T", "kept.txt", true, [&](bool _ok, bool _exists, const std::string& _message) {
+        keptCalls += _ok && _exists && _message.empty();
       });
   EXPECT_EQ(keptCalls, 1) << "reported at once";
 
   int copied = 0;
   ResourceHelper::CopyFileFromStreamingToPersistentPath(
-      "T", "seed", ".txt", true, [&](bool ok, bool, const std::string&) { copied += ok; });
+      "T", "seed", ".txt", true, [&](bool _ok, bool, const std::string&) { copied += _ok; });
   EXPECT_TRUE(Logged(engine::LogType::Log,
                      "T: Copied seed.txt from streamingAssets to persistent data path"));
   EXPECT_EQ(copied, 0) << "the copy is asynchronous";
@@ -144,7 +144,7 @@ TEST_F(ResourceHelperTest, CopyFromTheAssetAreaNeverOverwritesAndScramblesTheSee
   EXPECT_EQ(copied, 1);
   EXPECT_EQ(ReadFile(data_ / "kept.txt"), "mine");
   EXPECT_EQ(ResourceHelper::ReadFromPersistentData("seed.txt", true), "{\"ID\":null}");
-  EXPECT_EQ(ReadFile(data_ / "absent.txt"), kPre + kPost) << "a missing asset copies as empty";
+  EXPECT_EQ(ReadFile(data_ / "absent.txt"), K_PRE + K_POST) << "a missing asset copies as empty";
 }
 
 TEST_F(ResourceHelperTest, ACopyDoesNotReplaceAFileWrittenWhileItWasUnderWay) {
@@ -163,12 +163,12 @@ TEST_F(ResourceHelperTest, AsynchronousLoadsDeliverOnTheMainThreadAfterFrames) {
   std::shared_ptr<Gamestate> journal;
   std::vector<std::pair<std::string, bool>> exists;
   ResourceHelper::ReadFromPersistentDataAsync(
-      "j.txt", [&](const std::string& t) { text = t; }, true);
+      "j.txt", [&](const std::string& _t) { text = _t; }, true);
   ResourceHelper::ReadFromPersistentDataAsync<Gamestate>(
-      "j.txt", [&](std::shared_ptr<Gamestate> g) { journal = std::move(g); }, true);
+      "j.txt", [&](std::shared_ptr<Gamestate> _g) { journal = std::move(_g); }, true);
   for (const char* f : {"j.txt", "empty.txt", "none.txt"})
     ResourceHelper::ExistsInPersistentDataAsync(
-        f, [&exists, f](bool e) { exists.emplace_back(f, e); });
+        f, [&exists, f](bool _e) { exists.emplace_back(f, _e); });
   EXPECT_TRUE(text.empty()) << "nothing is delivered before a frame runs";
   Settle();
   EXPECT_EQ(text, R"({"ID":"abc"})");
@@ -181,7 +181,7 @@ TEST_F(ResourceHelperTest, AsynchronousLoadsDeliverOnTheMainThreadAfterFrames) {
   ResourceHelper::DownloadRequest failed;
   ResourceHelper::LoadFromPersistentDataAsync(
       "none.txt", ResourceHelper::RequestCallback(
-                      [&](const ResourceHelper::DownloadRequest& r) { failed = r; }));
+                      [&](const ResourceHelper::DownloadRequest& _r) { failed = _r; }));
   Settle();
   EXPECT_TRUE(failed.isDone);
   EXPECT_FALSE(failed.error.empty());

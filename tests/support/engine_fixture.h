@@ -17,23 +17,23 @@ class EngineTest : public ::testing::Test {
   EngineTest() : engine_(std::make_unique<engine::ManualClock>()) {
     engine::Debug::SetConsoleEcho(false);
     listener_ = engine::Debug::AddListener(
-        [this](const std::string& text, const std::string&, engine::LogType type) {
-          logs_.push_back({type, text});
+        [this](const std::string& _text, const std::string&, engine::LogType _type) {
+          logs_.push_back({_type, _text});
         });
   }
   ~EngineTest() override { engine::Debug::RemoveListener(listener_); }
 
-  void Step(double dt = 1.0 / 60) { engine_.Step(dt); }
-  void StepFor(double total, double dt = 1.0 / 60) { engine_.StepFor(total, dt); }
+  void Step(double _dt = 1.0 / 60) { engine_.Step(_dt); }
+  void StepFor(double _total, double _dt = 1.0 / 60) { engine_.StepFor(_total, _dt); }
   engine::ManualClock& clock() { return *engine_.manualClock(); }
 
   struct Line {
     engine::LogType type;
     std::string text;
   };
-  bool Logged(engine::LogType type, const std::string& text) const {
+  bool Logged(engine::LogType _type, const std::string& _text) const {
     for (const auto& l : logs_)
-      if (l.type == type && l.text == text) return true;
+      if (l.type == _type && l.text == _text) return true;
     return false;
   }
 

@@ -13,7 +13,7 @@ using engine::Vector2;
 
 UiHarness::UiHarness() : UiHarness(Options{}) {}
 
-UiHarness::UiHarness(Options options) : options_(options) {
+UiHarness::UiHarness(Options _options) : options_(_options) {
   engine::Debug::SetConsoleEcho(false);
   std::unique_ptr<engine::Backend> backend;
   if (options_.render) {
@@ -50,8 +50,8 @@ engine::Component* UiHarness::raycaster() const {
   return canvas_->GetComponent<engine::ui::GraphicRaycaster>();
 }
 
-engine::GameObject* UiHarness::Find(std::string_view path) const {
-  std::string_view rest = path;
+engine::GameObject* UiHarness::Find(std::string_view _path) const {
+  std::string_view rest = _path;
   const size_t slash = rest.find('/');
   const std::string_view rootName = rest.substr(0, slash);
   engine::GameObject* found = nullptr;
@@ -59,135 +59,135 @@ engine::GameObject* UiHarness::Find(std::string_view path) const {
     for (engine::GameObject* root : scene->GetRootGameObjects())
       if (!found && root->name() == rootName)
         found = slash == std::string_view::npos ? root : root->FindChild(rest.substr(slash + 1));
-  EXPECT_NE(found, nullptr) << "no object at " << path;
+  EXPECT_NE(found, nullptr) << "no object at " << _path;
   return found;
 }
 
-void UiHarness::Step(double dt) {
-  engine_->Step(dt);
+void UiHarness::Step(double _dt) {
+  engine_->Step(_dt);
 }
-void UiHarness::StepFor(double seconds, double dt) {
-  engine_->StepFor(seconds, dt);
+void UiHarness::StepFor(double _seconds, double _dt) {
+  engine_->StepFor(_seconds, _dt);
 }
 
-void UiHarness::Push(PlatformEvent e) {
+void UiHarness::Push(PlatformEvent _e) {
   if (backend_)
-    backend_->Push(std::move(e));
+    backend_->Push(std::move(_e));
   else if (auto* null = dynamic_cast<engine::NullBackend*>(&engine_->backend()))
-    null->Push(std::move(e));
+    null->Push(std::move(_e));
   Step();
 }
 
 namespace {
-PlatformEvent PointerEvent(PlatformEvent::Type type, Vector2 p, int id) {
+PlatformEvent PointerEvent(PlatformEvent::Type _type, Vector2 _p, int _id) {
   PlatformEvent e;
-  e.type = type;
-  e.x = p.x;
-  e.y = p.y;
-  e.pointerId = id;
+  e.type = _type;
+  e.x = _p.x;
+  e.y = _p.y;
+  e.pointerId = _id;
   e.button = 1;
   return e;
 }
 }  // namespace
 
-void UiHarness::PointerDown(Vector2 p, int id) {
-  Push(PointerEvent(PlatformEvent::Type::PointerDown, p, id));
+void UiHarness::PointerDown(Vector2 _p, int _id) {
+  Push(PointerEvent(PlatformEvent::Type::PointerDown, _p, _id));
 }
-void UiHarness::PointerMove(Vector2 p, int id) {
-  Push(PointerEvent(PlatformEvent::Type::PointerMove, p, id));
+void UiHarness::PointerMove(Vector2 _p, int _id) {
+  Push(PointerEvent(PlatformEvent::Type::PointerMove, _p, _id));
 }
-void UiHarness::PointerUp(Vector2 p, int id) {
-  Push(PointerEvent(PlatformEvent::Type::PointerUp, p, id));
-}
-
-void UiHarness::Tap(Vector2 p) {
-  PointerDown(p);
-  PointerUp(p);
+void UiHarness::PointerUp(Vector2 _p, int _id) {
+  Push(PointerEvent(PlatformEvent::Type::PointerUp, _p, _id));
 }
 
-void UiHarness::Tap(std::string_view path) {
-  engine::GameObject* o = Find(path);
+void UiHarness::Tap(Vector2 _p) {
+  PointerDown(_p);
+  PointerUp(_p);
+}
+
+void UiHarness::Tap(std::string_view _path) {
+  engine::GameObject* o = Find(_path);
   if (o) Tap(CentreOf(o));
 }
 
-void UiHarness::Drag(Vector2 from, Vector2 to, int steps) {
-  PointerDown(from);
-  for (int i = 1; i <= steps; ++i) PointerMove(Vector2::Lerp(from, to, float(i) / steps));
-  PointerUp(to);
+void UiHarness::Drag(Vector2 _from, Vector2 _to, int _steps) {
+  PointerDown(_from);
+  for (int i = 1; i <= _steps; ++i) PointerMove(Vector2::Lerp(_from, _to, float(i) / _steps));
+  PointerUp(_to);
 }
 
-void UiHarness::Wheel(Vector2 at, float lines) {
-  PlatformEvent e = PointerEvent(PlatformEvent::Type::Wheel, at, 0);
-  e.dy = lines;
+void UiHarness::Wheel(Vector2 _at, float _lines) {
+  PlatformEvent e = PointerEvent(PlatformEvent::Type::Wheel, _at, 0);
+  e.dy = _lines;
   Push(e);
 }
 
-void UiHarness::Key(engine::Key key, std::uint16_t mods) {
+void UiHarness::Key(engine::Key _key, std::uint16_t _mods) {
   PlatformEvent e;
   e.type = PlatformEvent::Type::KeyDown;
-  e.key = key;
-  e.mods = mods;
+  e.key = _key;
+  e.mods = _mods;
   Push(e);
 }
 
-void UiHarness::Type(const std::string& text) {
+void UiHarness::Type(const std::string& _text) {
   PlatformEvent e;
   e.type = PlatformEvent::Type::TextInput;
-  e.text = text;
+  e.text = _text;
   Push(e);
 }
 
-void UiHarness::Compose(const std::string& text) {
+void UiHarness::Compose(const std::string& _text) {
   PlatformEvent e;
   e.type = PlatformEvent::Type::TextEditing;
-  e.text = text;
+  e.text = _text;
   Push(e);
 }
 
-Vector2 UiHarness::CentreOf(const engine::GameObject* object) {
-  return object->rect().WorldRect().center();
+Vector2 UiHarness::CentreOf(const engine::GameObject* _object) {
+  return _object->rect().WorldRect().center();
 }
 
 engine::render::Image UiHarness::Capture() {
   return Capture({0, 0, options_.canvas.w, options_.canvas.h});
 }
 
-engine::render::Image UiHarness::Capture(const engine::render::RectI& area) {
+engine::render::Image UiHarness::Capture(const engine::render::RectI& _area) {
   EXPECT_NE(renderer(), nullptr) << "capture needs the renderer";
   if (!renderer()) return {};
   ui_->MarkDirty();
   Step();
-  return renderer()->ReadPixels(area);
+  return renderer()->ReadPixels(_area);
 }
 
-std::filesystem::path SourcePath(std::string_view relative) {
+std::filesystem::path SourcePath(std::string_view _relative) {
   const char* root = std::getenv("MJ_SOURCE_DIR");
-  return std::filesystem::path(root ? root : ".") / relative;
+  return std::filesystem::path(root ? root : ".") / _relative;
 }
 
-::testing::AssertionResult MatchesReference(const engine::render::Image& image,
-                                            const std::filesystem::path& reference, int tolerance,
-                                            double maxShare) {
+::testing::AssertionResult MatchesReference(const engine::render::Image& _image,
+                                            const std::filesystem::path& _reference, int _tolerance,
+                                            double _maxShare) {
   namespace r = engine::render;
   const char* update = std::getenv("MJ_UPDATE_REFERENCES");
   if (update && std::string(update) == "1") {
     std::string error;
-    if (!r::WritePngFile(reference, image, &error))
-      return ::testing::AssertionFailure() << "cannot write " << reference << ": " << error;
+    if (!r::WritePngFile(_reference, _image, &error))
+      return ::testing::AssertionFailure() << "cannot write " << _reference << ": " << error;
     return ::testing::AssertionSuccess() << "reference written";
   }
   std::string error;
-  auto expected = r::ReadPngFile(reference, image.channels, &error);
+  auto expected = r::ReadPngFile(_reference, _image.channels, &error);
   if (!expected)
-    return ::testing::AssertionFailure() << "no reference " << reference << " (" << error
+    return ::testing::AssertionFailure() << "no reference " << _reference << " (" << error
                                          << "); run with MJ_UPDATE_REFERENCES=1 to create it";
-  const double share = r::ShareOfDifferingValues(image, *expected, tolerance);
-  if (share <= maxShare) return ::testing::AssertionSuccess();
-  const auto actual = std::filesystem::path(reference.stem().string() + ".actual.png");
-  r::WritePngFile(actual, image);
+  const double share = r::ShareOfDifferingValues(_image, *expected, _tolerance);
+  if (share <= _maxShare) return ::testing::AssertionSuccess();
+  const auto actual = std::filesystem::path(_reference.stem().string() + ".actual.png");
+  r::WritePngFile(actual, _image);
   return ::testing::AssertionFailure()
-         << share * 100 << "% of the values differ by more than " << tolerance << " from "
-         << reference << " (largest difference " << r::MaxChannelDifference(image, *expected)
+         << share * 100 << "% of the values differ by more than " << _tolerance << " from "
+         << _reference << " (largest difference " << r::MaxChannelDifference(_image, *expected)
          << "); the picture is in " << std::filesystem::absolute(actual);
 }
 

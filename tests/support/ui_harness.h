@@ -24,7 +24,7 @@ class UiHarness {
     engine::render::SizeI canvas{1080, 1920};
   };
   UiHarness();
-  explicit UiHarness(Options options);
+  explicit UiHarness(Options _options);
   ~UiHarness();
 
   engine::Engine& engine() { return *engine_; }
@@ -35,40 +35,40 @@ class UiHarness {
   engine::Component* raycaster() const;
 
   // The object at `path` (inactive ones included); fails the test when missing.
-  engine::GameObject* Find(std::string_view path) const;
+  engine::GameObject* Find(std::string_view _path) const;
   template <class T>
-  T* Get(std::string_view path) const {
-    engine::GameObject* o = Find(path);
+  T* Get(std::string_view _path) const {
+    engine::GameObject* o = Find(_path);
     T* c = o ? o->GetComponent<T>() : nullptr;
-    EXPECT_NE(c, nullptr) << "no such component on " << path;
+    EXPECT_NE(c, nullptr) << "no such component on " << _path;
     return c;
   }
 
-  void Step(double dt = 1.0 / 60);
-  void StepFor(double seconds, double dt = 1.0 / 60);
+  void Step(double _dt = 1.0 / 60);
+  void StepFor(double _seconds, double _dt = 1.0 / 60);
 
   // Pointer input in canvas units; each call runs one frame.
-  void PointerDown(engine::Vector2 p, int pointerId = 0);
-  void PointerMove(engine::Vector2 p, int pointerId = 0);
-  void PointerUp(engine::Vector2 p, int pointerId = 0);
-  void Tap(engine::Vector2 p);
+  void PointerDown(engine::Vector2 _p, int _pointerId = 0);
+  void PointerMove(engine::Vector2 _p, int _pointerId = 0);
+  void PointerUp(engine::Vector2 _p, int _pointerId = 0);
+  void Tap(engine::Vector2 _p);
   // Taps the centre of the object at `path`.
-  void Tap(std::string_view path);
-  void Drag(engine::Vector2 from, engine::Vector2 to, int steps = 8);
-  void Wheel(engine::Vector2 at, float lines);
+  void Tap(std::string_view _path);
+  void Drag(engine::Vector2 _from, engine::Vector2 _to, int _steps = 8);
+  void Wheel(engine::Vector2 _at, float _lines);
   // Keyboard: a key press (down), committed text, and IME composition.
-  void Key(engine::Key key, std::uint16_t mods = engine::ModNone);
-  void Type(const std::string& text);
-  void Compose(const std::string& text);
+  void Key(engine::Key _key, std::uint16_t _mods = engine::ModNone);
+  void Type(const std::string& _text);
+  void Compose(const std::string& _text);
 
-  static engine::Vector2 CentreOf(const engine::GameObject* object);
+  static engine::Vector2 CentreOf(const engine::GameObject* _object);
 
   // Draws the frame now (whatever changed) and reads the whole canvas, or an area of it.
   engine::render::Image Capture();
-  engine::render::Image Capture(const engine::render::RectI& area);
+  engine::render::Image Capture(const engine::render::RectI& _area);
 
  private:
-  void Push(engine::PlatformEvent e);
+  void Push(engine::PlatformEvent _e);
 
   Options options_;
   std::unique_ptr<engine::Engine> engine_;
@@ -80,11 +80,11 @@ class UiHarness {
 // Compares a picture with a reference PNG: no channel may differ by more than `tolerance` on more
 // than `maxShare` of the values. With MJ_UPDATE_REFERENCES=1 it writes the reference instead. On a
 // mismatch the picture is written next to the test's working folder as <name>.actual.png.
-::testing::AssertionResult MatchesReference(const engine::render::Image& image,
-                                            const std::filesystem::path& reference,
-                                            int tolerance = 8, double maxShare = 0.002);
+::testing::AssertionResult MatchesReference(const engine::render::Image& _image,
+                                            const std::filesystem::path& _reference,
+                                            int _tolerance = 8, double _maxShare = 0.002);
 
 // A path below the source tree (MJ_SOURCE_DIR, set by the test runner).
-std::filesystem::path SourcePath(std::string_view relative);
+std::filesystem::path SourcePath(std::string_view _relative);
 
 }  // namespace testsupport

@@ -18,27 +18,27 @@ TEST_F(UIFrameTest, CreatesRegistersHidesAndOpensTheFirstScreen) {
               {"CalenderUI", WindowTemplate("Calendar", {})},
               {"Toast", PanelTemplate("Toast", PanelPriority::Prioritary)}}));
   ScreenKind kind;
-  EXPECT_TRUE(frame->IsScreenRegistered(S::CalenderUI, kind));
+  EXPECT_TRUE(frame_->IsScreenRegistered(S::CalenderUI, kind));
   EXPECT_EQ(kind, ScreenKind::Window);
-  EXPECT_TRUE(frame->IsScreenRegistered(S::Toast, kind));
+  EXPECT_TRUE(frame_->IsScreenRegistered(S::Toast, kind));
   EXPECT_EQ(kind, ScreenKind::Panel);
-  EXPECT_FALSE(frame->IsScreenRegistered(S::SettingsUI, kind));
+  EXPECT_FALSE(frame_->IsScreenRegistered(S::SettingsUI, kind));
   EXPECT_EQ(kind, ScreenKind::None);
 
-  EXPECT_EQ(frame->CurrentWindow(), S::MainMenuUI);
+  EXPECT_EQ(frame_->CurrentWindow(), S::MainMenuUI);
   EXPECT_TRUE(Window(S::MainMenuUI)->gameObject()->activeSelf());
   EXPECT_FALSE(Window(S::CalenderUI)->gameObject()->activeSelf());
   EXPECT_FALSE(Panel(S::Toast)->gameObject()->activeSelf());
-  EXPECT_EQ(Window(S::CalenderUI)->Frame(), frame);
+  EXPECT_EQ(Window(S::CalenderUI)->Frame(), frame_);
   EXPECT_EQ(Window(S::CalenderUI)->gameObject()->name(), "Calendar(Clone)");
-  EXPECT_EQ(Panel(S::Toast)->gameObject()->parent(), prioritaryParent);
+  EXPECT_EQ(Panel(S::Toast)->gameObject()->parent(), prioritaryParent_);
   EXPECT_EQ(CountLogs(engine::LogType::Error), 0);
 }
 
 TEST_F(UIFrameTest, EmptyListOpensNothing) {
   Build(List({}));
-  EXPECT_EQ(frame->CurrentWindow(), NO_SCREEN);
-  EXPECT_TRUE(frame->WindowHistory().empty());
+  EXPECT_EQ(frame_->CurrentWindow(), NO_SCREEN);
+  EXPECT_TRUE(frame_->WindowHistory().empty());
 }
 
 TEST_F(UIFrameTest, KeepsTemplatesActiveWhenAskedNotToDeactivate) {
@@ -46,8 +46,8 @@ TEST_F(UIFrameTest, KeepsTemplatesActiveWhenAskedNotToDeactivate) {
       {{"MainMenuUI", WindowTemplate("Main", {})}, {"CalenderUI", WindowTemplate("Calendar", {})}},
       false));
   EXPECT_TRUE(Window(S::CalenderUI)->gameObject()->activeSelf());
-  frame->OpenWindow(S::CalenderUI);
-  frame->CloseWindow(S::CalenderUI);
+  frame_->OpenWindow(S::CalenderUI);
+  frame_->CloseWindow(S::CalenderUI);
   EXPECT_FALSE(Window(S::CalenderUI)->gameObject()->activeSelf()) << "visible until hidden";
 }
 
@@ -64,21 +64,21 @@ TEST_F(UIFrameTest, BadListEntriesAreReported) {
   EXPECT_TRUE(Logged(engine::LogType::Error,
                      "[UIConfig] Screen template test/NoSuchTemplate is not registered! Skipping "
                      "ProfileUI"));
-  EXPECT_TRUE(frame->IsScreenRegistered(S::CalenderUI));
-  EXPECT_FALSE(frame->IsScreenRegistered(S::StatisticsUI)) << "nothing after a misspelt id";
+  EXPECT_TRUE(frame_->IsScreenRegistered(S::CalenderUI));
+  EXPECT_FALSE(frame_->IsScreenRegistered(S::StatisticsUI)) << "nothing after a misspelt id";
   EXPECT_EQ(engine::FindGameObject("Plain(Clone)") != nullptr, true) << "left as it is";
-  EXPECT_EQ(frame->CurrentWindow(), S::MainMenuUI);
+  EXPECT_EQ(frame_->CurrentWindow(), S::MainMenuUI);
 }
 
 TEST_F(UIFrameTest, MissingLayersAreReportedAndOperationsDoNothing) {
   Build(List({{"MainMenuUI", WindowTemplate("Main", {})}}), false);
   EXPECT_TRUE(Logged(engine::LogType::Error, "[UI Frame] UI Frame lacks Panel Layer!"));
   EXPECT_TRUE(Logged(engine::LogType::Error, "[UI Frame] UI Frame lacks Window Layer!"));
-  EXPECT_EQ(frame->CurrentWindow(), NO_SCREEN);
-  EXPECT_TRUE(frame->WindowQueue().empty());
-  EXPECT_FALSE(frame->IsPanelOpen(S::Toast));
-  frame->CloseCurrentWindow();
-  frame->HideAll(true);
+  EXPECT_EQ(frame_->CurrentWindow(), NO_SCREEN);
+  EXPECT_TRUE(frame_->WindowQueue().empty());
+  EXPECT_FALSE(frame_->IsPanelOpen(S::Toast));
+  frame_->CloseCurrentWindow();
+  frame_->HideAll(true);
 }
 
 TEST_F(UIFrameTest, SecondTemplateForAnIdKeepsTheFirstRegistration) {
@@ -89,34 +89,34 @@ TEST_F(UIFrameTest, SecondTemplateForAnIdKeepsTheFirstRegistration) {
                      "[AUILayerController] Screen controller already registered for id: "
                      "CalenderUI"));
   EXPECT_EQ(Window(S::CalenderUI)->gameObject()->name(), "Calendar(Clone)");
-  engine::GameObject* second = windows->gameObject()->FindChild("Calendar2(Clone)");
+  engine::GameObject* second = windows_->gameObject()->FindChild("Calendar2(Clone)");
   ASSERT_NE(second, nullptr) << "re-parented under the layer all the same";
-  EXPECT_EQ(second->GetComponent<TestWindow>()->Frame(), frame);
+  EXPECT_EQ(second->GetComponent<TestWindow>()->Frame(), frame_);
 }
 
 TEST_F(UIFrameTest, ShowScreenOpensWindowsAndShowsPanels) {
   Build(List({{"MainMenuUI", WindowTemplate("Main", {})},
               {"CalenderUI", WindowTemplate("Calendar", {})},
               {"Toast", PanelTemplate("Toast", PanelPriority::None)}}));
-  frame->ShowScreen(S::CalenderUI);
-  EXPECT_EQ(frame->CurrentWindow(), S::CalenderUI);
-  frame->ShowScreen(S::Toast);
-  EXPECT_TRUE(frame->IsPanelOpen(S::Toast));
-  EXPECT_EQ(frame->CurrentWindow(), S::CalenderUI) << "panels leave the windows alone";
-  frame->ShowScreen(S::GameplayUI);
+  frame_->ShowScreen(S::CalenderUI);
+  EXPECT_EQ(frame_->CurrentWindow(), S::CalenderUI);
+  frame_->ShowScreen(S::Toast);
+  EXPECT_TRUE(frame_->IsPanelOpen(S::Toast));
+  EXPECT_EQ(frame_->CurrentWindow(), S::CalenderUI) << "panels leave the windows alone";
+  frame_->ShowScreen(S::GameplayUI);
   EXPECT_TRUE(Logged(engine::LogType::Error,
                      "Tried to open Screen id GameplayUI but it's not registered as Window or "
                      "Panel!"));
-  EXPECT_FALSE(frame->IsPanelOpen(S::GameplayUI));
+  EXPECT_FALSE(frame_->IsPanelOpen(S::GameplayUI));
 
-  frame->HidePanel(S::Toast);
-  EXPECT_FALSE(frame->IsPanelOpen(S::Toast));
-  frame->CloseCurrentWindow();
-  frame->CloseCurrentWindow();
+  frame_->HidePanel(S::Toast);
+  EXPECT_FALSE(frame_->IsPanelOpen(S::Toast));
+  frame_->CloseCurrentWindow();
+  frame_->CloseCurrentWindow();
   const auto errorsBefore = CountLogs(engine::LogType::Error);
-  frame->CloseCurrentWindow();  // nothing current: nothing happens, nothing is said
+  frame_->CloseCurrentWindow();  // nothing current: nothing happens, nothing is said
   EXPECT_EQ(CountLogs(engine::LogType::Error), errorsBefore);
-  EXPECT_EQ(frame->CurrentWindow(), NO_SCREEN);
+  EXPECT_EQ(frame_->CurrentWindow(), NO_SCREEN);
 }
 
 TEST_F(UIFrameTest, HideAllHidesWindowsBeforePanelsAndKeepsTheQueue) {
@@ -129,33 +129,33 @@ TEST_F(UIFrameTest, HideAllHidesWindowsBeforePanelsAndKeepsTheQueue) {
   });
   Panel(S::Toast)->OutTransitionFinished().AddListener(
       [&](IUIScreenController*) { order.push_back("panel"); });
-  frame->OpenWindow(S::EmotionView);
-  frame->ShowPanel(S::Toast);
-  frame->HideAll(false);
+  frame_->OpenWindow(S::EmotionView);
+  frame_->ShowPanel(S::Toast);
+  frame_->HideAll(false);
   EXPECT_EQ(order, (std::vector<std::string>{"window", "panel"}));
   EXPECT_EQ(Queue(), std::vector<S>{S::EmotionView});
-  EXPECT_EQ(frame->CurrentWindow(), NO_SCREEN);
-  EXPECT_FALSE(frame->IsPanelOpen(S::Toast));
+  EXPECT_EQ(frame_->CurrentWindow(), NO_SCREEN);
+  EXPECT_FALSE(frame_->IsPanelOpen(S::Toast));
 }
 
 TEST_F(UIFrameTest, PanelsArePlacedByTheirTemplatePriority) {
   Build(List({{"MainMenuUI", WindowTemplate("Main", {})},
               {"Toast", PanelTemplate("Toast", PanelPriority::Blocker)},
               {"GameplayUI", PanelTemplate("Tutorial", PanelPriority::Tutorial)}}));
-  EXPECT_EQ(Panel(S::Toast)->gameObject()->parent(), blockerParent);
-  EXPECT_EQ(Panel(S::GameplayUI)->gameObject()->parent(), panels->gameObject())
+  EXPECT_EQ(Panel(S::Toast)->gameObject()->parent(), blockerParent_);
+  EXPECT_EQ(Panel(S::GameplayUI)->gameObject()->parent(), panels_->gameObject())
       << "a priority without a parent of its own goes under the layer";
 
-  frame->ShowPanel(S::Toast, std::make_shared<PanelProperties>(PanelPriority::Prioritary));
+  frame_->ShowPanel(S::Toast, std::make_shared<PanelProperties>(PanelPriority::Prioritary));
   EXPECT_EQ(Panel(S::Toast)->Priority(), PanelPriority::Prioritary);
-  EXPECT_EQ(Panel(S::Toast)->gameObject()->parent(), blockerParent) << "placed once, at start";
+  EXPECT_EQ(Panel(S::Toast)->gameObject()->parent(), blockerParent_) << "placed once, at start";
 }
 
 TEST_F(UIFrameTest, InputFollowsTheWindowLayersRequests) {
   Build(List({{"MainMenuUI", WindowTemplate("Main", {})}}));
-  windows->RequestScreenBlock.Invoke();
+  windows_->RequestScreenBlock.Invoke();
   EXPECT_FALSE(InputOn());
-  windows->RequestScreenUnblock.Invoke();
+  windows_->RequestScreenUnblock.Invoke();
   EXPECT_TRUE(InputOn());
 }
 

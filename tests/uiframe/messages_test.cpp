@@ -22,51 +22,51 @@ class MessagesTest : public FrameTest {
     Build(List({{"MainMenuUI", WindowTemplate("Main", {})},
                 {"PopupMesage", POPUP_TEMPLATE},
                 {"Toast", TOAST_TEMPLATE}}));
-    popup = dynamic_cast<PopupMessage*>(windows->Find(S::PopupMesage));
-    toast = dynamic_cast<ToastMessageController*>(panels->Find(S::Toast));
+    popup_ = dynamic_cast<PopupMessage*>(windows_->Find(S::PopupMesage));
+    toast_ = dynamic_cast<ToastMessageController*>(panels_->Find(S::Toast));
   }
-  void OpenPopup(std::function<void()> onOK, std::function<void()> onCancel = nullptr) {
-    frame->OpenWindow(S::PopupMesage, std::make_shared<PopupMessageProperties>(
-                                          "Delete?", "This cannot be undone.", "Delete", "Keep",
-                                          std::move(onOK), std::move(onCancel)));
+  void OpenPopup(std::function<void()> _onOk, std::function<void()> _onCancel = nullptr) {
+    frame_->OpenWindow(S::PopupMesage, std::make_shared<PopupMessageProperties>(
+                                           "Delete?", "This cannot be undone.", "Delete", "Keep",
+                                           std::move(_onOk), std::move(_onCancel)));
   }
-  void ShowToast(const std::string& text) {
-    frame->ShowPanel(S::Toast, std::make_shared<ToastMessageProperties>(text));
+  void ShowToast(const std::string& _text) {
+    frame_->ShowPanel(S::Toast, std::make_shared<ToastMessageProperties>(_text));
   }
 
-  PopupMessage* popup = nullptr;
-  ToastMessageController* toast = nullptr;
+  PopupMessage* popup_ = nullptr;
+  ToastMessageController* toast_ = nullptr;
 };
 
 TEST_F(MessagesTest, PopupShowsItsTextsOverTheDarkenedCurrentWindow) {
-  ASSERT_NE(popup, nullptr);
+  ASSERT_NE(popup_, nullptr);
   OpenPopup(nullptr);
   StepFor(1);
-  EXPECT_EQ(popup->Header->text(), "Delete?");
-  EXPECT_EQ(popup->Content->text(), "This cannot be undone.");
-  EXPECT_EQ(popup->OkText->text(), "Delete");
-  EXPECT_EQ(popup->CancelText->text(), "Keep");
-  EXPECT_TRUE(popup->IsPopup()) << "the template makes it a popup";
-  EXPECT_EQ(popup->gameObject()->parent(), popups->gameObject());
+  EXPECT_EQ(popup_->Header->text(), "Delete?");
+  EXPECT_EQ(popup_->Content->text(), "This cannot be undone.");
+  EXPECT_EQ(popup_->OkText->text(), "Delete");
+  EXPECT_EQ(popup_->CancelText->text(), "Keep");
+  EXPECT_TRUE(popup_->IsPopup()) << "the template makes it a popup";
+  EXPECT_EQ(popup_->gameObject()->parent(), popups_->gameObject());
   EXPECT_TRUE(Darkened());
   EXPECT_TRUE(Window(S::MainMenuUI)->gameObject()->activeSelf());
-  EXPECT_EQ(frame->CurrentWindow(), S::PopupMesage);
+  EXPECT_EQ(frame_->CurrentWindow(), S::PopupMesage);
 }
 
 TEST_F(MessagesTest, PopupButtonsRunTheActionsOnceAndCloseIt) {
   int ok = 0, cancel = 0;
   OpenPopup([&] { ++ok; }, [&] { ++cancel; });
   StepFor(1);
-  popup->OkButton->Press();
+  popup_->OkButton->Press();
   EXPECT_EQ(ok, 1);
   StepFor(1);
-  EXPECT_EQ(frame->CurrentWindow(), S::MainMenuUI) << "the template binds Close to the buttons";
+  EXPECT_EQ(frame_->CurrentWindow(), S::MainMenuUI) << "the template binds Close to the buttons";
   EXPECT_FALSE(Darkened());
 
   // Shown again after a close: still one handler per button.
   OpenPopup([&] { ++ok; }, [&] { ++cancel; });
   StepFor(1);
-  popup->CancelButton->Press();
+  popup_->CancelButton->Press();
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(cancel, 1);
 }
@@ -77,47 +77,47 @@ TEST_F(MessagesTest, PopupShownAgainWhileOpenDoesNotRunActionsTwice) {
   StepFor(1);
   OpenPopup([&] { ++second; });
   StepFor(1);
-  popup->OkButton->Press();
+  popup_->OkButton->Press();
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 1) << "one tap, one action, the newest one";
 }
 
 TEST_F(MessagesTest, PopupWithoutActionsAddsNoHandlers) {
-  const size_t bound = popup->OkButton->onClick.listenerCount();
+  const size_t bound = popup_->OkButton->onClick.listenerCount();
   OpenPopup(nullptr);
   StepFor(1);
-  EXPECT_EQ(popup->OkButton->onClick.listenerCount(), bound);
-  EXPECT_EQ(popup->CancelButton->onClick.listenerCount(), bound);
+  EXPECT_EQ(popup_->OkButton->onClick.listenerCount(), bound);
+  EXPECT_EQ(popup_->CancelButton->onClick.listenerCount(), bound);
 }
 
 TEST_F(MessagesTest, ToastHidesTwoSecondsAfterItAppeared) {
-  ASSERT_NE(toast, nullptr);
+  ASSERT_NE(toast_, nullptr);
   ShowToast("Saved");
-  EXPECT_EQ(toast->messageText->text(), "Saved");
+  EXPECT_EQ(toast_->messageText->text(), "Saved");
   StepFor(0.3);  // its fade-in
-  ASSERT_TRUE(frame->IsPanelOpen(S::Toast));
+  ASSERT_TRUE(frame_->IsPanelOpen(S::Toast));
   const double appeared = engine::Time::time();
-  while (frame->IsPanelOpen(S::Toast) && engine::Time::time() - appeared < 5) Step();
+  while (frame_->IsPanelOpen(S::Toast) && engine::Time::time() - appeared < 5) Step();
   // Two seconds after it appeared the hide starts; it is gone once its fade-out ends.
   const double gone = engine::Time::time() - appeared;
   EXPECT_GT(gone, 2.0);
   EXPECT_LT(gone, 2.0 + 0.3 + 0.1);
-  EXPECT_EQ(toast->gameObject()->parent(), panels->gameObject()->FindChild("Prioritary"));
+  EXPECT_EQ(toast_->gameObject()->parent(), panels_->gameObject()->FindChild("Prioritary"));
 }
 
 TEST_F(MessagesTest, ToastStartsOneHideRoutinePerAppearance) {
   ShowToast("one");
   StepFor(0.3);
-  const size_t listeners = toast->InTransitionFinished().listenerCount();
+  const size_t listeners = toast_->InTransitionFinished().listenerCount();
   for (int i = 0; i < 4; ++i) {
     ShowToast("again");  // visible already: appears again at once
     Step();
   }
   EXPECT_EQ(engine::Engine::Current().RoutineCount(), 5u);
-  EXPECT_EQ(toast->InTransitionFinished().listenerCount(), listeners)
+  EXPECT_EQ(toast_->InTransitionFinished().listenerCount(), listeners)
       << "one handler, however often shown";
   StepFor(2.5);
-  EXPECT_FALSE(frame->IsPanelOpen(S::Toast));
+  EXPECT_FALSE(frame_->IsPanelOpen(S::Toast));
   EXPECT_EQ(engine::Engine::Current().RoutineCount(), 0u) << "they end with the hidden toast";
 }
 

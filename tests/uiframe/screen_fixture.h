@@ -65,32 +65,32 @@ class FrameTest : public testsupport::EngineTest {
   ~FrameTest() override;
 
   // Registers a template; windows get a TestWindow, panels a TestPanel.
-  static std::string WindowTemplate(const std::string& name, WindowSpec spec);
-  static std::string PanelTemplate(const std::string& name, PanelPriority priority);
+  static std::string WindowTemplate(const std::string& _name, WindowSpec _spec);
+  static std::string PanelTemplate(const std::string& _name, PanelPriority _priority);
 
   // Builds the canvas, the layers and the frame with this screen list (created at once).
-  void Build(UISettings settings, bool withLayers = true);
+  void Build(UISettings _settings, bool _withLayers = true);
   // The screen list of (ScreenId, template) pairs.
-  static UISettings List(std::vector<UIData> entries, bool deactivate = true);
+  static UISettings List(std::vector<UIData> _entries, bool _deactivate = true);
 
-  TestWindow* Window(ScreenId id) const;
-  TestPanel* Panel(ScreenId id) const;
+  TestWindow* Window(ScreenId _id) const;
+  TestPanel* Panel(ScreenId _id) const;
   // History ids, newest first, and queue ids, first first.
   std::vector<ScreenId> History() const;
   std::vector<ScreenId> Queue() const;
   bool InputOn() const;
   bool Darkened() const;
-  int CountLogs(engine::LogType type) const;
+  int CountLogs(engine::LogType _type) const;
 
   engine::ui::CanvasSystem ui_;
-  engine::GameObject* canvas = nullptr;
-  UIFrame* frame = nullptr;
-  WindowUILayer* windows = nullptr;
-  WindowParaLayer* popups = nullptr;
-  PanelUILayer* panels = nullptr;
-  engine::GameObject* darken = nullptr;
-  engine::GameObject* prioritaryParent = nullptr;
-  engine::GameObject* blockerParent = nullptr;
+  engine::GameObject* canvas_ = nullptr;
+  UIFrame* frame_ = nullptr;
+  WindowUILayer* windows_ = nullptr;
+  WindowParaLayer* popups_ = nullptr;
+  PanelUILayer* panels_ = nullptr;
+  engine::GameObject* darken_ = nullptr;
+  engine::GameObject* prioritaryParent_ = nullptr;
+  engine::GameObject* blockerParent_ = nullptr;
 };
 
 }  // namespace uiframetest

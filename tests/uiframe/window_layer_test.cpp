@@ -12,23 +12,23 @@ using S = ScreenId;
 // EmotionView and StatisticsUI wait in the queue; PopupMesage and ProfileUI are popups.
 class WindowLayerTest : public FrameTest {
  protected:
-  void BuildApp(double fade = 0, double calendarFade = 0) {
+  void BuildApp(double _fade = 0, double _calendarFade = 0) {
     Build(List({
-        {"MainMenuUI", WindowTemplate("Main", {.fade = fade})},
+        {"MainMenuUI", WindowTemplate("Main", {.fade = _fade})},
         {"CalenderUI",
-         WindowTemplate("Calendar", {.fade = calendarFade > 0 ? calendarFade : fade})},
-        {"SettingsUI", WindowTemplate("Settings", {.hideOnForegroundLost = false, .fade = fade})},
+         WindowTemplate("Calendar", {.fade = _calendarFade > 0 ? _calendarFade : _fade})},
+        {"SettingsUI", WindowTemplate("Settings", {.hideOnForegroundLost = false, .fade = _fade})},
         {"EmotionView",
-         WindowTemplate("Queued", {.priority = WindowPriority::Enqueue, .fade = fade})},
+         WindowTemplate("Queued", {.priority = WindowPriority::Enqueue, .fade = _fade})},
         {"StatisticsUI",
-         WindowTemplate("Queued2", {.priority = WindowPriority::Enqueue, .fade = fade})},
+         WindowTemplate("Queued2", {.priority = WindowPriority::Enqueue, .fade = _fade})},
         {"PopupMesage",
-         WindowTemplate("Popup", {.popup = true, .hideOnForegroundLost = false, .fade = fade})},
+         WindowTemplate("Popup", {.popup = true, .hideOnForegroundLost = false, .fade = _fade})},
         {"ProfileUI",
-         WindowTemplate("Popup2", {.popup = true, .hideOnForegroundLost = false, .fade = fade})},
+         WindowTemplate("Popup2", {.popup = true, .hideOnForegroundLost = false, .fade = _fade})},
     }));
   }
-  bool Active(S id) const { return Window(id)->gameObject()->activeSelf(); }
+  bool Active(S _id) const { return Window(_id)->gameObject()->activeSelf(); }
 };
 
 // One step of a flow: open, close, or hide all windows.
@@ -36,11 +36,11 @@ struct FlowStep {
   enum Op { Open, Close, HideAll } op;
   S id = S::MainMenuUI;
 };
-FlowStep Open(S id) {
-  return {FlowStep::Open, id};
+FlowStep Open(S _id) {
+  return {FlowStep::Open, _id};
 }
-FlowStep Close(S id) {
-  return {FlowStep::Close, id};
+FlowStep Close(S _id) {
+  return {FlowStep::Close, _id};
 }
 FlowStep HideAllWindows() {
   return {FlowStep::HideAll};
@@ -63,18 +63,18 @@ TEST_P(WindowFlowTest, EndsInTheExpectedState) {
   for (const FlowStep& step : c.steps) {
     switch (step.op) {
       case FlowStep::Open:
-        frame->OpenWindow(step.id);
+        frame_->OpenWindow(step.id);
         break;
       case FlowStep::Close:
-        frame->CloseWindow(step.id);
+        frame_->CloseWindow(step.id);
         break;
       case FlowStep::HideAll:
-        frame->CloseAllWindows(false);
+        frame_->CloseAllWindows(false);
         break;
     }
     Step();
   }
-  EXPECT_EQ(frame->CurrentWindow(), c.current);
+  EXPECT_EQ(frame_->CurrentWindow(), c.current);
   EXPECT_EQ(History(), c.history);
   EXPECT_EQ(Queue(), c.queue);
   std::vector<S> shown;
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowLayerTest, ReportsDuplicateOpenAndRefusedClose) {
   BuildApp();
-  frame->OpenWindow(S::MainMenuUI);
+  frame_->OpenWindow(S::MainMenuUI);
   EXPECT_TRUE(Logged(
       engine::LogType::Warning,
       "[WindowUILayer] The requested WindowId (MainMenuUI) is already open! This will add a "
@@ -179,22 +179,22 @@ TEST_F(WindowLayerTest, ReportsDuplicateOpenAndRefusedClose) {
       "flow."));
   EXPECT_EQ(Window(S::MainMenuUI)->propertiesSet, 2) << "shown again while active";
 
-  frame->CloseWindow(S::CalenderUI);
+  frame_->CloseWindow(S::CalenderUI);
   EXPECT_TRUE(Logged(engine::LogType::Error,
                      "[WindowUILayer] Hide requested on WindowId CalenderUI but that's not the "
                      "currently open one (MainMenuUI)! Ignoring request."));
-  frame->CloseAllWindows(false);
-  frame->CloseWindow(S::MainMenuUI);
+  frame_->CloseAllWindows(false);
+  frame_->CloseWindow(S::MainMenuUI);
   EXPECT_TRUE(Logged(engine::LogType::Error,
                      "[WindowUILayer] Hide requested on WindowId MainMenuUI but that's not the "
                      "currently open one (current is null)! Ignoring request."));
-  frame->OpenWindow(S::GameplayUI);
+  frame_->OpenWindow(S::GameplayUI);
   EXPECT_TRUE(Logged(engine::LogType::Error,
                      "[AUILayerController] Screen ID GameplayUI not registered to this layer!"));
-  frame->OpenWindow(S::GameplayUI, std::make_shared<WindowProperties>());
+  frame_->OpenWindow(S::GameplayUI, std::make_shared<WindowProperties>());
   EXPECT_TRUE(
       Logged(engine::LogType::Error, "[AUILayerController] Screen ID GameplayUI not registered!"));
-  frame->CloseWindow(S::GameplayUI);
+  frame_->CloseWindow(S::GameplayUI);
   EXPECT_TRUE(Logged(engine::LogType::Error,
                      "[AUILayerController] Could not hide Screen ID GameplayUI as it is not "
                      "registered to this layer!"));
@@ -202,52 +202,52 @@ TEST_F(WindowLayerTest, ReportsDuplicateOpenAndRefusedClose) {
 
 TEST_F(WindowLayerTest, WindowClosesItselfThroughItsCloseRequest) {
   BuildApp();
-  frame->OpenWindow(S::CalenderUI);
+  frame_->OpenWindow(S::CalenderUI);
   Window(S::CalenderUI)->UI_Close();
-  EXPECT_EQ(frame->CurrentWindow(), S::MainMenuUI);
+  EXPECT_EQ(frame_->CurrentWindow(), S::MainMenuUI);
   Window(S::CalenderUI)->UI_Close();  // no longer current: refused
-  EXPECT_EQ(frame->CurrentWindow(), S::MainMenuUI);
+  EXPECT_EQ(frame_->CurrentWindow(), S::MainMenuUI);
   EXPECT_EQ(CountLogs(engine::LogType::Error), 1);
 }
 
 TEST_F(WindowLayerTest, DarkeningFollowsTheOpenPopups) {
   BuildApp();
   EXPECT_FALSE(Darkened());
-  frame->OpenWindow(S::PopupMesage);
-  frame->OpenWindow(S::ProfileUI);
+  frame_->OpenWindow(S::PopupMesage);
+  frame_->OpenWindow(S::ProfileUI);
   EXPECT_TRUE(Darkened());
   // The darkening sits just behind the newest popup.
-  EXPECT_EQ(popups->gameObject()->children().back(), Window(S::ProfileUI)->gameObject());
-  EXPECT_EQ(darken->GetSiblingIndex() + 1, Window(S::ProfileUI)->gameObject()->GetSiblingIndex());
+  EXPECT_EQ(popups_->gameObject()->children().back(), Window(S::ProfileUI)->gameObject());
+  EXPECT_EQ(darken_->GetSiblingIndex() + 1, Window(S::ProfileUI)->gameObject()->GetSiblingIndex());
 
-  frame->CloseWindow(S::ProfileUI);
+  frame_->CloseWindow(S::ProfileUI);
   EXPECT_TRUE(Darkened()) << "the older popup is still open";
-  frame->CloseWindow(S::PopupMesage);
+  frame_->CloseWindow(S::PopupMesage);
   EXPECT_FALSE(Darkened());
-  EXPECT_EQ(frame->CurrentWindow(), S::MainMenuUI);
+  EXPECT_EQ(frame_->CurrentWindow(), S::MainMenuUI);
 
-  frame->OpenWindow(S::PopupMesage);
-  frame->CloseAllWindows(false);
+  frame_->OpenWindow(S::PopupMesage);
+  frame_->CloseAllWindows(false);
   EXPECT_FALSE(Darkened()) << "hiding everything clears the darkening";
 }
 
 TEST_F(WindowLayerTest, PopupsAreParentedToThePopupLayer) {
   BuildApp();
-  EXPECT_EQ(Window(S::PopupMesage)->gameObject()->parent(), popups->gameObject());
-  EXPECT_EQ(Window(S::CalenderUI)->gameObject()->parent(), windows->gameObject());
+  EXPECT_EQ(Window(S::PopupMesage)->gameObject()->parent(), popups_->gameObject());
+  EXPECT_EQ(Window(S::CalenderUI)->gameObject()->parent(), windows_->gameObject());
 }
 
 TEST_F(WindowLayerTest, InputIsBlockedExactlyWhileAnyWindowTransitionRuns) {
   // The calendar fades slower than the main menu, so their transitions end in different frames.
   BuildApp(0.25, 0.5);
   auto anyFading = [&] {
-    for (auto* fade : canvas->GetComponentsInChildren<SimpleFadeTransition>(true))
+    for (auto* fade : canvas_->GetComponentsInChildren<SimpleFadeTransition>(true))
       if (fade->isFading()) return true;
     return false;
   };
-  auto watch = [&](double seconds) {
+  auto watch = [&](double _seconds) {
     int blockedFrames = 0;
-    for (double t = 0; t < seconds; t += 1.0 / 60) {
+    for (double t = 0; t < _seconds; t += 1.0 / 60) {
       Step();
       EXPECT_EQ(InputOn(), !anyFading()) << "at " << t << " s";
       if (!InputOn()) ++blockedFrames;
@@ -257,17 +257,17 @@ TEST_F(WindowLayerTest, InputIsBlockedExactlyWhileAnyWindowTransitionRuns) {
   watch(0.5);  // the start-up window
   ASSERT_TRUE(InputOn());
 
-  frame->OpenWindow(S::CalenderUI);
+  frame_->OpenWindow(S::CalenderUI);
   EXPECT_FALSE(InputOn()) << "blocked as soon as the show starts";
   EXPECT_GT(watch(0.75), 25);
   EXPECT_TRUE(InputOn());
 
   // Closing runs the hide, then the previous window's show: blocked through both.
-  frame->CloseWindow(S::CalenderUI);
+  frame_->CloseWindow(S::CalenderUI);
   EXPECT_FALSE(InputOn());
   EXPECT_GT(watch(1.0), 40);
   EXPECT_TRUE(InputOn());
-  EXPECT_EQ(frame->CurrentWindow(), S::MainMenuUI);
+  EXPECT_EQ(frame_->CurrentWindow(), S::MainMenuUI);
   EXPECT_TRUE(Window(S::MainMenuUI)->IsVisible());
   EXPECT_FALSE(Window(S::CalenderUI)->IsVisible());
 }
@@ -275,19 +275,19 @@ TEST_F(WindowLayerTest, InputIsBlockedExactlyWhileAnyWindowTransitionRuns) {
 TEST_F(WindowLayerTest, WrongPropertiesTypeIsRefusedWithoutSideEffects) {
   BuildApp(0.25);
   StepFor(0.5);
-  frame->OpenWindow(S::CalenderUI, std::make_shared<WindowProperties>());
+  frame_->OpenWindow(S::CalenderUI, std::make_shared<WindowProperties>());
   EXPECT_TRUE(Logged(engine::LogType::Error,
                      "Properties passed have wrong type! (Lumo.UI.WindowProperties instead of "
                      "uiframetest.NoteProperties)"));
-  EXPECT_EQ(frame->CurrentWindow(), S::MainMenuUI);
+  EXPECT_EQ(frame_->CurrentWindow(), S::MainMenuUI);
   EXPECT_EQ(History(), std::vector<S>{S::MainMenuUI});
   EXPECT_TRUE(Active(S::MainMenuUI));
   EXPECT_FALSE(Active(S::CalenderUI));
   EXPECT_TRUE(InputOn()) << "a refused show must not leave input blocked";
 
   // Properties of another kind than a window's are ignored: the window shows with its own.
-  frame->windowLayer()->ShowScreenById(S::CalenderUI, std::make_shared<PanelProperties>());
-  EXPECT_EQ(frame->CurrentWindow(), S::CalenderUI);
+  frame_->windowLayer()->ShowScreenById(S::CalenderUI, std::make_shared<PanelProperties>());
+  EXPECT_EQ(frame_->CurrentWindow(), S::CalenderUI);
   EXPECT_EQ(Window(S::CalenderUI)->LastNote(), "template");
 }
 
@@ -310,7 +310,7 @@ TEST_P(SuppressTest, TemplateSettingsWinUnlessSuppressed) {
   props->hideOnForegroundLost = false;
   props->windowQueuePriority = c.callerPriority;
   props->suppressPrefabProperties = c.suppress;
-  frame->OpenWindow(c.open, props);
+  frame_->OpenWindow(c.open, props);
   EXPECT_EQ(!Queue().empty(), c.queued);
   if (c.queued) return;
   TestWindow* window = Window(c.open);
@@ -339,13 +339,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowLayerTest, DestroyedWindowLeavesHistoryAndReleasesInput) {
   BuildApp(0.25);
   StepFor(0.5);
-  frame->OpenWindow(S::CalenderUI);
+  frame_->OpenWindow(S::CalenderUI);
   ASSERT_FALSE(InputOn());
   engine::GameObject::Destroy(Window(S::CalenderUI)->gameObject());
   Step();
-  EXPECT_FALSE(frame->IsScreenRegistered(S::CalenderUI));
+  EXPECT_FALSE(frame_->IsScreenRegistered(S::CalenderUI));
   EXPECT_EQ(History(), std::vector<S>{S::MainMenuUI});
-  EXPECT_EQ(frame->CurrentWindow(), NO_SCREEN);
+  EXPECT_EQ(frame_->CurrentWindow(), NO_SCREEN);
   EXPECT_TRUE(InputOn());
 }
 

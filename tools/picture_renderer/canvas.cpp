@@ -11,117 +11,119 @@
 namespace picture {
 
 namespace {
-int Hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int Hex(char _c) {
+  if (_c >= '0' && _c <= '9') return _c - '0';
+  if (_c >= 'a' && _c <= 'f') return _c - 'a' + 10;
+  if (_c >= 'A' && _c <= 'F') return _c - 'A' + 10;
   return -1;
 }
 }  // namespace
 
-Rgba ParseHex(const std::string& text) {
-  if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
-    throw std::runtime_error("not a colour: " + text);
+Rgba ParseHex(const std::string& _text) {
+  if ((_text.size() != 7 && _text.size() != 9) || _text[0] != '#')
+    throw std::runtime_error("not a colour: " + _text);
   float channel[4] = {1, 1, 1, 1};
-  for (size_t i = 0; i < (text.size() - 1) / 2; ++i) {
-    const int hi = Hex(text[1 + 2 * i]), lo = Hex(text[2 + 2 * i]);
-    if (hi < 0 || lo < 0) throw std::runtime_error("not a colour: " + text);
+  for (size_t i = 0; i < (_text.size() - 1) / 2; ++i) {
+    const int hi = Hex(_text[1 + 2 * i]), lo = Hex(_text[2 + 2 * i]);
+    if (hi < 0 || lo < 0) throw std::runtime_error("not a colour: " + _text);
     channel[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
   }
   return {channel[0], channel[1], channel[2], channel[3]};
 }
 
-void Bitmap::OpaqueBounds(int& x0, int& y0, int& x1, int& y1, uint8_t threshold) const {
-  x0 = width;
-  y0 = height;
-  x1 = -1;
-  y1 = -1;
+void Bitmap::OpaqueBounds(int& _x0, int& _y0, int& _x1, int& _y1, uint8_t _threshold) const {
+  _x0 = width;
+  _y0 = height;
+  _x1 = -1;
+  _y1 = -1;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      if (pixels[static_cast<size_t>((y * width + x) * 4 + 3)] > threshold) {
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
+      if (pixels[static_cast<size_t>((y * width + x) * 4 + 3)] > _threshold) {
+        _x0 = std::min(_x0, x);
+        _y0 = std::min(_y0, y);
+        _x1 = std::max(_x1, x);
+        _y1 = std::max(_y1, y);
       }
     }
   }
-  if (x1 < 0) x0 = y0 = x1 = y1 = 0;
+  if (_x1 < 0) _x0 = _y0 = _x1 = _y1 = 0;
 }
 
-Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), data_(static_cast<size_t>(width * height * 4), 0.0f) {}
+Canvas::Canvas(int _width, int _height)
+    : width_(_width), height_(_height), data_(static_cast<size_t>(_width * _height * 4), 0.0f) {}
 
-void Canvas::Blend(int x, int y, float r, float g, float b, float a) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_ || a <= 0) return;
-  float* p = &data_[static_cast<size_t>((y * width_ + x) * 4)];
-  const float keep = 1.0f - a;
-  p[0] = r + p[0] * keep;
-  p[1] = g + p[1] * keep;
-  p[2] = b + p[2] * keep;
-  p[3] = a + p[3] * keep;
+void Canvas::Blend(int _x, int _y, float _r, float _g, float _b, float _a) {
+  if (_x < 0 || _y < 0 || _x >= width_ || _y >= height_ || _a <= 0) return;
+  float* p = &data_[static_cast<size_t>((_y * width_ + _x) * 4)];
+  const float keep = 1.0f - _a;
+  p[0] = _r + p[0] * keep;
+  p[1] = _g + p[1] * keep;
+  p[2] = _b + p[2] * keep;
+  p[3] = _a + p[3] * keep;
 }
 
-void Canvas::FillShape(const std::function<bool(float, float)>& inside, Rgba colour) {
-  constexpr int kSamples = 4;
+void Canvas::FillShape(const std::function<bool(float, float)>& _inside, Rgba _colour) {
+  constexpr int K_SAMPLES = 4;
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
       int hits = 0;
-      for (int sy = 0; sy < kSamples; ++sy) {
-        for (int sx = 0; sx < kSamples; ++sx) {
-          const float px = static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples;
-          const float py = static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples;
-          if (inside(px, py)) ++hits;
+      for (int sy = 0; sy < K_SAMPLES; ++sy) {
+        for (int sx = 0; sx < K_SAMPLES; ++sx) {
+          const float px = static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / K_SAMPLES;
+          const float py = static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / K_SAMPLES;
+          if (_inside(px, py)) ++hits;
         }
       }
       if (hits == 0) continue;
-      const float a = colour.a * static_cast<float>(hits) / (kSamples * kSamples);
-      Blend(x, y, colour.r * a, colour.g * a, colour.b * a, a);
+      const float a = _colour.a * static_cast<float>(hits) / (K_SAMPLES * K_SAMPLES);
+      Blend(x, y, _colour.r * a, _colour.g * a, _colour.b * a, a);
     }
   }
 }
 
-void Canvas::FillCircle(float cx, float cy, float radius, Rgba colour) {
-  FillShape([=](float x,
-                float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius; },
-            colour);
-}
-
-void Canvas::FillRoundedRect(float x, float y, float w, float h, float radius, Rgba colour) {
-  radius = std::min({radius, w / 2, h / 2});
+void Canvas::FillCircle(float _cx, float _cy, float _radius, Rgba _colour) {
   FillShape(
-      [=](float px, float py) {
-        if (px < x || py < y || px > x + w || py > y + h) return false;
-        const float qx = std::clamp(px, x + radius, x + w - radius);
-        const float qy = std::clamp(py, y + radius, y + h - radius);
-        return (px - qx) * (px - qx) + (py - qy) * (py - qy) <= radius * radius;
+      [=](float _x, float _y) {
+        return (_x - _cx) * (_x - _cx) + (_y - _cy) * (_y - _cy) <= _radius * _radius;
       },
-      colour);
+      _colour);
 }
 
-void Canvas::Paste(const Bitmap& source, float x, float y, float scale) {
-  if (source.width == 0 || source.height == 0 || scale <= 0) return;
+void Canvas::FillRoundedRect(float _x, float _y, float _w, float _h, float _radius, Rgba _colour) {
+  _radius = std::min({_radius, _w / 2, _h / 2});
+  FillShape(
+      [=](float _px, float _py) {
+        if (_px < _x || _py < _y || _px > _x + _w || _py > _y + _h) return false;
+        const float qx = std::clamp(_px, _x + _radius, _x + _w - _radius);
+        const float qy = std::clamp(_py, _y + _radius, _y + _h - _radius);
+        return (_px - qx) * (_px - qx) + (_py - qy) * (_py - qy) <= _radius * _radius;
+      },
+      _colour);
+}
+
+void Canvas::Paste(const Bitmap& _source, float _x, float _y, float _scale) {
+  if (_source.width == 0 || _source.height == 0 || _scale <= 0) return;
   // Premultiplied source texel, clamped to transparent outside the bitmap.
-  auto texel = [&](int sx, int sy, float out[4]) {
-    if (sx < 0 || sy < 0 || sx >= source.width || sy >= source.height) {
-      out[0] = out[1] = out[2] = out[3] = 0;
+  auto texel = [&](int _sx, int _sy, float _out[4]) {
+    if (_sx < 0 || _sy < 0 || _sx >= _source.width || _sy >= _source.height) {
+      _out[0] = _out[1] = _out[2] = _out[3] = 0;
       return;
     }
-    const uint8_t* p = &source.pixels[static_cast<size_t>((sy * source.width + sx) * 4)];
+    const uint8_t* p = &_source.pixels[static_cast<size_t>((_sy * _source.width + _sx) * 4)];
     const float a = p[3] / 255.0f;
-    out[0] = p[0] / 255.0f * a;
-    out[1] = p[1] / 255.0f * a;
-    out[2] = p[2] / 255.0f * a;
-    out[3] = a;
+    _out[0] = p[0] / 255.0f * a;
+    _out[1] = p[1] / 255.0f * a;
+    _out[2] = p[2] / 255.0f * a;
+    _out[3] = a;
   };
-  const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
-  const int x1 = static_cast<int>(std::ceil(x + source.width * scale));
-  const int y1 = static_cast<int>(std::ceil(y + source.height * scale));
+  const int x0 = static_cast<int>(std::floor(_x)), y0 = static_cast<int>(std::floor(_y));
+  const int x1 = static_cast<int>(std::ceil(_x + _source.width * _scale));
+  const int y1 = static_cast<int>(std::ceil(_y + _source.height * _scale));
   for (int dy = y0; dy < y1; ++dy) {
     for (int dx = x0; dx < x1; ++dx) {
       // Centre of the destination pixel in source coordinates.
-      const float u = (static_cast<float>(dx) + 0.5f - x) / scale - 0.5f;
-      const float v = (static_cast<float>(dy) + 0.5f - y) / scale - 0.5f;
+      const float u = (static_cast<float>(dx) + 0.5f - _x) / _scale - 0.5f;
+      const float v = (static_cast<float>(dy) + 0.5f - _y) / _scale - 0.5f;
       const int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
       const float fu = u - static_cast<float>(iu), fv = v - static_cast<float>(iv);
       float a[4], b[4], c[4], d[4], result[4];
@@ -137,7 +139,7 @@ void Canvas::Paste(const Bitmap& source, float x, float y, float scale) {
   }
 }
 
-bool Canvas::WritePng(const std::string& path, std::string& error) const {
+bool Canvas::WritePng(const std::string& _path, std::string& _error) const {
   std::vector<uint8_t> rgba(static_cast<size_t>(width_ * height_ * 4));
   for (size_t i = 0; i < rgba.size(); i += 4) {
     const float a = std::clamp(data_[i + 3], 0.0f, 1.0f);
@@ -148,21 +150,21 @@ bool Canvas::WritePng(const std::string& path, std::string& error) const {
     rgba[i + 3] = static_cast<uint8_t>(std::lround(a * 255));
   }
 
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(_path.c_str(), "wb"), &std::fclose);
   if (!file) {
-    error = "cannot create " + path;
+    _error = "cannot create " + _path;
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, nullptr);
-    error = "libpng could not start";
+    _error = "libpng could not start";
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    error = "libpng failed while writing " + path;
+    _error = "libpng failed while writing " + _path;
     return false;
   }
   png_init_io(png, file.get());

@@ -14,36 +14,36 @@ struct Rgba {
 };
 
 // "#RRGGBB" or "#RRGGBBAA"; throws std::runtime_error on anything else.
-Rgba ParseHex(const std::string& text);
+Rgba ParseHex(const std::string& _text);
 
 // An 8-bit straight-alpha bitmap, rows packed (R, G, B, A per pixel).
 struct Bitmap {
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;
   // The smallest rectangle holding every pixel with alpha above `threshold`.
-  void OpaqueBounds(int& x0, int& y0, int& x1, int& y1, uint8_t threshold = 8) const;
+  void OpaqueBounds(int& _x0, int& _y0, int& _x1, int& _y1, uint8_t _threshold = 8) const;
 };
 
 class Canvas {
  public:
-  Canvas(int width, int height);
+  Canvas(int _width, int _height);
 
   int width() const { return width_; }
   int height() const { return height_; }
 
   // Fills where `inside(x, y)` is true, with 4x4 samples per pixel for smooth edges. `x`, `y` are
   // in pixel units with (0,0) at the top-left corner of the canvas.
-  void FillShape(const std::function<bool(float, float)>& inside, Rgba colour);
-  void FillCircle(float cx, float cy, float radius, Rgba colour);
-  void FillRoundedRect(float x, float y, float w, float h, float radius, Rgba colour);
+  void FillShape(const std::function<bool(float, float)>& _inside, Rgba _colour);
+  void FillCircle(float _cx, float _cy, float _radius, Rgba _colour);
+  void FillRoundedRect(float _x, float _y, float _w, float _h, float _radius, Rgba _colour);
 
   // Draws `source` scaled by `scale` with its top-left corner at (x, y), bilinear filtering.
-  void Paste(const Bitmap& source, float x, float y, float scale);
+  void Paste(const Bitmap& _source, float _x, float _y, float _scale);
 
-  bool WritePng(const std::string& path, std::string& error) const;
+  bool WritePng(const std::string& _path, std::string& _error) const;
 
  private:
-  void Blend(int x, int y, float r, float g, float b, float a);  // premultiplied "over"
+  void Blend(int _x, int _y, float _r, float _g, float _b, float _a);  // premultiplied "over"
 
   int width_, height_;
   std::vector<float> data_;  // premultiplied RGBA

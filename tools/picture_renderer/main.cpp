@@ -31,11 +31,11 @@ using picture::Rgba;
 
 namespace {
 
-constexpr int kPictureSize = 256;
-constexpr int kMarkerSize = 128;
-const Rgba kInk = picture::ParseHex("#24262B");
-const Rgba kLabel = picture::ParseHex("#FFFFFFF2");
-const Rgba kLabelEdge = picture::ParseHex("#E4E0D9");
+constexpr int K_PICTURE_SIZE = 256;
+constexpr int K_MARKER_SIZE = 128;
+const Rgba K_INK = picture::ParseHex("#24262B");
+const Rgba K_LABEL = picture::ParseHex("#FFFFFFF2");
+const Rgba K_LABEL_EDGE = picture::ParseHex("#E4E0D9");
 
 struct FontFile {
   std::string path;
@@ -43,9 +43,9 @@ struct FontFile {
 };
 
 // The best installed face for a fontconfig pattern ("sans-serif:lang=zh-cn:weight=bold").
-FontFile FindFont(const char* pattern) {
-  FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-  if (!query) throw std::runtime_error(std::string("bad font pattern ") + pattern);
+FontFile FindFont(const char* _pattern) {
+  FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(_pattern));
+  if (!query) throw std::runtime_error(std::string("bad font pattern ") + _pattern);
   FcConfigSubstitute(nullptr, query, FcMatchPattern);
   FcDefaultSubstitute(query);
   FcResult result = FcResultNoMatch;
@@ -58,22 +58,22 @@ FontFile FindFont(const char* pattern) {
     FcPatternGetInteger(match, FC_INDEX, 0, &font.index);
   }
   if (match) FcPatternDestroy(match);
-  if (font.path.empty()) throw std::runtime_error(std::string("no font for ") + pattern);
+  if (font.path.empty()) throw std::runtime_error(std::string("no font for ") + _pattern);
   return font;
 }
 
 using FontPtr = std::unique_ptr<TTF_Font, void (*)(TTF_Font*)>;
 
-FontPtr Open(const FontFile& file, int size) {
-  FontPtr font(TTF_OpenFontIndex(file.path.c_str(), size, file.index), &TTF_CloseFont);
-  if (!font) throw std::runtime_error("cannot open " + file.path + ": " + TTF_GetError());
+FontPtr Open(const FontFile& _file, int _size) {
+  FontPtr font(TTF_OpenFontIndex(_file.path.c_str(), _size, _file.index), &TTF_CloseFont);
+  if (!font) throw std::runtime_error("cannot open " + _file.path + ": " + TTF_GetError());
   return font;
 }
 
-Bitmap ToBitmap(SDL_Surface* surface) {
-  if (!surface) throw std::runtime_error(std::string("rendering failed: ") + TTF_GetError());
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(surface);
+Bitmap ToBitmap(SDL_Surface* _surface) {
+  if (!_surface) throw std::runtime_error(std::string("rendering failed: ") + TTF_GetError());
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(_surface, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(_surface);
   if (!rgba) throw std::runtime_error(std::string("conversion failed: ") + SDL_GetError());
   Bitmap bitmap;
   bitmap.width = rgba->w;
@@ -88,12 +88,12 @@ Bitmap ToBitmap(SDL_Surface* surface) {
 }
 
 // Pastes `bitmap` so that its visible pixels are centred on (cx, cy) at the given scale.
-void PasteCentred(Canvas& canvas, const Bitmap& bitmap, float cx, float cy, float scale) {
+void PasteCentred(Canvas& _canvas, const Bitmap& _bitmap, float _cx, float _cy, float _scale) {
   int x0, y0, x1, y1;
-  bitmap.OpaqueBounds(x0, y0, x1, y1);
+  _bitmap.OpaqueBounds(x0, y0, x1, y1);
   const float midX = (static_cast<float>(x0 + x1) + 1) / 2,
               midY = (static_cast<float>(y0 + y1) + 1) / 2;
-  canvas.Paste(bitmap, cx - midX * scale, cy - midY * scale, scale);
+  _canvas.Paste(_bitmap, _cx - midX * _scale, _cy - midY * _scale, _scale);
 }
 
 class Renderer {
@@ -103,84 +103,85 @@ class Renderer {
         latin_(FindFont("sans-serif:weight=bold")),
         chinese_(FindFont("sans-serif:lang=zh-cn:weight=bold")) {}
 
-  Bitmap Emoji(const std::string& text) {
-    return ToBitmap(TTF_RenderUTF8_Blended(emoji_.get(), text.c_str(), SDL_Color{0, 0, 0, 255}));
+  Bitmap Emoji(const std::string& _text) {
+    return ToBitmap(TTF_RenderUTF8_Blended(emoji_.get(), _text.c_str(), SDL_Color{0, 0, 0, 255}));
   }
 
   // The emoji above its name on a rounded label.
-  void Emotion(const std::string& emoji, const std::string& name, bool chinese,
-               const fs::path& out) {
-    Canvas canvas(kPictureSize, kPictureSize);
-    PasteCentred(canvas, Emoji(emoji), kPictureSize / 2.0f, 88, 1.1f);
+  void Emotion(const std::string& _emoji, const std::string& _name, bool _chinese,
+               const fs::path& _out) {
+    Canvas canvas(K_PICTURE_SIZE, K_PICTURE_SIZE);
+    PasteCentred(canvas, Emoji(_emoji), K_PICTURE_SIZE / 2.0f, 88, 1.1f);
 
     // The largest size up to 44 px at which the name fits the label.
-    const FontFile& face = chinese ? chinese_ : latin_;
-    constexpr int kMaxTextWidth = 216;
+    const FontFile& face = _chinese ? chinese_ : latin_;
+    constexpr int K_MAX_TEXT_WIDTH = 216;
     int size = 44, w = 0, h = 0;
     FontPtr font = Open(face, size);
     while (true) {
-      TTF_SizeUTF8(font.get(), name.c_str(), &w, &h);
-      if (w <= kMaxTextWidth || size <= 24) break;
+      TTF_SizeUTF8(font.get(), _name.c_str(), &w, &h);
+      if (w <= K_MAX_TEXT_WIDTH || size <= 24) break;
       size -= 2;
       font = Open(face, size);
     }
-    const SDL_Color ink{static_cast<Uint8>(kInk.r * 255), static_cast<Uint8>(kInk.g * 255),
-                        static_cast<Uint8>(kInk.b * 255), 255};
-    Bitmap text = ToBitmap(TTF_RenderUTF8_Blended(font.get(), name.c_str(), ink));
+    const SDL_Color ink{static_cast<Uint8>(K_INK.r * 255), static_cast<Uint8>(K_INK.g * 255),
+                        static_cast<Uint8>(K_INK.b * 255), 255};
+    Bitmap text = ToBitmap(TTF_RenderUTF8_Blended(font.get(), _name.c_str(), ink));
 
     const float labelW = std::min(248.0f, static_cast<float>(w) + 36);
     const float labelH = 62, labelY = 180;
-    const float labelX = (kPictureSize - labelW) / 2;
-    canvas.FillRoundedRect(labelX, labelY, labelW, labelH, labelH / 2, kLabelEdge);
-    canvas.FillRoundedRect(labelX + 2, labelY + 2, labelW - 4, labelH - 4, labelH / 2 - 2, kLabel);
-    PasteCentred(canvas, text, kPictureSize / 2.0f, labelY + labelH / 2, 1.0f);
-    Write(canvas, out);
+    const float labelX = (K_PICTURE_SIZE - labelW) / 2;
+    canvas.FillRoundedRect(labelX, labelY, labelW, labelH, labelH / 2, K_LABEL_EDGE);
+    canvas.FillRoundedRect(labelX + 2, labelY + 2, labelW - 4, labelH - 4, labelH / 2 - 2, K_LABEL);
+    PasteCentred(canvas, text, K_PICTURE_SIZE / 2.0f, labelY + labelH / 2, 1.0f);
+    Write(canvas, _out);
   }
 
   // An animal face on a soft round backdrop.
-  void Profile(const std::string& emoji, const std::string& backdrop, const fs::path& out) {
-    Canvas canvas(kPictureSize, kPictureSize);
-    const float c = kPictureSize / 2.0f;
-    canvas.FillCircle(c, c, 124, picture::ParseHex(backdrop));
-    PasteCentred(canvas, Emoji(emoji), c, c + 2, 1.3f);
-    Write(canvas, out);
+  void Profile(const std::string& _emoji, const std::string& _backdrop, const fs::path& _out) {
+    Canvas canvas(K_PICTURE_SIZE, K_PICTURE_SIZE);
+    const float c = K_PICTURE_SIZE / 2.0f;
+    canvas.FillCircle(c, c, 124, picture::ParseHex(_backdrop));
+    PasteCentred(canvas, Emoji(_emoji), c, c + 2, 1.3f);
+    Write(canvas, _out);
   }
 
-  static void Shape(const std::string& shape, const fs::path& out) {
-    if (shape == "silhouette") {
+  static void Shape(const std::string& _shape, const fs::path& _out) {
+    if (_shape == "silhouette") {
       // A neutral head and shoulders: shown while no profile is chosen.
-      Canvas canvas(kPictureSize, kPictureSize);
-      const float c = kPictureSize / 2.0f;
+      Canvas canvas(K_PICTURE_SIZE, K_PICTURE_SIZE);
+      const float c = K_PICTURE_SIZE / 2.0f;
       canvas.FillCircle(c, c, 124, picture::ParseHex("#E8E5E0"));
       const Rgba figure = picture::ParseHex("#AAA49B");
       canvas.FillCircle(c, 104, 46, figure);
       canvas.FillShape(
-          [c](float x, float y) {
-            const float dx = (x - c) / 84, dy = (y - 232) / 78;
+          [c](float _x, float _y) {
+            const float dx = (_x - c) / 84, dy = (_y - 232) / 78;
             const bool inBody = dx * dx + dy * dy <= 1;
-            const bool inDisc = (x - c) * (x - c) + (y - c) * (y - c) <= 124.0f * 124.0f;
+            const bool inDisc = (_x - c) * (_x - c) + (_y - c) * (_y - c) <= 124.0f * 124.0f;
             return inBody && inDisc;
           },
           figure);
-      Write(canvas, out);
-    } else if (shape == "dot") {
+      Write(canvas, _out);
+    } else if (_shape == "dot") {
       // White so the calendar's tint gives it its colour.
-      Canvas canvas(kMarkerSize, kMarkerSize);
-      canvas.FillCircle(kMarkerSize / 2.0f, kMarkerSize / 2.0f, 48, picture::ParseHex("#FFFFFF"));
-      Write(canvas, out);
+      Canvas canvas(K_MARKER_SIZE, K_MARKER_SIZE);
+      canvas.FillCircle(K_MARKER_SIZE / 2.0f, K_MARKER_SIZE / 2.0f, 48,
+                        picture::ParseHex("#FFFFFF"));
+      Write(canvas, _out);
     } else {
-      throw std::runtime_error("unknown shape \"" + shape + "\" for " + out.string());
+      throw std::runtime_error("unknown shape \"" + _shape + "\" for " + _out.string());
     }
   }
 
  private:
-  static void Write(const Canvas& canvas, const fs::path& out) {
-    fs::create_directories(out.parent_path());
+  static void Write(const Canvas& _canvas, const fs::path& _out) {
+    fs::create_directories(_out.parent_path());
     // Write beside the target and rename, so an interrupted build never leaves half a picture.
-    const fs::path partial = out.string() + ".partial";
+    const fs::path partial = _out.string() + ".partial";
     std::string error;
-    if (!canvas.WritePng(partial.string(), error)) throw std::runtime_error(error);
-    fs::rename(partial, out);
+    if (!_canvas.WritePng(partial.string(), error)) throw std::runtime_error(error);
+    fs::rename(partial, _out);
   }
 
   FontPtr emoji_;
@@ -188,40 +189,41 @@ class Renderer {
   FontFile chinese_;
 };
 
-std::string Text(const nlohmann::json& entry, const char* key) {
-  auto it = entry.find(key);
-  if (it == entry.end() || !it->is_string())
-    throw std::runtime_error(std::string("catalog entry without text \"") + key +
-                             "\": " + entry.dump());
+std::string Text(const nlohmann::json& _entry, const char* _key) {
+  auto it = _entry.find(_key);
+  if (it == _entry.end() || !it->is_string())
+    throw std::runtime_error(std::string("catalog entry without text \"") + _key +
+                             "\": " + _entry.dump());
   return it->get<std::string>();
 }
 
-int Run(const fs::path& catalogPath, const fs::path& outDir) {
-  std::ifstream in(catalogPath);
-  if (!in) throw std::runtime_error("cannot read " + catalogPath.string());
+int Run(const fs::path& _catalogPath, const fs::path& _outDir) {
+  std::ifstream in(_catalogPath);
+  if (!in) throw std::runtime_error("cannot read " + _catalogPath.string());
   const auto catalog = nlohmann::json::parse(in);
 
   Renderer renderer;
   int count = 0;
   for (const auto& mood : catalog.at("dayMoodData")) {
     const std::string emoji = Text(mood, "emoji");
-    renderer.Emotion(emoji, Text(mood, "moodInChinese"), true, outDir / Text(mood, "image"));
+    renderer.Emotion(emoji, Text(mood, "moodInChinese"), true, _outDir / Text(mood, "image"));
     ++count;
     if (mood.contains("imageEnglish") && mood["imageEnglish"].is_string()) {
       renderer.Emotion(emoji, Text(mood, "moodInEnglish"), false,
-                       outDir / Text(mood, "imageEnglish"));
+                       _outDir / Text(mood, "imageEnglish"));
       ++count;
     }
   }
   for (const auto& image : catalog.at("imageData")) {
-    renderer.Profile(Text(image, "emoji"), Text(image, "backdrop"), outDir / Text(image, "image"));
+    renderer.Profile(Text(image, "emoji"), Text(image, "backdrop"), _outDir / Text(image, "image"));
     ++count;
   }
   for (const auto& drawn : catalog.at("drawn")) {
-    Renderer::Shape(Text(drawn, "shape"), outDir / Text(drawn, "file"));
+    Renderer::Shape(Text(drawn, "shape"), _outDir / Text(drawn, "file"));
     ++count;
   }
-  std::cout << "mj_picture_renderer: wrote " << count << " pictures to " << outDir.string() << "\n";
+  std::cout << "mj_picture_renderer: wrote " << count << " pictures to " << _outDir.string()
+            << "\n";
   return 0;
 }
 

@@ -164,8 +164,7 @@ struct RecordOps {
               (_field.key == _key
                    ? (*_slot =
                           Slot{&(record.*(_field.member)),
-                               &Codec<
-                                   std::remove_cvref_t<decltype(record.*(_field.member))>>::OPS},
+                               &Codec<std::remove_cvref_t<decltype(record.*(_field.member))>>::OPS},
                       true)
                    : false) ||
               ...);

@@ -67,9 +67,9 @@ std::size_t PlainAsciiRun(const unsigned char* _p, std::size_t _n) {
     const std::uint64_t slash = x ^ (ONES * '\\');
     // A byte below 0x20, a quote, a backslash or a byte outside ASCII sets its high bit here.
     // A borrow can flag a byte above a flagged one too; the byte loop below sorts that out.
-    const std::uint64_t special = (((x - ONES * 0x20) & ~x) | ((quote - ONES) & ~quote) |
-                                   ((slash - ONES) & ~slash) | x) &
-                                  HIGH;
+    const std::uint64_t special =
+        (((x - ONES * 0x20) & ~x) | ((quote - ONES) & ~quote) | ((slash - ONES) & ~slash) | x) &
+        HIGH;
     if (special) break;
   }
   for (; i < _n; ++i) {

@@ -22,8 +22,8 @@ class UtilityJson {
     bool ignoreUnknownMembers = true;  // keys that match no member are skipped
   };
   static const Settings& JsonSerializerSettings() {
-    static const Settings settings;
-    return settings;
+    static const Settings SETTINGS;
+    return SETTINGS;
   }
 
   template <class T>

@@ -122,7 +122,8 @@ int64_t DayMoodAsset::RemainingEditMilliseconds(uint64_t _addedAt, uint64_t _now
   // Journal stamps and the window both fit comfortably in 63 bits; clamp anyway so a damaged
   // stamp cannot overflow.
   constexpr uint64_t MAX_TERM = static_cast<uint64_t>(INT64_MAX) / 2;
-  const auto end = static_cast<int64_t>(std::min(_addedAt, MAX_TERM) + std::min(editTime, MAX_TERM));
+  const auto end =
+      static_cast<int64_t>(std::min(_addedAt, MAX_TERM) + std::min(editTime, MAX_TERM));
   const auto current = static_cast<int64_t>(std::min(_now, MAX_TERM * 2));
   return end > current ? end - current : 0;
 }

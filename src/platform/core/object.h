@@ -48,7 +48,7 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}           // NOLINT(google-explicit-constructor)
+  Ref(std::nullptr_t) {}             // NOLINT(google-explicit-constructor)
   Ref(T* _object) : ptr_(_object) {  // NOLINT(google-explicit-constructor)
     if (_object) alive_ = _object->AliveToken();
   }

@@ -17,7 +17,7 @@ class TextureCache;
 
 struct DrawTextureOptions {
   std::optional<RectI> source;  // texture pixels; unset = the whole texture
-  Color tint = WHITE;         // multiplied with the texture, alpha included
+  Color tint = WHITE;           // multiplied with the texture, alpha included
   Border slices;                // nine-slice borders in source pixels; zero = stretch
   float sliceScale = 1.0f;      // canvas units per source pixel for the nine-slice borders
   bool linear = true;           // filtering when scaled

@@ -12,12 +12,12 @@
 #include "platform/ui/toggle.h"
 #include "screens/mood_editor/emotion_modify_controller.h"
 #include "screens/mood_editor/emotion_modify_data.h"
-#include "screens/shared/selection_mark.h"
 #include "screens/shared/emotion_entry.h"
 #include "screens/shared/highligt_on_no_data.h"
 #include "screens/shared/layout_kit.h"
 #include "screens/shared/line_icon.h"
 #include "screens/shared/scroll_to_focus.h"
+#include "screens/shared/selection_mark.h"
 #include "screens/shared/slider_with_plus_minus.h"
 #include "screens/shared/theme.h"
 
@@ -190,14 +190,14 @@ engine::ui::InputField* StoryField(engine::GameObject* _object,
 }
 
 // One half: the coloured band with its title, the emotions, the strength and the story.
-EmotionModifyData* BuildHalf(engine::GameObject* _column, const std::string& _name, bool positive,
+EmotionModifyData* BuildHalf(engine::GameObject* _column, const std::string& _name, bool _positive,
                              EmotionModifyController* _controller,
-                             const std::shared_ptr<const DayMoodAsset>& catalog,
+                             const std::shared_ptr<const DayMoodAsset>& _catalog,
                              const std::shared_ptr<LocalizationDataAsset>& _table) {
   const int count = [&] {
     int n = 0;
-    if (catalog)
-      for (const auto& mood : catalog->dayMoodData) n += mood.isPositive == positive ? 1 : 0;
+    if (_catalog)
+      for (const auto& mood : _catalog->dayMoodData) n += mood.isPositive == _positive ? 1 : 0;
     return n;
   }();
   const int rows = (count + COLUMNS - 1) / COLUMNS;
@@ -210,15 +210,15 @@ EmotionModifyData* BuildHalf(engine::GameObject* _column, const std::string& _na
   auto* card = Kit::Box(_column, _name, {0, 0}, {T::CONTENT_WIDTH, height});
   Kit::Card(card);
   auto* half = card->AddComponent<EmotionModifyData>();
-  half->dayMoodAsset = catalog;
-  half->isPositive = positive;
-  half->prefab = EmotionEntryTemplate(catalog, _table);
+  half->dayMoodAsset = _catalog;
+  half->isPositive = _positive;
+  half->prefab = EmotionEntryTemplate(_catalog, _table);
   half->onMoodDataChange.AddListener([_controller] { _controller->OnMoodDataChange(); });
 
   // The band carries the side's colour (bg) and the half's title.
   auto* band = Kit::Box(card, "Band", {T::SPACE_XS, T::SPACE_XS},
                         {T::CONTENT_WIDTH - 2 * T::SPACE_XS, BAND_HEIGHT - T::SPACE_XS});
-  half->bg = Kit::Panel(band, catalog ? catalog->SideColor(positive) : T::ACCENT,
+  half->bg = Kit::Panel(band, _catalog ? _catalog->SideColor(_positive) : T::ACCENT,
                         T::CARD_RADIUS - T::SPACE_XS / 2);
   auto* titleObject =
       Kit::Box(band, "Title", {T::CARD_PADDING - T::SPACE_XS, 0},
@@ -226,8 +226,8 @@ EmotionModifyData* BuildHalf(engine::GameObject* _column, const std::string& _na
   auto* title = Kit::Label(titleObject, "", Kit::Section());
   title->SetEllipsis(true);
   Localize(title,
-           positive ? LocalizationKey::EmotionModify_PositiveEmotion
-                    : LocalizationKey::EmotionModify_NegativeEmotion,
+           _positive ? LocalizationKey::EmotionModify_PositiveEmotion
+                     : LocalizationKey::EmotionModify_NegativeEmotion,
            _table);
   // The half's marker for the confirm rule: a dot at the band's end.
   auto* dot = Kit::Box(
@@ -239,7 +239,7 @@ EmotionModifyData* BuildHalf(engine::GameObject* _column, const std::string& _na
   dotImage->SetEnabled(false);
   auto* dotBlink = dot->AddComponent<HighligtOnNoData>();
   dotBlink->image = dotImage;
-  if (positive)
+  if (_positive)
     _controller->positiveMoodCheck = dotBlink;
   else
     _controller->negativeMoodCheck = dotBlink;
@@ -262,7 +262,7 @@ EmotionModifyData* BuildHalf(engine::GameObject* _column, const std::string& _na
           _table);
   auto* strength = Kit::Box(card, "Strength", {T::CARD_PADDING, strengthTop + CAPTION_HEIGHT},
                             {T::CONTENT_WIDTH - 2 * T::CARD_PADDING, T::TOUCH_TARGET + 44});
-  BuildStrength(strength, half, positive, catalog);
+  BuildStrength(strength, half, _positive, _catalog);
   auto* strengthRow =
       Kit::Box(strength, "Row", {0, 0}, {T::CONTENT_WIDTH - 2 * T::CARD_PADDING, T::TOUCH_TARGET});
   auto* strengthCheck = Marker(strengthRow, 8, T::TOUCH_TARGET / 2);

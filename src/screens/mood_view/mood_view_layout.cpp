@@ -38,8 +38,7 @@ engine::Prefab EntryTemplate(const std::shared_ptr<const DayMoodAsset>& _catalog
                              const std::shared_ptr<LocalizationDataAsset>& _texts) {
   return engine::Prefab{"ViewEmotionEntry", [_catalog, _texts](engine::GameObject& _root) {
                           _root.rect().SetSizeDelta({ENTRY_SIZE, ENTRY_SIZE});
-                          auto* backdrop =
-                              Kit::Panel(&_root, T::SECONDARY_BUTTON, ENTRY_SIZE / 2);
+                          auto* backdrop = Kit::Panel(&_root, T::SECONDARY_BUTTON, ENTRY_SIZE / 2);
                           auto* toggle = _root.AddComponent<engine::ui::Toggle>();
                           toggle->SetGraphic(backdrop);
                           // Read-only pictures keep their full colour.
@@ -122,8 +121,8 @@ EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name
   auto storyStyle = Kit::Body();
   storyStyle.alignment = engine::TextAnchor::UpperLeft;
   auto* story = Kit::Label(
-      Kit::Box(card, "Story", {x, STORY_TOP}, {inner, HALF_HEIGHT - STORY_TOP - T::SPACE_S}),
-      "", storyStyle);
+      Kit::Box(card, "Story", {x, STORY_TOP}, {inner, HALF_HEIGHT - STORY_TOP - T::SPACE_S}), "",
+      storyStyle);
   half->emotionStory = story;
   return half;
 }

@@ -2,8 +2,8 @@
 
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"
-#include "screens/shared/selection_mark.h"
 #include "screens/shared/layout_kit.h"
+#include "screens/shared/selection_mark.h"
 
 namespace Game::UI {
 

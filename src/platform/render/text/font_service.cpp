@@ -100,7 +100,8 @@ char32_t DecodeUtf8(std::string_view _s, std::size_t& _pos) {
   }
   static constexpr char32_t SHORTEST_FOR_LENGTH[] = {0, 0, 0x80, 0x800, 0x10000};
   _pos += length;
-  if (cp < SHORTEST_FOR_LENGTH[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
+  if (cp < SHORTEST_FOR_LENGTH[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    return 0xFFFD;
   return cp;
 }
 
