@@ -37,8 +37,8 @@ namespace {
 using namespace Game::Model::Metadata;
 using engine::DateTime;
 
-constexpr int K_PROFILES = 5;
-constexpr int K_YEARS = 10;
+constexpr int PROFILES = 5;
+constexpr int YEARS = 10;
 
 std::shared_ptr<Gamestate> MakeJournal() {
   std::mt19937 random(42);
@@ -49,14 +49,14 @@ std::shared_ptr<Gamestate> MakeJournal() {
     engine::ScopedNowOverride clock([&reads] {
       return DateTime(2017, 1, 1, 0, 0, 0, engine::DateTimeKind::Utc).AddMilliseconds(++reads);
     });
-    for (int p = 0; p < K_PROFILES; ++p)
+    for (int p = 0; p < PROFILES; ++p)
       journal->UpdateProfileData("Person " + std::to_string(p), p, 0, false);
   }
   journal->InitializeData();
   const auto& profiles = *journal->ProfileData();
   // Records arrive day by day for every profile, as a family would keep them.
   DateTime day(2017, 1, 1);
-  for (int d = 0; d < 365 * K_YEARS; ++d, day = day.AddDays(1)) {
+  for (int d = 0; d < 365 * YEARS; ++d, day = day.AddDays(1)) {
     for (const auto& profile : profiles) {
       auto ids = std::make_shared<std::vector<std::int32_t>>(1, static_cast<int>(random() % 10));
       auto record = std::make_shared<DayMood>();

@@ -29,7 +29,7 @@ using namespace Game::Model::Metadata;
 using Lumo::Common::Utilities::ResourceHelper;
 namespace fs = std::filesystem;
 
-const char* const K_STORIES[] = {
+const char* const STORIES[] = {
     "Long walk by the river with the dog, then coffee with Anna.",
     "今天和朋友一起吃了午饭，聊得很开心。",
     "Tired after work; the meeting ran late and the train was full.",
@@ -61,9 +61,9 @@ std::shared_ptr<Gamestate> MakeJournal(int _profiles, int _years) {
       auto record = std::make_shared<DayMood>();
       record->SetMoodData(
           std::make_shared<MoodData>(ids(), static_cast<float>(random() % 101) / 10.0f,
-                                     std::string(K_STORIES[random() % 5])),
+                                     std::string(STORIES[random() % 5])),
           std::make_shared<MoodData>(ids(), static_cast<float>(random() % 101) / 10.0f,
-                                     random() % 2 ? Text(K_STORIES[random() % 5]) : std::nullopt),
+                                     random() % 2 ? Text(STORIES[random() % 5]) : std::nullopt),
           id, 1614976867123ULL + static_cast<std::uint64_t>(d) * 86400000ULL);
       record->SetDateOfExpression(day);
       journal->DailyExpressions()->push_back(record);
@@ -182,8 +182,8 @@ BENCHMARK(BM_Save)->Apply(Args);
 BENCHMARK(BM_WriteFsyncRename)->Apply(Args);
 BENCHMARK(BM_SaveWithoutDisk)->Apply(Args);
 
-constexpr int K_ROUNDS = 15;
-constexpr double K_FRAME_MS = 1000.0 / 60;  // one frame at 60 Hz
+constexpr int ROUNDS = 15;
+constexpr double FRAME_MS = 1000.0 / 60;  // one frame at 60 Hz
 
 template <class A, class B>
 void InOrder(bool _swap, A&& _first, B&& _second) {
@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
 
   // The disk's flush time drifts with whatever else the machine does, so each ratio is taken from
   // runs that alternate with their baseline, median of each side.
-  std::printf("\nPaired runs (median of %d alternating rounds):\n", K_ROUNDS);
+  std::printf("\nPaired runs (median of %d alternating rounds):\n", ROUNDS);
   std::printf("%-10s %8s %9s %9s %7s %9s %9s %7s %11s\n", "journal", "records", "load ms",
               "parse ms", "ratio", "save ms", "write ms", "ratio", "no-disk ms");
   bool ok = true;
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
       const std::string path = (Folder() / f.file).string();
       std::vector<double> load, parse, save, write, noDisk;
       std::string bytes;
-      for (int round = 0; round < K_ROUNDS; ++round) {
+      for (int round = 0; round < ROUNDS; ++round) {
         // Each pair runs in both orders, turn about: whatever the first run leaves behind (cold
         // caches, pages being written back) falls on both sides alike.
         const bool swap = round % 2 == 1;
@@ -258,12 +258,12 @@ int main(int argc, char** argv) {
       }
       const double l = Median(load), p = Median(parse), sv = Median(save), w = Median(write),
                    nd = Median(noDisk);
-      ok = ok && l / p <= 1.5 && sv / w <= 1.5 && nd < K_FRAME_MS;
+      ok = ok && l / p <= 1.5 && sv / w <= 1.5 && nd < FRAME_MS;
       std::printf("%dp x %2dy %8zu %9.2f %9.2f %7.2f %9.2f %9.2f %7.2f %11.2f\n", profiles, years,
                   f.records, l, p, l / p, sv, w, sv / w, nd);
     }
   std::printf("goal: both ratios at most 1.5 and every save off the disk under %.1f ms -> %s\n",
-              K_FRAME_MS, ok ? "met" : "NOT met");
+              FRAME_MS, ok ? "met" : "NOT met");
   std::error_code ec;
   fs::remove_all(Folder(), ec);
   benchmark::Shutdown();

@@ -54,14 +54,14 @@ int ColourfulPixels(const engine::render::Image& _image, int _yEnd) {
   return count;
 }
 
-constexpr uint64_t K_HOUR = 3'600'000;
-constexpr uint64_t K_DAY = 24 * K_HOUR;
+constexpr uint64_t HOUR = 3'600'000;
+constexpr uint64_t DAY = 24 * HOUR;
 
 }  // namespace
 
 TEST(CatalogShipped, HoldsTheDesignedSettingsAndEnoughEmotionsPerSide) {
   const auto& asset = Shipped();
-  EXPECT_EQ(asset.editTime, K_DAY);
+  EXPECT_EQ(asset.editTime, DAY);
   EXPECT_EQ(asset.totalSelectionCount, 3);
   EXPECT_EQ(asset.dateSeparator, "/");
   EXPECT_EQ(asset.dateDigits, "00");
@@ -194,8 +194,8 @@ TEST(CatalogLookups, PictureForALanguage) {
 
 TEST(CatalogEditWindow, ClosesExactlyOneEditTimeAfterTheRecordWasFirstStored) {
   DayMoodAsset asset;
-  asset.editTime = K_DAY;
-  const uint64_t addedAt = 1'700'000'000'000 + 20 * K_HOUR;  // stamped at creation, kept by edits
+  asset.editTime = DAY;
+  const uint64_t addedAt = 1'700'000'000'000 + 20 * HOUR;  // stamped at creation, kept by edits
 
   struct Case {
     uint64_t now;
@@ -203,13 +203,12 @@ TEST(CatalogEditWindow, ClosesExactlyOneEditTimeAfterTheRecordWasFirstStored) {
     int64_t remainingMs;
     int64_t remainingS;
   } cases[] = {
-      {addedAt, true, static_cast<int64_t>(K_DAY), 86'400},
-      {addedAt + K_HOUR, true, static_cast<int64_t>(K_DAY - K_HOUR),
-       82'800},                                   // after a change at 21:00
-      {addedAt + K_DAY - 1'500, true, 1'500, 1},  // fraction dropped
-      {addedAt + K_DAY - 1, true, 1, 0},
-      {addedAt + K_DAY, false, 0, 0},  // 20:00 next day: closed
-      {addedAt + 40 * K_DAY, false, 0, 0},
+      {addedAt, true, static_cast<int64_t>(DAY), 86'400},
+      {addedAt + HOUR, true, static_cast<int64_t>(DAY - HOUR), 82'800},  // after a change at 21:00
+      {addedAt + DAY - 1'500, true, 1'500, 1},                           // fraction dropped
+      {addedAt + DAY - 1, true, 1, 0},
+      {addedAt + DAY, false, 0, 0},  // 20:00 next day: closed
+      {addedAt + 40 * DAY, false, 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(asset.CanEdit(addedAt, c.now), c.canEdit) << c.now - addedAt;

@@ -14,13 +14,13 @@ using namespace engine::render;
 
 namespace {
 
-const Color K_BACKGROUND = Rgb(0xF7F5F2);
-const Color K_CARD = Rgb(0xFFFFFF);
-const Color K_INK = Rgb(0x24262B);
-const Color K_SECONDARY = Rgb(0x6B7078);
-const Color K_POSITIVE = Rgb(0xE8A33D);
-const Color K_NEGATIVE = Rgb(0x5B6FA8);
-const Color K_ACCENT = Rgb(0x3C8D7A);
+const Color BACKGROUND = Rgb(0xF7F5F2);
+const Color CARD = Rgb(0xFFFFFF);
+const Color INK = Rgb(0x24262B);
+const Color SECONDARY = Rgb(0x6B7078);
+const Color POSITIVE = Rgb(0xE8A33D);
+const Color NEGATIVE = Rgb(0x5B6FA8);
+const Color ACCENT = Rgb(0x3C8D7A);
 
 void Label(Renderer& _r, const std::string& _text, float _size, Color _color, Rect _box,
            TextAnchor _anchor = TextAnchor::UpperLeft, bool _rich = false) {
@@ -37,7 +37,7 @@ void Card(Renderer& _r, Rect _box) {
   _r.PushClip({_box.x, _box.yMax() - 32, _box.width, 36});
   _r.FillRoundedRect({_box.x, _box.y + 4, _box.width, _box.height}, 32, Rgb(0x000000, 0.05f));
   _r.PopClip();
-  _r.FillRoundedRect(_box, 32, K_CARD);
+  _r.FillRoundedRect(_box, 32, CARD);
 }
 
 // A thick polyline as a triangle strip, offset along each segment's normal.
@@ -58,37 +58,37 @@ void Polyline(std::vector<Vertex>& _out, const std::vector<Vector2>& _points, fl
 
 void DrawDemoFrame(Renderer& _r, int _chartPoints, int _extraRects, int _extraLabels,
                    bool _smoothMesh) {
-  _r.BeginFrame(K_BACKGROUND);
-  Label(_r, "How are you feeling today?", 64, K_INK, {48, 64, 984, 90});
-  Label(_r, "今天你感觉怎么样？", 48, K_SECONDARY, {48, 150, 984, 70});
+  _r.BeginFrame(BACKGROUND);
+  Label(_r, "How are you feeling today?", 64, INK, {48, 64, 984, 90});
+  Label(_r, "今天你感觉怎么样？", 48, SECONDARY, {48, 150, 984, 70});
 
   // A positive and a negative side.
   Card(_r, {48, 250, 480, 360});
   Card(_r, {552, 250, 480, 360});
-  _r.FillRoundedRect({80, 282, 120, 120}, 60, K_POSITIVE);
-  _r.FillRoundedRect({584, 282, 120, 120}, 60, K_NEGATIVE);
-  Label(_r, "Positive 😀", 48, K_INK, {220, 300, 290, 80}, TextAnchor::MiddleLeft);
-  Label(_r, "消极", 48, K_INK, {724, 300, 290, 80}, TextAnchor::MiddleLeft);
+  _r.FillRoundedRect({80, 282, 120, 120}, 60, POSITIVE);
+  _r.FillRoundedRect({584, 282, 120, 120}, 60, NEGATIVE);
+  Label(_r, "Positive 😀", 48, INK, {220, 300, 290, 80}, TextAnchor::MiddleLeft);
+  Label(_r, "消极", 48, INK, {724, 300, 290, 80}, TextAnchor::MiddleLeft);
   Label(_r, "Walked in the park with friends and felt calm. 和朋友一起散步，感觉很平静。", 32,
-        K_SECONDARY, {80, 420, 420, 170});
-  Label(_r, "<b>Tired</b> after a <i>long</i> day at <color=#5B6FA8>work</color>.", 32, K_SECONDARY,
+        SECONDARY, {80, 420, 420, 170});
+  Label(_r, "<b>Tired</b> after a <i>long</i> day at <color=#5B6FA8>work</color>.", 32, SECONDARY,
         {584, 420, 420, 170}, TextAnchor::UpperLeft, true);
 
   // Strength slider look-alike.
   _r.FillRoundedRect({48, 650, 984, 16}, 8, Rgb(0xE4E1DC));
-  _r.FillRoundedRect({48, 650, 620, 16}, 8, K_ACCENT);
-  _r.FillRoundedRect({640, 630, 56, 56}, 28, K_CARD);
-  _r.StrokeRoundedRect({640, 630, 56, 56}, 28, 4, K_ACCENT);
+  _r.FillRoundedRect({48, 650, 620, 16}, 8, ACCENT);
+  _r.FillRoundedRect({640, 630, 56, 56}, 28, CARD);
+  _r.StrokeRoundedRect({640, 630, 56, 56}, 28, 4, ACCENT);
 
   // The chart card with a 2,000-point mesh.
   Card(_r, {48, 720, 984, 620});
-  Label(_r, "Last 30 days · 最近30天", 40, K_INK, {80, 744, 920, 60});
+  Label(_r, "Last 30 days · 最近30天", 40, INK, {80, 744, 920, 60});
   const Rect plot{110, 820, 890, 460};
   for (int i = 0; i <= 4; ++i) {
     float y = plot.y + plot.height * i / 4;
     _r.FillRect({plot.x, y, plot.width, 2}, Rgb(0xECE9E4));
     const char* values[] = {"10", "7.5", "5", "2.5", "0"};
-    Label(_r, values[i], 28, K_SECONDARY, {30, y - 22, 70, 44}, TextAnchor::MiddleRight);
+    Label(_r, values[i], 28, SECONDARY, {30, y - 22, 70, 44}, TextAnchor::MiddleRight);
   }
   std::vector<Vector2> positive, negative;
   for (int i = 0; i < _chartPoints / 2; ++i) {
@@ -98,8 +98,8 @@ void DrawDemoFrame(Renderer& _r, int _chartPoints, int _extraRects, int _extraLa
     negative.push_back({x, plot.y + plot.height * (0.7f + 0.15f * std::cos(t * 13.0f))});
   }
   std::vector<Vertex> mesh;
-  Polyline(mesh, positive, 6, K_POSITIVE);
-  Polyline(mesh, negative, 6, K_NEGATIVE);
+  Polyline(mesh, positive, 6, POSITIVE);
+  Polyline(mesh, negative, 6, NEGATIVE);
   if (_smoothMesh) {
     _r.DrawSmoothGeometry(mesh);
   } else {
@@ -110,27 +110,27 @@ void DrawDemoFrame(Renderer& _r, int _chartPoints, int _extraRects, int _extraLa
   const char* buttons[] = {"Save", "保存", "Export PNG", "导出 PDF"};
   for (int i = 0; i < 4; ++i) {
     Rect b{48 + i * 252.0f, 1380, 228, 120};
-    _r.FillRoundedRect(b, 28, i == 0 ? K_ACCENT : K_CARD);
-    Label(_r, buttons[i], 40, i == 0 ? K_CARD : K_INK, b, TextAnchor::MiddleCenter);
+    _r.FillRoundedRect(b, 28, i == 0 ? ACCENT : CARD);
+    Label(_r, buttons[i], 40, i == 0 ? CARD : INK, b, TextAnchor::MiddleCenter);
   }
   // A calendar strip, Monday first.
   const char* days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
   for (int i = 0; i < 7; ++i) {
     Rect cell{48 + i * 141.0f, 1540, 125, 125};
-    _r.FillRoundedRect(cell, 20, i == 3 ? Rgb(0xFFF3DE) : K_CARD);
-    if (i == 3) _r.StrokeRoundedRect(cell, 20, 3, K_POSITIVE);
-    Label(_r, days[i], 28, K_SECONDARY, {cell.x, cell.y + 6, cell.width, 44},
+    _r.FillRoundedRect(cell, 20, i == 3 ? Rgb(0xFFF3DE) : CARD);
+    if (i == 3) _r.StrokeRoundedRect(cell, 20, 3, POSITIVE);
+    Label(_r, days[i], 28, SECONDARY, {cell.x, cell.y + 6, cell.width, 44},
           TextAnchor::UpperCenter);
-    Label(_r, std::to_string(14 + i), 40, K_INK, {cell.x, cell.y + 44, cell.width, 70},
+    Label(_r, std::to_string(14 + i), 40, INK, {cell.x, cell.y + 44, cell.width, 70},
           TextAnchor::MiddleCenter);
   }
   _r.PushAlpha(0.4f);
-  Label(_r, "Disabled at 40% · 已禁用", 32, K_INK, {48, 1700, 984, 50}, TextAnchor::MiddleCenter);
+  Label(_r, "Disabled at 40% · 已禁用", 32, INK, {48, 1700, 984, 50}, TextAnchor::MiddleCenter);
   _r.PopAlpha();
   Label(
       _r,
       "Read the <link=\"https://example.org/privacy\"><color=#3C8D7A>privacy notes</color></link>",
-      32, K_SECONDARY, {48, 1780, 984, 50}, TextAnchor::MiddleCenter, true);
+      32, SECONDARY, {48, 1780, 984, 50}, TextAnchor::MiddleCenter, true);
 
   // Load for the benchmark: extra rectangles and labels drawn over the bottom strip.
   for (int i = 0; i < _extraRects; ++i) {
@@ -138,7 +138,7 @@ void DrawDemoFrame(Renderer& _r, int _chartPoints, int _extraRects, int _extraLa
                        Rgb(0x3C8D7A, 0.15f));
   }
   for (int i = 0; i < _extraLabels; ++i) {
-    Label(_r, "Label " + std::to_string(i) + " 标签", 28, K_SECONDARY,
+    Label(_r, "Label " + std::to_string(i) + " 标签", 28, SECONDARY,
           {float(20 + (i % 4) * 260), float(40 + (i / 4) * 180), 240, 40});
   }
 }

@@ -24,14 +24,14 @@ namespace {
 using Game::UI::EmotionEntry;
 using Game::UI::EmotionModifyData;
 
-constexpr const char* K_SCREEN = "EmotionModify";
+constexpr const char* SCREEN = "EmotionModify";
 
 class MoodEditorTest : public ::testing::Test {
  protected:
   MoodEditorTest() { s_.AddProfile("Sam", 1); }
 
   EmotionModifyData* Half(bool _positive) const {
-    return s_.Get<EmotionModifyData>(K_SCREEN,
+    return s_.Get<EmotionModifyData>(SCREEN,
                                      _positive ? "Form/Content/Positive" : "Form/Content/Negative");
   }
   std::string HalfPath(bool _positive) const {
@@ -39,7 +39,7 @@ class MoodEditorTest : public ::testing::Test {
   }
   // Wheels the form until the object is inside it, as a user scrolls to reach it.
   void Reveal(engine::GameObject* _object) {
-    engine::GameObject* form = s_.Find(K_SCREEN, "Form");
+    engine::GameObject* form = s_.Find(SCREEN, "Form");
     for (int i = 0; i < 60; ++i) {
       const engine::Rect view = form->rect().WorldRect();
       const engine::Rect target = _object->rect().WorldRect();
@@ -63,18 +63,18 @@ class MoodEditorTest : public ::testing::Test {
   float Strength(bool _positive) const { return Half(_positive)->MoodStrength(); }
   std::string Story(bool _positive) const { return Half(_positive)->moodStory->text(); }
   void TypeStory(bool _positive, const std::string& _text) {
-    engine::GameObject* field = s_.Find(K_SCREEN, HalfPath(_positive) + "/Story");
+    engine::GameObject* field = s_.Find(SCREEN, HalfPath(_positive) + "/Story");
     Reveal(field);
     s_.ui.Tap(s_.ui.CentreOf(field));
     s_.ui.Type(_text);
   }
   void Press(bool _positive, const std::string& _button, int _times) {
-    engine::GameObject* button = s_.Find(K_SCREEN, HalfPath(_positive) + "/Strength/" + _button);
+    engine::GameObject* button = s_.Find(SCREEN, HalfPath(_positive) + "/Strength/" + _button);
     Reveal(button);
     for (int i = 0; i < _times; ++i) s_.ui.Tap(s_.ui.CentreOf(button));
   }
-  bool CanConfirm() const { return s_.Get<engine::ui::Button>(K_SCREEN, "Submit")->interactable(); }
-  bool Loading() const { return s_.Shown(K_SCREEN, "Loading"); }
+  bool CanConfirm() const { return s_.Get<engine::ui::Button>(SCREEN, "Submit")->interactable(); }
+  bool Loading() const { return s_.Shown(SCREEN, "Loading"); }
   int EntryId(bool _positive, int _index) const {
     return Half(_positive)->emotionEntriesPooled.at(_index)->EmotionID();
   }
@@ -127,12 +127,12 @@ TEST_F(MoodEditorTest, ConfirmStoresTheDayWithTrimmedStoriesAndCloses) {
   Press(false, "Plus", 1);
   TypeStory(false, "\n ");
   EXPECT_FLOAT_EQ(Strength(true), 0.2f);
-  EXPECT_EQ(s_.ui.Find(s_.Find(K_SCREEN, HalfPath(true) + "/Strength/Value")->Path())
+  EXPECT_EQ(s_.ui.Find(s_.Find(SCREEN, HalfPath(true) + "/Strength/Value")->Path())
                 ->GetComponent<engine::ui::Text>()
                 ->text(),
             "0.2");
 
-  s_.Tap(K_SCREEN, "Submit");
+  s_.Tap(SCREEN, "Submit");
   s_.StepFor(0.1);
   EXPECT_EQ(s_.Current(), ScreenId::MainMenuUI);
 
@@ -177,7 +177,7 @@ TEST_F(MoodEditorTest, AStoredDayLoadsUnderTheCoverForTwoAndAHalfSecondsAndChang
 
   TapEntry(true, 1);  // Joyful off
   TapEntry(true, 0);  // Happy on
-  s_.Tap(K_SCREEN, "Submit");
+  s_.Tap(SCREEN, "Submit");
   auto written = s_.WrittenJournal();
   ASSERT_TRUE(written);
   ASSERT_EQ(written->DailyExpressions()->size(), 1u);
@@ -201,10 +201,10 @@ TEST_F(MoodEditorTest, ADayWithoutRecordShowsNothingOfTheDayEditedBefore) {
   s_.OpenEditor(yesterday);
   s_.StepFor(2.6);
   ASSERT_EQ(On(true), std::vector<int>{2});
-  auto* scroll = s_.Get<engine::ui::ScrollRect>(K_SCREEN, "Form");
-  Reveal(s_.Find(K_SCREEN, HalfPath(false) + "/Story"));
+  auto* scroll = s_.Get<engine::ui::ScrollRect>(SCREEN, "Form");
+  Reveal(s_.Find(SCREEN, HalfPath(false) + "/Story"));
   ASSERT_GT(scroll->verticalNormalizedPosition(), 0.5f);
-  s_.Tap(K_SCREEN, "Cancel");
+  s_.Tap(SCREEN, "Cancel");
   s_.StepFor(0.1);
   ASSERT_EQ(s_.Current(), ScreenId::MainMenuUI);
   EXPECT_EQ(s_.WrittenJournal(), nullptr);  // Cancel writes nothing
@@ -227,11 +227,11 @@ TEST_F(MoodEditorTest, PicturesAndLabelsFollowTheLanguageWhenNextShown) {
   s_.OpenEditor(today_);
   auto picture = [&] { return Half(true)->emotionEntriesPooled.at(0)->image->sprite().name; };
   auto title = [&] {
-    return s_.Get<engine::ui::Text>(K_SCREEN, "Form/Content/Positive/Band/Title")->text();
+    return s_.Get<engine::ui::Text>(SCREEN, "Form/Content/Positive/Band/Title")->text();
   };
   EXPECT_EQ(picture(), "pictures/emotions/happy_en.png");
   EXPECT_EQ(title(), "Positive emotions");
-  s_.Tap(K_SCREEN, "Cancel");
+  s_.Tap(SCREEN, "Cancel");
   s_.StepFor(0.1);
 
   s_.texts->ToggleTranslation();
@@ -244,7 +244,7 @@ TEST_F(MoodEditorTest, TabReachesEveryFieldAndTheFormScrollsToShowIt) {
   s_.Build();
   s_.OpenEditor(today_);
   auto* story = Half(false)->moodStory.get();
-  engine::GameObject* form = s_.Find(K_SCREEN, "Form");
+  engine::GameObject* form = s_.Find(SCREEN, "Form");
   for (int i = 0; i < 80 && s_.ui.ui().focused() != story; ++i) s_.ui.Key(engine::Key::Tab);
   ASSERT_EQ(s_.ui.ui().focused(), story);
   s_.Step();

@@ -20,17 +20,17 @@ namespace {
 using Game::UI::ProfileController;
 using Game::UI::ProfileEntry;
 
-constexpr const char* K_SCREEN = "ProfileUI";
+constexpr const char* SCREEN = "ProfileUI";
 
 class ProfilesTest : public ::testing::Test {
  protected:
   ProfileController* Controller() const {
-    return s_.Screen(K_SCREEN)->GetComponent<ProfileController>();
+    return s_.Screen(SCREEN)->GetComponent<ProfileController>();
   }
   // The rows the list shows, top to bottom.
   std::vector<ProfileEntry*> Rows() const {
     std::vector<ProfileEntry*> rows;
-    engine::GameObject* content = s_.Find(K_SCREEN, "List/Viewport/Content");
+    engine::GameObject* content = s_.Find(SCREEN, "List/Viewport/Content");
     for (engine::GameObject* child : content->children())
       if (child->activeSelf()) rows.push_back(child->GetComponent<ProfileEntry>());
     return rows;
@@ -51,23 +51,23 @@ class ProfilesTest : public ::testing::Test {
     return Row(_name)->profileImageCircle->activeSelf();
   }
   bool Interactable(const std::string& _path) const {
-    return s_.Get<engine::ui::Button>(K_SCREEN, _path)->interactable();
+    return s_.Get<engine::ui::Button>(SCREEN, _path)->interactable();
   }
   engine::ui::InputField* NameField() const {
-    return s_.Get<engine::ui::InputField>(K_SCREEN, "Form/Card/Name");
+    return s_.Get<engine::ui::InputField>(SCREEN, "Form/Card/Name");
   }
   engine::ui::Dropdown* Pictures() const {
-    return s_.Get<engine::ui::Dropdown>(K_SCREEN, "Form/Card/Chooser");
+    return s_.Get<engine::ui::Dropdown>(SCREEN, "Form/Card/Chooser");
   }
   // Types a name as a user does: focus the field, clear it, type.
   void TypeName(const std::string& _name) {
-    s_.Tap(K_SCREEN, "Form/Card/Name");
+    s_.Tap(SCREEN, "Form/Card/Name");
     s_.ui.Key(engine::Key::A, engine::ModCtrl);
     s_.ui.Key(engine::Key::Backspace);
     s_.ui.Type(_name);
   }
   void ChoosePicture(int _index) {
-    s_.Tap(K_SCREEN, "Form/Card/Chooser");
+    s_.Tap(SCREEN, "Form/Card/Chooser");
     ASSERT_TRUE(Pictures()->isExpanded());
     engine::GameObject* item =
         Pictures()->listObject()->FindChild("Content/Item " + std::to_string(_index));
@@ -91,19 +91,19 @@ TEST_F(ProfilesTest, EmptyJournalOpensTheFormAndTheSavedProfileIsActiveAndWritte
   s_.Build();
   s_.OpenProfiles();
   ASSERT_EQ(s_.Current(), ScreenId::ProfileUI);
-  EXPECT_TRUE(s_.Shown(K_SCREEN, "Form"));
-  EXPECT_FALSE(s_.Shown(K_SCREEN, "List"));
+  EXPECT_TRUE(s_.Shown(SCREEN, "Form"));
+  EXPECT_FALSE(s_.Shown(SCREEN, "List"));
   EXPECT_FALSE(Interactable("Form/Delete"));
   EXPECT_FALSE(Interactable("Form/Cancel"));
-  EXPECT_TRUE(s_.Shown(K_SCREEN, "Form/Card/Picture/NotSelected"));
+  EXPECT_TRUE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
 
   ChoosePicture(3);
-  EXPECT_FALSE(s_.Shown(K_SCREEN, "Form/Card/Picture/NotSelected"));
+  EXPECT_FALSE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
   TypeName("  Mia 小美 ");
-  s_.Tap(K_SCREEN, "Form/Save");
+  s_.Tap(SCREEN, "Form/Save");
 
-  EXPECT_TRUE(s_.Shown(K_SCREEN, "List"));
-  EXPECT_FALSE(s_.Shown(K_SCREEN, "Form"));
+  EXPECT_TRUE(s_.Shown(SCREEN, "List"));
+  EXPECT_FALSE(s_.Shown(SCREEN, "Form"));
   ASSERT_EQ(RowNames(), std::vector<std::string>{"Mia 小美"});
   EXPECT_TRUE(RingShown("Mia 小美"));
   EXPECT_EQ(Row("Mia 小美")->profileImage->sprite().name, "pictures/profiles/panda.png");
@@ -127,19 +127,19 @@ TEST_F(ProfilesTest, NewestProfileStandsFirstAndRowsAreReused) {
   EXPECT_TRUE(RingShown("A"));  // the first profile made is the active one
   EXPECT_FALSE(RingShown("C"));
 
-  s_.Tap(K_SCREEN, "List/Add");
+  s_.Tap(SCREEN, "List/Add");
   TypeName("D");
-  s_.Tap(K_SCREEN, "Form/Save");
+  s_.Tap(SCREEN, "Form/Save");
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"D", "C", "B", "A"}));
   EXPECT_EQ(WrittenNames(), (std::vector<std::string>{"A", "B", "C", "D"}));
 
   // Shown again later, the window makes no new rows for the same profiles.
-  s_.Tap(K_SCREEN, "Back");
+  s_.Tap(SCREEN, "Back");
   s_.StepFor(0.1);
   ASSERT_EQ(s_.Current(), ScreenId::MainMenuUI);
   s_.OpenProfiles();
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"D", "C", "B", "A"}));
-  EXPECT_EQ(s_.Find(K_SCREEN, "List/Viewport/Content")->childCount(), 4u);
+  EXPECT_EQ(s_.Find(SCREEN, "List/Viewport/Content")->childCount(), 4u);
   EXPECT_EQ(Controller()->profileEntriesPooled.size(), 4u);
 }
 
@@ -147,19 +147,19 @@ TEST_F(ProfilesTest, AddShowsAnEmptyFormThatCancelLeavesUnwritten) {
   s_.AddProfile("A", 5);
   s_.Build();
   s_.OpenProfiles();
-  s_.Tap(K_SCREEN, "List/Add");
-  EXPECT_TRUE(s_.Shown(K_SCREEN, "Form"));
+  s_.Tap(SCREEN, "List/Add");
+  EXPECT_TRUE(s_.Shown(SCREEN, "Form"));
   EXPECT_EQ(NameField()->text(), "");
   EXPECT_EQ(Pictures()->value(), 0);
-  EXPECT_TRUE(s_.Shown(K_SCREEN, "Form/Card/Picture/NotSelected"));
+  EXPECT_TRUE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
   EXPECT_FALSE(Interactable("Form/Delete"));
   EXPECT_TRUE(Interactable("Form/Cancel"));
 
   ChoosePicture(2);
-  EXPECT_FALSE(s_.Shown(K_SCREEN, "Form/Card/Picture/NotSelected"));
+  EXPECT_FALSE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
   TypeName("Never saved");
-  s_.Tap(K_SCREEN, "Form/Cancel");
-  EXPECT_TRUE(s_.Shown(K_SCREEN, "List"));
+  s_.Tap(SCREEN, "Form/Cancel");
+  EXPECT_TRUE(s_.Shown(SCREEN, "List"));
   EXPECT_EQ(RowNames(), std::vector<std::string>{"A"});
   EXPECT_EQ(s_.WrittenJournal(), nullptr);
   EXPECT_EQ(s_.state->ProfileData()->size(), 1u);
@@ -170,19 +170,19 @@ TEST_F(ProfilesTest, EditModeOpensTheRowAndTheLastProfileCannotBeDeleted) {
   s_.Build();
   s_.OpenProfiles();
   EXPECT_FALSE(Row("Solo")->editPanel->activeSelf());
-  s_.Tap(K_SCREEN, "List/Edit");
+  s_.Tap(SCREEN, "List/Edit");
   EXPECT_TRUE(Row("Solo")->editPanel->activeSelf());
 
   TapRow("Solo");
-  EXPECT_TRUE(s_.Shown(K_SCREEN, "Form"));
+  EXPECT_TRUE(s_.Shown(SCREEN, "Form"));
   EXPECT_EQ(NameField()->text(), "Solo");
   EXPECT_EQ(Pictures()->value(), 4);
-  EXPECT_FALSE(s_.Shown(K_SCREEN, "Form/Card/Picture/NotSelected"));
+  EXPECT_FALSE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
   EXPECT_TRUE(Interactable("Form/Delete"));
   EXPECT_TRUE(Interactable("Form/Cancel"));
 
-  s_.Tap(K_SCREEN, "Form/Delete");
-  EXPECT_TRUE(s_.Shown(K_SCREEN, "List"));
+  s_.Tap(SCREEN, "Form/Delete");
+  EXPECT_TRUE(s_.Shown(SCREEN, "List"));
   EXPECT_EQ(RowNames(), std::vector<std::string>{"Solo"});
   ASSERT_EQ(s_.state->ProfileData()->size(), 1u);
   EXPECT_EQ(s_.state->ProfileData()->front()->ProfileID(), id);
@@ -192,11 +192,11 @@ TEST_F(ProfilesTest, EditingRenamesInPlaceAndANameOfSpacesIsStoredEmpty) {
   const auto id = s_.AddProfile("Old", 1);
   s_.Build();
   s_.OpenProfiles();
-  s_.Tap(K_SCREEN, "List/Edit");
+  s_.Tap(SCREEN, "List/Edit");
   TapRow("Old");
   TypeName("   ");
   ChoosePicture(7);
-  s_.Tap(K_SCREEN, "Form/Save");
+  s_.Tap(SCREEN, "Form/Save");
 
   auto written = s_.WrittenJournal();
   ASSERT_TRUE(written && written->ProfileData());
@@ -212,13 +212,13 @@ TEST_F(ProfilesTest, EditPressedTwiceLeavesEditModeAndARowSelectsItsProfile) {
   const auto b = s_.AddProfile("B", 1);
   s_.Build();
   s_.OpenProfiles();
-  s_.Tap(K_SCREEN, "List/Edit");
-  s_.Tap(K_SCREEN, "List/Edit");
+  s_.Tap(SCREEN, "List/Edit");
+  s_.Tap(SCREEN, "List/Edit");
   EXPECT_FALSE(Row("A")->editPanel->activeSelf());
   EXPECT_FALSE(Row("B")->editPanel->activeSelf());
 
   TapRow("B");
-  EXPECT_TRUE(s_.Shown(K_SCREEN, "List"));
+  EXPECT_TRUE(s_.Shown(SCREEN, "List"));
   EXPECT_TRUE(RingShown("B"));
   EXPECT_FALSE(RingShown("A"));
   auto written = s_.WrittenJournal();
@@ -237,9 +237,9 @@ TEST_F(ProfilesTest, DeletingTheActiveProfileMakesTheLastOneActiveAndDropsItsDay
   s_.Build();
   s_.OpenProfiles();
   ASSERT_TRUE(RingShown("A"));
-  s_.Tap(K_SCREEN, "List/Edit");
+  s_.Tap(SCREEN, "List/Edit");
   TapRow("A");
-  s_.Tap(K_SCREEN, "Form/Delete");
+  s_.Tap(SCREEN, "Form/Delete");
 
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"C", "B"}));
   EXPECT_TRUE(RingShown("C"));

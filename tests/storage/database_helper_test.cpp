@@ -26,7 +26,7 @@ using Game::Model::Metadata::MoodData;
 using Lumo::Common::Utilities::ResourceHelper;
 namespace fs = std::filesystem;
 
-const std::string K_JOURNAL =
+const std::string JOURNAL =
     R"({"ID":null,"Email":null,"DisplayName":null,"DailyExpressions":[],)"
     R"("ProfileData":[{"ProfileID":1614590100000,"ProfileName":"Me","ProfileImageID":3,"IsActive":true}],)"
     R"("NotifierData":[]})";
@@ -55,11 +55,11 @@ class DatabaseHelperTest : public storagetest::StorageTest {
 };
 
 TEST_F(DatabaseHelperTest, FirstStartCopiesTheSeedScrambledAndLoadsItAfterTheWait) {
-  WriteFile(assets_ / "EmotionsData.txt", K_JOURNAL);
+  WriteFile(assets_ / "EmotionsData.txt", JOURNAL);
   WriteFile(assets_ / "bin.bin", "bin");
   StartScene();
   Settle();
-  EXPECT_EQ(ResourceHelper::DecryptText(ReadFile(JournalPath())), K_JOURNAL);
+  EXPECT_EQ(ResourceHelper::DecryptText(ReadFile(JournalPath())), JOURNAL);
   EXPECT_EQ(ResourceHelper::DecryptText(ReadFile(data_ / "bin.bin")), "bin");
 
   StepFor(1.1, 0.05);
@@ -81,14 +81,14 @@ TEST_F(DatabaseHelperTest, AnEmptySeedGivesANewEmptyJournal) {
 
 TEST_F(DatabaseHelperTest, ASecondStartKeepsThePrivateFile) {
   WriteFile(assets_ / "EmotionsData.txt", "{}");
-  WriteFile(JournalPath(), ResourceHelper::EncryptText(K_JOURNAL));
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(JOURNAL));
   StartAndLoad();
-  EXPECT_EQ(StoredJson(), K_JOURNAL);
+  EXPECT_EQ(StoredJson(), JOURNAL);
   EXPECT_EQ(database_->gameState->ProfileData()->size(), 1u);
 }
 
 TEST_F(DatabaseHelperTest, ACommitWritesTheJournalWithoutIdentity) {
-  WriteFile(JournalPath(), ResourceHelper::EncryptText(K_JOURNAL));
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(JOURNAL));
   StartAndLoad();
   Gamestate& journal = *database_->gameState;
   journal.SetEmail("me@example.org", false);
@@ -122,7 +122,7 @@ TEST_F(DatabaseHelperTest, ACommitWritesTheJournalWithoutIdentity) {
 }
 
 TEST_F(DatabaseHelperTest, CommitRules) {
-  WriteFile(JournalPath(), ResourceHelper::EncryptText(K_JOURNAL));
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(JOURNAL));
   StartAndLoad();
   Gamestate& journal = *database_->gameState;
   const int saves = CountLogged("SaveDataLocally: ");
@@ -158,7 +158,7 @@ TEST_F(DatabaseHelperTest, ACommitOnAJournalWithAbsentListsCreatesAndWritesThem)
 }
 
 TEST_F(DatabaseHelperTest, APendingChangeIsWrittenAtQuit) {
-  WriteFile(JournalPath(), ResourceHelper::EncryptText(K_JOURNAL));
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(JOURNAL));
   StartAndLoad();
   database_->gameState->UpdateProfileData("Late", 2, 0, false);
   engine_.Shutdown();
@@ -209,7 +209,7 @@ TEST_F(DatabaseHelperTest, NullEntriesOfAHandEditedFileAreDropped) {
 }
 
 TEST_F(DatabaseHelperTest, AChangeThatCouldNotBeWrittenStaysPendingForTheNextCommit) {
-  WriteFile(JournalPath(), ResourceHelper::EncryptText(K_JOURNAL));
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(JOURNAL));
   StartAndLoad();
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit saved{};
@@ -223,7 +223,7 @@ TEST_F(DatabaseHelperTest, AChangeThatCouldNotBeWrittenStaysPendingForTheNextCom
 
   EXPECT_TRUE(LoggedStartingWith(engine::LogType::Error,
                                  "SaveDataLocally: the journal could not be written"));
-  EXPECT_EQ(StoredJson(), K_JOURNAL) << "the previous file is whole";
+  EXPECT_EQ(StoredJson(), JOURNAL) << "the previous file is whole";
   EXPECT_TRUE(database_->gameState->isDataUpdated);
   engine_.SendApplicationPause(true);
   EXPECT_EQ(ResourceHelper::DecodeObject<Gamestate>(StoredJson())->ProfileData()->size(), 2u);

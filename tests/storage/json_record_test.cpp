@@ -18,7 +18,7 @@ using namespace Game::Model::Metadata;
 namespace Json = Lumo::Common::Json;
 
 // The journal of one profile "Me" with one day and one reminder, as the file holds it.
-const std::string K_WORKED_EXAMPLE =
+const std::string WORKED_EXAMPLE =
     R"({"ID":null,"Email":null,"DisplayName":null,)"
     R"("DailyExpressions":[{"PositiveMood":{"MoodID":[2,7],"MoodScore":8.0,"MoodText":"Long walk"},)"
     R"("NegativeMood":{"MoodID":[12],"MoodScore":3.0,"MoodText":null},"ProfileID":1614590100000,)"
@@ -33,9 +33,9 @@ engine::DateTime FromUnixMs(std::int64_t _ms) {
 }
 
 TEST(JournalJson, WorkedExampleRoundTripsByteForByte) {
-  const auto journal = Json::Read<Gamestate>(K_WORKED_EXAMPLE);
+  const auto journal = Json::Read<Gamestate>(WORKED_EXAMPLE);
   ASSERT_TRUE(journal);
-  EXPECT_EQ(Json::Write(journal), K_WORKED_EXAMPLE);
+  EXPECT_EQ(Json::Write(journal), WORKED_EXAMPLE);
 
   const auto& day = journal->DailyExpressions()->at(0);
   EXPECT_EQ(day->AddedAt(), 1614976867123u);
@@ -69,7 +69,7 @@ TEST(JournalJson, WorkedExampleBuiltThroughTheRecordsWritesTheSameText) {
   journal.NotifierData()->push_back(
       std::make_shared<NotifierData>("Day1", 20, 30, me->ProfileID()));
 
-  EXPECT_EQ(Json::Write(std::make_shared<Gamestate>(journal)), K_WORKED_EXAMPLE);
+  EXPECT_EQ(Json::Write(std::make_shared<Gamestate>(journal)), WORKED_EXAMPLE);
 }
 
 TEST(JournalJson, EmptyJournalWritesEveryMemberAsNull) {

@@ -23,15 +23,15 @@ namespace fs = std::filesystem;
 
 class ResourceHelperTest : public storagetest::StorageTest {};
 
-const std::string K_PRE(ResourceHelper::PRE_STRING);
-const std::string K_POST(ResourceHelper::POST_STRING);
+const std::string PRE(ResourceHelper::PRE_STRING);
+const std::string POST(ResourceHelper::POST_STRING);
 
 TEST_F(ResourceHelperTest, ScrambleConstantsAndTexts) {
-  ASSERT_EQ(K_PRE.size(), 25u);
-  ASSERT_EQ(K_POST.size(), 28u);
-  for (char c : K_PRE + K_POST) EXPECT_TRUE(c >= 'a' && c <= 'z');
-  EXPECT_EQ(ResourceHelper::EncryptText("  abc "), K_PRE + "YWJj" + K_POST);
-  EXPECT_EQ(ResourceHelper::DecryptText(K_PRE + "YWJj" + K_POST), "abc");
+  ASSERT_EQ(PRE.size(), 25u);
+  ASSERT_EQ(POST.size(), 28u);
+  for (char c : PRE + POST) EXPECT_TRUE(c >= 'a' && c <= 'z');
+  EXPECT_EQ(ResourceHelper::EncryptText("  abc "), PRE + "YWJj" + POST);
+  EXPECT_EQ(ResourceHelper::DecryptText(PRE + "YWJj" + POST), "abc");
   EXPECT_EQ(ResourceHelper::DecryptText(std::string(53, 'z')), "");
   EXPECT_THROW(ResourceHelper::DecryptText("short"), ScrambleError);
 }
@@ -75,7 +75,7 @@ TEST_F(ResourceHelperTest, SaveCreatesMissingFoldersAndReportsToItsCallback) {
                          EXPECT_EQ(_message, "");
                        });
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(ReadFile(path), K_PRE + "aGVsbG8=" + K_POST);
+  EXPECT_EQ(ReadFile(path), PRE + "aGVsbG8=" + POST);
   EXPECT_EQ(ResourceHelper::Read(path, true), "hello");
   EXPECT_TRUE(fs::is_directory(data_ / "a" / "b"));
   EXPECT_FALSE(fs::exists(data_ / "a" / "b" / "c.txt" / ""));
@@ -144,7 +144,7 @@ TEST_F(ResourceHelperTest, CopyFromTheAssetAreaNeverOverwritesAndScramblesTheSee
   EXPECT_EQ(copied, 1);
   EXPECT_EQ(ReadFile(data_ / "kept.txt"), "mine");
   EXPECT_EQ(ResourceHelper::ReadFromPersistentData("seed.txt", true), "{\"ID\":null}");
-  EXPECT_EQ(ReadFile(data_ / "absent.txt"), K_PRE + K_POST) << "a missing asset copies as empty";
+  EXPECT_EQ(ReadFile(data_ / "absent.txt"), PRE + POST) << "a missing asset copies as empty";
 }
 
 TEST_F(ResourceHelperTest, ACopyDoesNotReplaceAFileWrittenWhileItWasUnderWay) {

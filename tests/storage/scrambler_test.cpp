@@ -15,8 +15,8 @@ using Lumo::Common::Utilities::ScrambleError;
 using Lumo::Common::Utilities::TrimWhiteSpace;
 using Lumo::Common::Utilities::Unscramble;
 
-constexpr std::string_view K_PRE = "abcdefghijklmnopqrstuvwxy";      // 25
-constexpr std::string_view K_POST = "zyxwvutsrqponmlkjihgfedcbaqq";  // 28
+constexpr std::string_view PRE = "abcdefghijklmnopqrstuvwxy";      // 25
+constexpr std::string_view POST = "zyxwvutsrqponmlkjihgfedcbaqq";  // 28
 
 TEST(Base64, KnownVectors) {
   const std::pair<std::string, std::string> cases[] = {
@@ -59,9 +59,9 @@ TEST(Base64, RejectsWhatIsNoBase64AndSkipsWhiteSpace) {
 }
 
 TEST(Scrambler, WrapsTheTrimmedTextsBase64InPrefixAndSuffix) {
-  EXPECT_EQ(Scramble("  abc ", K_PRE, K_POST), std::string(K_PRE) + "YWJj" + std::string(K_POST));
-  EXPECT_EQ(Unscramble(std::string(K_PRE) + "YWJj" + std::string(K_POST), 25, 28), "abc");
-  EXPECT_EQ(Scramble("", K_PRE, K_POST).size(), 53u);
+  EXPECT_EQ(Scramble("  abc ", PRE, POST), std::string(PRE) + "YWJj" + std::string(POST));
+  EXPECT_EQ(Unscramble(std::string(PRE) + "YWJj" + std::string(POST), 25, 28), "abc");
+  EXPECT_EQ(Scramble("", PRE, POST).size(), 53u);
   EXPECT_EQ(Unscramble(std::string(53, 'q'), 25, 28), "");
   // The prefix and suffix are dropped by length alone, whatever they hold.
   EXPECT_EQ(Unscramble(std::string(25, '#') + "YWJj" + std::string(28, '!'), 25, 28), "abc");
@@ -69,20 +69,19 @@ TEST(Scrambler, WrapsTheTrimmedTextsBase64InPrefixAndSuffix) {
 
 TEST(Scrambler, ChineseAndLineBreaksRoundTrip) {
   const std::string text = "{\"MoodText\":\"今天\\n很好\"}";
-  EXPECT_EQ(Unscramble(Scramble("\n" + text + "\u3000", K_PRE, K_POST), 25, 28), text);
+  EXPECT_EQ(Unscramble(Scramble("\n" + text + "\u3000", PRE, POST), 25, 28), text);
 }
 
 TEST(Scrambler, ShortOrBrokenTextsAreErrors) {
   EXPECT_THROW(Unscramble(std::string(52, 'a'), 25, 28), ScrambleError);
-  EXPECT_THROW(Unscramble(std::string(K_PRE) + "YWJ" + std::string(K_POST), 25, 28), ScrambleError);
-  EXPECT_THROW(Unscramble(std::string(K_PRE) + "YW*j" + std::string(K_POST), 25, 28),
-               ScrambleError);
+  EXPECT_THROW(Unscramble(std::string(PRE) + "YWJ" + std::string(POST), 25, 28), ScrambleError);
+  EXPECT_THROW(Unscramble(std::string(PRE) + "YW*j" + std::string(POST), 25, 28), ScrambleError);
 }
 
 TEST(Scrambler, DecodedBytesThatAreNotUtf8BecomeReplacementCharacters) {
   const std::string scrambled = Scramble(std::string("a\xff"
                                                      "b"),
-                                         K_PRE, K_POST);
+                                         PRE, POST);
   EXPECT_EQ(Unscramble(scrambled, 25, 28),
             "a\xEF\xBF\xBD"
             "b");

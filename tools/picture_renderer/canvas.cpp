@@ -63,19 +63,19 @@ void Canvas::Blend(int _x, int _y, float _r, float _g, float _b, float _a) {
 }
 
 void Canvas::FillShape(const std::function<bool(float, float)>& _inside, Rgba _colour) {
-  constexpr int K_SAMPLES = 4;
+  constexpr int SAMPLES = 4;
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
       int hits = 0;
-      for (int sy = 0; sy < K_SAMPLES; ++sy) {
-        for (int sx = 0; sx < K_SAMPLES; ++sx) {
-          const float px = static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / K_SAMPLES;
-          const float py = static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / K_SAMPLES;
+      for (int sy = 0; sy < SAMPLES; ++sy) {
+        for (int sx = 0; sx < SAMPLES; ++sx) {
+          const float px = static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / SAMPLES;
+          const float py = static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / SAMPLES;
           if (_inside(px, py)) ++hits;
         }
       }
       if (hits == 0) continue;
-      const float a = _colour.a * static_cast<float>(hits) / (K_SAMPLES * K_SAMPLES);
+      const float a = _colour.a * static_cast<float>(hits) / (SAMPLES * SAMPLES);
       Blend(x, y, _colour.r * a, _colour.g * a, _colour.b * a, a);
     }
   }

@@ -31,11 +31,11 @@ using picture::Rgba;
 
 namespace {
 
-constexpr int K_PICTURE_SIZE = 256;
-constexpr int K_MARKER_SIZE = 128;
-const Rgba K_INK = picture::ParseHex("#24262B");
-const Rgba K_LABEL = picture::ParseHex("#FFFFFFF2");
-const Rgba K_LABEL_EDGE = picture::ParseHex("#E4E0D9");
+constexpr int PICTURE_SIZE = 256;
+constexpr int MARKER_SIZE = 128;
+const Rgba INK = picture::ParseHex("#24262B");
+const Rgba LABEL = picture::ParseHex("#FFFFFFF2");
+const Rgba LABEL_EDGE = picture::ParseHex("#E4E0D9");
 
 struct FontFile {
   std::string path;
@@ -110,37 +110,37 @@ class Renderer {
   // The emoji above its name on a rounded label.
   void Emotion(const std::string& _emoji, const std::string& _name, bool _chinese,
                const fs::path& _out) {
-    Canvas canvas(K_PICTURE_SIZE, K_PICTURE_SIZE);
-    PasteCentred(canvas, Emoji(_emoji), K_PICTURE_SIZE / 2.0f, 88, 1.1f);
+    Canvas canvas(PICTURE_SIZE, PICTURE_SIZE);
+    PasteCentred(canvas, Emoji(_emoji), PICTURE_SIZE / 2.0f, 88, 1.1f);
 
     // The largest size up to 44 px at which the name fits the label.
     const FontFile& face = _chinese ? chinese_ : latin_;
-    constexpr int K_MAX_TEXT_WIDTH = 216;
+    constexpr int MAX_TEXT_WIDTH = 216;
     int size = 44, w = 0, h = 0;
     FontPtr font = Open(face, size);
     while (true) {
       TTF_SizeUTF8(font.get(), _name.c_str(), &w, &h);
-      if (w <= K_MAX_TEXT_WIDTH || size <= 24) break;
+      if (w <= MAX_TEXT_WIDTH || size <= 24) break;
       size -= 2;
       font = Open(face, size);
     }
-    const SDL_Color ink{static_cast<Uint8>(K_INK.r * 255), static_cast<Uint8>(K_INK.g * 255),
-                        static_cast<Uint8>(K_INK.b * 255), 255};
+    const SDL_Color ink{static_cast<Uint8>(INK.r * 255), static_cast<Uint8>(INK.g * 255),
+                        static_cast<Uint8>(INK.b * 255), 255};
     Bitmap text = ToBitmap(TTF_RenderUTF8_Blended(font.get(), _name.c_str(), ink));
 
     const float labelW = std::min(248.0f, static_cast<float>(w) + 36);
     const float labelH = 62, labelY = 180;
-    const float labelX = (K_PICTURE_SIZE - labelW) / 2;
-    canvas.FillRoundedRect(labelX, labelY, labelW, labelH, labelH / 2, K_LABEL_EDGE);
-    canvas.FillRoundedRect(labelX + 2, labelY + 2, labelW - 4, labelH - 4, labelH / 2 - 2, K_LABEL);
-    PasteCentred(canvas, text, K_PICTURE_SIZE / 2.0f, labelY + labelH / 2, 1.0f);
+    const float labelX = (PICTURE_SIZE - labelW) / 2;
+    canvas.FillRoundedRect(labelX, labelY, labelW, labelH, labelH / 2, LABEL_EDGE);
+    canvas.FillRoundedRect(labelX + 2, labelY + 2, labelW - 4, labelH - 4, labelH / 2 - 2, LABEL);
+    PasteCentred(canvas, text, PICTURE_SIZE / 2.0f, labelY + labelH / 2, 1.0f);
     Write(canvas, _out);
   }
 
   // An animal face on a soft round backdrop.
   void Profile(const std::string& _emoji, const std::string& _backdrop, const fs::path& _out) {
-    Canvas canvas(K_PICTURE_SIZE, K_PICTURE_SIZE);
-    const float c = K_PICTURE_SIZE / 2.0f;
+    Canvas canvas(PICTURE_SIZE, PICTURE_SIZE);
+    const float c = PICTURE_SIZE / 2.0f;
     canvas.FillCircle(c, c, 124, picture::ParseHex(_backdrop));
     PasteCentred(canvas, Emoji(_emoji), c, c + 2, 1.3f);
     Write(canvas, _out);
@@ -149,8 +149,8 @@ class Renderer {
   static void Shape(const std::string& _shape, const fs::path& _out) {
     if (_shape == "silhouette") {
       // A neutral head and shoulders: shown while no profile is chosen.
-      Canvas canvas(K_PICTURE_SIZE, K_PICTURE_SIZE);
-      const float c = K_PICTURE_SIZE / 2.0f;
+      Canvas canvas(PICTURE_SIZE, PICTURE_SIZE);
+      const float c = PICTURE_SIZE / 2.0f;
       canvas.FillCircle(c, c, 124, picture::ParseHex("#E8E5E0"));
       const Rgba figure = picture::ParseHex("#AAA49B");
       canvas.FillCircle(c, 104, 46, figure);
@@ -165,9 +165,8 @@ class Renderer {
       Write(canvas, _out);
     } else if (_shape == "dot") {
       // White so the calendar's tint gives it its colour.
-      Canvas canvas(K_MARKER_SIZE, K_MARKER_SIZE);
-      canvas.FillCircle(K_MARKER_SIZE / 2.0f, K_MARKER_SIZE / 2.0f, 48,
-                        picture::ParseHex("#FFFFFF"));
+      Canvas canvas(MARKER_SIZE, MARKER_SIZE);
+      canvas.FillCircle(MARKER_SIZE / 2.0f, MARKER_SIZE / 2.0f, 48, picture::ParseHex("#FFFFFF"));
       Write(canvas, _out);
     } else {
       throw std::runtime_error("unknown shape \"" + _shape + "\" for " + _out.string());
