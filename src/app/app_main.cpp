@@ -70,7 +70,8 @@ int AppMain(const std::vector<std::string>& _args) {
   engine::Engine player(nullptr, std::move(backend));
   engine::Debug::Log(engine::Application::productName() + " " + engine::Application::version() +
                      " starting (" + (options.headless ? "headless" : "window") + "); data in " +
-                     engine::Application::persistentDataPath());
+                     engine::Application::persistentDataPath() + "; shipped data in " +
+                     engine::Application::streamingAssetsPath());
   int code = 1;
   {
     AppScene scene(player, output);

@@ -16,8 +16,8 @@
 #ifndef MJ_VERSION
 #define MJ_VERSION "0.0.0"
 #endif
-#ifndef MJ_DEFAULT_ASSETS_DIR
-#define MJ_DEFAULT_ASSETS_DIR ""
+#ifndef MJ_BUILD_ASSETS_FROM_BINARY
+#define MJ_BUILD_ASSETS_FROM_BINARY "assets"
 #endif
 
 namespace engine {
@@ -55,17 +55,20 @@ std::string ExecutableDir() {
   return ec ? std::string() : exe.parent_path().string();
 }
 
+// The shipped data: next to the binary, or in the share folder of the prefix it is installed
+// in, or (run from the build tree) the build's copy, found by a path relative to the binary so
+// an installed program never reads a build folder.
 std::string DefaultAssets() {
   if (const char* env = std::getenv("MJ_ASSETS_DIR"); env && *env) return env;
   namespace fs = std::filesystem;
   const std::string exeDir = ExecutableDir();
   std::error_code ec;
   for (const std::string& candidate :
-       {JoinPath(exeDir, "assets"), JoinPath(exeDir, "../share/moodjournal/assets"),
-        std::string(MJ_DEFAULT_ASSETS_DIR)}) {
-    if (!candidate.empty() && fs::is_directory(candidate, ec)) return candidate;
+       {JoinPath(exeDir, "assets"), JoinPath(exeDir, "../share/moodjournal"),
+        JoinPath(exeDir, MJ_BUILD_ASSETS_FROM_BINARY)}) {
+    if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
   }
-  return JoinPath(exeDir, "assets");
+  return JoinPath(exeDir, "../share/moodjournal");
 }
 
 std::string Get(std::string Places::*_member, std::string (*_fallback)()) {
