@@ -1,5 +1,6 @@
 #include "common/count_down.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/utility.h"
@@ -11,6 +12,15 @@ namespace {
 
 std::string DurationText(double _count) {
   return Utility::ConvertTime(_count, false, true, true);
+}
+
+// Game seconds until the shown text can change. It shows the whole seconds of the count, so
+// counting down it changes as the count drops below its whole part (at once from 10.0 to 9.99),
+// counting up as it reaches the next whole second; and the count stops at its limit. A
+// millisecond more lands safely past the edge.
+double SecondsUntilTextChanges(double _count, double _limit, bool _increasing) {
+  const double toEdge = _increasing ? std::floor(_count) + 1 - _count : _count - std::floor(_count);
+  return std::min(toEdge, std::fabs(_limit - _count)) + 0.001;
 }
 
 template <class Owner>
@@ -36,6 +46,7 @@ void CountDownUpdate::StartCounting(double _count, double _limit, bool _increasi
   if (onDone) onDone(true, TimeInText());
   RefreshLabel();
   SetWantsUpdate(true);
+  WakeUpdateIn(SecondsUntilTextChanges(count, limit, increasing));
 }
 
 void CountDownUpdate::StartCounting(double _count, double _limit, bool _increasing,
@@ -75,7 +86,12 @@ void CountDownUpdate::Update() {
   RefreshLabel();
   if (increasing ? count >= limit : count <= limit) keepCounting = false;
   if (onDone) onDone(keepCounting, TimeInText());
-  if (!keepCounting) SetWantsUpdate(false);
+  if (!keepCounting) {
+    SetWantsUpdate(false);
+    return;
+  }
+  // Nothing on screen changes before the next whole second: let the loop sleep until then.
+  WakeUpdateIn(SecondsUntilTextChanges(count, limit, increasing));
 }
 
 // ---- CountDown ----

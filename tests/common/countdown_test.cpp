@@ -117,4 +117,33 @@ TEST_F(CountDownTest, PerFrameCounterFollowsScaledTimeAndStopsSilently) {
   EXPECT_EQ(calls_.back(), (Call{false, "4s"}));
 }
 
+// The label changes once a second, so between changes the counter lets the frame loop sleep: the
+// loop's next wake is the moment the shown text changes, never a frame away.
+TEST_F(CountDownTest, PerFrameCounterSleepsUntilItsTextChanges) {
+  struct Case {
+    double count, limit;
+    bool increasing;
+    double wake;  // seconds until the loop must run again (never sooner than the next frame)
+    const char* textAfter;
+  };
+  const Case cases[] = {
+      {10.5, 0, false, 0.501, "9s"},     // down: the text drops below 10 after half a second
+      {10.0, 0, false, 1.0 / 60, "9s"},  // down from a whole second: it changes at once
+      {0.25, 10, true, 0.751, "1s"},     // up: at the next whole second
+      {7.5, 7.2, false, 0.301, "7s"},    // the limit comes first
+  };
+  for (const Case& c : cases) {
+    engine::GameObject* object = engine::GameObject::Create("Counter");
+    auto* label = object->AddComponent<engine::ui::Text>();
+    auto* counter = object->AddComponent<CountDownUpdate>();
+    Step();
+    counter->StartCounting(c.count, c.limit, c.increasing, label, Record());
+    EXPECT_NEAR(engine_.SecondsUntilDue(), c.wake, 1e-6) << c.count;
+    Step(c.wake);
+    EXPECT_EQ(label->text(), c.textAfter) << c.count;
+    engine::GameObject::Destroy(object);
+    Step();
+  }
+}
+
 }  // namespace

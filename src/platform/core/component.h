@@ -42,6 +42,11 @@ class Component : public Object {
   // Per-frame updates cost time every frame, so a component asks for them only while it needs them.
   void SetWantsUpdate(bool _value);
   bool wantsUpdate() const { return wantsUpdate_; }
+  // For an update that only has work at a known time (a label that changes once a second): for
+  // the next `_seconds` of game time this component does not keep the frame loop awake; the loop
+  // sleeps until then unless something else needs a frame, and frames that run anyway still
+  // update it. Each call replaces the last; 0 keeps the loop awake again.
+  void WakeUpdateIn(double _seconds);
 
  protected:
   virtual void Awake() {}
@@ -72,6 +77,7 @@ class Component : public Object {
   bool destroyed_ = false;
   bool pendingDestroy_ = false;
   bool wantsUpdate_ = false;
+  double updateWakeAt_ = 0;  // game time before which the updates may sleep
 };
 
 }  // namespace engine

@@ -153,14 +153,19 @@ double Engine::SecondsUntilDue() const {
   bool busy = !pendingStarts_.empty() || !sceneLoads_.empty() || !operations_.empty() ||
               !pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty() ||
               MainThread::HasPending();
+  double earliest = std::numeric_limits<double>::infinity();
   for (const auto& ref : updaters_) {
     const Component* c = ref.get();
-    if (c && c->wantsUpdate_ && c->isActiveAndEnabled()) busy = true;
+    if (!c || !c->wantsUpdate_ || !c->isActiveAndEnabled()) continue;
+    if (c->updateWakeAt_ > time_.time && time_.timeScale > 0)
+      earliest = std::min(earliest,
+                          time_.lastFrameClock + (c->updateWakeAt_ - time_.time) / time_.timeScale);
+    else
+      busy = true;
   }
   for (const FrameSystem* s : systems_)
     if (s->WantsFrames()) busy = true;
 
-  double earliest = std::numeric_limits<double>::infinity();
   for (const auto& e : routines_) {
     if (e->stopped || !e->current) continue;
     const auto& p = e->current.promise();

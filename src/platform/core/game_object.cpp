@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
 
 namespace engine {
 
@@ -329,6 +330,10 @@ void Component::RunDestroy() {
     Engine::Current().StopRoutines(this);
     Engine::Current().SetWantsUpdate(this, false);
   }
+}
+
+void Component::WakeUpdateIn(double _seconds) {
+  updateWakeAt_ = Time::time() + std::max(0.0, _seconds);
 }
 
 void Component::SetWantsUpdate(bool _value) {
