@@ -23,13 +23,13 @@ namespace fs = std::filesystem;
 
 class ResourceHelperTest : public storagetest::StorageTest {};
 
-const std::string K_PRE(ResourceHelper::PRE_STRING);
-const std::string K_POST(ResourceHelper::POST_STRING);
+// The markers around every stored file, as journals written before have them.
+const std::string K_PRE = "kemubcrdlsbqgbcnnchcrnbsd";
+const std::string K_POST = "huusbssmbhbrejnerdsjrvfdssug";
 
 TEST_F(ResourceHelperTest, ScrambleConstantsAndTexts) {
-  ASSERT_EQ(K_PRE.size(), 25u);
-  ASSERT_EQ(K_POST.size(), 28u);
-  for (char c : K_PRE + K_POST) EXPECT_TRUE(c >= 'a' && c <= 'z');
+  EXPECT_EQ(ResourceHelper::PRE_STRING, K_PRE);
+  EXPECT_EQ(ResourceHelper::POST_STRING, K_POST);
   EXPECT_EQ(ResourceHelper::EncryptText("  abc "), K_PRE + "YWJj" + K_POST);
   EXPECT_EQ(ResourceHelper::DecryptText(K_PRE + "YWJj" + K_POST), "abc");
   EXPECT_EQ(ResourceHelper::DecryptText(std::string(53, 'z')), "");
