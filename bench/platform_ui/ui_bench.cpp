@@ -3,7 +3,6 @@
 #include <cmath>
 #include <memory>
 
-#include "demo_screen.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/format/date_time.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_system.h"
 #include "platform/ui/mesh_graphic.h"
+#include "toolkit_demo/demo_screen.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/test_folders.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,27 +21,22 @@ struct RunResult {
 // Runs the real program with a clean environment for the display.
 RunResult RunApp(const std::string& _args) {
   const char* binary = std::getenv("MJ_APP_BINARY");
-  const fs::path out = fs::temp_directory_path() / ("mj-run-" + std::to_string(::getpid()));
+  const testsupport::TempFolder folder("mj-run");
+  const fs::path out = folder / "out.txt";
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(binary) + " " +
                               _args + " >" + out.string() + " 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream in(out);
   std::stringstream ss;
   ss << in.rdbuf();
-  fs::remove(out);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
 }
 
 class AppRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_NE(std::getenv("MJ_APP_BINARY"), nullptr);
-    dir_ = fs::temp_directory_path() / ("mj-app-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  void SetUp() override { ASSERT_NE(std::getenv("MJ_APP_BINARY"), nullptr); }
+  const testsupport::TempFolder folder_{"mj-app"};
+  const fs::path dir_ = folder_.path();
 };
 
 TEST_F(AppRunTest, HeadlessRunQuitsCleanlyAndWritesItsLog) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,8 +9,8 @@
 
 #include "app/script_player.h"
 #include "platform/render/png.h"
-#include "storage/files/resource_helper.h"
 #include "storage/files/scrambler.h"
+#include "support/test_folders.h"
 
 namespace {
 
@@ -75,13 +74,7 @@ TEST(ScriptParseTest, BadLinesAreNamedByNumber) {
 // The real program playing scripts headless against its real scene.
 class ScriptRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_NE(std::getenv("MJ_APP_BINARY"), nullptr);
-    dir_ = fs::temp_directory_path() / ("mj-script-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_NE(std::getenv("MJ_APP_BINARY"), nullptr); }
 
   int Run(const std::string& _script, std::string& _output) {
     const fs::path file = dir_ / "steps.txt";
@@ -106,7 +99,8 @@ class ScriptRunTest : public ::testing::Test {
     return text.str();
   }
 
-  fs::path dir_;
+  const testsupport::TempFolder folder_{"mj-script"};
+  const fs::path dir_ = folder_.path();
 };
 
 TEST_F(ScriptRunTest, NewUserSwitchesLanguageVisitsProfilesAndComesBackWithEscape) {
@@ -220,9 +214,9 @@ TEST_F(ScriptRunTest, FirstRecordOfANewUserReachesTheJournalFile) {
   ASSERT_EQ(code, 0) << output;
 
   const std::string scrambled = ReadAll(dir_ / "data" / "EmotionsData.txt");
-  using Lumo::Common::Utilities::ResourceHelper;
-  const std::string json = Lumo::Common::Utilities::Unscramble(
-      scrambled, ResourceHelper::PRE_STRING.size(), ResourceHelper::POST_STRING.size());
+  ASSERT_TRUE(scrambled.starts_with("kemubcrdlsbqgbcnnchcrnbsd")) << scrambled;
+  ASSERT_TRUE(scrambled.ends_with("huusbssmbhbrejnerdsjrvfdssug")) << scrambled;
+  const std::string json = Lumo::Common::Utilities::Unscramble(scrambled, 25, 28);
   EXPECT_NE(json.find("\"ProfileName\":\"小雨\",\"ProfileImageID\":0,\"IsActive\":true"),
             std::string::npos)
       << json;

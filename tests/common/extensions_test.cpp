@@ -108,11 +108,7 @@ TEST_F(ExtensionsTest, AwaitedWorkRunsOnTheMainThreadAfterTheTimer) {
   bool callbackRan = false;
   AwaitExtension::InvokeAwait(
       0, [] { throw std::runtime_error("no network"); }, [&] { callbackRan = true; });
-  ASSERT_TRUE(PumpUntil(engine_, [&] {
-    for (const auto& l : logs_)
-      if (l.text.find("no network") != std::string::npos) return true;
-    return false;
-  }));
+  ASSERT_TRUE(PumpUntil(engine_, [&] { return log_.Contains("no network"); }));
   EXPECT_FALSE(callbackRan);
 }
 
@@ -142,8 +138,9 @@ TEST_F(ExtensionsTest, AwaitTasksCompleteAfterTheCallbackOrCarryTheFailure) {
 
 TEST_F(ExtensionsTest, LoggerShowsComponentsByTheirText) {
   Lumo::Common::GameLogger::LogSender(owner_, "hello");
-  ASSERT_FALSE(logs_.empty());
-  EXPECT_EQ(logs_.back().text, "[" + owner_->ToString() + "]: hello");
+  const auto lines = log_.lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().text, "[" + owner_->ToString() + "]: hello");
   EXPECT_NE(owner_->ToString().find("Owner"), std::string::npos);
 }
 

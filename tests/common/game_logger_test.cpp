@@ -6,6 +6,7 @@
 #include "common/game_logger.h"
 #include "platform/core/log.h"
 #include "platform/format/date_time.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -13,32 +14,22 @@ using engine::LogType;
 using Lumo::Common::Colors;
 using Lumo::Common::GameLogger;
 
-struct Line {
-  LogType type;
-  std::string text;
-};
+using Line = testsupport::LogCapture::Line;
 
 // Captures the platform log and pins the clock to 21:07:03.045 local (TZ=UTC in tests).
 class GameLoggerTest : public ::testing::Test {
  protected:
   GameLoggerTest()
       : now_([] { return engine::DateTime(2021, 3, 5, 21, 7, 3, 45, engine::DateTimeKind::Utc); }) {
-    engine::Debug::SetConsoleEcho(false);
-    listener_ = engine::Debug::AddListener(
-        [this](const std::string& _text, const std::string&, LogType _type) {
-          lines_.push_back({_type, _text});
-        });
     GameLogger::SetIsLogging(true);
   }
   ~GameLoggerTest() override {
-    engine::Debug::RemoveListener(listener_);
     GameLogger::SetIsLogging(true);
     GameLogger::StackTraceColor = "yellow";
   }
 
   engine::ScopedNowOverride now_;
-  std::vector<Line> lines_;
-  int listener_ = 0;
+  testsupport::LogCapture log_;
 };
 
 // The stack text is the platform's; a line is checked up to "Stack Traces: " and from its end.
@@ -79,10 +70,10 @@ TEST_F(GameLoggerTest, PlainShapesWriteExactLines) {
       {LogType::Log, "[plain]: y"},
       {LogType::Log, "[Null]: z"},
   };
-  ASSERT_EQ(lines_.size(), expected.size());
+  ASSERT_EQ(log_.lines().size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(lines_[i].type, expected[i].type) << i;
-    EXPECT_EQ(lines_[i].text, expected[i].text) << i;
+    EXPECT_EQ(log_.lines()[i].type, expected[i].type) << i;
+    EXPECT_EQ(log_.lines()[i].text, expected[i].text) << i;
   }
 }
 
@@ -114,28 +105,29 @@ TEST_F(GameLoggerTest, StackShapesWriteTheirFrames) {
        "Exception: [09:07:03.045] boom 2\n<color=yellow>Stack Traces: ", "</color>\n"},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
-    lines_.clear();
+    log_.Clear();
     cases[i].log();
-    ASSERT_EQ(lines_.size(), 1u) << i;
-    EXPECT_EQ(lines_[0].type, cases[i].type) << i;
-    ExpectStackLine(lines_[0].text, cases[i].head, cases[i].tail);
+    ASSERT_EQ(log_.lines().size(), 1u) << i;
+    EXPECT_EQ(log_.lines()[0].type, cases[i].type) << i;
+    ExpectStackLine(log_.lines()[0].text, cases[i].head, cases[i].tail);
   }
   GameLogger::StackTraceColor = "white";
-  lines_.clear();
+  log_.Clear();
   GameLogger::LogTT("S", "k");
-  ASSERT_EQ(lines_.size(), 1u);
-  ExpectStackLine(lines_[0].text, "[09:07:03.045] k\n<color=white>Stack Traces: ", "</color>\n");
+  ASSERT_EQ(log_.lines().size(), 1u);
+  ExpectStackLine(log_.lines()[0].text,
+                  "[09:07:03.045] k\n<color=white>Stack Traces: ", "</color>\n");
 }
 
 TEST_F(GameLoggerTest, ExceptionsReachThePlatformAsExceptions) {
   GameLogger::LogException("S", std::runtime_error("disk full"));
   GameLogger::LogException("S", "plain message");
   GameLogger::LogExceptionSender("Me", "with {0}", "args");
-  ASSERT_EQ(lines_.size(), 3u);
-  for (const auto& line : lines_) EXPECT_EQ(line.type, LogType::Exception);
-  EXPECT_NE(lines_[0].text.find("disk full"), std::string::npos);
-  EXPECT_EQ(lines_[1].text, "Exception: plain message");
-  EXPECT_EQ(lines_[2].text, "Exception: [Me]: with args");
+  ASSERT_EQ(log_.lines().size(), 3u);
+  for (const auto& line : log_.lines()) EXPECT_EQ(line.type, LogType::Exception);
+  EXPECT_NE(log_.lines()[0].text.find("disk full"), std::string::npos);
+  EXPECT_EQ(log_.lines()[1].text, "Exception: plain message");
+  EXPECT_EQ(log_.lines()[2].text, "Exception: [Me]: with args");
 }
 
 TEST_F(GameLoggerTest, SwitchSilencesEveryLevel) {
@@ -146,10 +138,10 @@ TEST_F(GameLoggerTest, SwitchSilencesEveryLevel) {
   GameLogger::LogException("S", std::runtime_error("d"));
   GameLogger::LogException("S", "e");
   GameLogger::LogGeneral("S", LogType::Error, "f {0}", 1);
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(log_.lines().empty());
   GameLogger::SetIsLogging(true);
   GameLogger::Log("S", "back");
-  ASSERT_EQ(lines_.size(), 1u);
+  ASSERT_EQ(log_.lines().size(), 1u);
 }
 
 TEST_F(GameLoggerTest, MismatchedPlaceholdersAreTheCallersError) {
@@ -168,11 +160,11 @@ TEST_F(GameLoggerTest, GeneralDispatchesByType) {
       {LogType::Log, LogType::Log},
   };
   for (const auto& [given, written] : table) {
-    lines_.clear();
+    log_.Clear();
     GameLogger::LogGeneral("S", given, "m {0}", 1);
-    ASSERT_EQ(lines_.size(), 1u);
-    EXPECT_EQ(lines_[0].type, written);
-    EXPECT_NE(lines_[0].text.find("m 1"), std::string::npos);
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_EQ(log_.lines()[0].type, written);
+    EXPECT_NE(log_.lines()[0].text.find("m 1"), std::string::npos);
   }
 }
 

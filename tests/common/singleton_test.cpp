@@ -36,11 +36,7 @@ class SingletonTest : public testsupport::EngineTest {
       engine::GameObject::Create("ManagerB")->AddComponent<Manager>()->setting = 2;
     });
   }
-  size_t CountLines(LogType _type) const {
-    size_t n = 0;
-    for (const auto& l : logs_) n += l.type == _type;
-    return n;
-  }
+  size_t CountLines(LogType _type) const { return static_cast<size_t>(log_.Count(_type)); }
 };
 
 TEST_F(SingletonTest, CreatedOnDemandOnceWithAWarning) {
@@ -51,9 +47,9 @@ TEST_F(SingletonTest, CreatedOnDemandOnceWithAWarning) {
   EXPECT_TRUE(Logged(LogType::Warning,
                      "[Singleton] An instance of singletontest.Manager is needed in the scene, so "
                      "'(Singleton) singletontest.Manager' was created."));
-  EXPECT_EQ(logs_.size(), 1u);
+  EXPECT_EQ(log_.lines().size(), 1u);
   EXPECT_EQ(Manager::Instance(), first);
-  EXPECT_EQ(logs_.size(), 1u);  // the second call logs nothing
+  EXPECT_EQ(log_.lines().size(), 1u);  // the second call logs nothing
   EXPECT_TRUE(Manager::HasInstance());
   EXPECT_EQ(first->InstanceID, std::to_string(first->GetInstanceID()));
   // It lives in the kept scene.
@@ -128,7 +124,7 @@ class SceneControllerTest : public testsupport::EngineTest {
   // The step labels logged so far, repeats folded.
   std::vector<std::string> Steps() const {
     std::vector<std::string> out;
-    for (const auto& l : logs_) {
+    for (const auto& l : log_.lines()) {
       if (l.text.rfind("SceneController-", 0) != 0) continue;
       const std::string step = l.text.substr(0, l.text.find("-Current: "));
       if (out.empty() || out.back() != step) out.push_back(step);
@@ -136,9 +132,7 @@ class SceneControllerTest : public testsupport::EngineTest {
     return out;
   }
   size_t Count(const std::string& _step) const {
-    size_t n = 0;
-    for (const auto& l : logs_) n += l.text.rfind(_step + "-Current: ", 0) == 0;
-    return n;
+    return static_cast<size_t>(log_.CountStartingWith(_step + "-Current: "));
   }
 };
 
@@ -162,9 +156,9 @@ TEST_F(SceneControllerTest, FirstSceneLoadsThroughEveryStateInOrder) {
   EXPECT_EQ(controller->currentSceneName, static_cast<int>(GameScene::Game));
   EXPECT_EQ(controller->sceneState, SceneController::SceneState::Run);
   // Resting: no further steps, and the stored callback is not called again.
-  const size_t lines = logs_.size();
+  const size_t lines = log_.lines().size();
   StepFor(0.5);
-  EXPECT_EQ(logs_.size(), lines);
+  EXPECT_EQ(log_.lines().size(), lines);
   EXPECT_EQ(ready, 1);
 }
 

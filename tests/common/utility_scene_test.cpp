@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "platform/core/application.h"
 #include "platform/ui/text.h"
 #include "support/engine_fixture.h"
+#include "support/test_folders.h"
 
 namespace {
 
@@ -93,8 +93,8 @@ TEST_F(UtilitySceneTest, PoolReusesInactiveCopiesOfTheTemplate) {
 }
 
 TEST_F(UtilitySceneTest, PathsLogTheirPlaceAndJoinTheFile) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("mj-utility-test-" + std::to_string(::getpid()));
+  const testsupport::TempFolder folder("mj-utility");
+  const std::filesystem::path dir = folder.path();
   std::filesystem::create_directories(dir / "assets");
   engine::Application::SetPersistentDataPath(dir.string());
   engine::Application::SetStreamingAssetsPath((dir / "assets").string());
@@ -110,7 +110,6 @@ TEST_F(UtilitySceneTest, PathsLogTheirPlaceAndJoinTheFile) {
 
   EXPECT_EQ(Utility::GetStreamingAssetsPath("bin.bin"), (dir / "assets" / "bin.bin").string());
   EXPECT_TRUE(Logged(engine::LogType::Log, label + (dir / "assets").string()));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/format/date_time.h"
 #include "platform/services/mail_address.h"
 #include "platform/services/network.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -171,14 +172,9 @@ TEST(MonoExtension, ListHelpers) {
   EXPECT_THROW(MonoExtension::In(2, absent), std::invalid_argument);
   EXPECT_TRUE(MonoExtension::IsNullOrEmpty(absent));
   EXPECT_FALSE(MonoExtension::IsNullOrEmpty(&list));
-  std::vector<std::string> logged;
-  const int listener =
-      engine::Debug::AddListener([&](const std::string& _text, const std::string&,
-                                     engine::LogType) { logged.push_back(_text); });
-  engine::Debug::SetConsoleEcho(false);
+  testsupport::LogCapture log;
   EXPECT_EQ(MonoExtension::AddItemToArray(list, 7), (std::vector<int>{3, 2, 1, 7}));
-  engine::Debug::RemoveListener(listener);
-  EXPECT_EQ(logged, (std::vector<std::string>{"Original: 3   New: 4"}));
+  EXPECT_EQ(log.texts(), (std::vector<std::string>{"Original: 3   New: 4"}));
 }
 
 struct Shape {

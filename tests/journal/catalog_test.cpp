@@ -2,32 +2,25 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
-#include <unistd.h>
-
 #include "journal/catalog/day_mood_asset.h"
 #include "platform/core/application.h"
 #include "platform/render/png.h"
+#include "support/test_folders.h"
 
 namespace fs = std::filesystem;
 using namespace Game::Model::Metadata;
 
 namespace {
 
-fs::path AssetsDir() {
-  const char* dir = std::getenv("MJ_ASSETS_DIR");
-  return dir ? fs::path(dir) : fs::path("assets");
-}
-
 const DayMoodAsset& Shipped() {
   static const DayMoodAsset ASSET = [] {
     std::string error;
-    auto loaded =
-        DayMoodAsset::LoadFromFile((AssetsDir() / DayMoodAsset::ASSET_FILE).string(), &error);
+    auto loaded = DayMoodAsset::LoadFromFile(
+        testsupport::AssetsPath(DayMoodAsset::ASSET_FILE).string(), &error);
     if (!loaded) ADD_FAILURE() << error;
     return loaded.value_or(DayMoodAsset{});
   }();
@@ -36,7 +29,7 @@ const DayMoodAsset& Shipped() {
 
 std::optional<engine::render::Image> ReadPicture(const std::string& _relativePath) {
   std::string error;
-  auto image = engine::render::ReadPngFile(AssetsDir() / _relativePath, 4, &error);
+  auto image = engine::render::ReadPngFile(testsupport::AssetsPath(_relativePath), 4, &error);
   if (!image) ADD_FAILURE() << _relativePath << ": " << error;
   return image;
 }
@@ -262,8 +255,8 @@ TEST(CatalogLoading, RefusesBrokenFilesWithAMessageNamingTheProblem) {
       {R"("p.png"}]})", R"("p.png"}])", "not valid JSON"},
   };
 
-  const fs::path file =
-      fs::temp_directory_path() / ("catalog_test_" + std::to_string(getpid()) + ".json");
+  const testsupport::TempFolder folder("mj-catalog");
+  const fs::path file = folder / "catalog.json";
   auto load = [&](const std::string& _text, std::string& _error) {
     std::ofstream(file) << _text;
     return DayMoodAsset::LoadFromFile(file.string(), &_error);
@@ -284,7 +277,6 @@ TEST(CatalogLoading, RefusesBrokenFilesWithAMessageNamingTheProblem) {
     EXPECT_FALSE(load(text, error)) << fault.to;
     EXPECT_NE(error.find(fault.message), std::string::npos) << error;
   }
-  fs::remove(file);
 
   EXPECT_FALSE(DayMoodAsset::LoadFromFile((file.string() + ".missing"), &error));
   EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
@@ -292,12 +284,12 @@ TEST(CatalogLoading, RefusesBrokenFilesWithAMessageNamingTheProblem) {
 
 TEST(CatalogLoading, ShippedLoaderReadsTheAssetAreaAndSurvivesItsLoss) {
   const std::string before = engine::Application::streamingAssetsPath();
-  engine::Application::SetStreamingAssetsPath(AssetsDir().string());
+  engine::Application::SetStreamingAssetsPath(testsupport::AssetsPath().string());
   auto shipped = DayMoodAsset::LoadShipped();
   EXPECT_EQ(shipped->dayMoodData.size(), Shipped().dayMoodData.size());
 
-  engine::Application::SetStreamingAssetsPath(
-      (fs::temp_directory_path() / "no-such-assets").string());
+  const testsupport::TempFolder nowhere("mj-no-assets");
+  engine::Application::SetStreamingAssetsPath((nowhere / "assets").string());
   auto empty = DayMoodAsset::LoadShipped();
   EXPECT_TRUE(empty->dayMoodData.empty());
   EXPECT_EQ(empty->moodColors.size(), 2u) << "screens index the side colours without checking";

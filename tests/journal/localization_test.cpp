@@ -1,20 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
 
-#include <unistd.h>
-
 #include "journal/localization/localization_data_asset.h"
 #include "journal/localization/set_localization.h"
-#include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/format/culture.h"
 #include "platform/format/date_time.h"
+#include "support/log_capture.h"
+#include "support/test_folders.h"
 
 namespace fs = std::filesystem;
 using namespace Game::Model::Metadata;
@@ -23,8 +21,7 @@ using Key = LocalizationKey;
 namespace {
 
 LocalizationDataAsset Shipped() {
-  const char* dir = std::getenv("MJ_ASSETS_DIR");
-  const fs::path path = fs::path(dir ? dir : "assets") / LocalizationDataAsset::ASSET_FILE;
+  const fs::path path = testsupport::AssetsPath(LocalizationDataAsset::ASSET_FILE);
   std::string error;
   auto asset = LocalizationDataAsset::LoadFromFile(path.string(), &error);
   if (!asset) ADD_FAILURE() << error;
@@ -42,21 +39,6 @@ bool HasChineseCharacter(const std::string& _text) {
 // Each test gets its own preferences folder, as a fresh installation would.
 class LocalizationPrefs : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("localization_test_" + std::to_string(getpid()) + "_" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    previous_ = engine::Application::configPath();
-    engine::Application::SetConfigPath(dir_.string());
-    engine::PlayerPrefs::Reload();
-  }
-  void TearDown() override {
-    engine::Application::SetConfigPath(previous_);
-    engine::PlayerPrefs::Reload();
-    fs::remove_all(dir_);
-  }
-
   // Forgets the in-memory preferences, as a restart of the app does.
   static void Restart() { engine::PlayerPrefs::Reload(); }
 
@@ -77,8 +59,7 @@ class LocalizationPrefs : public testing::Test {
     return asset;
   }
 
-  fs::path dir_;
-  std::string previous_;
+  testsupport::AppFolders folders_{"mj-localization"};
 };
 
 }  // namespace
@@ -118,13 +99,13 @@ TEST_F(LocalizationPrefs, DefaultLanguageUntilToggledThenRememberedAcrossRestart
     EXPECT_EQ(asset.CurrentLanguage(), Translations::None) << "nothing read before first use";
     EXPECT_EQ(asset.GetLocalizedText(Key::MainMenu_Calender), "日历");
     EXPECT_EQ(asset.CurrentLanguage(), Translations::Chinese);
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey(LocalizationDataAsset::LANGUAGE))
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("Language"))
         << "reading the default does not store it";
 
     asset.ToggleTranslation();
     EXPECT_EQ(asset.CurrentLanguage(), Translations::English);
     EXPECT_EQ(asset.GetLocalizedText(Key::MainMenu_Calender), "Calendar");
-    EXPECT_EQ(engine::PlayerPrefs::GetString(LocalizationDataAsset::LANGUAGE), "English");
+    EXPECT_EQ(engine::PlayerPrefs::GetString("Language"), "English");
   }
   Restart();
   {
@@ -134,11 +115,11 @@ TEST_F(LocalizationPrefs, DefaultLanguageUntilToggledThenRememberedAcrossRestart
     EXPECT_EQ(asset.GetLocalizedText(Key::MainMenu_Calender), "日历");
   }
   Restart();
-  EXPECT_EQ(engine::PlayerPrefs::GetString(LocalizationDataAsset::LANGUAGE), "Chinese");
+  EXPECT_EQ(engine::PlayerPrefs::GetString("Language"), "Chinese");
 }
 
 TEST_F(LocalizationPrefs, TogglingFirstReadsTheStoredLanguage) {
-  engine::PlayerPrefs::SetString(LocalizationDataAsset::LANGUAGE, "Chinese");
+  engine::PlayerPrefs::SetString("Language", "Chinese");
   LocalizationDataAsset asset = Table(Translations::English);
   asset.ToggleTranslation();  // Chinese -> English, not None -> English
   EXPECT_EQ(asset.CurrentLanguage(), Translations::English);
@@ -158,7 +139,7 @@ TEST_F(LocalizationPrefs, StoredLanguageNames) {
       {"Klingon", Translations::English, "Calendar"},  // unknown: the designers' default
   };
   for (const auto& c : cases) {
-    engine::PlayerPrefs::SetString(LocalizationDataAsset::LANGUAGE, c.stored);
+    engine::PlayerPrefs::SetString("Language", c.stored);
     LocalizationDataAsset asset = Table(Translations::English);
     EXPECT_EQ(asset.GetLocalizedText(Key::MainMenu_Calender), c.calendar) << c.stored;
     EXPECT_EQ(asset.CurrentLanguage(), c.expected) << c.stored;
@@ -197,19 +178,15 @@ TEST_F(LocalizationPrefs, PicturesNeedBothLanguages) {
 }
 
 TEST(LocalizationData, RowsWithoutContentSayWhichKeyLacksIt) {
-  std::vector<std::string> lines;
-  const int listener = engine::Debug::AddListener([&](const std::string& _line, const std::string&,
-                                                      engine::LogType) { lines.push_back(_line); });
-
+  testsupport::LogCapture log;
   const LocalizationData blank{Key::Settings_Day3, " ", "\u00A0", "", "zh.png"};
   EXPECT_FALSE(blank.HasText());
   EXPECT_FALSE(blank.HasImage());
   EXPECT_EQ(blank.GetLocalizedText(true), "");
   EXPECT_EQ(blank.GetLocalizedSprite(false), "");
-  engine::Debug::RemoveListener(listener);
-
-  EXPECT_EQ(lines, (std::vector<std::string>{"Text is missing against key: Settings_Day3",
-                                             "Sprite is missing against key: Settings_Day3"}));
+  EXPECT_EQ(log.texts(),
+            (std::vector<std::string>{"Text is missing against key: Settings_Day3",
+                                      "Sprite is missing against key: Settings_Day3"}));
 }
 
 TEST(LocalizationData, TrimsAsciiAndUnicodeSpaceButNothingElse) {
@@ -229,8 +206,8 @@ TEST(LocalizationData, TrimsAsciiAndUnicodeSpaceButNothingElse) {
 }
 
 TEST(LocalizationLoading, RefusesUnknownKeysAndLanguages) {
-  const fs::path file =
-      fs::temp_directory_path() / ("localization_load_" + std::to_string(getpid()) + ".json");
+  const testsupport::TempFolder folder("mj-localization-load");
+  const fs::path file = folder / "texts.json";
   struct Case {
     const char* json;
     const char* message;  // "" when it loads
@@ -263,7 +240,6 @@ TEST(LocalizationLoading, RefusesUnknownKeysAndLanguages) {
       EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
   }
-  fs::remove(file);
 }
 
 TEST(SetLocalization, PinsUnitedStatesEnglishWithMondayFirstOnTheCallingThreadOnly) {

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "journal/timetable/time_data.h"
+#include "support/test_folders.h"
 
 namespace fs = std::filesystem;
 using namespace Game::Model::Metadata;
@@ -14,8 +12,7 @@ using namespace Game::Model::Metadata;
 namespace {
 
 TimeData Shipped() {
-  const char* dir = std::getenv("MJ_ASSETS_DIR");
-  const fs::path path = fs::path(dir ? dir : "assets") / TimeData::ASSET_FILE;
+  const fs::path path = testsupport::AssetsPath(TimeData::ASSET_FILE);
   std::string error;
   auto data = TimeData::LoadFromFile(path.string(), &error);
   if (!data) ADD_FAILURE() << error;
@@ -70,8 +67,8 @@ TEST(TimeTableLookups, PositionsTextsAndTimes) {
 }
 
 TEST(TimeTableLoading, RefusesTimesOutsideTheClock) {
-  const fs::path file =
-      fs::temp_directory_path() / ("timetable_test_" + std::to_string(getpid()) + ".json");
+  const testsupport::TempFolder folder("mj-timetable");
+  const fs::path file = folder / "times.json";
   struct Case {
     const char* entry;
     bool loads;
@@ -91,5 +88,4 @@ TEST(TimeTableLoading, RefusesTimesOutsideTheClock) {
       EXPECT_NE(error.find("timeEntries[0]"), std::string::npos) << error;
     }
   }
-  fs::remove(file);
 }

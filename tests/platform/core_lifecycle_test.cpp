@@ -98,6 +98,46 @@ TEST_F(LifecycleTest, DisabledComponentStartsWhenEnabled) {
   EXPECT_EQ(TakeCalls(), (Calls{"r.OnEnable", "r.Start"}));
 }
 
+// Counts its per-frame updates.
+class Ticker : public engine::Component {
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+  using Component::SetWantsUpdate;
+};
+
+TEST_F(LifecycleTest, UpdatesStopWhileSwitchedOffAndResumeWhenSwitchedOn) {
+  struct Case {
+    const char* what;
+    void (*switchTo)(GameObject* _parent, Ticker* _ticker, bool _on);
+  } cases[] = {
+      {"the component disabled", [](GameObject*, Ticker* _t, bool _on) { _t->SetEnabled(_on); }},
+      {"its object inactive",
+       [](GameObject*, Ticker* _t, bool _on) { _t->gameObject()->SetActive(_on); }},
+      {"a parent inactive", [](GameObject* _p, Ticker*, bool _on) { _p->SetActive(_on); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* parent = GameObject::Create("Parent");
+    auto* ticker = GameObject::Create("Ticker", parent)->AddComponent<Ticker>();
+    ticker->SetWantsUpdate(true);
+    Step();
+    Step();
+    EXPECT_EQ(ticker->updates, 2);
+
+    c.switchTo(parent, ticker, false);
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_EQ(ticker->updates, 2) << "no update while switched off";
+
+    c.switchTo(parent, ticker, true);
+    Step();
+    Step();
+    EXPECT_EQ(ticker->updates, 4) << "updates resume once switched on again";
+    GameObject::Destroy(parent);
+    Step();
+  }
+}
+
 TEST_F(LifecycleTest, DestroyingAParentTakesItsChildrenAndIsSafeToRepeat) {
   GameObject* parent = GameObject::Create("Parent");
   GameObject* child = GameObject::Create("Child", parent);

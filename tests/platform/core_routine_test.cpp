@@ -166,6 +166,111 @@ TEST_F(RoutineTest, InactiveComponentCannotStartRoutines) {
   EXPECT_EQ(engine_.RoutineCount(), 0u);
 }
 
+Routine NextFrameFromHere(std::int64_t& _waitedIn, std::int64_t& _resumedIn) {
+  _waitedIn = engine::Time::frameCount();
+  co_await engine::NextFrame{};
+  _resumedIn = engine::Time::frameCount();
+}
+
+Routine AfterWait(Routine (*_wait)(), std::int64_t& _waitedIn, std::int64_t& _resumedIn) {
+  co_await _wait();
+  co_await NextFrameFromHere(_waitedIn, _resumedIn);
+}
+
+Routine OneFrame() {
+  co_await engine::NextFrame{};
+}
+Routine EndOfThisFrame() {
+  co_await engine::WaitForEndOfFrame{};
+}
+
+// Starts the wait from its Start or its first Update, inside the frame.
+class FrameStarter : public engine::Component {
+ public:
+  bool fromUpdate = false;
+  std::int64_t waitedIn = -1, resumedIn = -1;
+  void Start() override {
+    if (!fromUpdate) StartCoroutine(NextFrameFromHere(waitedIn, resumedIn));
+    SetWantsUpdate(fromUpdate);
+  }
+  void Update() override {
+    StartCoroutine(NextFrameFromHere(waitedIn, resumedIn));
+    SetWantsUpdate(false);
+  }
+};
+
+TEST_F(RoutineTest, ANextFrameWaitResumesInTheFollowingFrameWhereverItBegins) {
+  enum class From { BetweenFrames, Start, Update, RoutineStep, EndOfFrame };
+  struct Case {
+    const char* what;
+    From from;
+  } cases[] = {
+      {"between frames", From::BetweenFrames},
+      {"a component's Start", From::Start},
+      {"a component's Update", From::Update},
+      {"a routine resumed by the frame", From::RoutineStep},
+      {"the end of a frame", From::EndOfFrame},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Step();
+    std::int64_t waitedIn = -1, resumedIn = -1;
+    FrameStarter* starter = nullptr;
+    switch (c.from) {
+      case From::BetweenFrames:
+        host_->StartCoroutine(NextFrameFromHere(waitedIn, resumedIn));
+        break;
+      case From::Start:
+      case From::Update:
+        starter = GameObject::Create("Starter")->AddComponent<FrameStarter>();
+        starter->fromUpdate = c.from == From::Update;
+        break;
+      case From::RoutineStep:
+        host_->StartCoroutine(AfterWait(OneFrame, waitedIn, resumedIn));
+        break;
+      case From::EndOfFrame:
+        host_->StartCoroutine(AfterWait(EndOfThisFrame, waitedIn, resumedIn));
+        break;
+    }
+    for (int i = 0; i < 4; ++i) Step();
+    if (starter) {
+      waitedIn = starter->waitedIn;
+      resumedIn = starter->resumedIn;
+      GameObject::Destroy(starter->gameObject());
+    }
+    host_->StopAllCoroutines();  // a wait that never ended must not outlive its counters
+    ASSERT_GE(waitedIn, 1);
+    EXPECT_EQ(resumedIn, waitedIn + 1);
+  }
+}
+
+Routine RealtimeWaitFromHere(double _seconds, std::int64_t& _resumedIn, double& _resumedAt) {
+  co_await engine::WaitForSecondsRealtime{_seconds};
+  _resumedIn = engine::Time::frameCount();
+  _resumedAt = engine::Time::realtimeSinceStartup();
+}
+
+TEST_F(RoutineTest, ARealtimeWaitEndsOnTimeWhateverTheTimeScale) {
+  for (double scale : {0.5, 1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    engine::Time::SetTimeScale(scale);
+    const double startedAt = engine::Time::realtimeSinceStartup();
+    StepFor(0.5, 0.25);
+    std::int64_t resumedIn = -1;
+    double resumedAt = -1;
+    host_->StartCoroutine(RealtimeWaitFromHere(1.0, resumedIn, resumedAt));
+    const std::int64_t waitedIn = engine::Time::frameCount();
+    StepFor(0.75, 0.25);
+    EXPECT_EQ(resumedIn, -1) << "not before a second of real time";
+    StepFor(1.0, 0.25);
+    // 0.5 s before the wait and 1 s of it, in frames of a quarter second.
+    EXPECT_EQ(resumedIn, waitedIn + 4);
+    EXPECT_DOUBLE_EQ(resumedAt - startedAt, 1.5);
+    host_->StopAllCoroutines();
+  }
+  engine::Time::SetTimeScale(1);
+}
+
 class Updater : public engine::Component {
  public:
   using Component::SetWantsUpdate;

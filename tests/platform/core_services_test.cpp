@@ -9,6 +9,7 @@
 #include "platform/core/dispatcher.h"
 #include "platform/core/prefs.h"
 #include "support/engine_fixture.h"
+#include "support/test_folders.h"
 
 namespace {
 
@@ -16,20 +17,10 @@ namespace fs = std::filesystem;
 
 class ServicesTest : public testsupport::EngineTest {
  protected:
-  ServicesTest() {
-    dir_ = fs::temp_directory_path() /
-           ("mj-services-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    engine::Application::SetConfigPath(dir_.string());
-    engine::PlayerPrefs::Reload();
-  }
-  ~ServicesTest() override {
-    engine::PlayerPrefs::Reload();
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  ServicesTest() : dir_(folders_.config()) { fs::create_directories(dir_); }
+
+  testsupport::AppFolders folders_{"mj-services"};
+  const fs::path dir_;
 };
 
 TEST_F(ServicesTest, PreferencesSurviveAReloadAndBadFilesFallBackToDefaults) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "support/test_folders.h"
+
 namespace {
 
 TEST(UrlOpenerTest, OnlyWebAndMailLinksAreOpened) {
@@ -36,8 +38,8 @@ TEST(UrlOpenerTest, OnlyWebAndMailLinksAreOpened) {
 // The real launcher starts the handler itself: the link arrives as one argument, untouched, and
 // nothing in it is run.
 TEST(UrlOpenerTest, LinkReachesTheHandlerAsOneArgumentWithoutAShell) {
-  char pattern[] = "/tmp/mj-open-XXXXXX";
-  const std::filesystem::path dir = mkdtemp(pattern);
+  const testsupport::TempFolder folder("mj-open");
+  const std::filesystem::path dir = folder.path();
   const auto seen = dir / "seen.txt";
   const auto injected = dir / "injected";
   {
@@ -61,7 +63,6 @@ TEST(UrlOpenerTest, LinkReachesTheHandlerAsOneArgumentWithoutAShell) {
   std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(got, "1|" + url);
   EXPECT_FALSE(std::filesystem::exists(injected));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

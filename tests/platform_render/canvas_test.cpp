@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "platform/render/mesh_smoothing.h"
 #include "platform/render/png.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/sdl_canvas.h"
+#include "support/test_folders.h"
 
 namespace engine::render {
 namespace {
@@ -210,7 +209,8 @@ TEST_F(CanvasTest, TexturesOutlivingTheirCanvasAreHarmless) {
 }
 
 TEST_F(CanvasTest, PicturesLoadOnceFromInsideTheirRootOnly) {
-  auto root = std::filesystem::temp_directory_path() / ("tex_cache_" + std::to_string(::getpid()));
+  const testsupport::TempFolder folder("mj-textures");
+  const auto root = folder / "root";
   std::filesystem::create_directories(root / "Sprites");
   Image picture(6, 4, 4);
   for (auto& v : picture.pixels) v = 200;
@@ -230,8 +230,6 @@ TEST_F(CanvasTest, PicturesLoadOnceFromInsideTheirRootOnly) {
     EXPECT_FALSE(cache.Load(refused)) << refused;
   }
   EXPECT_FALSE(cache.LoadSprite("Sprites/missing.png"));
-  std::filesystem::remove(root.parent_path() / "outside.png");
-  std::filesystem::remove_all(root);
 }
 
 TEST(RenderBackend, HeadlessBackendDrawsAndQueuesPushedEvents) {

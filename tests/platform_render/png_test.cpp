@@ -6,9 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "platform/render/png.h"
+#include "support/test_folders.h"
 
 namespace engine::render {
 namespace {
@@ -90,15 +89,14 @@ TEST(Png, BrokenInputIsAnErrorNotACrash) {
 }
 
 TEST(Png, FileIsWrittenWholeOrNotAtAll) {
-  auto dir = std::filesystem::temp_directory_path() / ("png_test_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testsupport::TempFolder dir("mj-png");
   auto path = dir / "out.png";
   Image image = Gradient(20, 20, 3);
   std::string error;
   ASSERT_TRUE(WritePngFile(path, image, &error)) << error;
   // Only the picture is left in the folder: no temporary file beside it.
   std::size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     EXPECT_EQ(entry.path().filename(), "out.png");
     ++files;
   }
@@ -111,7 +109,6 @@ TEST(Png, FileIsWrittenWholeOrNotAtAll) {
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(WritePngFile(path, Image{}, &error));
   EXPECT_EQ(ReadPngFile(path, 3)->width, 20);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

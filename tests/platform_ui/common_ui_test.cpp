@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -9,6 +8,8 @@
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/render/png.h"
+#include "support/log_capture.h"
+#include "support/test_folders.h"
 #include "support/ui_harness.h"
 
 namespace {
@@ -25,29 +26,18 @@ using testsupport::UiHarness;
 class CommonUiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("common_ui_test_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "pictures");
-    previous_ = engine::Application::configPath();
-    engine::Application::SetConfigPath((dir_ / "config").string());
-    engine::PlayerPrefs::Reload();
-    ui_.renderer()->textures().SetRoot(dir_ / "pictures");
+    const fs::path pictures = folders_.root() / "pictures";
+    fs::create_directories(pictures);
+    ui_.renderer()->textures().SetRoot(pictures);
     for (const char* name : {"en.png", "zh.png"}) {
       engine::render::Image image(4, 4, 4);
-      ASSERT_TRUE(engine::render::WritePngFile(dir_ / "pictures" / name, image));
+      ASSERT_TRUE(engine::render::WritePngFile(pictures / name, image));
     }
     asset_ = std::make_shared<LocalizationDataAsset>();
     asset_->defaultLanguage = Translations::English;
     asset_->localizationData = {
         {LocalizationKey::MainMenu_Calender, "Calendar", "日历", "en.png", "zh.png"},
     };
-  }
-  void TearDown() override {
-    engine::Application::SetConfigPath(previous_);
-    engine::PlayerPrefs::Reload();
-    fs::remove_all(dir_);
   }
 
   LocalizeComponent* Localize(engine::GameObject* _o) {
@@ -57,10 +47,9 @@ class CommonUiTest : public ::testing::Test {
     return l;
   }
 
+  testsupport::AppFolders folders_{"mj-common-ui"};  // outlives the engine
   UiHarness ui_;
   std::shared_ptr<LocalizationDataAsset> asset_;
-  fs::path dir_;
-  std::string previous_;
 };
 
 TEST_F(CommonUiTest, LocalizeComponentServesOneTargetPreferringRichTextThenTextThenPicture) {
@@ -133,11 +122,7 @@ TEST_F(CommonUiTest, CrossFadeAlphaWithCallBackShowsWhiteFadesThenHidesAndCallsB
 }
 
 TEST_F(CommonUiTest, SetActiveAnimatedFadesInTwentyStepsAndFadesOutToHidden) {
-  int meshLogs = 0;
-  const int listener = engine::Debug::AddListener(
-      [&](const std::string& _text, const std::string&, engine::LogType) {
-        if (_text.rfind("meshColor > RGBA(", 0) == 0) ++meshLogs;
-      });
+  testsupport::LogCapture log;
   engine::GameObject* line = engine::GameObject::Create("Line", ui_.canvas());
   auto* graphic = line->AddComponent<engine::ui::Image>();
   graphic->SetColor({1, 0, 0, 0});
@@ -147,7 +132,7 @@ TEST_F(CommonUiTest, SetActiveAnimatedFadesInTwentyStepsAndFadesOutToHidden) {
   EXPECT_TRUE(line->activeSelf());
   ui_.StepFor(1.2, 0.01);
   EXPECT_GE(graphic->color().a, 1.0f);
-  EXPECT_EQ(meshLogs, 20);
+  EXPECT_EQ(log.CountStartingWith("meshColor > RGBA("), 20);
 
   // Fading out, interrupted by a fade in: the later call wins and the object stays shown.
   Lumo::Common::Extensions::SetActiveAnimated(line, false);
@@ -165,7 +150,6 @@ TEST_F(CommonUiTest, SetActiveAnimatedFadesInTwentyStepsAndFadesOutToHidden) {
   Lumo::Common::Extensions::SetActiveAnimated(line, false);
   ui_.StepFor(0.2, 0.01);
   EXPECT_FALSE(line->activeSelf());
-  engine::Debug::RemoveListener(listener);
 }
 
 }  // namespace

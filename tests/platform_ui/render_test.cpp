@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "demo_screen.h"
 #include "platform/format/date_time.h"
 #include "platform/render/headless_backend.h"
 #include "platform/render/text/text_service.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "support/ui_harness.h"
+#include "toolkit_demo/demo_screen.h"
 
 namespace engine::ui {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "demo_screen.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/format/date_time.h"
 #include "platform/render/render_backend.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_system.h"
+#include "toolkit_demo/demo_screen.h"
 
 namespace {
 

@@ -1,11 +1,6 @@
 #include "calendar_fixture.h"
 
-#include <cstdlib>
-
 #include "common/utility.h"
-#include "platform/core/application.h"
-#include "platform/core/log.h"
-#include "platform/core/prefs.h"
 #include "platform/ui/text.h"
 #include "screens/calendar/calendar_layout.h"
 #include "screens/mood_view/mood_view_layout.h"
@@ -46,26 +41,13 @@ void EditorStandIn::Save(float _positive, float _negative, std::string _story) {
 
 CalendarScreenTest::CalendarScreenTest(bool _render)
     : ui_(testsupport::UiHarness::Options{_render, {1080, 1920}}) {
-  char pattern[] = "/tmp/mj-calendar-XXXXXX";
-  root_ = mkdtemp(pattern);
-  engine::Application::SetPersistentDataPath((root_ / "data").string());
-  engine::Application::SetConfigPath((root_ / "config").string());
-  std::filesystem::create_directories(root_ / "data");
-  engine::PlayerPrefs::Reload();
-  listener_ = engine::Debug::AddListener([this](const std::string& _text, const std::string&,
-                                                engine::LogType) { logs_.push_back(_text); });
-
   auto shipped = DayMoodAsset::LoadShipped();
   catalog_ = std::make_shared<DayMoodAsset>(*shipped);
   texts_ = LocalizationDataAsset::LoadShipped();
   StartAt(engine::DateTime(2026, 3, 18, 12, 0, 0));
 }
 
-CalendarScreenTest::~CalendarScreenTest() {
-  engine::Debug::RemoveListener(listener_);
-  std::error_code ec;
-  std::filesystem::remove_all(root_, ec);
-}
+CalendarScreenTest::~CalendarScreenTest() = default;
 
 void CalendarScreenTest::StartAt(const engine::DateTime& _localNow) {
   localNow_.StartAt(_localNow);

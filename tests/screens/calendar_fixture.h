@@ -15,6 +15,8 @@
 #include "screens/shared/emotion_view_properties.h"
 #include "storage/manager/database_helper.h"
 #include "storage/manager/game_manager.h"
+#include "support/log_capture.h"
+#include "support/test_folders.h"
 #include "support/ui_harness.h"
 #include "uiframe/frame/ui_frame.h"
 
@@ -69,17 +71,16 @@ class CalendarScreenTest : public ::testing::Test {
   engine::GameObject* Screen(const std::string& _name) const;
   std::string LabelText(const std::string& _path) const;
 
+  testsupport::AppFolders folders_{"mj-calendar"};  // outlives the engine, which writes on teardown
+  testsupport::LogCapture log_;
   testsupport::UiHarness ui_;
   screentest::LocalNow localNow_{ui_.engine().clock()};
-  std::filesystem::path root_;
   std::shared_ptr<Game::Model::Metadata::DayMoodAsset> catalog_;
   std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> texts_;
   std::shared_ptr<Gamestate> state_;
   bool journalLoaded_ = true;  // false: the data manager has not read the journal yet
   Game::Common::Managers::GameManager* manager_ = nullptr;
   Lumo::UI::UIFrame* frame_ = nullptr;
-  std::vector<std::string> logs_;
-  int listener_ = 0;
 };
 
 }  // namespace calendartest

@@ -190,9 +190,8 @@ TEST_F(CalendarTest, MonthlyAveragesFollowTheShownMonth) {
   Step();
   EXPECT_EQ(Card("PositiveCard", "MonthAverage"), "Monthly average: 2.3") << "2.25 rounds up";
   EXPECT_EQ(Card("NegativeCard", "MonthAverage"), "Monthly average: 7.5");
-  bool logged = false;
-  for (const auto& line : logs_) logged |= line.starts_with("OnMonthChange: 4/");
-  EXPECT_TRUE(logged) << ::testing::PrintToString(logs_);
+  EXPECT_TRUE(log_.LoggedStartingWith(engine::LogType::Log, "OnMonthChange: 4/"))
+      << ::testing::PrintToString(log_.texts());
 
   // Picking a neighbouring month's day changes the month too (even when nothing opens).
   Tap(DateTime(2026, 5, 3));
@@ -235,7 +234,7 @@ TEST_F(CalendarTest, BeforeTheJournalIsLoadedNothingIsMarkedOrOpened) {
   Picker()->nextButton()->Press();
   Step();
   int errors = 0;
-  for (const auto& line : logs_)
+  for (const auto& line : log_.texts())
     errors += line.find("UpdateMonthlyEmotionData-Asset file is NULL or GameState is NULL. ") !=
               std::string::npos;
   EXPECT_EQ(errors, 2) << "one line per card and month change";

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
 #include "journal/records/gamestate.h"
-#include "platform/core/application.h"
 #include "platform/core/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -18,6 +15,7 @@
 #include "screens/placeholder/placeholder_window.h"
 #include "storage/manager/database_helper.h"
 #include "storage/manager/game_manager.h"
+#include "support/test_folders.h"
 #include "support/ui_harness.h"
 #include "uiframe/frame/ui_frame.h"
 #include "uiframe/layers/panel_ui_layer.h"
@@ -38,18 +36,8 @@ constexpr const char* MENU = "Canvas/Windows/MainMenu(Clone)";
 class MainMenuTest : public ::testing::Test {
  protected:
   MainMenuTest() {
-    char pattern[] = "/tmp/mj-menu-XXXXXX";
-    root_ = mkdtemp(pattern);
-    engine::Application::SetPersistentDataPath((root_ / "data").string());
-    engine::Application::SetConfigPath((root_ / "config").string());
-    std::filesystem::create_directories(root_ / "data");
-    engine::PlayerPrefs::Reload();
     catalog_ = DayMoodAsset::LoadShipped();
     texts_ = LocalizationDataAsset::LoadShipped();
-  }
-  ~MainMenuTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   // `_journal` null: the data manager has not loaded a journal yet.
@@ -113,8 +101,8 @@ class MainMenuTest : public ::testing::Test {
     return ui_.Get<engine::ui::Text>(std::string(MENU) + "/" + _button + "/Label")->text();
   }
 
+  testsupport::AppFolders folders_{"mj-menu"};  // outlives the engine
   testsupport::UiHarness ui_;
-  std::filesystem::path root_;
   std::shared_ptr<const DayMoodAsset> catalog_;
   std::shared_ptr<LocalizationDataAsset> texts_;
   Game::DAL::DatabaseHelper* database_ = nullptr;

@@ -1,11 +1,8 @@
 #include "mood_editor_fixture.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "platform/core/application.h"
-#include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "screens/mood_editor/emotion_modify_layout.h"
 #include "screens/profiles/profile_layout.h"
@@ -34,25 +31,13 @@ class MenuStandIn : public Game::UI::BaseWindow<> {
 
 JournalScreens::JournalScreens(Options _options)
     : ui(testsupport::UiHarness::Options{_options.render, {1080, 1920}}) {
-  char pattern[] = "/tmp/mj-journal-screens-XXXXXX";
-  root = mkdtemp(pattern);
-  engine::Application::SetPersistentDataPath((root / "data").string());
-  engine::Application::SetConfigPath((root / "config").string());
-  std::filesystem::create_directories(root / "data");
-  engine::PlayerPrefs::Reload();
-  engine::PlayerPrefs::SetString(LocalizationDataAsset::LANGUAGE, _options.language);
-  listener_ = engine::Debug::AddListener([this](const std::string& _text, const std::string&,
-                                                engine::LogType) { logs.push_back(_text); });
+  engine::PlayerPrefs::SetString("Language", _options.language);
   catalog = std::make_shared<DayMoodAsset>(*DayMoodAsset::LoadShipped());
   texts = LocalizationDataAsset::LoadShipped();
   StartAt(engine::DateTime(2026, 3, 18, 20, 0, 0));
 }
 
-JournalScreens::~JournalScreens() {
-  engine::Debug::RemoveListener(listener_);
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
-}
+JournalScreens::~JournalScreens() = default;
 
 void JournalScreens::StartAt(const engine::DateTime& _localNow) {
   localNow.StartAt(_localNow);
@@ -118,7 +103,7 @@ void JournalScreens::AddRecord(const engine::DateTime& _day, std::vector<int> _p
 }
 
 std::string JournalScreens::WrittenText() const {
-  std::ifstream in(root / "data" / Game::DAL::DatabaseHelper::FILE_NAME, std::ios::binary);
+  std::ifstream in(folders.data() / "EmotionsData.txt", std::ios::binary);
   if (!in) return {};
   std::stringstream buffer;
   buffer << in.rdbuf();

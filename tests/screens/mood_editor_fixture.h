@@ -12,6 +12,8 @@
 #include "platform/format/date_time.h"
 #include "screen_test_support.h"
 #include "storage/manager/game_manager.h"
+#include "support/log_capture.h"
+#include "support/test_folders.h"
 #include "support/ui_harness.h"
 #include "uiframe/frame/ui_frame.h"
 
@@ -66,18 +68,15 @@ class JournalScreens {
   void Tap(const std::string& _screen, const std::string& _path);
   bool Shown(const std::string& _screen, const std::string& _path) const;
 
+  testsupport::AppFolders folders{"mj-journal-screens"};  // outlives the engine
+  testsupport::LogCapture log;
   testsupport::UiHarness ui;
   screentest::LocalNow localNow{ui.engine().clock()};
-  std::filesystem::path root;
   std::shared_ptr<Game::Model::Metadata::DayMoodAsset> catalog;
   std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> texts;
   std::shared_ptr<Gamestate> state = std::make_shared<Gamestate>();
   Game::Common::Managers::GameManager* manager = nullptr;
   Lumo::UI::UIFrame* frame = nullptr;
-  std::vector<std::string> logs;
-
- private:
-  int listener_ = 0;
 };
 
 }  // namespace journalscreens

@@ -149,10 +149,7 @@ TEST_F(MoodViewTest, ThePictureExportSaysItIsComing) {
   StepFor(0.5);
   EXPECT_TRUE(frame_->IsPanelOpen(ScreenId::Toast));
   EXPECT_EQ(Current(), ScreenId::EmotionView);
-  bool logged = false;
-  for (const auto& line : logs_)
-    logged |= line.find("EmotionViewController-ExportAsPNG clicked") != std::string::npos;
-  EXPECT_TRUE(logged);
+  EXPECT_TRUE(log_.Contains("EmotionViewController-ExportAsPNG clicked"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "screens/shared/slider_with_plus_minus.h"
 #include "screens/shared/splash.h"
 #include "screens/shared/tabular_ui.h"
+#include "support/log_capture.h"
 #include "support/ui_harness.h"
 
 namespace {
@@ -24,24 +25,12 @@ using testsupport::UiHarness;
 
 class WidgetTest : public ::testing::Test {
  protected:
-  WidgetTest() : ui_(UiHarness::Options{false, {1080, 1920}}) {
-    listener_ = engine::Debug::AddListener(
-        [this](const std::string& _text, const std::string&, engine::LogType _type) {
-          if (_type == engine::LogType::Error) errors_.push_back(_text);
-          logs_.push_back(_text);
-        });
-  }
-  ~WidgetTest() override { engine::Debug::RemoveListener(listener_); }
+  WidgetTest() : ui_(UiHarness::Options{false, {1080, 1920}}) {}
 
-  bool Logged(const std::string& _part) const {
-    for (const auto& l : logs_)
-      if (l.find(_part) != std::string::npos) return true;
-    return false;
-  }
+  bool Logged(const std::string& _part) const { return log_.Contains(_part); }
 
+  testsupport::LogCapture log_;
   UiHarness ui_;
-  std::vector<std::string> logs_, errors_;
-  int listener_ = 0;
 };
 
 // ---- SliderWithPlusMinus ----
@@ -214,7 +203,7 @@ TEST_F(TabsTest, BecomingActiveShowsTheDefaultTab) {
   EXPECT_FALSE(Shown(0));
   EXPECT_TRUE(Shown(1));
   EXPECT_EQ(raised_, std::vector<int>{1});
-  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(log_.Count(engine::LogType::Error), 0);
 }
 
 TEST_F(TabsTest, TappingAHeadShowsItsPanel) {

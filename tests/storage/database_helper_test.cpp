@@ -47,7 +47,7 @@ class DatabaseHelperTest : public storagetest::StorageTest {
     StepFor(1.3);
     ASSERT_TRUE(database_->HasGameState());
   }
-  fs::path JournalPath() const { return data_ / DatabaseHelper::FILE_NAME; }
+  fs::path JournalPath() const { return data_ / "EmotionsData.txt"; }
   std::string StoredJson() const { return ResourceHelper::Read(JournalPath().string(), true); }
 
   GameManager* manager_ = nullptr;
@@ -109,16 +109,13 @@ TEST_F(DatabaseHelperTest, ACommitWritesTheJournalWithoutIdentity) {
       Logged(engine::LogType::Log,
              R"(SaveDataLocally: {"DailyExpressions":1,"ProfileData":1,"NotifierData":0})"));
   // The log reaches files and the report e-mail: it tells how much the journal holds, never what.
-  for (const auto& l : logs_) {
+  for (const auto& l : log_.lines()) {
     EXPECT_EQ(l.text.find("me@example.org"), std::string::npos) << l.text;
     EXPECT_EQ(l.text.find("uid-1"), std::string::npos) << l.text;
     EXPECT_EQ(l.text.find("\"ok\""), std::string::npos) << l.text;
     EXPECT_EQ(l.text.find("\"Me\""), std::string::npos) << l.text;
   }
-  bool flagged = false;
-  for (const auto& l : logs_)
-    flagged |= l.text.find("   FirebaseUserLoggedIn: False") != std::string::npos;
-  EXPECT_TRUE(flagged);
+  EXPECT_TRUE(log_.Contains("   FirebaseUserLoggedIn: False"));
 }
 
 TEST_F(DatabaseHelperTest, CommitRules) {
@@ -264,7 +261,7 @@ TEST_F(GameManagerLanguageTest, TheStartLoadsTheLanguageBeforeTheFirstScreenAsks
   for (const Case& c :
        {Case{nullptr, Translations::Chinese}, Case{"English", Translations::English}}) {
     engine::PlayerPrefs::DeleteAll();
-    if (c.stored) engine::PlayerPrefs::SetString(LocalizationDataAsset::LANGUAGE, c.stored);
+    if (c.stored) engine::PlayerPrefs::SetString("Language", c.stored);
     LocalizationDataAsset table;
     table.defaultLanguage = Translations::Chinese;
     engine::GameObject* object = engine::GameObject::Create("Root");

@@ -23,13 +23,13 @@ namespace fs = std::filesystem;
 
 class ResourceHelperTest : public storagetest::StorageTest {};
 
-const std::string PRE(ResourceHelper::PRE_STRING);
-const std::string POST(ResourceHelper::POST_STRING);
+// The markers around every stored file, as journals written before have them.
+const std::string PRE = "kemubcrdlsbqgbcnnchcrnbsd";
+const std::string POST = "huusbssmbhbrejnerdsjrvfdssug";
 
 TEST_F(ResourceHelperTest, ScrambleConstantsAndTexts) {
-  ASSERT_EQ(PRE.size(), 25u);
-  ASSERT_EQ(POST.size(), 28u);
-  for (char c : PRE + POST) EXPECT_TRUE(c >= 'a' && c <= 'z');
+  EXPECT_EQ(ResourceHelper::PRE_STRING, PRE);
+  EXPECT_EQ(ResourceHelper::POST_STRING, POST);
   EXPECT_EQ(ResourceHelper::EncryptText("  abc "), PRE + "YWJj" + POST);
   EXPECT_EQ(ResourceHelper::DecryptText(PRE + "YWJj" + POST), "abc");
   EXPECT_EQ(ResourceHelper::DecryptText(std::string(53, 'z')), "");

@@ -7,32 +7,20 @@
 #include <sstream>
 #include <string>
 
-#include "platform/core/application.h"
 #include "platform/core/async_loader.h"
-#include "platform/core/prefs.h"
 #include "support/engine_fixture.h"
+#include "support/test_folders.h"
 
 namespace storagetest {
 
 // A running engine whose private folder, asset area and preferences live in a fresh temp folder.
 class StorageTest : public testsupport::EngineTest {
  protected:
-  StorageTest() {
-    char pattern[] = "/tmp/mj-storage-XXXXXX";
-    root_ = mkdtemp(pattern);
-    data_ = root_ / "data";
-    assets_ = root_ / "assets";
-    std::filesystem::create_directories(data_);
-    std::filesystem::create_directories(assets_);
-    engine::Application::SetPersistentDataPath(data_.string());
-    engine::Application::SetStreamingAssetsPath(assets_.string());
-    engine::Application::SetConfigPath((root_ / "config").string());
-    engine::PlayerPrefs::Reload();
-  }
+  StorageTest() : data_(folders_.data()), assets_(folders_.assets()) { folders_.UseOwnAssets(); }
   ~StorageTest() override {
+    // The engine's teardown still saves the journal: let it write while the folder is there.
+    engine_.Shutdown();
     engine::AsyncLoader::WaitIdle();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   // Lets asynchronous loads finish and their routines deliver.
@@ -54,17 +42,12 @@ class StorageTest : public testsupport::EngineTest {
     return s.str();
   }
   bool LoggedStartingWith(engine::LogType _type, const std::string& _prefix) const {
-    for (const auto& l : logs_)
-      if (l.type == _type && l.text.rfind(_prefix, 0) == 0) return true;
-    return false;
+    return log_.LoggedStartingWith(_type, _prefix);
   }
-  int CountLogged(const std::string& _prefix) const {
-    int n = 0;
-    for (const auto& l : logs_) n += l.text.rfind(_prefix, 0) == 0;
-    return n;
-  }
+  int CountLogged(const std::string& _prefix) const { return log_.CountStartingWith(_prefix); }
 
-  std::filesystem::path root_, data_, assets_;
+  testsupport::AppFolders folders_{"mj-storage"};
+  const std::filesystem::path data_, assets_;
 };
 
 }  // namespace storagetest

@@ -160,11 +160,6 @@ engine::render::Image UiHarness::Capture(const engine::render::RectI& _area) {
   return renderer()->ReadPixels(_area);
 }
 
-std::filesystem::path SourcePath(std::string_view _relative) {
-  const char* root = std::getenv("MJ_SOURCE_DIR");
-  return std::filesystem::path(root ? root : ".") / _relative;
-}
-
 ::testing::AssertionResult MatchesReference(const engine::render::Image& _image,
                                             const std::filesystem::path& _reference, int _tolerance,
                                             double _maxShare) {

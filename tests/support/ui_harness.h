@@ -11,6 +11,7 @@
 #include "platform/render/image.h"
 #include "platform/render/render_backend.h"
 #include "platform/ui/canvas_system.h"
+#include "support/test_folders.h"  // SourcePath for the references
 
 namespace testsupport {
 
@@ -83,8 +84,5 @@ class UiHarness {
 ::testing::AssertionResult MatchesReference(const engine::render::Image& _image,
                                             const std::filesystem::path& _reference,
                                             int _tolerance = 8, double _maxShare = 0.002);
-
-// A path below the source tree (MJ_SOURCE_DIR, set by the test runner).
-std::filesystem::path SourcePath(std::string_view _relative);
 
 }  // namespace testsupport

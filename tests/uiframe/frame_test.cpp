@@ -5,6 +5,7 @@
 
 #include "platform/core/application.h"
 #include "screen_fixture.h"
+#include "support/test_folders.h"
 
 namespace uiframetest {
 namespace {
@@ -195,9 +196,7 @@ TEST(UISettingsTest, ReadsTheListAndRefusesMalformedOnes) {
 }
 
 TEST(UISettingsTest, ShippedListStartsWithTheMainMenuAndNamesKnownScreens) {
-  const char* assets = std::getenv("MJ_ASSETS_DIR");
-  ASSERT_NE(assets, nullptr) << "run through ctest, which names the asset folder";
-  engine::Application::SetStreamingAssetsPath(assets);
+  engine::Application::SetStreamingAssetsPath(testsupport::AssetsPath().string());
   auto settings = UISettings::Load();
   ASSERT_TRUE(settings);
   ASSERT_FALSE(settings->screens.empty());

@@ -105,10 +105,7 @@ bool FrameTest::Darkened() const {
 }
 
 int FrameTest::CountLogs(engine::LogType _type) const {
-  int n = 0;
-  for (const auto& line : logs_)
-    if (line.type == _type) ++n;
-  return n;
+  return log_.Count(_type);
 }
 
 }  // namespace uiframetest

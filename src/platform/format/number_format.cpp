@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/format/format_error.h"
@@ -318,236 +319,307 @@ bool StartsWith(std::string_view _text, size_t _pos, std::string_view _what) {
 }
 
 constexpr std::string_view PER_MILLE = "\u2030";
+constexpr int NO_ZERO_PLACEHOLDER = 0x7FFFFFFF;
 
-std::string NumberToStringFormat(Number _n, std::string_view _format, const Culture& _culture) {
-  size_t section = FindSection(_format, _n.digits.empty() ? 2 : (_n.negative ? 1 : 0));
-  int digitCount = 0, decimalPos = -1, firstDigit = 0x7FFFFFFF, lastDigit = 0;
-  bool scientific = false, thousandSeps = false;
-  int thousandPos = -1, thousandCount = 0, scaleAdjust = 0;
+// What one section of a custom format asks for, read before any digit is written.
+struct SectionShape {
+  int digitCount = 0;                    // '#' and '0' placeholders
+  int decimalPos = -1;                   // placeholders before the decimal point
+  int firstDigit = NO_ZERO_PLACEHOLDER;  // placeholders before the first '0'
+  int lastDigit = 0;                     // placeholders up to and including the last '0'
+  bool scientific = false;               // an exponent such as "E+0" follows
+  bool thousandSeps = false;             // group the integer digits
+  int scaleAdjust = 0;                   // powers of ten: % and ‰ add, trailing commas remove
+};
 
-  for (;;) {
-    digitCount = 0;
-    decimalPos = -1;
-    firstDigit = 0x7FFFFFFF;
-    lastDigit = 0;
-    scientific = false;
-    thousandPos = -1;
-    thousandCount = 0;
-    thousandSeps = false;
-    scaleAdjust = 0;
-    size_t src = section;
-    while (src < _format.size() && _format[src] != ';') {
-      if (StartsWith(_format, src, PER_MILLE)) {
-        scaleAdjust += 3;
-        src += PER_MILLE.size();
-        continue;
-      }
-      const char ch = _format[src++];
-      switch (ch) {
-        case '#':
-          digitCount++;
-          break;
-        case '0':
-          if (firstDigit == 0x7FFFFFFF) firstDigit = digitCount;
-          digitCount++;
-          lastDigit = digitCount;
-          break;
-        case '.':
-          if (decimalPos < 0) decimalPos = digitCount;
-          break;
-        case ',':
-          if (digitCount > 0 && decimalPos < 0) {
-            if (thousandPos >= 0) {
-              if (thousandPos == digitCount) {
-                thousandCount++;
-                break;
-              }
-              thousandSeps = true;
-            }
-            thousandPos = digitCount;
-            thousandCount = 1;
-          }
-          break;
-        case '%':
-          scaleAdjust += 2;
-          break;
-        case '\'':
-        case '"':
-          while (src < _format.size() && _format[src++] != ch) {
-          }
-          break;
-        case '\\':
-          if (src < _format.size()) src++;
-          break;
-        case 'E':
-        case 'e':
-          if ((src < _format.size() && _format[src] == '0') ||
-              (src + 1 < _format.size() && (_format[src] == '+' || _format[src] == '-') &&
-               _format[src + 1] == '0')) {
-            while (++src < _format.size() && _format[src] == '0') {
-            }
-            scientific = true;
-          }
-          break;
-        default:
-          break;
-      }
-    }
-    if (decimalPos < 0) decimalPos = digitCount;
-    if (thousandPos >= 0) {
-      if (thousandPos == decimalPos) {
-        scaleAdjust -= thousandCount * 3;
-      } else {
-        thousandSeps = true;
-      }
-    }
-    if (!_n.digits.empty()) {
-      _n.scale += scaleAdjust;
-      const int pos = scientific ? digitCount : _n.scale + digitCount - decimalPos;
-      RoundNumber(_n, pos);
-      if (_n.digits.empty()) {
-        const size_t zeroSection = FindSection(_format, 2);
-        if (zeroSection != section) {
-          section = zeroSection;
-          continue;
-        }
-      }
-    } else {
-      if (!_n.floating) _n.negative = false;
-      _n.scale = 0;
-    }
-    break;
-  }
-
-  firstDigit = firstDigit < decimalPos ? decimalPos - firstDigit : 0;
-  lastDigit = lastDigit > decimalPos ? decimalPos - lastDigit : 0;
-  int digPos, adjust;
-  if (scientific) {
-    digPos = decimalPos;
-    adjust = 0;
-  } else {
-    digPos = _n.scale > decimalPos ? _n.scale : decimalPos;
-    adjust = _n.scale - decimalPos;
-  }
-
-  // Where group separators go, counted in digits left of the point.
-  std::vector<int> sepPositions;
-  if (thousandSeps && _culture.groupSize > 0 && !_culture.groupSeparator.empty()) {
-    const int totalDigits = digPos + (adjust < 0 ? adjust : 0);
-    const int numDigits = firstDigit > totalDigits ? firstDigit : totalDigits;
-    int total = _culture.groupSize;
-    while (numDigits > total) {
-      sepPositions.push_back(total);
-      total += _culture.groupSize;
-    }
-  }
-  int sepIndex = static_cast<int>(sepPositions.size()) - 1;
-
-  std::string out;
-  if (_n.negative && section == 0 && _n.scale != 0) out += _culture.negativeSign;
-  bool decimalWritten = false;
-  size_t cur = 0;
-  auto appendDigit = [&](char _c) {
-    out += _c;
-    if (thousandSeps && digPos > 1 && sepIndex >= 0 &&
-        digPos == sepPositions[static_cast<size_t>(sepIndex)] + 1) {
-      out += _culture.groupSeparator;
-      sepIndex--;
-    }
-  };
-
-  size_t src = section;
+// Reads the placeholders of the section starting at `_begin` (up to the next ';').
+SectionShape ScanSection(std::string_view _format, size_t _begin) {
+  SectionShape shape;
+  int thousandPos = -1, thousandCount = 0;
+  size_t src = _begin;
   while (src < _format.size() && _format[src] != ';') {
     if (StartsWith(_format, src, PER_MILLE)) {
-      out += _culture.perMilleSymbol;
+      shape.scaleAdjust += 3;
       src += PER_MILLE.size();
       continue;
     }
     const char ch = _format[src++];
-    if (adjust > 0 && (ch == '#' || ch == '0' || ch == '.')) {
-      while (adjust > 0) {
-        const char c = DigitAt(_n, cur);
-        appendDigit(c ? (++cur, c) : '0');
-        digPos--;
-        adjust--;
-      }
-    }
     switch (ch) {
       case '#':
-      case '0': {
-        char c;
-        if (adjust < 0) {
-          adjust++;
-          c = digPos <= firstDigit ? '0' : '\0';
-        } else {
-          c = DigitAt(_n, cur);
-          if (c) {
-            ++cur;
-          } else {
-            c = digPos > lastDigit ? '0' : '\0';
-          }
-        }
-        if (c) appendDigit(c);
-        digPos--;
+        shape.digitCount++;
         break;
-      }
+      case '0':
+        if (shape.firstDigit == NO_ZERO_PLACEHOLDER) shape.firstDigit = shape.digitCount;
+        shape.digitCount++;
+        shape.lastDigit = shape.digitCount;
+        break;
       case '.':
-        if (digPos != 0 || decimalWritten) break;
-        if (lastDigit < 0 || (decimalPos < digitCount && DigitAt(_n, cur))) {
-          out += _culture.decimalSeparator;
-          decimalWritten = true;
+        if (shape.decimalPos < 0) shape.decimalPos = shape.digitCount;
+        break;
+      case ',':
+        if (shape.digitCount > 0 && shape.decimalPos < 0) {
+          if (thousandPos >= 0) {
+            if (thousandPos == shape.digitCount) {
+              thousandCount++;
+              break;
+            }
+            shape.thousandSeps = true;
+          }
+          thousandPos = shape.digitCount;
+          thousandCount = 1;
         }
         break;
       case '%':
-        out += _culture.percentSymbol;
-        break;
-      case ',':
+        shape.scaleAdjust += 2;
         break;
       case '\'':
       case '"':
-        while (src < _format.size() && _format[src] != ch) out += _format[src++];
-        if (src < _format.size()) src++;
-        break;
-      case '\\':
-        if (src < _format.size()) out += _format[src++];
-        break;
-      case 'E':
-      case 'e': {
-        bool positiveSign = false;
-        int minDigits = 0;
-        if (scientific) {
-          if (src < _format.size() && _format[src] == '0') {
-            minDigits++;
-          } else if (src + 1 < _format.size() && _format[src] == '+' && _format[src + 1] == '0') {
-            positiveSign = true;
-          } else if (src + 1 < _format.size() && _format[src] == '-' && _format[src + 1] == '0') {
-            // "E-0": a sign only for negative exponents
-          } else {
-            out += ch;
-            break;
-          }
-          while (++src < _format.size() && _format[src] == '0') minDigits++;
-          if (minDigits > 10) minDigits = 10;
-          const int exponent = _n.digits.empty() ? 0 : _n.scale - decimalPos;
-          AppendExponent(out, exponent, ch, minDigits, positiveSign, _culture);
-          scientific = false;
-        } else {
-          out += ch;
-          if (src < _format.size() && (_format[src] == '+' || _format[src] == '-')) {
-            out += _format[src++];
-          }
-          while (src < _format.size() && _format[src] == '0') out += _format[src++];
+        while (src < _format.size() && _format[src++] != ch) {
         }
         break;
-      }
+      case '\\':
+        if (src < _format.size()) src++;
+        break;
+      case 'E':
+      case 'e':
+        if ((src < _format.size() && _format[src] == '0') ||
+            (src + 1 < _format.size() && (_format[src] == '+' || _format[src] == '-') &&
+             _format[src + 1] == '0')) {
+          while (++src < _format.size() && _format[src] == '0') {
+          }
+          shape.scientific = true;
+        }
+        break;
       default:
-        out += ch;
         break;
     }
   }
-  if (_n.negative && section == 0 && _n.scale == 0 && !out.empty()) {
-    out.insert(0, _culture.negativeSign);
+  if (shape.decimalPos < 0) shape.decimalPos = shape.digitCount;
+  // Commas right before the point divide by a thousand each; anywhere else they ask for groups.
+  if (thousandPos >= 0) {
+    if (thousandPos == shape.decimalPos) {
+      shape.scaleAdjust -= thousandCount * 3;
+    } else {
+      shape.thousandSeps = true;
+    }
   }
+  return shape;
+}
+
+// Picks the section for the number's sign, then scales and rounds the number to it. A number that
+// rounds to zero moves on to the zero section when the format has one. Returns where the chosen
+// section starts.
+size_t ChooseSection(Number& _n, std::string_view _format, SectionShape& _shape) {
+  size_t section = FindSection(_format, _n.digits.empty() ? 2 : (_n.negative ? 1 : 0));
+  for (;;) {
+    _shape = ScanSection(_format, section);
+    if (_n.digits.empty()) {
+      if (!_n.floating) _n.negative = false;
+      _n.scale = 0;
+      return section;
+    }
+    _n.scale += _shape.scaleAdjust;
+    RoundNumber(_n, _shape.scientific ? _shape.digitCount
+                                      : _n.scale + _shape.digitCount - _shape.decimalPos);
+    if (_n.digits.empty()) {
+      const size_t zeroSection = FindSection(_format, 2);
+      if (zeroSection != section) {
+        section = zeroSection;
+        continue;
+      }
+    }
+    return section;
+  }
+}
+
+// Where the digits go: counted in places left of the decimal point (negative: right of it).
+struct DigitPlan {
+  int firstDigit = 0;           // the highest integer place a '0' fills with a zero
+  int lastDigit = 0;            // places above this one get a zero once the digits run out
+  int digPos = 0;               // the place of the next placeholder
+  int adjust = 0;               // > 0: extra leading digits; < 0: placeholders before the digits
+  std::vector<int> separators;  // each group separator as the integer places to its right
+};
+
+DigitPlan PlanDigits(const Number& _n, const SectionShape& _shape, const Culture& _culture) {
+  DigitPlan plan;
+  plan.firstDigit =
+      _shape.firstDigit < _shape.decimalPos ? _shape.decimalPos - _shape.firstDigit : 0;
+  plan.lastDigit = _shape.lastDigit > _shape.decimalPos ? _shape.decimalPos - _shape.lastDigit : 0;
+  if (_shape.scientific) {
+    plan.digPos = _shape.decimalPos;
+    plan.adjust = 0;
+  } else {
+    plan.digPos = _n.scale > _shape.decimalPos ? _n.scale : _shape.decimalPos;
+    plan.adjust = _n.scale - _shape.decimalPos;
+  }
+  if (_shape.thousandSeps && _culture.groupSize > 0 && !_culture.groupSeparator.empty()) {
+    const int totalDigits = plan.digPos + (plan.adjust < 0 ? plan.adjust : 0);
+    const int numDigits = plan.firstDigit > totalDigits ? plan.firstDigit : totalDigits;
+    int total = _culture.groupSize;
+    while (numDigits > total) {
+      plan.separators.push_back(total);
+      total += _culture.groupSize;
+    }
+  }
+  return plan;
+}
+
+// Writes one section of a custom format: literals as they stand, placeholders from the digits.
+class SectionWriter {
+ public:
+  SectionWriter(const Number& _n, const SectionShape& _shape, DigitPlan _plan,
+                const Culture& _culture)
+      : n_(_n),
+        shape_(_shape),
+        plan_(std::move(_plan)),
+        culture_(_culture),
+        sepIndex_(static_cast<int>(plan_.separators.size()) - 1),
+        scientific_(_shape.scientific) {}
+
+  std::string Write(std::string_view _format, size_t _section, bool _signFirst) {
+    if (_signFirst) out_ += culture_.negativeSign;
+    size_t src = _section;
+    while (src < _format.size() && _format[src] != ';') {
+      if (StartsWith(_format, src, PER_MILLE)) {
+        out_ += culture_.perMilleSymbol;
+        src += PER_MILLE.size();
+        continue;
+      }
+      const char ch = _format[src++];
+      if (plan_.adjust > 0 && (ch == '#' || ch == '0' || ch == '.')) WriteLeadingDigits();
+      switch (ch) {
+        case '#':
+        case '0':
+          WritePlaceholder();
+          break;
+        case '.':
+          WriteDecimalPoint();
+          break;
+        case '%':
+          out_ += culture_.percentSymbol;
+          break;
+        case ',':
+          break;
+        case '\'':
+        case '"':
+          while (src < _format.size() && _format[src] != ch) out_ += _format[src++];
+          if (src < _format.size()) src++;
+          break;
+        case '\\':
+          if (src < _format.size()) out_ += _format[src++];
+          break;
+        case 'E':
+        case 'e':
+          src = WriteExponent(_format, src, ch);
+          break;
+        default:
+          out_ += ch;
+          break;
+      }
+    }
+    return std::move(out_);
+  }
+
+ private:
+  void AppendDigit(char _c) {
+    out_ += _c;
+    if (shape_.thousandSeps && plan_.digPos > 1 && sepIndex_ >= 0 &&
+        plan_.digPos == plan_.separators[static_cast<size_t>(sepIndex_)] + 1) {
+      out_ += culture_.groupSeparator;
+      sepIndex_--;
+    }
+  }
+
+  char NextDigit() {
+    const char c = DigitAt(n_, cur_);
+    if (c) ++cur_;
+    return c;
+  }
+
+  // The digits the number has beyond the placeholders before the point all go at the first one.
+  void WriteLeadingDigits() {
+    while (plan_.adjust > 0) {
+      const char c = NextDigit();
+      AppendDigit(c ? c : '0');
+      plan_.digPos--;
+      plan_.adjust--;
+    }
+  }
+
+  void WritePlaceholder() {
+    char c;
+    if (plan_.adjust < 0) {
+      plan_.adjust++;
+      c = plan_.digPos <= plan_.firstDigit ? '0' : '\0';
+    } else {
+      c = NextDigit();
+      if (!c) c = plan_.digPos > plan_.lastDigit ? '0' : '\0';
+    }
+    if (c) AppendDigit(c);
+    plan_.digPos--;
+  }
+
+  void WriteDecimalPoint() {
+    if (plan_.digPos != 0 || decimalWritten_) return;
+    if (plan_.lastDigit < 0 || (shape_.decimalPos < shape_.digitCount && DigitAt(n_, cur_))) {
+      out_ += culture_.decimalSeparator;
+      decimalWritten_ = true;
+    }
+  }
+
+  // "E0", "E+0", "E-0" (the first one only) write the exponent; anything else is a literal.
+  // Returns where reading goes on.
+  size_t WriteExponent(std::string_view _format, size_t _src, char _ch) {
+    if (!scientific_) {
+      out_ += _ch;
+      if (_src < _format.size() && (_format[_src] == '+' || _format[_src] == '-')) {
+        out_ += _format[_src++];
+      }
+      while (_src < _format.size() && _format[_src] == '0') out_ += _format[_src++];
+      return _src;
+    }
+    bool positiveSign = false;
+    int minDigits = 0;
+    if (_src < _format.size() && _format[_src] == '0') {
+      minDigits++;
+    } else if (_src + 1 < _format.size() && _format[_src] == '+' && _format[_src + 1] == '0') {
+      positiveSign = true;
+    } else if (_src + 1 < _format.size() && _format[_src] == '-' && _format[_src + 1] == '0') {
+      // "E-0": a sign only for negative exponents
+    } else {
+      out_ += _ch;
+      return _src;
+    }
+    while (++_src < _format.size() && _format[_src] == '0') minDigits++;
+    if (minDigits > 10) minDigits = 10;
+    const int exponent = n_.digits.empty() ? 0 : n_.scale - shape_.decimalPos;
+    AppendExponent(out_, exponent, _ch, minDigits, positiveSign, culture_);
+    scientific_ = false;
+    return _src;
+  }
+
+  const Number& n_;
+  const SectionShape& shape_;
+  DigitPlan plan_;
+  const Culture& culture_;
+  std::string out_;
+  size_t cur_ = 0;  // the next digit of the number to write
+  int sepIndex_;
+  bool scientific_;
+  bool decimalWritten_ = false;
+};
+
+std::string NumberToStringFormat(Number _n, std::string_view _format, const Culture& _culture) {
+  SectionShape shape;
+  const size_t section = ChooseSection(_n, _format, shape);
+  DigitPlan plan = PlanDigits(_n, shape, _culture);
+  // The other sections spell out their own sign.
+  const bool withSign = _n.negative && section == 0;
+  std::string out = SectionWriter(_n, shape, std::move(plan), _culture)
+                        .Write(_format, section, withSign && _n.scale != 0);
+  // A number with no digits before the point gets its sign once the text is known not to be empty.
+  if (withSign && _n.scale == 0 && !out.empty()) out.insert(0, _culture.negativeSign);
   return out;
 }
 

@@ -79,6 +79,273 @@ void Touch(Order& _order, It _it) {
   _order.splice(_order.begin(), _order, _it->second.second);
 }
 
+// What every phase of one layout reads: the fonts, the parsed text and the label's style.
+struct LayoutContext {
+  FontService& fonts;
+  const RichDocument& doc;
+  const TextStyle& style;
+  int pixelSize = 1;
+
+  FontStyle SpanStyle(int _span) const {
+    FontStyle s = style.fontStyle;
+    if (doc.spans[_span].bold) s = s | FontStyle::Bold;
+    if (doc.spans[_span].italic) s = s | FontStyle::Italic;
+    return s;
+  }
+
+  float Advance(const Char& _c, FontStyle _s) const {
+    TTF_Font* font = fonts.Face(_c.face, pixelSize, _s);
+    if (!font) return 0;
+    int minx, maxx, miny, maxy, advance = 0;
+    if (TTF_GlyphMetrics32(font, Uint32(_c.cp), &minx, &maxx, &miny, &maxy, &advance) != 0)
+      return 0;
+    return advance * fonts.FaceScale(_c.face, pixelSize);
+  }
+};
+
+RichDocument ReadDocument(std::string_view _text, bool _rich) {
+  if (_rich) return ParseRichText(_text);
+  RichDocument doc;
+  doc.spans.push_back(RichSpan{std::string(_text), std::nullopt, false, false, -1});
+  return doc;
+}
+
+// The characters of every span with their faces and advances.
+std::vector<Char> ReadChars(const LayoutContext& _ctx) {
+  std::vector<Char> chars;
+  std::size_t spanStart = 0;
+  for (int si = 0; si < int(_ctx.doc.spans.size()); ++si) {
+    const std::string& t = _ctx.doc.spans[si].text;
+    FontStyle s = _ctx.SpanStyle(si);
+    for (const FaceRun& run : _ctx.fonts.SplitRuns(t)) {
+      std::size_t pos = run.begin;
+      while (pos < run.end) {
+        std::size_t begin = pos;
+        Char c;
+        c.cp = DecodeUtf8(t, pos);
+        c.utf8.assign(t, begin, pos - begin);
+        // A tab reads as a space; other control characters have no picture at all.
+        if (c.cp == '\t') {
+          c.cp = ' ';
+          c.utf8 = " ";
+        } else if (c.cp < 0x20 && c.cp != '\n') {
+          c.cp = '\r';
+          c.utf8.clear();
+        }
+        c.source = spanStart + begin;
+        c.span = si;
+        c.face = run.face;
+        c.advance = (c.cp == '\n' || c.cp == '\r') ? 0 : _ctx.Advance(c, s);
+        chars.push_back(std::move(c));
+      }
+    }
+    spanStart += t.size();
+  }
+  return chars;
+}
+
+struct LineMetrics {
+  float height = 0;
+  float baseline = 0;     // from the line's top
+  float latinAscent = 0;  // for runs whose face could not be opened
+};
+
+// Line metrics come from the Latin face, so mixed-script lines keep one rhythm.
+LineMetrics MeasureLines(const LayoutContext& _ctx) {
+  TTF_Font* latin = _ctx.fonts.Face(FaceKind::Latin, _ctx.pixelSize, _ctx.style.fontStyle);
+  const float naturalHeight = latin ? float(TTF_FontHeight(latin)) : _ctx.style.fontSize * 1.3f;
+  LineMetrics m;
+  m.latinAscent = latin ? float(TTF_FontAscent(latin)) : _ctx.style.fontSize;
+  m.height = std::max(1.0f, std::round(naturalHeight * _ctx.style.lineSpacing));
+  m.baseline = std::round(m.latinAscent + (m.height - naturalHeight) / 2);
+  return m;
+}
+
+// [begin, end) ranges of chars, one per line.
+using LineRange = std::pair<std::size_t, std::size_t>;
+
+// Greedy line breaking at new lines and, past `_maxWidth`, at the last place a line may break.
+std::vector<LineRange> BreakLines(const std::vector<Char>& _chars, float _maxWidth) {
+  std::vector<LineRange> lines;
+  std::size_t start = 0;
+  float x = 0;
+  std::size_t lastBreak = 0;
+  for (std::size_t i = 0; i < _chars.size(); ++i) {
+    char32_t cp = _chars[i].cp;
+    if (cp == '\n') {
+      lines.push_back({start, i});
+      start = i + 1;
+      x = 0;
+      lastBreak = start;
+      continue;
+    }
+    if (cp == '\r') continue;
+    if (i > start && CanBreakBefore(_chars, i)) lastBreak = i;
+    if (!IsSpace(cp) && x + _chars[i].advance > _maxWidth && i > start) {
+      std::size_t at = lastBreak > start ? lastBreak : i;
+      lines.push_back({start, at});
+      start = at;
+      lastBreak = start;
+      x = 0;
+      for (std::size_t k = start; k < i; ++k) x += _chars[k].advance;
+    }
+    x += _chars[i].advance;
+  }
+  lines.push_back({start, _chars.size()});
+  return lines;
+}
+
+// Drops the lines below the box's height, ending the last kept one with "…" when the style asks.
+// True when anything was dropped.
+bool TruncateLines(const LayoutContext& _ctx, std::vector<Char>& _chars,
+                   std::vector<LineRange>& _lines, float _boxHeight, float _lineHeight,
+                   float _maxWidth) {
+  std::size_t fit = std::size_t(std::floor((_boxHeight + 0.01f) / _lineHeight));
+  if (_lines.size() <= fit) return false;
+  std::size_t droppedFrom = fit > 0 ? _lines[fit - 1].second : 0;
+  _lines.resize(fit);
+  if (_ctx.style.ellipsis && fit > 0 && droppedFrom < _chars.size()) {
+    auto& last = _lines.back();
+    // Make room for "…" inside the width, then append it in the last character's look.
+    Char dots;
+    dots.cp = ELLIPSIS;
+    AppendUtf8(dots.utf8, ELLIPSIS);
+    dots.span = last.second > last.first ? _chars[last.second - 1].span : 0;
+    dots.face = _ctx.fonts.Provides(FaceKind::Latin, ELLIPSIS) ? FaceKind::Latin : FaceKind::Cjk;
+    dots.advance = _ctx.Advance(dots, _ctx.SpanStyle(dots.span));
+    float width = 0;
+    for (std::size_t k = last.first; k < last.second; ++k) width += _chars[k].advance;
+    while (last.second > last.first &&
+           (width + dots.advance > _maxWidth || IsSpace(_chars[last.second - 1].cp))) {
+      width -= _chars[last.second - 1].advance;
+      --last.second;
+    }
+    _chars.insert(_chars.begin() + last.second, std::move(dots));
+    ++last.second;
+  }
+  return true;
+}
+
+// One line's runs, measured as whole strings so kerning and shaping are kept, and its caret
+// stops. Positions are relative to the line's start; AlignLines moves them into the box.
+TextLine BuildLine(const LayoutContext& _ctx, const std::vector<Char>& _chars, LineRange _range,
+                   const LineMetrics& _metrics, std::size_t _textEnd) {
+  auto [begin, fullEnd] = _range;
+  std::size_t end = fullEnd;
+  while (end > begin && (IsSpace(_chars[end - 1].cp) || _chars[end - 1].cp == '\r')) --end;
+  TextLine line;
+  line.height = _metrics.height;
+  float pen = 0;
+  std::size_t k = begin;
+  while (k < end) {
+    GlyphRun run;
+    run.face = _chars[k].face;
+    int span = _chars[k].span;
+    std::size_t runBegin = k;
+    float advances = 0;
+    while (k < end && _chars[k].face == run.face && _chars[k].span == span) {
+      run.text += _chars[k].utf8;
+      advances += _chars[k].advance;
+      ++k;
+    }
+    const RichSpan& rs = _ctx.doc.spans[span];
+    run.style = _ctx.SpanStyle(span);
+    run.color = rs.color.value_or(_ctx.style.color);
+    run.link = rs.link;
+    run.pixelSize = _ctx.pixelSize;
+    run.scale = _ctx.fonts.FaceScale(run.face, _ctx.pixelSize);
+    TTF_Font* font = _ctx.fonts.Face(run.face, _ctx.pixelSize, run.style);
+    int w = 0, h = 0;
+    if (font) TTF_SizeUTF8(font, run.text.c_str(), &w, &h);
+    float ascent = font ? TTF_FontAscent(font) * run.scale : _metrics.latinAscent;
+    if (run.face == FaceKind::Emoji)
+      ascent = h * run.scale * 0.8f;  // bitmap glyphs sit on the baseline
+    run.rect = {pen, 0, w * run.scale, _metrics.height};
+    run.origin = {pen, _metrics.baseline - ascent};
+    // Caret stops from the glyph advances, stretched to the shaped run's real width.
+    float stretch = advances > 0 ? run.rect.width / advances : 0;
+    float at = pen;
+    for (std::size_t c = runBegin; c < k; ++c) {
+      if (_chars[c].source != NO_SOURCE) line.carets.push_back({_chars[c].source, at});
+      at += _chars[c].advance * stretch;
+    }
+    pen += w * run.scale;
+    line.runs.push_back(std::move(run));
+  }
+  line.width = pen;
+  // Spaces hanging at a wrap and the line's end all stand at the end of the ink.
+  for (std::size_t c = end; c < fullEnd; ++c) {
+    if (_chars[c].source != NO_SOURCE) line.carets.push_back({_chars[c].source, pen});
+  }
+  std::size_t next = _textEnd;
+  for (std::size_t c = fullEnd; c < _chars.size(); ++c) {
+    if (_chars[c].source != NO_SOURCE) {
+      next = _chars[c].source;
+      break;
+    }
+  }
+  line.carets.push_back({next, pen});
+  return line;
+}
+
+// Places the lines in the box by the style's anchor and collects the links' rectangles.
+void AlignLines(TextLayout& _layout, TextAnchor _alignment, SizeF _box, float _lineHeight) {
+  int anchor = int(_alignment);
+  int column = anchor % 3, row = anchor / 3;
+  float total = _lineHeight * float(_layout.lines.size());
+  float top = row == 0 ? 0 : row == 1 ? (_box.h - total) / 2 : _box.h - total;
+  top = std::round(top);
+  float widest = 0;
+  for (std::size_t li = 0; li < _layout.lines.size(); ++li) {
+    TextLine& line = _layout.lines[li];
+    line.top = top + _lineHeight * float(li);
+    float dx = column == 0 ? 0 : column == 1 ? (_box.w - line.width) / 2 : _box.w - line.width;
+    dx = std::round(dx);
+    for (CaretStop& stop : line.carets) stop.x += dx;
+    for (GlyphRun& run : line.runs) {
+      run.rect.x += dx;
+      run.rect.y = line.top;
+      run.origin.x += dx;
+      run.origin.y += line.top;
+      if (run.link >= 0 && run.link < int(_layout.links.size())) {
+        auto& rects = _layout.links[run.link].rects;
+        // Neighbouring runs of one link on one line make one rectangle.
+        if (!rects.empty() && rects.back().y == run.rect.y &&
+            std::abs(rects.back().xMax() - run.rect.x) < 0.5f) {
+          rects.back().width += run.rect.width;
+        } else {
+          rects.push_back(run.rect);
+        }
+      }
+    }
+    widest = std::max(widest, line.width);
+  }
+  _layout.size = {widest, total};
+}
+
+// Parses, measures, breaks, truncates, builds and aligns the lines of one label.
+std::shared_ptr<TextLayout> BuildLayout(FontService& _fonts, std::string_view _text,
+                                        const TextStyle& _style, SizeF _box) {
+  auto layout = std::make_shared<TextLayout>();
+  layout->box = _box;
+  const RichDocument doc = ReadDocument(_text, _style.richText);
+  layout->plainText = doc.PlainText();
+  for (const std::string& id : doc.linkIds) layout->links.push_back({id, {}});
+
+  const LayoutContext ctx{_fonts, doc, _style, std::max(1, int(std::lround(_style.fontSize)))};
+  std::vector<Char> chars = ReadChars(ctx);
+  const LineMetrics metrics = MeasureLines(ctx);
+  const bool wrap = _style.horizontalOverflow == HorizontalWrapMode::Wrap && _box.w > 0;
+  const float maxWidth = wrap ? _box.w : std::numeric_limits<float>::infinity();
+  std::vector<LineRange> lines = BreakLines(chars, maxWidth);
+  if (_style.verticalOverflow == VerticalWrapMode::Truncate && _box.h > 0)
+    layout->truncated = TruncateLines(ctx, chars, lines, _box.h, metrics.height, maxWidth);
+  for (const LineRange& range : lines)
+    layout->lines.push_back(BuildLine(ctx, chars, range, metrics, layout->plainText.size()));
+  AlignLines(*layout, _style.alignment, _box, metrics.height);
+  return layout;
+}
+
 }  // namespace
 
 int TextLayout::FindLink(Vector2 _point) const {
@@ -187,222 +454,7 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view _text, const Te
     return it->second.first;
   }
 
-  auto layout = std::make_shared<TextLayout>();
-  layout->box = _box;
-
-  RichDocument doc;
-  if (_style.richText) {
-    doc = ParseRichText(_text);
-  } else {
-    doc.spans.push_back(RichSpan{std::string(_text), std::nullopt, false, false, -1});
-  }
-  layout->plainText = doc.PlainText();
-  for (const std::string& id : doc.linkIds) layout->links.push_back({id, {}});
-
-  int pixelSize = std::max(1, int(std::lround(_style.fontSize)));
-  auto spanStyle = [&](int _span) {
-    FontStyle s = _style.fontStyle;
-    if (doc.spans[_span].bold) s = s | FontStyle::Bold;
-    if (doc.spans[_span].italic) s = s | FontStyle::Italic;
-    return s;
-  };
-  auto advanceOf = [&](const Char& _c, FontStyle _s) -> float {
-    TTF_Font* font = fonts_->Face(_c.face, pixelSize, _s);
-    if (!font) return 0;
-    int minx, maxx, miny, maxy, advance = 0;
-    if (TTF_GlyphMetrics32(font, Uint32(_c.cp), &minx, &maxx, &miny, &maxy, &advance) != 0)
-      return 0;
-    return advance * fonts_->FaceScale(_c.face, pixelSize);
-  };
-
-  // Characters with their faces and advances.
-  std::vector<Char> chars;
-  std::size_t spanStart = 0;
-  for (int si = 0; si < int(doc.spans.size()); ++si) {
-    const std::string& t = doc.spans[si].text;
-    FontStyle s = spanStyle(si);
-    for (const FaceRun& run : fonts_->SplitRuns(t)) {
-      std::size_t pos = run.begin;
-      while (pos < run.end) {
-        std::size_t begin = pos;
-        Char c;
-        c.cp = DecodeUtf8(t, pos);
-        c.utf8.assign(t, begin, pos - begin);
-        // A tab reads as a space; other control characters have no picture at all.
-        if (c.cp == '\t') {
-          c.cp = ' ';
-          c.utf8 = " ";
-        } else if (c.cp < 0x20 && c.cp != '\n') {
-          c.cp = '\r';
-          c.utf8.clear();
-        }
-        c.source = spanStart + begin;
-        c.span = si;
-        c.face = run.face;
-        c.advance = (c.cp == '\n' || c.cp == '\r') ? 0 : advanceOf(c, s);
-        chars.push_back(std::move(c));
-      }
-    }
-    spanStart += t.size();
-  }
-
-  // Line metrics come from the Latin face, so mixed-script lines keep one rhythm.
-  TTF_Font* latin = fonts_->Face(FaceKind::Latin, pixelSize, _style.fontStyle);
-  float naturalHeight = latin ? float(TTF_FontHeight(latin)) : _style.fontSize * 1.3f;
-  float latinAscent = latin ? float(TTF_FontAscent(latin)) : _style.fontSize;
-  float lineHeight = std::max(1.0f, std::round(naturalHeight * _style.lineSpacing));
-  float baseline = std::round(latinAscent + (lineHeight - naturalHeight) / 2);
-
-  // Greedy line breaking: [begin, end) ranges of chars.
-  bool wrap = _style.horizontalOverflow == HorizontalWrapMode::Wrap && _box.w > 0;
-  float maxWidth = wrap ? _box.w : std::numeric_limits<float>::infinity();
-  std::vector<std::pair<std::size_t, std::size_t>> lines;
-  std::size_t start = 0;
-  float x = 0;
-  std::size_t lastBreak = 0;
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    char32_t cp = chars[i].cp;
-    if (cp == '\n') {
-      lines.push_back({start, i});
-      start = i + 1;
-      x = 0;
-      lastBreak = start;
-      continue;
-    }
-    if (cp == '\r') continue;
-    if (i > start && CanBreakBefore(chars, i)) lastBreak = i;
-    if (!IsSpace(cp) && x + chars[i].advance > maxWidth && i > start) {
-      std::size_t at = lastBreak > start ? lastBreak : i;
-      lines.push_back({start, at});
-      start = at;
-      lastBreak = start;
-      x = 0;
-      for (std::size_t k = start; k < i; ++k) x += chars[k].advance;
-    }
-    x += chars[i].advance;
-  }
-  lines.push_back({start, chars.size()});
-
-  // Vertical truncation.
-  if (_style.verticalOverflow == VerticalWrapMode::Truncate && _box.h > 0) {
-    std::size_t fit = std::size_t(std::floor((_box.h + 0.01f) / lineHeight));
-    if (lines.size() > fit) {
-      layout->truncated = true;
-      std::size_t droppedFrom = fit > 0 ? lines[fit - 1].second : 0;
-      lines.resize(fit);
-      if (_style.ellipsis && fit > 0 && droppedFrom < chars.size()) {
-        auto& last = lines.back();
-        // Make room for "…" inside the width, then append it in the last character's look.
-        Char dots;
-        dots.cp = ELLIPSIS;
-        AppendUtf8(dots.utf8, ELLIPSIS);
-        dots.span = last.second > last.first ? chars[last.second - 1].span : 0;
-        dots.face = fonts_->Provides(FaceKind::Latin, ELLIPSIS) ? FaceKind::Latin : FaceKind::Cjk;
-        dots.advance = advanceOf(dots, spanStyle(dots.span));
-        float width = 0;
-        for (std::size_t k = last.first; k < last.second; ++k) width += chars[k].advance;
-        while (last.second > last.first &&
-               (width + dots.advance > maxWidth || IsSpace(chars[last.second - 1].cp))) {
-          width -= chars[last.second - 1].advance;
-          --last.second;
-        }
-        chars.insert(chars.begin() + last.second, std::move(dots));
-        ++last.second;
-      }
-    }
-  }
-
-  // Runs per line, measured as whole strings so kerning and shaping are kept.
-  auto sourceFrom = [&](std::size_t _k) {
-    for (; _k < chars.size(); ++_k) {
-      if (chars[_k].source != NO_SOURCE) return chars[_k].source;
-    }
-    return layout->plainText.size();
-  };
-  for (auto [begin, fullEnd] : lines) {
-    std::size_t end = fullEnd;
-    while (end > begin && (IsSpace(chars[end - 1].cp) || chars[end - 1].cp == '\r')) --end;
-    TextLine line;
-    line.height = lineHeight;
-    float pen = 0;
-    std::size_t k = begin;
-    while (k < end) {
-      GlyphRun run;
-      run.face = chars[k].face;
-      int span = chars[k].span;
-      std::size_t runBegin = k;
-      float advances = 0;
-      while (k < end && chars[k].face == run.face && chars[k].span == span) {
-        run.text += chars[k].utf8;
-        advances += chars[k].advance;
-        ++k;
-      }
-      const RichSpan& rs = doc.spans[span];
-      run.style = spanStyle(span);
-      run.color = rs.color.value_or(_style.color);
-      run.link = rs.link;
-      run.pixelSize = pixelSize;
-      run.scale = fonts_->FaceScale(run.face, pixelSize);
-      TTF_Font* font = fonts_->Face(run.face, pixelSize, run.style);
-      int w = 0, h = 0;
-      if (font) TTF_SizeUTF8(font, run.text.c_str(), &w, &h);
-      float ascent = font ? TTF_FontAscent(font) * run.scale : latinAscent;
-      if (run.face == FaceKind::Emoji)
-        ascent = h * run.scale * 0.8f;  // bitmap glyphs sit on the baseline
-      run.rect = {pen, 0, w * run.scale, lineHeight};
-      run.origin = {pen, baseline - ascent};
-      // Caret stops from the glyph advances, stretched to the shaped run's real width.
-      float stretch = advances > 0 ? run.rect.width / advances : 0;
-      float at = pen;
-      for (std::size_t c = runBegin; c < k; ++c) {
-        if (chars[c].source != NO_SOURCE) line.carets.push_back({chars[c].source, at});
-        at += chars[c].advance * stretch;
-      }
-      pen += w * run.scale;
-      line.runs.push_back(std::move(run));
-    }
-    line.width = pen;
-    // Spaces hanging at a wrap and the line's end all stand at the end of the ink.
-    for (std::size_t c = end; c < fullEnd; ++c) {
-      if (chars[c].source != NO_SOURCE) line.carets.push_back({chars[c].source, pen});
-    }
-    line.carets.push_back({sourceFrom(fullEnd), pen});
-    layout->lines.push_back(std::move(line));
-  }
-
-  // Alignment.
-  int anchor = int(_style.alignment);
-  int column = anchor % 3, row = anchor / 3;
-  float total = lineHeight * float(layout->lines.size());
-  float top = row == 0 ? 0 : row == 1 ? (_box.h - total) / 2 : _box.h - total;
-  top = std::round(top);
-  float widest = 0;
-  for (std::size_t li = 0; li < layout->lines.size(); ++li) {
-    TextLine& line = layout->lines[li];
-    line.top = top + lineHeight * float(li);
-    float dx = column == 0 ? 0 : column == 1 ? (_box.w - line.width) / 2 : _box.w - line.width;
-    dx = std::round(dx);
-    for (CaretStop& stop : line.carets) stop.x += dx;
-    for (GlyphRun& run : line.runs) {
-      run.rect.x += dx;
-      run.rect.y = line.top;
-      run.origin.x += dx;
-      run.origin.y += line.top;
-      if (run.link >= 0 && run.link < int(layout->links.size())) {
-        auto& rects = layout->links[run.link].rects;
-        // Neighbouring runs of one link on one line make one rectangle.
-        if (!rects.empty() && rects.back().y == run.rect.y &&
-            std::abs(rects.back().xMax() - run.rect.x) < 0.5f) {
-          rects.back().width += run.rect.width;
-        } else {
-          rects.push_back(run.rect);
-        }
-      }
-    }
-    widest = std::max(widest, line.width);
-  }
-  layout->size = {widest, total};
-
+  auto layout = BuildLayout(*fonts_, _text, _style, _box);
   layouts_[key] = {layout, layoutOrder_.insert(layoutOrder_.begin(), key)};
   while (layouts_.size() > MAX_LAYOUTS) {
     layouts_.erase(layoutOrder_.back());

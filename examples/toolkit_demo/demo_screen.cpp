@@ -1,4 +1,4 @@
-#include "demo_screen.h"
+#include "toolkit_demo/demo_screen.h"
 
 #include <cmath>
 #include <string>
