@@ -31,14 +31,13 @@ class GameLoggerTest : public ::testing::Test {
     GameLogger::SetIsLogging(true);
   }
   ~GameLoggerTest() override {
-    engine::Debug::RemoveListener(listener_);
     GameLogger::SetIsLogging(true);
     GameLogger::StackTraceColor = "yellow";
   }
 
   engine::ScopedNowOverride now_;
   std::vector<Line> lines_;
-  int listener_ = 0;
+  engine::Connection listener_;
 };
 
 // The stack text is the platform's; a line is checked up to "Stack Traces: " and from its end.

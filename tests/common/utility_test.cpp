@@ -172,12 +172,12 @@ TEST(MonoExtension, ListHelpers) {
   EXPECT_TRUE(MonoExtension::IsNullOrEmpty(absent));
   EXPECT_FALSE(MonoExtension::IsNullOrEmpty(&list));
   std::vector<std::string> logged;
-  const int listener =
+  engine::Connection listener =
       engine::Debug::AddListener([&](const std::string& _text, const std::string&,
                                      engine::LogType) { logged.push_back(_text); });
   engine::Debug::SetConsoleEcho(false);
   EXPECT_EQ(MonoExtension::AddItemToArray(list, 7), (std::vector<int>{3, 2, 1, 7}));
-  engine::Debug::RemoveListener(listener);
+  listener.Disconnect();
   EXPECT_EQ(logged, (std::vector<std::string>{"Original: 3   New: 4"}));
 }
 

@@ -198,15 +198,16 @@ TEST_F(LocalizationPrefs, PicturesNeedBothLanguages) {
 
 TEST(LocalizationData, RowsWithoutContentSayWhichKeyLacksIt) {
   std::vector<std::string> lines;
-  const int listener = engine::Debug::AddListener([&](const std::string& _line, const std::string&,
-                                                      engine::LogType) { lines.push_back(_line); });
+  engine::Connection listener =
+      engine::Debug::AddListener([&](const std::string& _line, const std::string&,
+                                     engine::LogType) { lines.push_back(_line); });
 
   const LocalizationData blank{Key::Settings_Day3, " ", "\u00A0", "", "zh.png"};
   EXPECT_FALSE(blank.HasText());
   EXPECT_FALSE(blank.HasImage());
   EXPECT_EQ(blank.GetLocalizedText(true), "");
   EXPECT_EQ(blank.GetLocalizedSprite(false), "");
-  engine::Debug::RemoveListener(listener);
+  listener.Disconnect();
 
   EXPECT_EQ(lines, (std::vector<std::string>{"Text is missing against key: Settings_Day3",
                                              "Sprite is missing against key: Settings_Day3"}));

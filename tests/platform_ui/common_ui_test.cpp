@@ -134,7 +134,7 @@ TEST_F(CommonUiTest, CrossFadeAlphaWithCallBackShowsWhiteFadesThenHidesAndCallsB
 
 TEST_F(CommonUiTest, SetActiveAnimatedFadesInTwentyStepsAndFadesOutToHidden) {
   int meshLogs = 0;
-  const int listener = engine::Debug::AddListener(
+  const engine::Connection listener = engine::Debug::AddListener(
       [&](const std::string& _text, const std::string&, engine::LogType) {
         if (_text.rfind("meshColor > RGBA(", 0) == 0) ++meshLogs;
       });
@@ -165,7 +165,6 @@ TEST_F(CommonUiTest, SetActiveAnimatedFadesInTwentyStepsAndFadesOutToHidden) {
   Lumo::Common::Extensions::SetActiveAnimated(line, false);
   ui_.StepFor(0.2, 0.01);
   EXPECT_FALSE(line->activeSelf());
-  engine::Debug::RemoveListener(listener);
 }
 
 }  // namespace

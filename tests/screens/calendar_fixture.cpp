@@ -62,7 +62,6 @@ CalendarScreenTest::CalendarScreenTest(bool _render)
 }
 
 CalendarScreenTest::~CalendarScreenTest() {
-  engine::Debug::RemoveListener(listener_);
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);
 }

@@ -79,7 +79,7 @@ class CalendarScreenTest : public ::testing::Test {
   Game::Common::Managers::GameManager* manager_ = nullptr;
   Lumo::UI::UIFrame* frame_ = nullptr;
   std::vector<std::string> logs_;
-  int listener_ = 0;
+  engine::Connection listener_;
 };
 
 }  // namespace calendartest

@@ -49,7 +49,6 @@ JournalScreens::JournalScreens(Options _options)
 }
 
 JournalScreens::~JournalScreens() {
-  engine::Debug::RemoveListener(listener_);
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
 }

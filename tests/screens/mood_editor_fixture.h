@@ -77,7 +77,7 @@ class JournalScreens {
   std::vector<std::string> logs;
 
  private:
-  int listener_ = 0;
+  engine::Connection listener_;
 };
 
 }  // namespace journalscreens

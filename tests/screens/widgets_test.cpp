@@ -31,7 +31,6 @@ class WidgetTest : public ::testing::Test {
           logs_.push_back(_text);
         });
   }
-  ~WidgetTest() override { engine::Debug::RemoveListener(listener_); }
 
   bool Logged(const std::string& _part) const {
     for (const auto& l : logs_)
@@ -41,7 +40,7 @@ class WidgetTest : public ::testing::Test {
 
   UiHarness ui_;
   std::vector<std::string> logs_, errors_;
-  int listener_ = 0;
+  engine::Connection listener_;
 };
 
 // ---- SliderWithPlusMinus ----
@@ -196,7 +195,7 @@ class TabsTest : public WidgetTest {
     }
     tabs_->defaultTab = _defaultTab;
     tabs_->BindTabs();
-    tabs_->onClick.AddListener([this](int _index) { raised_.push_back(_index); });
+    raising_ = tabs_->onClick.AddListener([this](int _index) { raised_.push_back(_index); });
     root_->SetActive(true);
   }
   engine::ui::Toggle* Head(int _i) const { return tabs_->tabs[_i].get(); }
@@ -205,6 +204,7 @@ class TabsTest : public WidgetTest {
   GameObject* root_ = nullptr;
   Game::Common::TabularUI* tabs_ = nullptr;
   std::vector<int> raised_;
+  engine::Connection raising_;
 };
 
 TEST_F(TabsTest, BecomingActiveShowsTheDefaultTab) {

@@ -21,7 +21,6 @@ class EngineTest : public ::testing::Test {
           logs_.push_back({_type, _text});
         });
   }
-  ~EngineTest() override { engine::Debug::RemoveListener(listener_); }
 
   void Step(double _dt = 1.0 / 60) { engine_.Step(_dt); }
   void StepFor(double _total, double _dt = 1.0 / 60) { engine_.StepFor(_total, _dt); }
@@ -39,7 +38,7 @@ class EngineTest : public ::testing::Test {
 
   engine::Engine engine_;
   std::vector<Line> logs_;
-  int listener_ = 0;
+  engine::Connection listener_;  // last, so it ends before what it fills
 };
 
 }  // namespace testsupport
