@@ -53,7 +53,12 @@ std::shared_ptr<Gamestate> MakeJournal() {
       journal->UpdateProfileData("Person " + std::to_string(p), p, 0, false);
   }
   journal->InitializeData();
-  const auto& profiles = *journal->ProfileData();
+  const auto profileList = journal->ProfileData();
+  const auto& profiles = *profileList;
+  // The records go into a list that the journal then keeps; its profiles and slots stay.
+  const auto days = std::make_shared<DayMoodList::element_type>();
+  journal->CopyData(days, std::make_shared<ProfileDataList::element_type>(profiles),
+                    std::make_shared<NotifierDataList::element_type>(*journal->NotifierData()));
   // Records arrive day by day for every profile, as a family would keep them.
   DateTime day(2017, 1, 1);
   for (int d = 0; d < 365 * YEARS; ++d, day = day.AddDays(1)) {
@@ -65,7 +70,7 @@ std::shared_ptr<Gamestate> MakeJournal() {
           std::make_shared<MoodData>(ids, static_cast<float>(random() % 101) / 10.0f, "story"),
           profile->ProfileID(), 1483228800000ULL + static_cast<std::uint64_t>(d) * 86400000ULL);
       record->SetDateOfExpression(day);
-      journal->DailyExpressions()->push_back(record);
+      days->push_back(record);
     }
   }
   journal->SetCurrentProfile(profiles[2]->ProfileID(), false);

@@ -41,6 +41,10 @@ std::shared_ptr<Gamestate> MakeJournal(int _profiles, int _years) {
   std::mt19937 random(static_cast<unsigned>(_profiles * 100 + _years));
   auto journal = std::make_shared<Gamestate>();
   journal->InitializeData();
+  const auto days = std::make_shared<DayMoodList::element_type>();
+  const auto profiles = std::make_shared<ProfileDataList::element_type>();
+  const auto slots = std::make_shared<NotifierDataList::element_type>();
+  journal->CopyData(days, profiles, slots);  // filled below; the journal keeps these very lists
   for (int p = 0; p < _profiles; ++p) {
     auto profile = std::make_shared<ProfileData>("Person " + std::to_string(p), p, p == 0);
     const std::uint64_t id = 1614590100000ULL + static_cast<std::uint64_t>(p) * 1000;
@@ -49,7 +53,7 @@ std::shared_ptr<Gamestate> MakeJournal(int _profiles, int _years) {
         R"({"ProfileID":)" + std::to_string(id) + R"(,"ProfileName":"Person )" + std::to_string(p) +
         R"(","ProfileImageID":)" + std::to_string(p) + R"(,"IsActive":)" +
         (p == 0 ? "true" : "false") + "}");
-    journal->ProfileData()->push_back(stored);
+    profiles->push_back(stored);
     engine::DateTime day(2015, 1, 1);
     for (int d = 0; d < 365 * _years; ++d, day = day.AddDays(1)) {
       auto ids = [&] {
@@ -66,10 +70,10 @@ std::shared_ptr<Gamestate> MakeJournal(int _profiles, int _years) {
                                      random() % 2 ? Text(STORIES[random() % 5]) : std::nullopt),
           id, 1614976867123ULL + static_cast<std::uint64_t>(d) * 86400000ULL);
       record->SetDateOfExpression(day);
-      journal->DailyExpressions()->push_back(record);
+      days->push_back(record);
     }
     for (int slot = 1; slot <= 7; ++slot)
-      journal->NotifierData()->push_back(
+      slots->push_back(
           std::make_shared<NotifierData>("Day" + std::to_string(slot), 8 + slot, 30, id));
     (void)profile;
   }

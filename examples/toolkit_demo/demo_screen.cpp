@@ -165,7 +165,7 @@ void BuildToolkitDemo(GameObject* _canvas) {
       "<link=help><color=#3F6FB5>link</color></link>. 今天的心情很好，中文和English混排。",
       40, TextAnchor::UpperLeft);
   rich->SetLineSpacing(1.15f);
-  rich->linkClicked.AddListener([](const std::string&) {});
+  rich->linkClicked.AddListener(rich, [](const std::string&) {});
 
   // Buttons: primary, secondary, disabled.
   MakeButton(_canvas, "Save", {m, 410, 300, 120}, "Save 保存", THEME.accent, {1, 1, 1, 1});
@@ -203,7 +203,7 @@ void BuildToolkitDemo(GameObject* _canvas) {
   slider->SetHandleRect(handle);
   auto* value = Label(_canvas, "StrengthValue", {m + w - 140, 670, 140, 80}, "6.5/10", 40,
                       TextAnchor::MiddleRight);
-  slider->onValueChanged.AddListener([value](float _v) {
+  slider->onValueChanged.AddListener(value, [value](float _v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%.1f/10", _v);
     value->SetText(buf);

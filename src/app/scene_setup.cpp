@@ -46,8 +46,8 @@ struct AppScene::Impl {
   bool hasScript = false;
   engine::Ref<Lumo::UI::UIFrame> frame;
   engine::Ref<Lumo::UI::WindowUILayer> windowLayer;
-  int escapeListener = 0;
-  int enterListener = 0;
+  engine::Connection escapeListener;
+  engine::Connection enterListener;
 
   Impl(engine::Engine& _p, engine::render::RenderBackend& _b)
       : player(_p), backend(_b), canvas(&_b.renderer()) {
@@ -69,11 +69,7 @@ struct AppScene::Impl {
       if (current) engine::ui::DefaultButton::PressIn(current->gameObject());
     });
   }
-  ~Impl() {
-    canvas.escapePressed.RemoveListener(escapeListener);
-    canvas.enterPressed.RemoveListener(enterListener);
-    player.RemoveSystem(&canvas);
-  }
+  ~Impl() { player.RemoveSystem(&canvas); }
 
   void Build();
 };
@@ -90,7 +86,7 @@ void BuildCompositionRoot(const AppAssets& _assets) {
   auto* manager = root->AddComponent<GameManager>();
   manager->databaseHelper = database;
   manager->reportEmail = report;
-  manager->localizationAsset = _assets.localization.get();
+  manager->localizationAsset = _assets.localization;
   root->SetActive(true);
 }
 

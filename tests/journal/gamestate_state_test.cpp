@@ -103,12 +103,13 @@ TEST_F(GamestateTest, ChangesOnlyTouchTheActiveProfilesRecord) {
 TEST_F(GamestateTest, DayLookupsFollowTheDateAndTheAverageFollowsTheParts) {
   // A hand-made record whose date says 5 March but whose parts say 9 April.
   AddProfiles(1);
-  journal_.UpdateExpression(Side(4), Side(2), 2021, 3, 5, false);
   const auto odd = Lumo::Common::Json::Read<DayMood>(
       R"({"PositiveMood":{"MoodScore":4},"ProfileID":)" + std::to_string(Id(0)) +
       R"(,"ExpressionDate":"2021-03-05T00:00:00","ExpressionDateYear":2021,)"
       R"("ExpressionDateMonth":4,"ExpressionDateDay":9})");
-  (*journal_.DailyExpressions())[0] = odd;
+  journal_.CopyData(std::make_shared<DayMoodList::element_type>(1, odd),
+                    std::make_shared<ProfileDataList::element_type>(*journal_.ProfileData()),
+                    nullptr);
   EXPECT_TRUE(journal_.ExpressionOfDayExists(2021, 3, 5, Id(0)));
   EXPECT_FALSE(journal_.ExpressionOfDayExists(2021, 4, 9, Id(0)));
   EXPECT_EQ(journal_.GetAverageOfMonth(2021, 4, true), 4.0f);

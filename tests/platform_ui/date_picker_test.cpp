@@ -27,7 +27,7 @@ class DatePickerTest : public ::testing::Test {
     o->rect().Place({0, 0}, {0, 0}, {0, 0}, {1050, 900});
     picker_ = o->AddComponent<DatePicker>();
     picker_->SetCellDecorator([](GameObject& _cell) { _cell.AddComponent<Marker>(); });
-    picker_->cellRedrawn.AddListener([this](DayCell& _cell) {
+    marking_ = picker_->cellRedrawn.AddListener([this](DayCell& _cell) {
       ++redrawnCells_;
       _cell.GetComponent<Marker>()->marked = marks_.count(_cell.date.Ticks()) > 0;
     });
@@ -37,6 +37,7 @@ class DatePickerTest : public ::testing::Test {
   DatePicker* picker_ = nullptr;
   std::map<int64_t, bool> marks_;
   int redrawnCells_ = 0;
+  Connection marking_;
 };
 
 TEST_F(DatePickerTest, GridsStartOnTheMondayOnOrBeforeTheFirst) {
@@ -80,7 +81,8 @@ TEST_F(DatePickerTest, ShowsTodaysMonthAndLetsTheSystemMarkEveryCellOnEachRedraw
 
   // Next month: the marks follow the dates, not the cells.
   std::vector<DateTime> months;
-  picker_->onMonthChanged.AddListener([&](DateTime _d) { months.push_back(_d); });
+  const Connection seeing =
+      picker_->onMonthChanged.AddListener([&](DateTime _d) { months.push_back(_d); });
   ui_.Tap("Canvas/Month/Next");
   EXPECT_EQ(picker_->VisibleDate(), DateTime(2027, 1, 22)) << "the same day, a month on";
   EXPECT_EQ(picker_->title()->text(), "January 2027");
@@ -99,7 +101,8 @@ TEST_F(DatePickerTest, ShowsTodaysMonthAndLetsTheSystemMarkEveryCellOnEachRedraw
 
 TEST_F(DatePickerTest, TappingADaySelectsItAndANeighbouringDayTurnsTheMonth) {
   std::vector<DateTime> picked;
-  picker_->onDaySelected.AddListener([&](DateTime _d) { picked.push_back(_d); });
+  const Connection seeing =
+      picker_->onDaySelected.AddListener([&](DateTime _d) { picked.push_back(_d); });
   EXPECT_FALSE(picker_->HasSelectedDate());
 
   DayCell* ninth = picker_->CellFor(DateTime(2026, 12, 9));
@@ -127,7 +130,7 @@ TEST(DateRangePickerTest, BothEndsCanBeSetAndUnsetAndEveryChangeIsReported) {
   o->rect().Place({0, 0}, {0, 0}, {0, 0}, {1000, 1100});
   auto* range = o->AddComponent<DateRangePicker>();
   int changes = 0;
-  range->onSelectionChanged.AddListener([&] { ++changes; });
+  const Connection seeing = range->onSelectionChanged.AddListener([&] { ++changes; });
   EXPECT_EQ(range->FromText(), "");
   EXPECT_EQ(range->ToText(), "");
 

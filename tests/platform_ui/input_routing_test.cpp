@@ -21,6 +21,7 @@ struct CountingButton {
   GameObject* object;
   Button* button;
   int clicks = 0;
+  Connection counting;
 };
 
 std::unique_ptr<CountingButton> MakeButton(GameObject* _parent, const std::string& _name,
@@ -31,7 +32,7 @@ std::unique_ptr<CountingButton> MakeButton(GameObject* _parent, const std::strin
   b->object->AddComponent<Image>();
   b->button = b->object->AddComponent<Button>();
   auto* raw = b.get();
-  b->button->onClick.AddListener([raw] { ++raw->clicks; });
+  b->counting = b->button->onClick.AddListener([raw] { ++raw->clicks; });
   return b;
 }
 
@@ -140,7 +141,7 @@ TEST_F(InputRoutingTest, RaycasterOffBlocksPointerKeysAndText) {
   textObject->AddComponent<Text>();
   auto* input = field->AddComponent<InputField>();
   int escapes = 0;
-  ui_.ui().escapePressed.AddListener([&] { ++escapes; });
+  const Connection escaping = ui_.ui().escapePressed.AddListener([&] { ++escapes; });
 
   ui_.Tap(UiHarness::CentreOf(field));
   ASSERT_TRUE(input->isFocused());
@@ -170,7 +171,7 @@ TEST_F(InputRoutingTest, TabMovesFocusThroughShownWidgetsAndEnterPressesTheFocus
   auto last = MakeButton(ui_.canvas(), "Last", {0, 600, 200, 200});
   hidden->object->SetActive(false);
   int enters = 0;
-  ui_.ui().enterPressed.AddListener([&] { ++enters; });
+  const Connection entering = ui_.ui().enterPressed.AddListener([&] { ++enters; });
 
   ui_.Key(Key::Enter);
   EXPECT_EQ(enters, 1) << "without focus, Enter goes to the screen";

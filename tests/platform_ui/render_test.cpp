@@ -130,7 +130,8 @@ TEST(UiRenderTest, ATapOnALinkOfARichLabelReportsItsId) {
   rich->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
   rich->SetText("Read the <link=terms>terms</link> first");
   std::vector<std::string> links;
-  rich->linkClicked.AddListener([&](const std::string& _id) { links.push_back(_id); });
+  const Connection seeing =
+      rich->linkClicked.AddListener([&](const std::string& _id) { links.push_back(_id); });
   ui.Step();
   auto layout = rich->CurrentLayout();
   ASSERT_TRUE(layout);

@@ -26,14 +26,16 @@ class TextInputTest : public ::testing::Test {
     placeholder_->AddComponent<Text>()->SetText("Enter a name");
     field_ = o->AddComponent<InputField>();
     field_->SetPlaceholder(placeholder_);
-    field_->onValueChanged.AddListener([this](const std::string& _s) { changes_.push_back(_s); });
-    field_->onEndEdit.AddListener([this](const std::string& _s) { ends_.push_back(_s); });
+    changing_ = field_->onValueChanged.AddListener(
+        [this](const std::string& _s) { changes_.push_back(_s); });
+    ending_ = field_->onEndEdit.AddListener([this](const std::string& _s) { ends_.push_back(_s); });
     ui_.Tap("Canvas/Name");
     ASSERT_TRUE(field_->isFocused());
   }
 
   // Declared before the UI: editing ends (and reports) when the UI is torn down.
   std::vector<std::string> changes_, ends_;
+  Connection changing_, ending_;
   UiHarness ui_{{.render = false}};
   InputField* field_ = nullptr;
   GameObject* placeholder_ = nullptr;

@@ -52,7 +52,8 @@ TEST_F(WidgetsTest, SliderReportsOnlyRealChangesAndFollowsTheFinger) {
   slider->SetMinValue(0);
   slider->SetMaxValue(10);
   std::vector<float> seen;
-  slider->onValueChanged.AddListener([&](float _v) { seen.push_back(_v); });
+  const Connection seeing =
+      slider->onValueChanged.AddListener([&](float _v) { seen.push_back(_v); });
 
   slider->SetValue(10);
   slider->SetValue(11);  // clamped to the same value: no report
@@ -119,8 +120,10 @@ TEST_F(WidgetsTest, ToggleReportsItsChangesAndGroupSwitchOffsAreReportedToo) {
   a->SetGroup(group);
   b->SetGroup(group);
   std::vector<std::string> seen;
-  a->onValueChanged.AddListener([&](bool _on) { seen.push_back(_on ? "a on" : "a off"); });
-  b->onValueChanged.AddListener([&](bool _on) { seen.push_back(_on ? "b on" : "b off"); });
+  const Connection seeingA =
+      a->onValueChanged.AddListener([&](bool _on) { seen.push_back(_on ? "a on" : "a off"); });
+  const Connection seeingB =
+      b->onValueChanged.AddListener([&](bool _on) { seen.push_back(_on ? "b on" : "b off"); });
   a->SetIsOn(true);
   b->SetIsOn(true);
   b->SetIsOnWithoutNotify(false);
@@ -136,7 +139,8 @@ TEST_F(WidgetsTest, DropdownPicksAnOptionFromItsListAndReportsOnlyChanges) {
   dropdown->SetCaptionText(caption->AddComponent<Text>());
   dropdown->AddOptions(std::vector<std::string>{"Sun", "Moon", "Star"});
   std::vector<int> seen;
-  dropdown->onValueChanged.AddListener([&](int _v) { seen.push_back(_v); });
+  const Connection seeing =
+      dropdown->onValueChanged.AddListener([&](int _v) { seen.push_back(_v); });
   EXPECT_EQ(dropdown->captionText()->text(), "Sun");
 
   ui_.Tap("Canvas/Picture");

@@ -44,7 +44,7 @@ class MainMenuTest : public ::testing::Test {
   void Build(std::shared_ptr<Gamestate> _journal) {
     auto* managerObject = engine::GameObject::Create("GameManager");
     auto* manager = managerObject->AddComponent<Game::Common::Managers::GameManager>();
-    manager->localizationAsset = texts_.get();
+    manager->localizationAsset = texts_;
     // The data manager stays inactive so it never loads a file over the test's journal.
     auto* databaseObject = engine::GameObject::Create("Database", managerObject);
     databaseObject->SetActive(false);

@@ -185,7 +185,7 @@ class TabsTest : public WidgetTest {
     }
     tabs_->defaultTab = _defaultTab;
     tabs_->BindTabs();
-    tabs_->onClick.AddListener([this](int _index) { raised_.push_back(_index); });
+    raising_ = tabs_->onClick.AddListener([this](int _index) { raised_.push_back(_index); });
     root_->SetActive(true);
   }
   engine::ui::Toggle* Head(int _i) const { return tabs_->tabs[_i].get(); }
@@ -194,6 +194,7 @@ class TabsTest : public WidgetTest {
   GameObject* root_ = nullptr;
   Game::Common::TabularUI* tabs_ = nullptr;
   std::vector<int> raised_;
+  engine::Connection raising_;
 };
 
 TEST_F(TabsTest, BecomingActiveShowsTheDefaultTab) {

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "common/json/utility_json.h"
@@ -262,15 +263,15 @@ TEST_F(GameManagerLanguageTest, TheStartLoadsTheLanguageBeforeTheFirstScreenAsks
        {Case{nullptr, Translations::Chinese}, Case{"English", Translations::English}}) {
     engine::PlayerPrefs::DeleteAll();
     if (c.stored) engine::PlayerPrefs::SetString("Language", c.stored);
-    LocalizationDataAsset table;
-    table.defaultLanguage = Translations::Chinese;
+    auto table = std::make_shared<LocalizationDataAsset>();
+    table->defaultLanguage = Translations::Chinese;
     engine::GameObject* object = engine::GameObject::Create("Root");
     auto* root = object->AddComponent<GameManager>();
-    root->localizationAsset = &table;
-    EXPECT_EQ(table.CurrentLanguage(), Translations::None);
+    root->localizationAsset = table;
+    EXPECT_EQ(table->CurrentLanguage(), Translations::None);
     Step();
-    EXPECT_EQ(table.CurrentLanguage(), c.expected) << (c.stored ? c.stored : "no preference");
-    EXPECT_EQ(root->Localization(), &table);
+    EXPECT_EQ(table->CurrentLanguage(), c.expected) << (c.stored ? c.stored : "no preference");
+    EXPECT_EQ(root->Localization(), table.get());
     engine::GameObject::DestroyImmediate(object);
   }
 }

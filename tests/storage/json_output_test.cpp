@@ -34,6 +34,9 @@ std::string ScrambledFromWriter(const std::shared_ptr<Gamestate>& _journal) {
 std::shared_ptr<Gamestate> Journal(int _days, const std::string& _story) {
   auto journal = std::make_shared<Gamestate>();
   journal->InitializeData();
+  const auto days = std::make_shared<DayMoodList::element_type>();
+  journal->CopyData(days, std::make_shared<ProfileDataList::element_type>(),
+                    std::make_shared<NotifierDataList::element_type>());
   for (int d = 0; d < _days; ++d) {
     auto day = std::make_shared<DayMood>();
     day->SetMoodData(std::make_shared<MoodData>(
@@ -43,7 +46,7 @@ std::shared_ptr<Gamestate> Journal(int _days, const std::string& _story) {
                      std::make_shared<MoodData>(nullptr, 3.0f, std::nullopt), 1614590100000ULL,
                      1614976867123ULL + static_cast<std::uint64_t>(d));
     day->SetDateOfExpression(engine::DateTime(2021, 1, 1).AddDays(d));
-    journal->DailyExpressions()->push_back(day);
+    days->push_back(day);
   }
   return journal;
 }

@@ -49,11 +49,12 @@ TEST(JournalJson, WorkedExampleBuiltThroughTheRecordsWritesTheSameText) {
   std::int64_t now = 1614590100000;
   engine::ScopedNowOverride clock([&] { return FromUnixMs(now); });
   Gamestate journal;
-  journal.CopyData(std::make_shared<DayMoodList::element_type>(),
-                   std::make_shared<ProfileDataList::element_type>(),
-                   std::make_shared<NotifierDataList::element_type>());
+  const auto days = std::make_shared<DayMoodList::element_type>();
+  const auto profiles = std::make_shared<ProfileDataList::element_type>();
+  const auto slots = std::make_shared<NotifierDataList::element_type>();
+  journal.CopyData(days, profiles, slots);  // the journal keeps these very lists
   auto me = std::make_shared<ProfileData>("Me", 3, true);
-  journal.ProfileData()->push_back(me);
+  profiles->push_back(me);
 
   auto day = std::make_shared<DayMood>();
   day->SetMoodData(
@@ -63,11 +64,10 @@ TEST(JournalJson, WorkedExampleBuiltThroughTheRecordsWritesTheSameText) {
                                  std::nullopt),
       me->ProfileID(), 1614976867123);
   day->SetDateOfExpression(engine::DateTime(2021, 3, 5));
-  journal.DailyExpressions()->push_back(day);
+  days->push_back(day);
 
   now = 1614977102500;
-  journal.NotifierData()->push_back(
-      std::make_shared<NotifierData>("Day1", 20, 30, me->ProfileID()));
+  slots->push_back(std::make_shared<NotifierData>("Day1", 20, 30, me->ProfileID()));
 
   EXPECT_EQ(Json::Write(std::make_shared<Gamestate>(journal)), WORKED_EXAMPLE);
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/connection.h"
 #include "platform/core/log.h"
 
 namespace testsupport {
@@ -26,7 +27,6 @@ class LogCapture {
           lines_.push_back({_type, _text});
         });
   }
-  ~LogCapture() { engine::Debug::RemoveListener(listener_); }
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
@@ -75,7 +75,7 @@ class LogCapture {
  private:
   mutable std::mutex mutex_;
   std::vector<Line> lines_;
-  int listener_ = 0;
+  engine::Connection listener_;  // last, so it ends before what it fills
 };
 
 }  // namespace testsupport

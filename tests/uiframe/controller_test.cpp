@@ -18,9 +18,9 @@ class ControllerTest : public FrameTest {
     screenObject_->rect().SetSizeDelta({1000, 1800});
     window_ = screenObject_->AddComponent<TestWindow>();
     window_->journal = &journal_;
-    window_->InTransitionFinished().AddListener(
+    inWatch_ = window_->InTransitionFinished().AddListener(
         [this](IUIScreenController*) { journal_.push_back("InTransitionFinished"); });
-    window_->OutTransitionFinished().AddListener(
+    outWatch_ = window_->OutTransitionFinished().AddListener(
         [this](IUIScreenController*) { journal_.push_back("OutTransitionFinished"); });
     screenObject_->SetActive(false);
   }
@@ -33,6 +33,7 @@ class ControllerTest : public FrameTest {
   engine::GameObject* screenObject_ = nullptr;
   TestWindow* window_ = nullptr;
   std::vector<std::string> journal_;
+  engine::Connection inWatch_, outWatch_;
 };
 
 using Calls = std::vector<std::string>;

@@ -125,10 +125,11 @@ TEST_F(UIFrameTest, HideAllHidesWindowsBeforePanelsAndKeepsTheQueue) {
               {"EmotionView", WindowTemplate("Queued", {.priority = WindowPriority::Enqueue})},
               {"Toast", PanelTemplate("Toast", PanelPriority::None)}}));
   std::vector<std::string> order;
-  Window(S::MainMenuUI)->OutTransitionFinished().AddListener([&](IUIScreenController*) {
-    order.push_back("window");
-  });
-  Panel(S::Toast)->OutTransitionFinished().AddListener(
+  const engine::Connection windowOut =
+      Window(S::MainMenuUI)->OutTransitionFinished().AddListener([&](IUIScreenController*) {
+        order.push_back("window");
+      });
+  const engine::Connection panelOut = Panel(S::Toast)->OutTransitionFinished().AddListener(
       [&](IUIScreenController*) { order.push_back("panel"); });
   frame_->OpenWindow(S::EmotionView);
   frame_->ShowPanel(S::Toast);

@@ -47,7 +47,7 @@ void BuildWindow(engine::GameObject& _root, Color _color, std::optional<Kind> _k
   if (!_kind) return;
   auto* button = _root.AddComponent<engine::ui::Button>();
   button->SetTargetGraphic(image);
-  button->onClick.AddListener([] { ++windowTaps; });
+  button->onClick.AddListener(window, [] { ++windowTaps; });
   switch (*_kind) {
     case Kind::Fade:
       window->SetAnimIn(_root.AddComponent<SimpleFadeTransition>());

@@ -1,7 +1,5 @@
 #include "journal/localization/set_localization.h"
 
-#include <memory>
-
 #include "platform/core/scene.h"
 #include "platform/format/culture.h"
 
@@ -15,10 +13,10 @@ void SetLocalization::InitLocalization() {
 }
 
 void SetLocalization::RunAfterFirstSceneLoad() {
-  auto done = std::make_shared<bool>(false);
-  engine::SceneManager::AddSceneLoadedListener([done](engine::Scene&) {
-    if (*done) return;
-    *done = true;
+  // Once: the handler ends its own connection the first time it runs.
+  static engine::Connection firstLoad;
+  firstLoad = engine::SceneManager::AddSceneLoadedListener([](engine::Scene&) {
+    firstLoad.Disconnect();
     InitLocalization();
   });
 }

@@ -25,9 +25,9 @@ class Gamestate {
   const Text& ID() const { return id_; }
   const Text& Email() const { return email_; }
   const Text& DisplayName() const { return displayName_; }
-  const DayMoodList& DailyExpressions() const { return dailyExpressions_; }
-  const ProfileDataList& ProfileData() const { return profileData_; }
-  const NotifierDataList& NotifierData() const { return notifierData_; }
+  ReadOnly<DayMoodList> DailyExpressions() const { return dailyExpressions_; }
+  ReadOnly<ProfileDataList> ProfileData() const { return profileData_; }
+  ReadOnly<NotifierDataList> NotifierData() const { return notifierData_; }
 
   // Set by every change, cleared by the commit.
   bool isDataUpdated = false;
@@ -38,6 +38,11 @@ class Gamestate {
   // Takes the three lists themselves (no copies); identity and mark stay.
   void CopyData(DayMoodList _dayMoods, ProfileDataList _profileDatas,
                 NotifierDataList _notifierDatas);
+  // The same with the three lists of _journal, shared as well.
+  void CopyData(const Gamestate& _journal);
+  // Drops null entries from the three lists: a hand-edited file can hold them, and every reader
+  // of the lists expects records. Marks nothing.
+  void DropEmptyEntries();
   // The commit: hands a marked journal to the data manager to be written (and uploaded).
   void GameStateUpdated();
 

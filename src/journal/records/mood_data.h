@@ -13,11 +13,13 @@ class MoodData {
  public:
   MoodData(MoodIdList _moodID, float _moodScore, Text _moodText);
 
-  const MoodIdList& MoodID() const { return moodID_; }
+  ReadOnly<MoodIdList> MoodID() const { return moodID_; }
   float MoodScore() const { return moodScore_; }
   const Text& MoodText() const { return moodText_; }
 
   void UpdateMoodData(MoodIdList _moodID, float _moodScore, Text _moodText);
+  // The three values of _other, its list shared.
+  void UpdateMoodData(const MoodData& _other);
 
   static constexpr auto JsonFields() {
     namespace J = Lumo::Common::Json;

@@ -27,6 +27,10 @@ void MoodData::UpdateMoodData(MoodIdList _moodID, float _moodScore, Text _moodTe
   moodText_ = std::move(_moodText);
 }
 
+void MoodData::UpdateMoodData(const MoodData& _other) {
+  UpdateMoodData(_other.moodID_, _other.moodScore_, _other.moodText_);
+}
+
 // ---- DayMood
 
 std::int64_t DayMood::TimeInMilliseconds() const {

@@ -27,6 +27,19 @@ void Gamestate::CopyData(DayMoodList _dayMoods, ProfileDataList _profileDatas,
   notifierData_ = std::move(_notifierDatas);
 }
 
+void Gamestate::CopyData(const Gamestate& _journal) {
+  CopyData(_journal.dailyExpressions_, _journal.profileData_, _journal.notifierData_);
+}
+
+void Gamestate::DropEmptyEntries() {
+  auto drop = [](auto& _list) {
+    if (_list) std::erase(*_list, nullptr);
+  };
+  drop(dailyExpressions_);
+  drop(profileData_);
+  drop(notifierData_);
+}
+
 namespace {
 CommitHandler& Handler() {
   static CommitHandler handler;
@@ -80,11 +93,9 @@ bool Gamestate::UpdateExpression(std::shared_ptr<MoodData> _positiveMood,
   if (ExpressionOfDayExists(_dateTime)) {
     const auto record = ExpressionOfDay(_dateTime, active->ProfileID());
     if (record->PositiveMood() && _positiveMood)
-      record->PositiveMood()->UpdateMoodData(_positiveMood->MoodID(), _positiveMood->MoodScore(),
-                                             _positiveMood->MoodText());
+      record->PositiveMood()->UpdateMoodData(*_positiveMood);
     if (record->NegativeMood() && _negativeMood)
-      record->NegativeMood()->UpdateMoodData(_negativeMood->MoodID(), _negativeMood->MoodScore(),
-                                             _negativeMood->MoodText());
+      record->NegativeMood()->UpdateMoodData(*_negativeMood);
   } else {
     auto record = std::make_shared<DayMood>();
     record->SetMoodData(std::move(_positiveMood), std::move(_negativeMood), active->ProfileID(),

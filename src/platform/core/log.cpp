@@ -16,10 +16,11 @@
 namespace engine {
 
 namespace {
+using LogSlot = detail::Listener<const std::string&, const std::string&, LogType>;
+
 struct LogState {
   std::mutex mutex;
-  std::vector<std::pair<int, LogListener>> listeners;
-  int nextId = 1;
+  std::vector<std::shared_ptr<LogSlot>> listeners;
   std::ofstream file;
   bool echo = true;
 };
@@ -90,7 +91,7 @@ void Debug::Write(LogType _type, std::string_view _message) {
   const std::string text(_message);
   const bool wantsStack = _type == LogType::Error || _type == LogType::Exception;
   const std::string stack = wantsStack ? StackTrace(3) : std::string();
-  std::vector<std::pair<int, LogListener>> listeners;
+  std::vector<std::shared_ptr<LogSlot>> listeners;
   {
     std::lock_guard lock(s.mutex);
     const std::string line = Timestamp() + " [" + LevelName(_type) + "] " + text + "\n";
@@ -99,9 +100,10 @@ void Debug::Write(LogType _type, std::string_view _message) {
       s.file << line;
       s.file.flush();
     }
+    std::erase_if(s.listeners, [](const auto& _slot) { return !_slot->Live(); });
     listeners = s.listeners;
   }
-  for (auto& [id, fn] : listeners) fn(text, stack, _type);
+  for (const auto& listener : listeners) (*listener)(text, stack, _type);
 }
 
 void Debug::Log(std::string_view _message) {
@@ -131,17 +133,14 @@ void Debug::LogException(std::exception_ptr _exception) {
   }
 }
 
-int Debug::AddListener(LogListener _listener) {
+Connection Debug::AddListener(LogListener _listener) {
   LogState& s = state();
+  auto slot = std::make_shared<LogSlot>(std::move(_listener));
+  Connection connection{std::weak_ptr<detail::ListenerSlot>(slot)};
   std::lock_guard lock(s.mutex);
-  s.listeners.emplace_back(s.nextId, std::move(_listener));
-  return s.nextId++;
-}
-
-void Debug::RemoveListener(int _id) {
-  LogState& s = state();
-  std::lock_guard lock(s.mutex);
-  std::erase_if(s.listeners, [&](auto& _p) { return _p.first == _id; });
+  std::erase_if(s.listeners, [](const auto& _slot) { return !_slot->Live(); });
+  s.listeners.push_back(std::move(slot));
+  return connection;
 }
 
 bool Debug::SetLogFile(const std::string& _path) {

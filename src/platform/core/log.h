@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/connection.h"
+
 namespace engine {
 
 // Levels of the platform log. The order matches the values screens and loggers dispatch on.
@@ -33,9 +35,9 @@ class Debug {
   static void LogException(std::exception_ptr _exception);
   static void Write(LogType _type, std::string_view _message);
 
-  // Returns an id for RemoveListener. Listeners run on the thread that logged.
-  static int AddListener(LogListener _listener);
-  static void RemoveListener(int _id);
+  // The listener runs, on the thread that logged, until the connection ends. A call already
+  // running on another thread when it ends still finishes.
+  static Connection AddListener(LogListener _listener);
 
   // Appends every line to this file as well ("" stops). False when the file cannot be opened.
   static bool SetLogFile(const std::string& _path);

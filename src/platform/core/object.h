@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 
 namespace engine {
@@ -33,7 +34,6 @@ class Object {
 
   // Expired once the object is destroyed (or marked for destruction).
   std::weak_ptr<const bool> AliveToken() const { return alive_; }
-  bool IsDestroyed() const { return !*alive_; }
 
   // Used by the engine when it removes the object.
   void MarkDestroyed() { *alive_ = false; }
@@ -43,14 +43,20 @@ class Object {
   std::shared_ptr<bool> alive_;
 };
 
-// A non-owning reference that reads as null once its object is destroyed.
+// A non-owning reference that reads as null once its object is destroyed. T may also be an
+// interface that scene objects implement; a pointer to anything else reads as null.
 template <class T>
 class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}             // NOLINT(google-explicit-constructor)
   Ref(T* _object) : ptr_(_object) {  // NOLINT(google-explicit-constructor)
-    if (_object) alive_ = _object->AliveToken();
+    if constexpr (std::is_base_of_v<Object, T>) {
+      if (_object) alive_ = _object->AliveToken();
+    } else {
+      static_assert(std::is_polymorphic_v<T>, "Ref<T> needs a scene object or an interface");
+      if (const auto* object = dynamic_cast<const Object*>(_object)) alive_ = object->AliveToken();
+    }
   }
   template <class U>
   Ref(const Ref<U>& _other) : Ref(_other.get()) {}  // NOLINT(google-explicit-constructor)

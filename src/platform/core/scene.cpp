@@ -11,8 +11,7 @@ namespace engine {
 namespace {
 struct Registry {
   std::vector<std::pair<std::string, SceneBuilder>> scenes;
-  std::vector<std::pair<int, std::function<void(Scene&)>>> loadedListeners;
-  int nextListener = 1;
+  Event<Scene&> loaded;
   std::map<std::string, Prefab, std::less<>> prefabs;
 };
 Registry& registry() {
@@ -33,8 +32,7 @@ bool FindSceneBuilder(const std::string& _name, SceneBuilder& _builder, int& _in
   return false;
 }
 void NotifySceneLoaded(Scene& _scene) {
-  auto listeners = registry().loadedListeners;
-  for (auto& [id, fn] : listeners) fn(_scene);
+  registry().loaded.Invoke(_scene);
 }
 }  // namespace detail
 
@@ -102,14 +100,8 @@ std::vector<Scene*> SceneManager::LoadedScenes() {
   return Engine::Current().loadedScenes();
 }
 
-int SceneManager::AddSceneLoadedListener(std::function<void(Scene&)> _listener) {
-  auto& r = registry();
-  r.loadedListeners.emplace_back(r.nextListener, std::move(_listener));
-  return r.nextListener++;
-}
-
-void SceneManager::RemoveSceneLoadedListener(int _id) {
-  std::erase_if(registry().loadedListeners, [&](auto& _p) { return _p.first == _id; });
+Connection SceneManager::AddSceneLoadedListener(std::function<void(Scene&)> _listener) {
+  return registry().loaded.AddListener(std::move(_listener));
 }
 
 GameObject* Instantiate(const Prefab& _prefab, GameObject* _parent) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/connection.h"
 #include "platform/core/game_object.h"
 
 namespace engine {
@@ -57,9 +58,8 @@ class SceneManager {
   static bool LoadScene(const std::string& _name);
   static Scene* GetActiveScene();
   static std::vector<Scene*> LoadedScenes();  // active scene and the kept-objects scene
-  // Called after every load with the new scene.
-  static int AddSceneLoadedListener(std::function<void(Scene&)> _listener);
-  static void RemoveSceneLoadedListener(int _id);
+  // Called after every load with the new scene, until the connection ends.
+  static Connection AddSceneLoadedListener(std::function<void(Scene&)> _listener);
 };
 
 // A template of objects: a name and a function that fills a fresh object.

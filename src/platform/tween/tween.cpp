@@ -14,15 +14,12 @@ TweenManager* current = nullptr;
 }
 
 Tween::Tween(const Object* _target, float _duration)
-    : duration_(std::max(0.0f, _duration)), target_(_target) {
-  if (_target) alive_ = _target->AliveToken();
+    : duration_(std::max(0.0f, _duration)), target_(_target), hasTarget_(_target != nullptr) {
   createdFrame_ = Time::frameCount();
 }
 
 bool Tween::TargetAlive() const {
-  if (!target_) return true;
-  auto token = alive_.lock();
-  return token && *token;
+  return !hasTarget_ || target_;
 }
 
 bool Tween::Advance(double _dt) {

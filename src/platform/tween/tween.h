@@ -46,7 +46,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool IsActive() const { return !killed_ && !completed_; }
   bool IsComplete() const { return completed_; }
   float duration() const { return duration_; }
-  const Object* target() const { return target_; }
+  const Object* target() const { return target_.get(); }
   bool unscaled() const { return unscaled_; }
 
   // Advances by dt seconds; false once finished or killed. Used by the manager and sequences.
@@ -64,8 +64,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
  private:
   friend class TweenManager;
   friend class Sequence;
-  const Object* target_;
-  std::weak_ptr<const bool> alive_;
+  Ref<const Object> target_;
+  bool hasTarget_;
   bool unscaled_ = false;
   float delay_ = 0;
   double elapsed_ = 0;

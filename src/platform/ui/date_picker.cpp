@@ -126,8 +126,8 @@ void DatePicker::Build() {
   };
   previous_ = makeNavButton("Previous", "‹");
   next_ = makeNavButton("Next", "›");
-  previous_->onClick.AddListener([this] { PreviousMonth(); });
-  next_->onClick.AddListener([this] { NextMonth(); });
+  previous_->onClick.AddListener(this, [this] { PreviousMonth(); });
+  next_->onClick.AddListener(this, [this] { NextMonth(); });
 
   GameObject* title = GameObject::Create("Title", self);
   title_ = title->AddComponent<Text>();
@@ -161,7 +161,7 @@ void DatePicker::Build() {
     cell->button_ = button;
     cell->background_ = bg;
     cell->label_ = text;
-    button->onClick.AddListener([this, cell] { Select(cell->date); });
+    button->onClick.AddListener(this, [this, cell] { Select(cell->date); });
     cells_.push_back(cell);
     if (decorate_) decorate_(*o);
   }

@@ -68,7 +68,7 @@ void DateRangePicker::Build() {
     ring->SetOutlineThickness(4);
     _button = o->AddComponent<Button>();
     _button->SetTargetGraphic(bg);
-    _button->onClick.AddListener([this, _end] { SetEditing(_end); });
+    _button->onClick.AddListener(this, [this, _end] { SetEditing(_end); });
     GameObject* c = GameObject::Create("Caption", o);
     c->rect().Stretch(24, 8, 24, 0);
     _caption = c->AddComponent<Text>();
@@ -93,12 +93,12 @@ void DateRangePicker::Build() {
   };
   makeField("From", End::From, fromButton_, fromCaption_, fromValue_, fromClear_);
   makeField("To", End::To, toButton_, toCaption_, toValue_, toClear_);
-  fromClear_->onClick.AddListener([this] { SetFromDate(std::nullopt); });
-  toClear_->onClick.AddListener([this] { SetToDate(std::nullopt); });
+  fromClear_->onClick.AddListener(this, [this] { SetFromDate(std::nullopt); });
+  toClear_->onClick.AddListener(this, [this] { SetToDate(std::nullopt); });
 
   GameObject* cal = GameObject::Create("Calendar", self);
   calendar_ = cal->AddComponent<DatePicker>();
-  calendar_->onDaySelected.AddListener([this](DateTime _d) { DayPicked(_d); });
+  calendar_->onDaySelected.AddListener(this, [this](DateTime _d) { DayPicked(_d); });
   Layout();
   Refresh();
 }

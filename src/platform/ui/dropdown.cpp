@@ -101,7 +101,7 @@ void Dropdown::Show() {
   shade->SetColor({0, 0, 0, 0.001f});
   auto* close = blocker->AddComponent<Button>();
   close->SetTargetGraphic(nullptr);
-  close->onClick.AddListener([this] { Hide(); });
+  close->onClick.AddListener(this, [this] { Hide(); });
 
   const Rect own = gameObject()->rect().WorldRect();
   const Vector2 origin = root->rect().WorldToLocal({own.x, own.yMax()});
@@ -136,7 +136,7 @@ void Dropdown::Show() {
                                                   : Color{1, 1, 1, 0});
     auto* button = row->AddComponent<Button>();
     const int index = static_cast<int>(i);
-    button->onClick.AddListener([this, index] {
+    button->onClick.AddListener(this, [this, index] {
       SetValue(index);
       Hide();
     });

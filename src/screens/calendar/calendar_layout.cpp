@@ -71,7 +71,7 @@ EmotionData* BuildCard(engine::GameObject* _parent, const std::string& _name, fl
   auto* addButton = Kit::Button(Kit::Centred(add, "AddButton", 12, {144, 144}),
                                 Kit::ButtonKind::Secondary, "+", 72);
   if (auto* plus = Kit::ButtonLabel(addButton)) plus->SetFontSize(T::TEXT_TITLE);
-  addButton->onClick.AddListener([data] { data->AddMoodClicked(); });
+  addButton->onClick.AddListener(data, [data] { data->AddMoodClicked(); });
   data->addGO = add;
   auto* moodArea = Kit::Box(card, "Mood", {T::CARD_PADDING, AREA_Y}, {inner, AREA_H});
   auto* halo = Kit::Centred(moodArea, "Halo", 4, {160, 160});
@@ -104,7 +104,7 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
 
   // Header: back, title, report.
   auto* back = Kit::BackButton(&_root, "Back", {T::SCREEN_MARGIN - T::SPACE_XS, HEADER_Y});
-  back->onClick.AddListener([controller] { controller->Close(); });
+  back->onClick.AddListener(controller, [controller] { controller->Close(); });
   auto* title = Kit::Label(
       Kit::Box(&_root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, HEADER_Y}, {520, 120}), "",
       Kit::Title());
@@ -114,7 +114,7 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
                            {T::CANVAS_WIDTH - T::SCREEN_MARGIN - 330, HEADER_Y + 10}, {330, 100}),
                   Kit::ButtonKind::Secondary, "");
   Localize(Kit::ButtonLabel(report), LocalizationKey::Calender_Report, _texts);
-  report->onClick.AddListener([controller] { controller->MoodsReportClicked(); });
+  report->onClick.AddListener(controller, [controller] { controller->MoodsReportClicked(); });
 
   // The month grid on a card.
   auto* gridCard = Kit::Box(&_root, "MonthCard", {T::SCREEN_MARGIN, PICKER_Y},
@@ -135,15 +135,17 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   controller->positiveEmotion = positive;
   controller->negativeEmotion = negative;
   for (EmotionData* card : {positive, negative}) {
-    card->parentFunctionCall.AddListener([controller] { controller->AddMoodClicked(); });
-    controller->onMonthlyEmotionUpdate.AddListener([card] { card->UpdateMonthlyEmotionData(); });
+    card->parentFunctionCall.AddListener(controller,
+                                         [controller] { controller->AddMoodClicked(); });
+    controller->onMonthlyEmotionUpdate.AddListener(card,
+                                                   [card] { card->UpdateMonthlyEmotionData(); });
   }
 
   // Today's modify button: its label is the countdown.
   auto* modify = Kit::Button(Kit::Box(&_root, "ModifyToday", {T::SCREEN_MARGIN, MODIFY_Y},
                                       {T::CONTENT_WIDTH, T::BUTTON_HEIGHT}),
                              Kit::ButtonKind::Primary, "");
-  modify->onClick.AddListener([controller] { controller->ModifyTodaysMood(); });
+  modify->onClick.AddListener(controller, [controller] { controller->ModifyTodaysMood(); });
   controller->modifyTodaysMood = modify->gameObject();
   controller->remainingTimeInModification = Kit::ButtonLabel(modify);
   modify->gameObject()->SetActive(false);

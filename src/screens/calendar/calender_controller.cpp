@@ -23,9 +23,10 @@ void CalenderController::Awake() {
   BaseWindow<>::Awake();
   auto* picker = datePicker.get();
   if (!picker) return;
-  picker->onDaySelected.AddListener([this](engine::DateTime _date) { OnDateSelected(_date); });
-  picker->cellRedrawn.AddListener([this](engine::ui::DayCell& _cell) { MarkDay(_cell); });
-  picker->onMonthChanged.AddListener([this](engine::DateTime) { OnMonthChange(); });
+  picker->onDaySelected.AddListener(this,
+                                    [this](engine::DateTime _date) { OnDateSelected(_date); });
+  picker->cellRedrawn.AddListener(this, [this](engine::ui::DayCell& _cell) { MarkDay(_cell); });
+  picker->onMonthChanged.AddListener(this, [this](engine::DateTime) { OnMonthChange(); });
 }
 
 void CalenderController::OnEnable() {

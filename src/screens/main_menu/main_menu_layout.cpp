@@ -80,7 +80,6 @@ void Build(engine::GameObject& _root,
       {"SettingsButton", LocalizationKey::MainMenu_Settings, Kit::ButtonKind::Secondary,
        &MainMenuController::ShowSettingsUI},
   };
-  engine::Ref<MainMenuController> self(menu);
   float y = BUTTONS_TOP;
   for (const Area& area : areas) {
     auto* object = Kit::Box(&_root, area.name, {T::SCREEN_MARGIN, y},
@@ -89,18 +88,12 @@ void Build(engine::GameObject& _root,
     Kit::ButtonLabel(button)->SetFontSize(T::TEXT_SECTION);
     menu->localizeComponents.push_back(Localize(Kit::ButtonLabel(button), area.key, _table));
     menu->buttonsToDisable.push_back(button);
-    button->onClick.AddListener([self, open = area.open] {
-      if (self) (self.get()->*open)();
-    });
+    button->onClick.AddListener(menu, [menu, open = area.open] { (menu->*open)(); });
     y += T::MENU_BUTTON_HEIGHT + T::SPACE_M;
   }
 
-  profileButton->onClick.AddListener([self] {
-    if (self) self->ShowProfileUI();
-  });
-  languageButton->onClick.AddListener([self] {
-    if (self) self->ToggleLanguage();
-  });
+  profileButton->onClick.AddListener(menu, [menu] { menu->ShowProfileUI(); });
+  languageButton->onClick.AddListener(menu, [menu] { menu->ToggleLanguage(); });
 
   // Covers the menu until the journal is loaded; it takes the taps meant for the buttons below.
   auto* loading = Kit::Fill(&_root, "Loading");

@@ -78,7 +78,8 @@ void BuildEntry(engine::GameObject& _root, const std::shared_ptr<const DayMoodAs
   entry->localizationDataAsset = _table;
   entry->image = picture;
   entry->toggle = toggle;
-  toggle->onValueChanged.AddListener([entry, toggle](bool) { entry->OnToggleValueChange(toggle); });
+  toggle->onValueChanged.AddListener(entry,
+                                     [entry, toggle](bool) { entry->OnToggleValueChange(toggle); });
 }
 
 engine::ui::Text* Caption(engine::GameObject* _parent, const std::string& _name, float _y,
@@ -213,7 +214,8 @@ EmotionModifyData* BuildHalf(engine::GameObject* _column, const std::string& _na
   half->dayMoodAsset = _catalog;
   half->isPositive = _positive;
   half->prefab = EmotionEntryTemplate(_catalog, _table);
-  half->onMoodDataChange.AddListener([_controller] { _controller->OnMoodDataChange(); });
+  half->onMoodDataChange.AddListener(_controller,
+                                     [_controller] { _controller->OnMoodDataChange(); });
 
   // The band carries the side's colour (bg) and the half's title.
   auto* band = Kit::Box(card, "Band", {T::SPACE_XS, T::SPACE_XS},
@@ -345,8 +347,8 @@ void BuildScreen(engine::GameObject& _root, const std::shared_ptr<const DayMoodA
   submit->SetInteractable(false);
   submitObject->AddComponent<engine::ui::DefaultButton>();
   controller->submitButton = submit;
-  cancel->onClick.AddListener([controller] { controller->CancelClicked(); });
-  submit->onClick.AddListener([controller] { controller->ConfirmClicked(); });
+  cancel->onClick.AddListener(controller, [controller] { controller->CancelClicked(); });
+  submit->onClick.AddListener(controller, [controller] { controller->ConfirmClicked(); });
 
   controller->loading = BuildLoading(_root);
 }

@@ -136,7 +136,7 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   controller->dayMoodAsset = _catalog;
 
   auto* back = Kit::BackButton(&_root, "Back", {T::SCREEN_MARGIN - T::SPACE_XS, HEADER_Y});
-  back->onClick.AddListener([controller] { controller->Close(); });
+  back->onClick.AddListener(controller, [controller] { controller->Close(); });
   auto* title = Kit::Label(
       Kit::Box(&_root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, HEADER_Y}, {700, 120}), "",
       Kit::Title());
@@ -183,7 +183,7 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
       Kit::Button(Kit::Box(&_root, "Modify", {T::SCREEN_MARGIN, BUTTONS_Y},
                            {T::CONTENT_WIDTH - exportWidth - T::SPACE_S, T::BUTTON_HEIGHT}),
                   Kit::ButtonKind::Primary, "");
-  modify->onClick.AddListener([controller] { controller->ModifyShownMood(); });
+  modify->onClick.AddListener(controller, [controller] { controller->ModifyShownMood(); });
   controller->modifyShownMood = modify->gameObject();
   controller->remainingTimeInModification = Kit::ButtonLabel(modify);
   modify->gameObject()->SetActive(false);
@@ -192,7 +192,7 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
                {exportWidth, T::BUTTON_HEIGHT}),
       Kit::ButtonKind::Secondary, "");
   Localize(Kit::ButtonLabel(png), LocalizationKey::Statistics_SaveInPNG, _texts);
-  png->onClick.AddListener([controller] { controller->ExportAsPNG(); });
+  png->onClick.AddListener(controller, [controller] { controller->ExportAsPNG(); });
   controller->countDownUpdate = _root.AddComponent<Lumo::Common::Utilities::CountDownUpdate>();
 }
 

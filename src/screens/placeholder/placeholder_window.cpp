@@ -25,14 +25,11 @@ engine::Prefab PlaceholderTemplate(
         _root.rect().Stretch();
         auto* window = _root.AddComponent<PlaceholderWindow>();
         Kit::Panel(&_root, T::BACKGROUND);
-        engine::Ref<PlaceholderWindow> self(window);
 
         // Header: the way back and the title, placed as on the other windows.
         auto* backButton = Kit::BackButton(&_root, "BackButton",
                                            {T::SCREEN_MARGIN - T::SPACE_XS, T::SCREEN_MARGIN});
-        backButton->onClick.AddListener([self] {
-          if (self) self->Back();
-        });
+        backButton->onClick.AddListener(window, [window] { window->Back(); });
 
         auto* title =
             Kit::Box(&_root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, T::SCREEN_MARGIN},
@@ -72,8 +69,8 @@ engine::Prefab PlaceholderTemplate(
           auto* button = Kit::Button(object, Kit::ButtonKind::Primary, "");
           Kit::ButtonLabel(button)->SetFontSize(T::TEXT_SECTION);
           Localize(Kit::ButtonLabel(button), action->label, table);
-          button->onClick.AddListener([self, run = action->run] {
-            if (self && run) run(*self.get());
+          button->onClick.AddListener(window, [window, run = action->run] {
+            if (run) run(*window);
           });
         }
       }};

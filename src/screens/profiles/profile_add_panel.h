@@ -22,7 +22,7 @@ class ProfileController;
 class ProfileAddPanel : public engine::Component {
  public:
   std::shared_ptr<const Game::Model::Metadata::DayMoodAsset> dayMoodAsset;
-  ProfileController* profileController = nullptr;
+  engine::Ref<ProfileController> profileController;
   engine::Ref<engine::ui::InputField> profileName;
   engine::Ref<engine::ui::Button> deleteButton;
   engine::Ref<engine::ui::Button> cancelButton;

@@ -26,7 +26,7 @@ class ProfileEntry : public engine::Component {
   engine::Ref<engine::GameObject> profileImageCircle;
   engine::Ref<engine::GameObject> editPanel;
   std::shared_ptr<Game::Model::Metadata::ProfileData> profileData;
-  ProfileController* profileController = nullptr;
+  engine::Ref<ProfileController> profileController;
 
   void SetData(ProfileController* _controller,
                std::shared_ptr<Game::Model::Metadata::ProfileData> _profile, bool _showEditPanel);

@@ -69,7 +69,7 @@ void BuildEntry(engine::GameObject& _root, const std::shared_ptr<const DayMoodAs
   entry->dayMoodAsset = _catalog;
   auto* button = _root.AddComponent<engine::ui::Button>();
   button->SetTargetGraphic(card);
-  button->onClick.AddListener([entry] { entry->ProfileClicked(); });
+  button->onClick.AddListener(entry, [entry] { entry->ProfileClicked(); });
 
   const float pictureTop = (ROW_HEIGHT - ROW_PICTURE) / 2;
   auto* ringObject = Kit::Box(
@@ -165,8 +165,8 @@ void BuildForm(engine::GameObject* _form, ProfileController* _controller,
   dropdown->SetRowHeight(T::TOUCH_TARGET + 8);
   dropdown->SetListColors(T::SECONDARY_BUTTON, T::TEXT);
   panel->dropdown = dropdown;
-  dropdown->onValueChanged.AddListener([panel](int) { panel->OnDropDownChange(); });
-  pictureButton->onClick.AddListener([panel, dropdown] {
+  dropdown->onValueChanged.AddListener(panel, [panel](int) { panel->OnDropDownChange(); });
+  pictureButton->onClick.AddListener(panel, [panel, dropdown] {
     panel->ImageClicked();
     dropdown->Show();
   });
@@ -176,7 +176,8 @@ void BuildForm(engine::GameObject* _form, ProfileController* _controller,
       {T::CONTENT_WIDTH - 2 * (T::CARD_PADDING + T::SPACE_XS), T::BUTTON_HEIGHT});
   auto* name = NameField(nameObject, _table);
   panel->profileName = name;
-  name->onValueChanged.AddListener([panel](const std::string&) { panel->OnProfileNameChange(); });
+  name->onValueChanged.AddListener(panel,
+                                   [panel](const std::string&) { panel->OnProfileNameChange(); });
 
   // Delete (an icon, in the warning colour), Cancel and Save.
   const float buttonsTop = CARD_HEIGHT + T::SPACE_L;
@@ -199,9 +200,9 @@ void BuildForm(engine::GameObject* _form, ProfileController* _controller,
 
   panel->deleteButton = deleteButton;
   panel->cancelButton = cancelButton;
-  deleteButton->onClick.AddListener([panel] { panel->DeleteClicked(); });
-  cancelButton->onClick.AddListener([panel] { panel->CancelClicked(); });
-  saveButton->onClick.AddListener([panel] { panel->SaveClicked(); });
+  deleteButton->onClick.AddListener(panel, [panel] { panel->DeleteClicked(); });
+  cancelButton->onClick.AddListener(panel, [panel] { panel->CancelClicked(); });
+  saveButton->onClick.AddListener(panel, [panel] { panel->SaveClicked(); });
 }
 
 void BuildList(engine::GameObject* _list, ProfileController* _controller) {
@@ -228,8 +229,8 @@ void BuildList(engine::GameObject* _list, ProfileController* _controller) {
   auto* addObject = Kit::Box(_list, "Add", {T::SCREEN_MARGIN + wide + T::SPACE_S, BUTTONS_TOP},
                              {wide, T::BUTTON_HEIGHT});
   auto* add = IconButton(addObject, Kit::ButtonKind::Primary, LineIcon::Shape::Plus, T::ON_ACCENT);
-  edit->onClick.AddListener([_controller] { _controller->EditClicked(); });
-  add->onClick.AddListener([_controller] { _controller->AddClicked(); });
+  edit->onClick.AddListener(_controller, [_controller] { _controller->EditClicked(); });
+  add->onClick.AddListener(_controller, [_controller] { _controller->AddClicked(); });
 }
 
 void BuildScreen(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>& _catalog,
@@ -244,7 +245,7 @@ void BuildScreen(engine::GameObject& _root, const std::shared_ptr<const DayMoodA
   // Header: back, and the title.
   auto* backButton =
       Kit::BackButton(&_root, "Back", {T::SCREEN_MARGIN - T::SPACE_XS, T::SCREEN_MARGIN});
-  backButton->onClick.AddListener([controller] { controller->Close(); });
+  backButton->onClick.AddListener(controller, [controller] { controller->Close(); });
   auto* title = Kit::Box(&_root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, T::SCREEN_MARGIN},
                          {T::CONTENT_WIDTH - T::TOUCH_TARGET, T::TOUCH_TARGET});
   Localize(Kit::Label(title, "", Kit::Title()), LocalizationKey::EmotionView_Profile, _table);

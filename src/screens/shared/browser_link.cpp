@@ -8,13 +8,9 @@ void BrowserLink::Awake() {
   if (!textMeshPro) textMeshPro = GetComponent<engine::ui::RichText>();
   if (!textMeshPro) return;
   // The label finds the link under the pointer itself; with no link there it raises nothing.
-  listener_ = textMeshPro->linkClicked.AddListener([](const std::string& _id) {
+  textMeshPro->linkClicked.AddListener(this, [](const std::string& _id) {
     if (!_id.empty()) engine::UrlOpener::Open(_id);
   });
-}
-
-void BrowserLink::OnDestroy() {
-  if (textMeshPro && listener_) textMeshPro->linkClicked.RemoveListener(listener_);
 }
 
 void BrowserLink::OnPointerClick(engine::Vector2 _canvasPoint) {

@@ -16,10 +16,6 @@ class BrowserLink : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
-
- private:
-  int listener_ = 0;
 };
 
 }  // namespace Game::Common

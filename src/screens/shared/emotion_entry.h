@@ -32,7 +32,7 @@ class EmotionEntry : public engine::Component {
   std::shared_ptr<const Game::Model::Metadata::DayMoodAsset> dayMoodAsset;
   engine::Ref<engine::ui::Image> image;
   engine::Ref<engine::ui::Toggle> toggle;
-  EmotionEntryOwner* emotionModifyData = nullptr;
+  engine::Ref<EmotionEntryOwner> emotionModifyData;
   const Game::Model::Metadata::DayMoodData* dayMoodData = nullptr;
 
   // The catalog id shown; -1 while the entry shows nothing.

@@ -18,7 +18,7 @@ void ScrollToFocus::Update() {
   auto* system = engine::ui::CanvasSystem::Current();
   const engine::Component* focused = system ? system->focused() : nullptr;
   // Only a change of focus scrolls, so the wheel and drags stay free afterwards.
-  if (focused == shown_) return;
+  if (shown_ == focused) return;
   shown_ = focused;
   auto* scroll = GetComponent<engine::ui::ScrollRect>();
   engine::GameObject* content = scroll ? scroll->content() : nullptr;

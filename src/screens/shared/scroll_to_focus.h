@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/object.h"
 
 namespace Game::UI {
 
@@ -17,7 +18,7 @@ class ScrollToFocus : public engine::Component {
   void Update() override;
 
  private:
-  const engine::Component* shown_ = nullptr;
+  engine::Ref<const engine::Component> shown_;
 };
 
 }  // namespace Game::UI

@@ -75,19 +75,13 @@ void SliderWithPlusMinus::EnableInteraction(bool _enable) {
 
 void SliderWithPlusMinus::Bind(engine::ui::Slider* _slider, engine::ui::Button* _plus,
                                engine::ui::Button* _minus) {
-  if (slider && valueListener_) slider->onValueChanged.RemoveListener(valueListener_);
   slider = _slider;
   buttons = {_plus, _minus};
-  engine::Ref<SliderWithPlusMinus> self(this);
-  valueListener_ = _slider->onValueChanged.AddListener([self](float) {
-    if (self) self->OnSliderValueChange();
-  });
-  _plus->onClick.AddListener([self] {
-    if (self) self->OnButtonDown(true);
-  });
-  _minus->onClick.AddListener([self] {
-    if (self) self->OnButtonDown(false);
-  });
+  bindings_.clear();
+  bindings_.push_back(
+      _slider->onValueChanged.AddListener([this](float) { OnSliderValueChange(); }));
+  bindings_.push_back(_plus->onClick.AddListener([this] { OnButtonDown(true); }));
+  bindings_.push_back(_minus->onClick.AddListener([this] { OnButtonDown(false); }));
 }
 
 }  // namespace Game::Common

@@ -42,11 +42,12 @@ class SliderWithPlusMinus : public engine::Component {
                         const std::string& _label, float _plusMinusValue);
   void EnableInteraction(bool _enable);
 
-  // Binds the slider's change event and the two buttons (plus first) to this widget.
+  // Binds the slider's change event and the two buttons (plus first) to this widget, in place of
+  // any earlier binding.
   void Bind(engine::ui::Slider* _slider, engine::ui::Button* _plus, engine::ui::Button* _minus);
 
  private:
-  int valueListener_ = 0;
+  std::vector<engine::Connection> bindings_;
 };
 
 }  // namespace Game::Common

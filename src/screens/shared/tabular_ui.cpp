@@ -33,13 +33,11 @@ void TabularUI::ShowContentOfIndex(int _index) {
 }
 
 void TabularUI::BindTabs() {
-  engine::Ref<TabularUI> self(this);
   for (auto& tab : tabs) {
     if (!tab) continue;
-    engine::Ref<engine::ui::Toggle> head(tab.get());
-    tab->onValueChanged.AddListener([self, head](bool) {
-      if (self && head) self->TabClicked(head.get());
-    });
+    // The toggle raising the event is alive while it does.
+    engine::ui::Toggle* head = tab.get();
+    tab->onValueChanged.AddListener(this, [this, head](bool) { TabClicked(head); });
   }
 }
 

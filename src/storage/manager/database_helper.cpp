@@ -48,22 +48,12 @@ void DatabaseHelper::LoadDataLocally() {
   } catch (const std::exception& e) {
     if (ResourceHelper::Exists(path)) SetAsideUnreadableFile(path, e.what());
   }
-  if (read) DropEmptyEntries(*read);
+  if (read) read->DropEmptyEntries();
   GameLogger::Log(this, "LoadDataLocally: " + Describe(read));
   if (read)
     gameState = std::move(read);
   else if (!gameState)
     gameState = std::make_shared<Gamestate>();
-}
-
-void DatabaseHelper::DropEmptyEntries(Gamestate& _journal) {
-  // A hand-edited file can hold null list entries; every reader of the lists expects records.
-  auto drop = [](auto& _list) {
-    if (_list) std::erase(*_list, nullptr);
-  };
-  drop(_journal.DailyExpressions());
-  drop(_journal.ProfileData());
-  drop(_journal.NotifierData());
 }
 
 void DatabaseHelper::SetAsideUnreadableFile(const std::string& _path, const std::string& _reason) {
@@ -79,9 +69,7 @@ void DatabaseHelper::SetAsideUnreadableFile(const std::string& _path, const std:
 
 bool DatabaseHelper::SaveDataLocally() {
   auto local = std::make_shared<Gamestate>();
-  if (gameState)
-    local->CopyData(gameState->DailyExpressions(), gameState->ProfileData(),
-                    gameState->NotifierData());
+  if (gameState) local->CopyData(*gameState);
   try {
     GameLogger::Log(this, "SaveDataLocally: " + Describe(local));
     // Scrambled as it is written: the journal's text never exists whole.

@@ -23,7 +23,7 @@ class DatabaseHelper : public engine::Component {
   // Seconds the start waits for the seed copies before reading the journal.
   static constexpr double LOAD_DELAY_SECONDS = 1.2;
 
-  Game::Common::ProjectConfiguration* projectConfiguration = nullptr;
+  std::shared_ptr<const Game::Common::ProjectConfiguration> projectConfiguration;
   std::shared_ptr<Game::Model::Metadata::Gamestate> gameState;
 
   bool AllDataLoaded() const { return gameState != nullptr; }
@@ -51,7 +51,6 @@ class DatabaseHelper : public engine::Component {
   bool SaveDataLocally();
   // Moves a journal file that cannot be read out of the way so nothing overwrites it.
   void SetAsideUnreadableFile(const std::string& _path, const std::string& _reason);
-  static void DropEmptyEntries(Game::Model::Metadata::Gamestate& _journal);
   // The cloud half fills these in.
   void UploadGameState(std::function<void()> _onSuccess);
   // Commits the held journal when it is marked.

@@ -9,7 +9,7 @@ namespace Game::Common::Managers {
 
 Game::DAL::DatabaseHelper* GameManager::Database() {
   if (!databaseHelper) databaseHelper = GetComponent<Game::DAL::DatabaseHelper>();
-  return databaseHelper;
+  return databaseHelper.get();
 }
 
 void GameManager::Awake() {

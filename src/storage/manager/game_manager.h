@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "common/singleton.h"
@@ -23,14 +24,16 @@ class GameManager : public Lumo::Common::Utilities::Singleton<GameManager> {
  public:
   static constexpr std::string_view DATE_TIME_FORMAT = "yyyyMMddHHmmss";
 
-  Game::DAL::DatabaseHelper* databaseHelper = nullptr;
-  Game::Common::ProjectConfiguration* projectConfiguration = nullptr;
-  Lumo::Common::Utilities::ReportEmail* reportEmail = nullptr;
-  Game::Model::Metadata::LocalizationDataAsset* localizationAsset = nullptr;
+  engine::Ref<Game::DAL::DatabaseHelper> databaseHelper;
+  std::shared_ptr<const Game::Common::ProjectConfiguration> projectConfiguration;
+  engine::Ref<Lumo::Common::Utilities::ReportEmail> reportEmail;
+  std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> localizationAsset;
 
   // databaseHelper, or the data manager on this object (remembered once found).
   Game::DAL::DatabaseHelper* Database();
-  Game::Model::Metadata::LocalizationDataAsset* Localization() const { return localizationAsset; }
+  Game::Model::Metadata::LocalizationDataAsset* Localization() const {
+    return localizationAsset.get();
+  }
 
  protected:
   void Awake() override;

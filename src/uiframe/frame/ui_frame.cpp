@@ -51,13 +51,6 @@ void UIFrame::Awake() {
   LoadSettings();
 }
 
-void UIFrame::OnDestroy() {
-  if (windowLayer_) {
-    windowLayer_->RequestScreenBlock.RemoveListener(blockListener_);
-    windowLayer_->RequestScreenUnblock.RemoveListener(unblockListener_);
-  }
-}
-
 void UIFrame::Initialize() {
   if (!panelLayer_) {
     panelLayer_ = gameObject()->GetComponentInChildren<PanelUILayer>(true);
@@ -72,13 +65,10 @@ void UIFrame::Initialize() {
       engine::Debug::LogError("[UI Frame] UI Frame lacks Window Layer!");
     } else {
       windowLayer_->Initialize();
-      auto self = engine::Ref<UIFrame>(this);
-      blockListener_ = windowLayer_->RequestScreenBlock.AddListener([self] {
-        if (self) self->OnRequestScreenBlock();
-      });
-      unblockListener_ = windowLayer_->RequestScreenUnblock.AddListener([self] {
-        if (self) self->OnRequestScreenUnblock();
-      });
+      blockListener_ =
+          windowLayer_->RequestScreenBlock.AddListener([this] { OnRequestScreenBlock(); });
+      unblockListener_ =
+          windowLayer_->RequestScreenUnblock.AddListener([this] { OnRequestScreenUnblock(); });
     }
   }
   if (engine::ui::Canvas* canvas = MainCanvas())

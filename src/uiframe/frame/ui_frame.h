@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/connection.h"
 #include "platform/core/object.h"
 #include "uiframe/controllers/screen_controller.h"
 #include "uiframe/frame/ui_settings.h"
@@ -72,7 +73,6 @@ class UIFrame : public engine::Component {
 
  protected:
   void Awake() override;
-  void OnDestroy() override;
 
  private:
   void LoadSettings();
@@ -83,8 +83,8 @@ class UIFrame : public engine::Component {
   engine::Ref<WindowUILayer> windowLayer_;
   engine::Ref<engine::ui::Canvas> mainCanvas_;
   engine::Ref<engine::ui::GraphicRaycaster> graphicRaycaster_;
-  int blockListener_ = 0;
-  int unblockListener_ = 0;
+  engine::Connection blockListener_;
+  engine::Connection unblockListener_;
 };
 
 }  // namespace Lumo::UI

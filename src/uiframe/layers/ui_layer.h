@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/connection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -89,65 +90,44 @@ class AUILayer : public engine::Component {
   // The registered screen for id, or null (also once that screen is gone).
   TScreen* Find(ScreenId _id) const {
     const Entry* entry = FindEntry(_id);
-    return entry ? entry->Get() : nullptr;
+    return entry ? entry->screen.get() : nullptr;
   }
   // The live registered screens, in registration order.
   std::vector<TScreen*> Screens() const {
     std::vector<TScreen*> out;
     for (const auto& entry : registeredScreens_)
-      if (TScreen* screen = entry.Get()) out.push_back(screen);
+      if (TScreen* screen = entry.screen.get()) out.push_back(screen);
     return out;
   }
 
  protected:
   virtual void ProcessScreenRegister(ScreenId _id, TScreen* _controller) {
     _controller->SetScreenId(_id);
-    Entry entry{_id, _controller, engine::Ref<engine::Component>(&_controller->ScreenComponent()),
-                0};
-    entry.destroyedListener = _controller->ScreenDestroyed().AddListener(
-        [self = engine::Ref<engine::Component>(this), this](IUIScreenController* _screen) {
-          if (self) OnScreenDestroyed(_screen);
-        });
+    Entry entry{_id, engine::Ref<TScreen>(_controller), {}};
+    // The entry holds the connection, so while this runs the entry is still registered.
+    entry.destroyed = _controller->ScreenDestroyed().AddListener(
+        [this, _id, _controller](IUIScreenController*) { UnregisterScreen(_id, _controller); });
     registeredScreens_.push_back(std::move(entry));
   }
 
   virtual void ProcessScreenUnregister(ScreenId _id, TScreen* /*controller*/) {
-    auto it = std::find_if(registeredScreens_.begin(), registeredScreens_.end(),
-                           [_id](const Entry& _e) { return _e.id == _id; });
-    if (it == registeredScreens_.end()) return;
-    if (TScreen* screen = it->Get())
-      screen->ScreenDestroyed().RemoveListener(it->destroyedListener);
-    registeredScreens_.erase(it);
+    std::erase_if(registeredScreens_, [_id](const Entry& _e) { return _e.id == _id; });
   }
 
   // A layer that goes away first lets go of its screens' notifications.
-  void OnDestroy() override {
-    for (const auto& entry : registeredScreens_)
-      if (TScreen* screen = entry.Get())
-        screen->ScreenDestroyed().RemoveListener(entry.destroyedListener);
-    registeredScreens_.clear();
-  }
+  void OnDestroy() override { registeredScreens_.clear(); }
 
  private:
   struct Entry {
     ScreenId id;
-    TScreen* screen;
-    engine::Ref<engine::Component> alive;
-    int destroyedListener;
-    TScreen* Get() const { return alive ? screen : nullptr; }
+    engine::Ref<TScreen> screen;
+    engine::Connection destroyed;
   };
 
   const Entry* FindEntry(ScreenId _id) const {
     for (const auto& entry : registeredScreens_)
       if (entry.id == _id) return &entry;
     return nullptr;
-  }
-
-  void OnScreenDestroyed(IUIScreenController* _screen) {
-    const ScreenId id = _screen->GetScreenId();
-    const Entry* entry = FindEntry(id);
-    if (entry && entry->screen == dynamic_cast<TScreen*>(_screen))
-      UnregisterScreen(id, entry->screen);
   }
 
   std::vector<Entry> registeredScreens_;

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "uiframe/controllers/screen_controller.h"
 
@@ -12,12 +11,10 @@ namespace Lumo::UI {
 class WindowHistoryEntry {
  public:
   WindowHistoryEntry(IWindowController* _screen, std::shared_ptr<IWindowProperties> _properties)
-      : screen_(_screen),
-        alive_(_screen ? &_screen->ScreenComponent() : nullptr),
-        properties_(std::move(_properties)) {}
+      : screen_(_screen), properties_(std::move(_properties)) {}
 
   // Null once the window's object is gone.
-  IWindowController* Screen() const { return alive_ ? screen_ : nullptr; }
+  IWindowController* Screen() const { return screen_.get(); }
   const std::shared_ptr<IWindowProperties>& Properties() const { return properties_; }
 
   void Show() const {
@@ -25,8 +22,7 @@ class WindowHistoryEntry {
   }
 
  private:
-  IWindowController* screen_;
-  engine::Ref<engine::Component> alive_;
+  engine::Ref<IWindowController> screen_;
   std::shared_ptr<IWindowProperties> properties_;
 };
 

@@ -16,12 +16,11 @@ void WindowUILayer::SetPriorityParaLayer(WindowParaLayer* _layer) {
 }
 
 IWindowController* WindowUILayer::CurrentWindow() const {
-  return currentAlive_ ? currentWindow_ : nullptr;
+  return currentWindow_.get();
 }
 
 void WindowUILayer::SetCurrent(IWindowController* _screen) {
   currentWindow_ = _screen;
-  currentAlive_ = _screen ? &_screen->ScreenComponent() : nullptr;
 }
 
 std::vector<WindowHistoryEntry> WindowUILayer::WindowHistory() const {
@@ -42,32 +41,19 @@ void WindowUILayer::Initialize() {
 
 void WindowUILayer::ProcessScreenRegister(ScreenId _id, IWindowController* _controller) {
   AUILayer::ProcessScreenRegister(_id, _controller);
-  auto guard = [self = engine::Ref<engine::Component>(this), this](auto _method) {
-    return [self, this, _method](IUIScreenController* _screen) {
-      if (self) (this->*_method)(_screen);
-    };
-  };
-  Subscription s{_controller, 0, 0, 0};
-  s.in =
-      _controller->InTransitionFinished().AddListener(guard(&WindowUILayer::OnInAnimationFinished));
+  Subscription s{_id, {}, {}, {}};
+  s.in = _controller->InTransitionFinished().AddListener(
+      [this](IUIScreenController* _screen) { OnInAnimationFinished(_screen); });
   s.out = _controller->OutTransitionFinished().AddListener(
-      guard(&WindowUILayer::OnOutAnimationFinished));
-  s.close =
-      _controller->CloseRequest().AddListener(guard(&WindowUILayer::OnCloseRequestedByWindow));
-  subscriptions_.push_back(s);
+      [this](IUIScreenController* _screen) { OnOutAnimationFinished(_screen); });
+  s.close = _controller->CloseRequest().AddListener(
+      [this](IUIScreenController* _screen) { OnCloseRequestedByWindow(_screen); });
+  subscriptions_.push_back(std::move(s));
 }
 
 void WindowUILayer::ProcessScreenUnregister(ScreenId _id, IWindowController* _controller) {
   AUILayer::ProcessScreenUnregister(_id, _controller);
-  auto it =
-      std::find_if(subscriptions_.begin(), subscriptions_.end(),
-                   [_controller](const Subscription& _s) { return _s.screen == _controller; });
-  if (it != subscriptions_.end()) {
-    _controller->InTransitionFinished().RemoveListener(it->in);
-    _controller->OutTransitionFinished().RemoveListener(it->out);
-    _controller->CloseRequest().RemoveListener(it->close);
-    subscriptions_.erase(it);
-  }
+  std::erase_if(subscriptions_, [_id](const Subscription& _s) { return _s.id == _id; });
   // A window that goes away must not be shown again from the history or the queue, nor hold
   // the input block it can no longer end.
   auto refersTo = [_controller](const WindowHistoryEntry& _e) {
@@ -168,17 +154,16 @@ void WindowUILayer::HideScreen(IWindowController* _screen) {
   if (!windowHistory_.empty()) windowHistory_.pop_back();
 
   // Once the window is gone, the first waiting window comes, else the one below in the history.
-  auto listener = std::make_shared<int>(0);
-  *listener = _screen->OutTransitionFinished().AddListener(
-      [self = engine::Ref<engine::Component>(this), this, listener](IUIScreenController* _hidden) {
-        _hidden->OutTransitionFinished().RemoveListener(*listener);
-        if (!self) return;
-        SetCurrent(nullptr);
-        if (!windowQueue_.empty())
-          ShowNextInQueue();
-        else if (!windowHistory_.empty())
-          ShowPreviousInHistory();
-      });
+  std::erase_if(hideListeners_, [](const engine::Connection& _c) { return !_c.connected(); });
+  const auto once = hideListeners_.emplace(hideListeners_.end());
+  *once = _screen->OutTransitionFinished().AddListener([this, once](IUIScreenController*) {
+    hideListeners_.erase(once);
+    SetCurrent(nullptr);
+    if (!windowQueue_.empty())
+      ShowNextInQueue();
+    else if (!windowHistory_.empty())
+      ShowPreviousInHistory();
+  });
   AddTransition(_screen);
   _screen->Hide(true);
 }

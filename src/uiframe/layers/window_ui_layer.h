@@ -1,9 +1,11 @@
 #pragma once
 
 #include <deque>
+#include <list>
 #include <memory>
 #include <vector>
 
+#include "platform/core/connection.h"
 #include "platform/ui/event.h"
 #include "uiframe/layers/ui_layer.h"
 #include "uiframe/layers/window_history_entry.h"
@@ -52,8 +54,8 @@ class WindowUILayer : public AUILayer<IWindowController> {
 
  private:
   struct Subscription {
-    IWindowController* screen;
-    int in, out, close;
+    ScreenId id;
+    engine::Connection in, out, close;
   };
 
   void DoShow(const WindowHistoryEntry& _entry);
@@ -66,12 +68,14 @@ class WindowUILayer : public AUILayer<IWindowController> {
   void SetCurrent(IWindowController* _screen);
 
   engine::Ref<WindowParaLayer> priorityParaLayer_;
-  IWindowController* currentWindow_ = nullptr;
-  engine::Ref<engine::Component> currentAlive_;
+  engine::Ref<IWindowController> currentWindow_;
   std::deque<WindowHistoryEntry> windowQueue_;
   std::vector<WindowHistoryEntry> windowHistory_;  // top at the back
+  // Only compared, never followed: a screen leaves the list before it is gone.
   std::vector<IUIScreenController*> screensTransitioning_;
   std::vector<Subscription> subscriptions_;
+  // One for each hide whose out-transition has not finished; each handler erases its own.
+  std::list<engine::Connection> hideListeners_;
 };
 
 }  // namespace Lumo::UI

@@ -110,11 +110,8 @@ void BuildPopup(engine::GameObject& _root) {
   popup->CancelText = cancelText;
   popup->OkText = okText;
   // The template's own bindings: either button closes the popup after its action.
-  auto self = engine::Ref<PopupMessage>(popup);
   for (engine::ui::Button* button : {popup->OkButton.get(), popup->CancelButton.get()})
-    button->onClick.AddListener([self] {
-      if (self) self->Close();
-    });
+    button->onClick.AddListener(popup, [popup] { popup->Close(); });
 }
 
 void BuildToast(engine::GameObject& _root) {

@@ -21,31 +21,32 @@ void PopupMessage::OnPropertiesSet() {
   // Shown again while already open, the popup replaces its handlers instead of stacking a
   // second set, so one tap never runs an action twice.
   RemoveRuntimeHandlers();
-  auto self = engine::Ref<PopupMessage>(this);
   if (props->OnOK && OkButton) {
-    okHandlers_.push_back(OkButton->onClick.AddListener([self] {
-      if (self && self->Properties() && self->Properties()->OnOK) self->Properties()->OnOK();
+    runtimeHandlers_.push_back(OkButton->onClick.AddListener([this] {
+      if (Properties() && Properties()->OnOK) Properties()->OnOK();
     }));
   }
   if (props->OnCancel && CancelButton) {
-    cancelHandlers_.push_back(CancelButton->onClick.AddListener([self] {
-      if (self && self->Properties() && self->Properties()->OnCancel)
-        self->Properties()->OnCancel();
+    runtimeHandlers_.push_back(CancelButton->onClick.AddListener([this] {
+      if (Properties() && Properties()->OnCancel) Properties()->OnCancel();
     }));
   }
 }
 
 void PopupMessage::WhileHiding() {
-  RemoveRuntimeHandlers();
+  for (auto& handler : runtimeHandlers_) closingHandlers_.push_back(std::move(handler));
+  runtimeHandlers_.clear();
+  SetWantsUpdate(true);
+}
+
+void PopupMessage::Update() {
+  closingHandlers_.clear();
+  SetWantsUpdate(false);
 }
 
 void PopupMessage::RemoveRuntimeHandlers() {
-  if (OkButton)
-    for (int id : okHandlers_) OkButton->onClick.RemoveListener(id);
-  if (CancelButton)
-    for (int id : cancelHandlers_) CancelButton->onClick.RemoveListener(id);
-  okHandlers_.clear();
-  cancelHandlers_.clear();
+  runtimeHandlers_.clear();
+  closingHandlers_.clear();
 }
 
 }  // namespace Lumo::UI

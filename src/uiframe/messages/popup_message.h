@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/connection.h"
 #include "platform/core/object.h"
 #include "uiframe/controllers/window_controller.h"
 
@@ -53,13 +54,16 @@ class PopupMessage : public AWindowController<PopupMessageProperties> {
  protected:
   void OnPropertiesSet() override;
   void WhileHiding() override;
+  void Update() override;
 
  private:
   void RemoveRuntimeHandlers();
 
   // Handlers added while shown; the template's own bindings are never touched.
-  std::vector<int> okHandlers_;
-  std::vector<int> cancelHandlers_;
+  std::vector<engine::Connection> runtimeHandlers_;
+  // Handlers set aside by the hide, kept until the next frame: the tap that closes the popup runs
+  // the template's Close first and must still reach its action.
+  std::vector<engine::Connection> closingHandlers_;
 };
 
 }  // namespace Lumo::UI

@@ -17,8 +17,8 @@ void ToastMessageController::OnPropertiesSet() {
 void ToastMessageController::EnsureHideOnAppear() {
   // One handler for the toast's life: every appearance starts one hide routine. It is attached
   // at creation too, so a toast without an in-transition hides after its first appearance.
-  if (appearedListener_ != 0) return;
-  appearedListener_ = InTransitionFinished().AddListener([this](IUIScreenController*) {
+  if (appeared_.connected()) return;
+  appeared_ = InTransitionFinished().AddListener([this](IUIScreenController*) {
     if (isActiveAndEnabled()) StartCoroutine(HideRoutine(), "HideRoutine");
   });
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/connection.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "uiframe/controllers/window_controller.h"
@@ -36,7 +37,7 @@ class ToastMessageController : public APanelController<ToastMessageProperties> {
   void EnsureHideOnAppear();
   engine::Routine HideRoutine();
 
-  int appearedListener_ = 0;
+  engine::Connection appeared_;
 };
 
 }  // namespace Lumo::UI
