@@ -13,12 +13,18 @@ class LayoutController {
   virtual void ApplyLayout() = 0;
 };
 
-// Overrides the size a layout group gives its object (a value < 0 keeps the object's own size),
-// or takes the object out of layout.
+// How a layout group sizes its object. Sizes < 0 are unset: the object keeps its own size.
+// Along a vertical or horizontal group's axis, an element with a flexible weight takes that share
+// of the length the fixed children leave (never less than its minimum); across the axis, any
+// flexible weight stretches it over the group's inner breadth. Or it is taken out of layout.
 class LayoutElement : public Component {
  public:
+  float minWidth = -1;
+  float minHeight = -1;
   float preferredWidth = -1;
   float preferredHeight = -1;
+  float flexibleWidth = 0;
+  float flexibleHeight = 0;
   bool ignoreLayout = false;
 };
 
@@ -52,16 +58,28 @@ class LayoutGroup : public Component, public LayoutController {
   void PlaceChild(GameObject* _child, Vector2 _topLeft, Vector2 _size);
 };
 
-class VerticalLayoutGroup : public LayoutGroup {
+// A vertical or horizontal line: the active children one after another along `axis` (0 = x,
+// 1 = y), fixed ones at their size and flexible ones sharing what is left.
+class LineLayoutGroup : public LayoutGroup {
  public:
   Vector2 PreferredSize() const override;
   void ApplyLayout() override;
+
+ protected:
+  explicit LineLayoutGroup(int _axis) : axis_(_axis) {}
+
+ private:
+  int axis_;
 };
 
-class HorizontalLayoutGroup : public LayoutGroup {
+class VerticalLayoutGroup : public LineLayoutGroup {
  public:
-  Vector2 PreferredSize() const override;
-  void ApplyLayout() override;
+  VerticalLayoutGroup() : LineLayoutGroup(1) {}
+};
+
+class HorizontalLayoutGroup : public LineLayoutGroup {
+ public:
+  HorizontalLayoutGroup() : LineLayoutGroup(0) {}
 };
 
 // Cells of one size, filled row by row; `constraintCount` columns (0 = as many as fit).
