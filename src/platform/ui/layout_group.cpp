@@ -6,6 +6,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/text.h"
 
 namespace engine::ui {
 
@@ -241,6 +242,19 @@ void GridLayoutGroup::ApplyLayout() {
         {left + col * (cellSize.x + cellSpacing.x), top + row * (cellSize.y + cellSpacing.y)},
         cellSize);
   }
+}
+
+// ---- text height ----
+
+void TextHeightFitter::ApplyLayout() {
+  const auto* label = GetComponent<TextBase>();
+  if (!label) return;
+  RectTransform& r = transform();
+  const Vector2 size = r.rect().size();
+  float height = label->PreferredSizeAt(size.x).y;
+  if (auto* e = GetComponent<LayoutElement>(); e && e->enabled())
+    height = std::max(height, e->minHeight);
+  if (std::abs(height - size.y) > 0.01f) r.SetSizeWithCurrentAnchors({size.x, height});
 }
 
 }  // namespace engine::ui

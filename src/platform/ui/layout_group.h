@@ -94,4 +94,11 @@ class GridLayoutGroup : public LayoutGroup {
   void ApplyLayout() override;
 };
 
+// Sets its object's height to what the object's label needs at the object's width, never below
+// its LayoutElement's minimum: a wrapped text that grows, and the fitted column around it with it.
+class TextHeightFitter : public Component, public LayoutController {
+ public:
+  void ApplyLayout() override;
+};
+
 }  // namespace engine::ui
