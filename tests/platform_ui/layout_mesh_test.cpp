@@ -216,6 +216,40 @@ TEST(LayoutGroupTest, NestedStacksSettleInOneFrame) {
   EXPECT_EQ(rest->rect().WorldRect(), (Rect{510, 310, 480, 680}));
 }
 
+// A wrapped label with a fitter grows its fitted column to its whole text, and never shrinks
+// below its minimum.
+TEST(LayoutGroupTest, AFittedLabelGrowsItsColumn) {
+  UiHarness ui;
+  GameObject* column = GameObject::Create("Column", ui.canvas());
+  column->rect().Place({0, 0}, {0, 0}, {0, 0}, {400, 10});
+  auto* group = column->AddComponent<VerticalLayoutGroup>();
+  group->padding = {0, 0, 0, 20};
+  group->controlChildWidth = true;
+  group->fitHeight = true;
+  GameObject* story = GameObject::Create("Story", column);
+  story->rect().Place({0, 0}, {0, 0}, {0, 0}, {0, 0});
+  auto* text = story->AddComponent<Text>();
+  text->SetFontSize(40);
+  text->SetHorizontalOverflow(HorizontalWrapMode::Wrap);
+  story->AddComponent<LayoutElement>()->minHeight = 100;
+  story->AddComponent<TextHeightFitter>();
+
+  text->SetText("Short.");
+  ui.Step();
+  EXPECT_FLOAT_EQ(story->rect().WorldRect().height, 100);
+  EXPECT_FLOAT_EQ(column->rect().WorldRect().height, 120);
+
+  text->SetText(
+      "A walk by the river in the morning, then coffee with a friend, then a long "
+      "call with my sister in the evening.");
+  ui.Step();
+  const float lines = text->PreferredSizeAt(400).y;
+  EXPECT_GT(lines, 150) << "the text wraps over several lines at 400";
+  EXPECT_FLOAT_EQ(story->rect().WorldRect().height, lines);
+  EXPECT_FLOAT_EQ(column->rect().WorldRect().height, lines + 20);
+  EXPECT_FLOAT_EQ(story->rect().WorldRect().width, 400);
+}
+
 // A drawable that builds a two-quad strip and recolours its first vertex through the helper.
 class Strip : public MeshGraphic {
  protected:
