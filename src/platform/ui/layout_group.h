@@ -6,7 +6,7 @@
 
 namespace engine::ui {
 
-// Something that places objects; the canvas runs every active one, children before parents.
+// Something that places objects; the canvas runs every active one, parents before children.
 class LayoutController {
  public:
   virtual ~LayoutController() = default;
@@ -48,7 +48,8 @@ class LayoutGroup : public Component, public LayoutController {
   // The size the group needs for its children with its padding.
   virtual Vector2 PreferredSize() const = 0;
 
-  // The size a child takes in a layout: its LayoutElement's, a group's preferred, else its own.
+  // The size a child takes in a layout: its LayoutElement's, a group's preferred, else its own;
+  // never below the LayoutElement's minimum.
   static Vector2 ChildSize(const GameObject* _child);
 
  protected:
