@@ -166,21 +166,21 @@ TEST_F(ScriptRunTest, FirstRecordOfANewUserReachesTheJournalFile) {
               menu +
               "/CalenderButton\n"
               "wait 0.8\n"
-              "tap Canvas/Windows/CalenderUI(Clone)/PositiveCard/Add/AddButton\n"
+              "tap Canvas/Windows/CalenderUI(Clone)/Summary/PositiveCard/Add/AddButton\n"
               "wait 3\n"
               // Four emotions tapped, three kept.
               "tap " +
               form +
-              "/Positive/Emotions/EmotionEntry(Clone)\n"
+              "/Positive/Emotions/Grid/EmotionEntry(Clone)\n"
               "tap " +
               form +
-              "/Positive/Emotions/EmotionEntry(Clone)[1]\n"
+              "/Positive/Emotions/Grid/EmotionEntry(Clone)[1]\n"
               "tap " +
               form +
-              "/Positive/Emotions/EmotionEntry(Clone)[2]\n"
+              "/Positive/Emotions/Grid/EmotionEntry(Clone)[2]\n"
               "tap " +
               form +
-              "/Positive/Emotions/EmotionEntry(Clone)[3]\n"
+              "/Positive/Emotions/Grid/EmotionEntry(Clone)[3]\n"
               "tap " +
               form +
               "/Positive/Strength/Plus\n"
@@ -197,7 +197,7 @@ TEST_F(ScriptRunTest, FirstRecordOfANewUserReachesTheJournalFile) {
               "wait 0.3\n"
               "tap " +
               form +
-              "/Negative/Emotions/EmotionEntry(Clone)\n"
+              "/Negative/Emotions/Grid/EmotionEntry(Clone)\n"
               "tap " +
               form +
               "/Negative/Strength/Plus\n"
@@ -207,7 +207,7 @@ TEST_F(ScriptRunTest, FirstRecordOfANewUserReachesTheJournalFile) {
               "type   tired\n"
               "tap " +
               editor +
-              "/Submit\n"
+              "/Footer/Submit\n"
               "wait 3.5\n"
               "quit\n",
           output);
@@ -235,7 +235,7 @@ TEST_F(ScriptRunTest, StepsThatCannotRunEndTheAppWithAnError) {
       << output;
 
   // The statistics window exists but is not shown at start.
-  EXPECT_EQ(Run("tap Canvas/Windows/StatisticsUI(Clone)/BackButton\n", output), 3);
+  EXPECT_EQ(Run("tap Canvas/Windows/StatisticsUI(Clone)/Header/BackButton\n", output), 3);
   EXPECT_NE(output.find("is not shown"), std::string::npos) << output;
 
   // A tap that something else takes is no error, but the log says where it went.

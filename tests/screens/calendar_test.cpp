@@ -42,7 +42,7 @@ class CalendarTest : public CalendarScreenTest {
   bool ModifyShown() const { return Screen("CalenderUI")->FindChild("ModifyToday")->activeSelf(); }
   std::string Countdown() const { return LabelText("Windows/CalenderUI(Clone)/ModifyToday/Label"); }
   std::string Card(const std::string& _card, const std::string& _label) const {
-    return LabelText("Windows/CalenderUI(Clone)/" + _card + "/" + _label);
+    return LabelText("Windows/CalenderUI(Clone)/Summary/" + _card + "/" + _label);
   }
 };
 
@@ -130,7 +130,7 @@ TEST_F(CalendarTest, TheModifyButtonCountsDownTheEditWindowAndDisappearsAtZero) 
   EXPECT_TRUE(Countdown().starts_with("Time left to edit: 9m 5")) << Countdown();
   EXPECT_TRUE(Marked(Today())) << "the new record is marked at once";
   EXPECT_EQ(Card("PositiveCard", "DayScore"), "Mood score: 6.5");
-  EXPECT_FALSE(Screen("CalenderUI")->FindChild("PositiveCard/Add")->activeSelf());
+  EXPECT_FALSE(Screen("CalenderUI")->FindChild("Summary/PositiveCard/Add")->activeSelf());
 
   std::string last;
   for (int i = 0; i < 599 * 4 && ModifyShown(); ++i) {
@@ -184,7 +184,7 @@ TEST_F(CalendarTest, MonthlyAveragesFollowTheShownMonth) {
   EXPECT_EQ(Card("PositiveCard", "MonthAverage"), "Monthly average: 0.0");
   EXPECT_EQ(Card("NegativeCard", "MonthAverage"), "Monthly average: 0.0");
   EXPECT_EQ(Card("PositiveCard", "DayScore"), "Mood score: No entry yet");
-  EXPECT_TRUE(Screen("CalenderUI")->FindChild("PositiveCard/Add")->activeSelf());
+  EXPECT_TRUE(Screen("CalenderUI")->FindChild("Summary/PositiveCard/Add")->activeSelf());
 
   Picker()->nextButton()->Press();
   Step();
@@ -244,7 +244,7 @@ TEST_F(CalendarTest, TheReportButtonOpensTheStatistics) {
   AddProfile("Me", true);
   BuildScreens();
   OpenCalendar();
-  Screen("CalenderUI")->FindChild("Report")->GetComponent<engine::ui::Button>()->Press();
+  Screen("CalenderUI")->FindChild("Header/Report")->GetComponent<engine::ui::Button>()->Press();
   Step();
   EXPECT_EQ(Current(), ScreenId::StatisticsUI);
 }

@@ -119,7 +119,7 @@ TEST_P(MainMenuNoActiveProfileTest, OnlyTheProfileButtonLeadsOn) {
   Build(journal);
   ui_.StepFor(0.4);
   EXPECT_FALSE(Shown("Loading"));
-  EXPECT_TRUE(Shown("ProfileCard/Arrow"));
+  EXPECT_TRUE(Shown("ProfileCard/ProfileButton/Arrow"));
   EXPECT_EQ(Picture(), catalog_->notSelectedImage);
   for (const char* button : {"CalenderButton", "StatisticsButton", "SettingsButton"})
     EXPECT_FALSE(Interactable(button)) << button;
@@ -144,12 +144,12 @@ TEST_F(MainMenuTest, ReturningWithAnActiveProfileShowsItAndEnablesTheAreas) {
   // What the profile screen does for a first profile.
   journal->UpdateProfileData("Mia", 3, 0, false);
   journal->SetCurrentProfile(journal->ProfileData()->back()->ProfileID(), false);
-  ui_.Tap("Canvas/Windows/ProfileUI(Clone)/BackButton");
+  ui_.Tap("Canvas/Windows/ProfileUI(Clone)/Header/BackButton");
   ui_.Step();
   ASSERT_EQ(frame_->CurrentWindow(), ScreenId::MainMenuUI);
 
   EXPECT_EQ(Picture(), catalog_->GetImage(3)->image);
-  EXPECT_FALSE(Shown("ProfileCard/Arrow"));
+  EXPECT_FALSE(Shown("ProfileCard/ProfileButton/Arrow"));
   EXPECT_EQ(ui_.Get<engine::ui::Text>(std::string(MENU) + "/ProfileCard/ProfileName")->text(),
             "Mia");
   for (const char* button : {"CalenderButton", "StatisticsButton", "SettingsButton"})
@@ -164,14 +164,14 @@ TEST_F(MainMenuTest, LoadingCoverWaitsForTheJournalAtLeastOnePoll) {
   EXPECT_TRUE(Shown("Loading"));
   ui_.StepFor(1.0);
   EXPECT_TRUE(Shown("Loading")) << "no journal yet";
-  EXPECT_TRUE(Shown("ProfileCard/Arrow"));
+  EXPECT_TRUE(Shown("ProfileCard/ProfileButton/Arrow"));
 
   database_->gameState = Journal(1, true);
   ui_.StepFor(0.1);
   EXPECT_TRUE(Shown("Loading")) << "the next poll has not come yet";
   ui_.StepFor(0.25);
   EXPECT_FALSE(Shown("Loading"));
-  EXPECT_FALSE(Shown("ProfileCard/Arrow"));
+  EXPECT_FALSE(Shown("ProfileCard/ProfileButton/Arrow"));
   EXPECT_TRUE(Interactable("CalenderButton"));
 }
 
@@ -197,8 +197,9 @@ TEST_F(MainMenuTest, LanguageButtonSwitchesTheMenuAtOnceAndBack) {
   // Another window picks the language up when it is next shown.
   ui_.Tap(std::string(MENU) + "/SettingsButton");
   ui_.Step();
-  EXPECT_EQ(ui_.Get<engine::ui::Text>("Canvas/Windows/SettingsUI(Clone)/Title")->text(), "设置");
-  ui_.Tap("Canvas/Windows/SettingsUI(Clone)/BackButton");
+  EXPECT_EQ(ui_.Get<engine::ui::Text>("Canvas/Windows/SettingsUI(Clone)/Header/Title")->text(),
+            "设置");
+  ui_.Tap("Canvas/Windows/SettingsUI(Clone)/Header/BackButton");
   ui_.Step();
 
   ui_.Tap(std::string(MENU) + "/LanguageButton");
@@ -213,7 +214,7 @@ TEST_F(MainMenuTest, WindowAskedToCloseClosesItselfWhenShownAgain) {
   ui_.Step();
   auto* calendar = ui_.Get<Game::UI::PlaceholderWindow>("Canvas/Windows/CalenderUI(Clone)");
   ASSERT_EQ(frame_->CurrentWindow(), ScreenId::CalenderUI);
-  ui_.Tap("Canvas/Windows/CalenderUI(Clone)/BackButton");
+  ui_.Tap("Canvas/Windows/CalenderUI(Clone)/Header/BackButton");
   ui_.Step();
   ASSERT_EQ(frame_->CurrentWindow(), ScreenId::MainMenuUI);
 

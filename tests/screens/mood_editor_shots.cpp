@@ -44,12 +44,12 @@ bool Shots(const std::filesystem::path& _folder, const std::string& _language,
     s.Build();
     s.OpenProfiles();
     ok &= Save(s, _folder, "profiles-list-" + _suffix);
-    s.Tap("ProfileUI", "List/Edit");
+    s.Tap("ProfileUI", "List/Buttons/Edit");
     ok &= Save(s, _folder, "profiles-list-edit-" + _suffix);
     s.ui.Tap(s.ui.CentreOf(s.Find("ProfileUI", "List/Viewport/Content")->GetChild(0)));
     ok &= Save(s, _folder, "profiles-form-edit-" + _suffix);
-    s.Tap("ProfileUI", "Form/Cancel");
-    s.Tap("ProfileUI", "List/Add");
+    s.Tap("ProfileUI", "Form/Buttons/Cancel");
+    s.Tap("ProfileUI", "List/Buttons/Add");
     ok &= Save(s, _folder, "profiles-form-" + _suffix);
   }
   {
@@ -72,7 +72,7 @@ bool Shots(const std::filesystem::path& _folder, const std::string& _language,
     s.Get<engine::ui::ScrollRect>("EmotionModify", "Form")->SetVerticalNormalizedPosition(1);
     ok &= Save(s, _folder, "mood-editor-end-" + _suffix);
     // Saved and opened again: the day loads under its cover.
-    s.Tap("EmotionModify", "Submit");
+    s.Tap("EmotionModify", "Footer/Submit");
     s.StepFor(0.2);
     s.OpenEditor(engine::DateTime(2026, 3, 18));
     s.Step();

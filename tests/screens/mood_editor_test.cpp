@@ -73,7 +73,9 @@ class MoodEditorTest : public ::testing::Test {
     Reveal(button);
     for (int i = 0; i < _times; ++i) s_.ui.Tap(s_.ui.CentreOf(button));
   }
-  bool CanConfirm() const { return s_.Get<engine::ui::Button>(SCREEN, "Submit")->interactable(); }
+  bool CanConfirm() const {
+    return s_.Get<engine::ui::Button>(SCREEN, "Footer/Submit")->interactable();
+  }
   bool Loading() const { return s_.Shown(SCREEN, "Loading"); }
   int EntryId(bool _positive, int _index) const {
     return Half(_positive)->emotionEntriesPooled.at(_index)->EmotionID();
@@ -132,7 +134,7 @@ TEST_F(MoodEditorTest, ConfirmStoresTheDayWithTrimmedStoriesAndCloses) {
                 ->text(),
             "0.2");
 
-  s_.Tap(SCREEN, "Submit");
+  s_.Tap(SCREEN, "Footer/Submit");
   s_.StepFor(0.1);
   EXPECT_EQ(s_.Current(), ScreenId::MainMenuUI);
 
@@ -177,7 +179,7 @@ TEST_F(MoodEditorTest, AStoredDayLoadsUnderTheCoverForTwoAndAHalfSecondsAndChang
 
   TapEntry(true, 1);  // Joyful off
   TapEntry(true, 0);  // Happy on
-  s_.Tap(SCREEN, "Submit");
+  s_.Tap(SCREEN, "Footer/Submit");
   auto written = s_.WrittenJournal();
   ASSERT_TRUE(written);
   ASSERT_EQ(written->DailyExpressions()->size(), 1u);
@@ -204,7 +206,7 @@ TEST_F(MoodEditorTest, ADayWithoutRecordShowsNothingOfTheDayEditedBefore) {
   auto* scroll = s_.Get<engine::ui::ScrollRect>(SCREEN, "Form");
   Reveal(s_.Find(SCREEN, HalfPath(false) + "/Story"));
   ASSERT_GT(scroll->verticalNormalizedPosition(), 0.5f);
-  s_.Tap(SCREEN, "Cancel");
+  s_.Tap(SCREEN, "Footer/Cancel");
   s_.StepFor(0.1);
   ASSERT_EQ(s_.Current(), ScreenId::MainMenuUI);
   EXPECT_EQ(s_.WrittenJournal(), nullptr);  // Cancel writes nothing
@@ -231,7 +233,7 @@ TEST_F(MoodEditorTest, PicturesAndLabelsFollowTheLanguageWhenNextShown) {
   };
   EXPECT_EQ(picture(), "pictures/emotions/happy_en.png");
   EXPECT_EQ(title(), "Positive emotions");
-  s_.Tap(SCREEN, "Cancel");
+  s_.Tap(SCREEN, "Footer/Cancel");
   s_.StepFor(0.1);
 
   s_.texts->ToggleTranslation();

@@ -93,14 +93,14 @@ TEST_F(ProfilesTest, EmptyJournalOpensTheFormAndTheSavedProfileIsActiveAndWritte
   ASSERT_EQ(s_.Current(), ScreenId::ProfileUI);
   EXPECT_TRUE(s_.Shown(SCREEN, "Form"));
   EXPECT_FALSE(s_.Shown(SCREEN, "List"));
-  EXPECT_FALSE(Interactable("Form/Delete"));
-  EXPECT_FALSE(Interactable("Form/Cancel"));
+  EXPECT_FALSE(Interactable("Form/Buttons/Delete"));
+  EXPECT_FALSE(Interactable("Form/Buttons/Cancel"));
   EXPECT_TRUE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
 
   ChoosePicture(3);
   EXPECT_FALSE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
   TypeName("  Mia 小美 ");
-  s_.Tap(SCREEN, "Form/Save");
+  s_.Tap(SCREEN, "Form/Buttons/Save");
 
   EXPECT_TRUE(s_.Shown(SCREEN, "List"));
   EXPECT_FALSE(s_.Shown(SCREEN, "Form"));
@@ -127,14 +127,14 @@ TEST_F(ProfilesTest, NewestProfileStandsFirstAndRowsAreReused) {
   EXPECT_TRUE(RingShown("A"));  // the first profile made is the active one
   EXPECT_FALSE(RingShown("C"));
 
-  s_.Tap(SCREEN, "List/Add");
+  s_.Tap(SCREEN, "List/Buttons/Add");
   TypeName("D");
-  s_.Tap(SCREEN, "Form/Save");
+  s_.Tap(SCREEN, "Form/Buttons/Save");
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"D", "C", "B", "A"}));
   EXPECT_EQ(WrittenNames(), (std::vector<std::string>{"A", "B", "C", "D"}));
 
   // Shown again later, the window makes no new rows for the same profiles.
-  s_.Tap(SCREEN, "Back");
+  s_.Tap(SCREEN, "Header/Back");
   s_.StepFor(0.1);
   ASSERT_EQ(s_.Current(), ScreenId::MainMenuUI);
   s_.OpenProfiles();
@@ -147,18 +147,18 @@ TEST_F(ProfilesTest, AddShowsAnEmptyFormThatCancelLeavesUnwritten) {
   s_.AddProfile("A", 5);
   s_.Build();
   s_.OpenProfiles();
-  s_.Tap(SCREEN, "List/Add");
+  s_.Tap(SCREEN, "List/Buttons/Add");
   EXPECT_TRUE(s_.Shown(SCREEN, "Form"));
   EXPECT_EQ(NameField()->text(), "");
   EXPECT_EQ(Pictures()->value(), 0);
   EXPECT_TRUE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
-  EXPECT_FALSE(Interactable("Form/Delete"));
-  EXPECT_TRUE(Interactable("Form/Cancel"));
+  EXPECT_FALSE(Interactable("Form/Buttons/Delete"));
+  EXPECT_TRUE(Interactable("Form/Buttons/Cancel"));
 
   ChoosePicture(2);
   EXPECT_FALSE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
   TypeName("Never saved");
-  s_.Tap(SCREEN, "Form/Cancel");
+  s_.Tap(SCREEN, "Form/Buttons/Cancel");
   EXPECT_TRUE(s_.Shown(SCREEN, "List"));
   EXPECT_EQ(RowNames(), std::vector<std::string>{"A"});
   EXPECT_EQ(s_.WrittenJournal(), nullptr);
@@ -170,7 +170,7 @@ TEST_F(ProfilesTest, EditModeOpensTheRowAndTheLastProfileCannotBeDeleted) {
   s_.Build();
   s_.OpenProfiles();
   EXPECT_FALSE(Row("Solo")->editPanel->activeSelf());
-  s_.Tap(SCREEN, "List/Edit");
+  s_.Tap(SCREEN, "List/Buttons/Edit");
   EXPECT_TRUE(Row("Solo")->editPanel->activeSelf());
 
   TapRow("Solo");
@@ -178,10 +178,10 @@ TEST_F(ProfilesTest, EditModeOpensTheRowAndTheLastProfileCannotBeDeleted) {
   EXPECT_EQ(NameField()->text(), "Solo");
   EXPECT_EQ(Pictures()->value(), 4);
   EXPECT_FALSE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
-  EXPECT_TRUE(Interactable("Form/Delete"));
-  EXPECT_TRUE(Interactable("Form/Cancel"));
+  EXPECT_TRUE(Interactable("Form/Buttons/Delete"));
+  EXPECT_TRUE(Interactable("Form/Buttons/Cancel"));
 
-  s_.Tap(SCREEN, "Form/Delete");
+  s_.Tap(SCREEN, "Form/Buttons/Delete");
   EXPECT_TRUE(s_.Shown(SCREEN, "List"));
   EXPECT_EQ(RowNames(), std::vector<std::string>{"Solo"});
   ASSERT_EQ(s_.state->ProfileData()->size(), 1u);
@@ -192,11 +192,11 @@ TEST_F(ProfilesTest, EditingRenamesInPlaceAndANameOfSpacesIsStoredEmpty) {
   const auto id = s_.AddProfile("Old", 1);
   s_.Build();
   s_.OpenProfiles();
-  s_.Tap(SCREEN, "List/Edit");
+  s_.Tap(SCREEN, "List/Buttons/Edit");
   TapRow("Old");
   TypeName("   ");
   ChoosePicture(7);
-  s_.Tap(SCREEN, "Form/Save");
+  s_.Tap(SCREEN, "Form/Buttons/Save");
 
   auto written = s_.WrittenJournal();
   ASSERT_TRUE(written && written->ProfileData());
@@ -212,8 +212,8 @@ TEST_F(ProfilesTest, EditPressedTwiceLeavesEditModeAndARowSelectsItsProfile) {
   const auto b = s_.AddProfile("B", 1);
   s_.Build();
   s_.OpenProfiles();
-  s_.Tap(SCREEN, "List/Edit");
-  s_.Tap(SCREEN, "List/Edit");
+  s_.Tap(SCREEN, "List/Buttons/Edit");
+  s_.Tap(SCREEN, "List/Buttons/Edit");
   EXPECT_FALSE(Row("A")->editPanel->activeSelf());
   EXPECT_FALSE(Row("B")->editPanel->activeSelf());
 
@@ -237,9 +237,9 @@ TEST_F(ProfilesTest, DeletingTheActiveProfileMakesTheLastOneActiveAndDropsItsDay
   s_.Build();
   s_.OpenProfiles();
   ASSERT_TRUE(RingShown("A"));
-  s_.Tap(SCREEN, "List/Edit");
+  s_.Tap(SCREEN, "List/Buttons/Edit");
   TapRow("A");
-  s_.Tap(SCREEN, "Form/Delete");
+  s_.Tap(SCREEN, "Form/Buttons/Delete");
 
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"C", "B"}));
   EXPECT_TRUE(RingShown("C"));

@@ -304,16 +304,17 @@ void CanvasSystem::PreUpdate() {
 }
 
 void CanvasSystem::RunLayout() {
-  // Children first, so a group that fits its content knows its children's sizes; twice, so a
-  // parent that resized a child sees the child's own layout settle.
+  // Parents first: a group sizes its children (asking a child group that fits its content for its
+  // preferred size) before each child places its own, so nested stacks settle in one pass. The
+  // second pass catches a preferred size that depended on a size set in the first.
   for (int pass = 0; pass < 2; ++pass) {
     for (Canvas* canvas : Canvases()) {
       std::function<void(GameObject*)> visit = [&](GameObject* _o) {
         if (!_o->activeInHierarchy()) return;
-        for (size_t i = 0; i < _o->childCount(); ++i) visit(_o->GetChild(i));
         for (const auto& c : _o->components())
           if (auto* l = dynamic_cast<LayoutController*>(c.get()); l && c->enabled())
             l->ApplyLayout();
+        for (size_t i = 0; i < _o->childCount(); ++i) visit(_o->GetChild(i));
       };
       visit(canvas->gameObject());
     }

@@ -57,6 +57,13 @@ Vector2 TextBase::PreferredSize() const {
   return {size.w, size.h};
 }
 
+Vector2 TextBase::PreferredSizeAt(float _wrapWidth) const {
+  render::TextService* service = Service();
+  if (!service || text_.empty()) return {0, 0};
+  const render::SizeF size = service->Measure(text_, style_, _wrapWidth);
+  return {size.w, size.h};
+}
+
 std::shared_ptr<render::TextLayout> TextBase::CurrentLayout() const {
   render::TextService* service = Service();
   if (!service) return nullptr;

@@ -42,6 +42,8 @@ class TextBase : public Graphic {
   TextStyle style() const;
   // The size the text wants: unlimited width, or wrapped at the rectangle's width when wrapping.
   Vector2 PreferredSize() const;
+  // The size the text wants wrapped at `wrapWidth` (layout units), whatever the label's width now.
+  Vector2 PreferredSizeAt(float _wrapWidth) const;
   // The layout in the label's current rectangle (null without a renderer).
   std::shared_ptr<render::TextLayout> CurrentLayout() const;
 

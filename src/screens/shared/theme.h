@@ -40,7 +40,6 @@ inline constexpr float BUTTON_HEIGHT = 120.0f;
 inline constexpr float BUTTON_RADIUS = 28.0f;
 inline constexpr float TOUCH_TARGET = 120.0f;
 inline constexpr float ICON_SIZE = 120.0f;
-inline constexpr float HEADER_HEIGHT = 160.0f;
 // The main menu's large area buttons.
 inline constexpr float MENU_BUTTON_HEIGHT = 176.0f;
 inline constexpr float DISABLED_ALPHA = 0.4f;
