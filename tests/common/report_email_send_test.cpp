@@ -1,6 +1,8 @@
 // The report e-mail against the local SMTP peer (tests/peers/smtp): STARTTLS and a login on one
 // port, no TLS on the other, certificates made for the run.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -229,6 +231,29 @@ TEST_F(ReportSendTest, OneReportAtATime) {
   EXPECT_TRUE(firstDone);
   EXPECT_EQ(MailsWith("mark-b1").size(), 1u);
   EXPECT_TRUE(MailsWith("mark-b2").empty());
+}
+
+// Quitting while a report waits on a server that never answers: the worker gives up at once,
+// no callback runs on the destroyed form and nothing is left running.
+TEST_F(ReportSendTest, QuittingWhileAReportWaitsEndsTheSend) {
+  const int silent = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(silent, 4), 0);
+  socklen_t length = sizeof address;
+  getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+  report_->smtpPort = ntohs(address.sin_port);
+  bool called = false;
+  report_->Report("mark-q9", [&called](bool, const ReportOutcome&) { called = true; });
+  Step();
+  EXPECT_TRUE(report_->IsSending());
+  engine::GameObject::Destroy(report_->gameObject());
+  Step();
+  Step();
+  EXPECT_FALSE(called);
+  close(silent);
 }
 
 }  // namespace

@@ -277,8 +277,18 @@ TEST(MailAddress, AddrSpecAndDisplayNameForms) {
   auto literal = engine::ParseMailAddress("root@[192.168.0.1]");
   ASSERT_TRUE(literal);
   EXPECT_EQ(literal->host, "[192.168.0.1]");
-  const char* rejected[] = {"",        "a@",         "@b",     "a@@b",  "a@b..c", "\"open@x.com",
-                            "a b@c.d", "a@[1.2.3.4", "<a@b.c", "a@b.c>"};
+  const char* rejected[] = {"",
+                            "a@",
+                            "@b",
+                            "a@@b",
+                            "a@b..c",
+                            "\"open@x.com",
+                            "a b@c.d",
+                            "a@[1.2.3.4",
+                            "<a@b.c",
+                            "a@b.c>",
+                            "a@b.c\r\nRCPT TO:<x@y.z>",
+                            "Sam\n <a@b.c>"};
   for (const char* text : rejected) EXPECT_FALSE(engine::ParseMailAddress(text)) << text;
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 // Matches items stored under any schema name (secret-tool uses a generic one) by the attributes.
 const SecretSchema* Schema() {
-  static const SecretSchema schema = {"app.moodjournal.desktop.Secret",
+  static const SecretSchema SCHEMA = {"app.moodjournal.desktop.Secret",
                                       SECRET_SCHEMA_DONT_MATCH_NAME,
                                       {
                                           {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
@@ -23,7 +23,7 @@ const SecretSchema* Schema() {
                                       nullptr,
                                       nullptr,
                                       nullptr};
-  return &schema;
+  return &SCHEMA;
 }
 
 std::string TakeError(GError* _error) {

@@ -47,8 +47,11 @@ bool IsHostName(const std::string& _host) {
   return true;
 }
 
-// The bare address of an addr-spec or "Name <addr>" text; none for anything else.
+// The bare address of an addr-spec or "Name <addr>" text; none for anything else, and none for a
+// text with line breaks or other control characters, which could start a header or a command.
 std::string BareAddress(const std::string& _text) {
+  for (unsigned char c : _text)
+    if (c < 0x20 || c == 0x7F) return {};
   const auto parsed = ParseMailAddress(_text);
   return parsed ? parsed->Address() : std::string();
 }
