@@ -283,16 +283,19 @@ void ReportEmail::EmailToDevs(const std::string& _subject, const std::string& _m
 
   auto attempt = std::make_shared<Attempt>();
   const double now = engine::Time::realtimeSinceStartup();
+  // Taken before the lock: reading the device may log, and the log comes back to the capture.
+  const std::string device = GetSystemInformation();
   std::string logs;
+  double startTime = 0;
   {
     std::lock_guard lock(capture_->mutex);
     logs = capture_->logs;
+    startTime = capture_->gameStartTime;
     attempt->sentLogLength = logs.size();
     attempt->emptiedBefore = capture_->emptied;
-    attempt->mail.body = GetSystemInformation() +
-                         "Logs of Game Time, till now: " + Seconds(now - capture_->gameStartTime) +
-                         " sec" + "\n";
   }
+  attempt->mail.body =
+      device + "Logs of Game Time, till now: " + Seconds(now - startTime) + " sec" + "\n";
   attempt->startedAt = now;
   attempt->mail.body += _messageBody + "\n" + logs;
   attempt->mail.from = fromEmail;
