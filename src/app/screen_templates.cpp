@@ -8,6 +8,7 @@
 #include "screens/mood_view/mood_view_layout.h"
 #include "screens/placeholder/placeholder_window.h"
 #include "screens/profiles/profile_layout.h"
+#include "screens/report/report_layout.h"
 
 namespace app {
 
@@ -43,6 +44,7 @@ void RegisterScreenTemplates(const AppAssets& _assets) {
   Game::UI::RegisterEmotionViewTemplate(_assets.catalog, _assets.localization);
   Game::UI::RegisterProfileTemplate(_assets.catalog, _assets.localization);
   Game::UI::RegisterEmotionModifyTemplate(_assets.catalog, _assets.localization);
+  Game::UI::RegisterReportTemplate(_assets.localization);
   RegisterPlaceholder(
       ScreenId::StatisticsUI, LocalizationKey::MainMenu_Statistics,
       {LocalizationKey::Statistics_ShowDataOnGraph, LocalizationKey::Statistics_SaveInPNG},
@@ -57,7 +59,7 @@ Lumo::UI::UISettings DefaultScreenList() {
   Lumo::UI::UISettings settings;
   for (ScreenId id :
        {ScreenId::MainMenuUI, ScreenId::ProfileUI, ScreenId::CalenderUI, ScreenId::EmotionModify,
-        ScreenId::EmotionView, ScreenId::StatisticsUI, ScreenId::SettingsUI})
+        ScreenId::EmotionView, ScreenId::StatisticsUI, ScreenId::SettingsUI, ScreenId::ReportUI})
     settings.screens.push_back({Lumo::UI::ToString(id), PathFor(id)});
   settings.screens.push_back({"PopupMesage", "ui/PopupMessage"});
   settings.screens.push_back({"Toast", "ui/Toast"});

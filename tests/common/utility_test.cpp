@@ -273,8 +273,18 @@ TEST(MailAddress, AddrSpecAndDisplayNameForms) {
   auto literal = engine::ParseMailAddress("root@[192.168.0.1]");
   ASSERT_TRUE(literal);
   EXPECT_EQ(literal->host, "[192.168.0.1]");
-  const char* rejected[] = {"",        "a@",         "@b",     "a@@b",  "a@b..c", "\"open@x.com",
-                            "a b@c.d", "a@[1.2.3.4", "<a@b.c", "a@b.c>"};
+  const char* rejected[] = {"",
+                            "a@",
+                            "@b",
+                            "a@@b",
+                            "a@b..c",
+                            "\"open@x.com",
+                            "a b@c.d",
+                            "a@[1.2.3.4",
+                            "<a@b.c",
+                            "a@b.c>",
+                            "a@b.c\r\nRCPT TO:<x@y.z>",
+                            "Sam\n <a@b.c>"};
   for (const char* text : rejected) EXPECT_FALSE(engine::ParseMailAddress(text)) << text;
 }
 
@@ -283,6 +293,9 @@ TEST(Network, ReachabilityFromInterfaces) {
   using engine::NetworkReachability;
   auto entry = [](bool _up, bool _running, bool _loopback, int _family, const char* _address) {
     return NetworkInterfaceAddress{"if0", _up, _running, _loopback, _family, _address};
+  };
+  auto modem = [](const char* _address) {
+    return NetworkInterfaceAddress{"wwan0", true, true, false, AF_INET, _address, true};
   };
   const std::pair<std::vector<NetworkInterfaceAddress>, NetworkReachability> table[] = {
       {{}, NetworkReachability::NotReachable},
@@ -296,6 +309,11 @@ TEST(Network, ReachabilityFromInterfaces) {
       {{entry(true, true, true, AF_INET6, "::1"),
         entry(true, true, false, AF_INET6, "2001:db8::5")},
        NetworkReachability::ReachableViaLocalAreaNetwork},
+      // A modem alone is carrier data; beside a routable local link the local link counts.
+      {{modem("10.64.2.7")}, NetworkReachability::ReachableViaCarrierDataNetwork},
+      {{modem("10.64.2.7"), entry(true, true, false, AF_INET, "192.168.1.20")},
+       NetworkReachability::ReachableViaLocalAreaNetwork},
+      {{modem("169.254.3.4")}, NetworkReachability::NotReachable},
   };
   for (size_t i = 0; i < std::size(table); ++i) {
     EXPECT_EQ(engine::ClassifyReachability(table[i].first), table[i].second) << i;
@@ -305,6 +323,8 @@ TEST(Network, ReachabilityFromInterfaces) {
   engine::SetReachabilityOverride(NetworkReachability::ReachableViaCarrierDataNetwork);
   EXPECT_TRUE(Utility::IsConnectedToInternet());
   engine::SetReachabilityOverride(std::nullopt);
+  EXPECT_TRUE(engine::IsMobileBroadband("wwan0"));
+  EXPECT_FALSE(engine::IsMobileBroadband("lo"));
   // The machine's own interfaces: the loopback address is always listed, flagged as loopback.
   const auto listed = engine::ListInterfaceAddresses();
   const bool hasLoopback = std::any_of(listed.begin(), listed.end(), [](const auto& _a) {
