@@ -13,6 +13,22 @@ namespace {
 
 constexpr std::size_t MAX_LAYOUTS = 512;
 constexpr char32_t ELLIPSIS = 0x2026;
+// More characters than the canvas can show at any size: a longer text (a hand-edited journal can
+// hold megabytes in one name) is laid out up to here and ends in "…", so a layout's memory follows
+// what can be seen, never the length of the text.
+constexpr std::size_t MAX_LAID_OUT_CHARACTERS = 16384;
+
+// The byte length of the first MAX_LAID_OUT_CHARACTERS characters, or npos for a shorter text.
+std::size_t CapLength(std::string_view _text) {
+  if (_text.size() <= MAX_LAID_OUT_CHARACTERS) return std::string_view::npos;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < _text.size(); ++i) {
+    // Count lead bytes only, so the cut never splits a character.
+    if ((static_cast<unsigned char>(_text[i]) & 0xC0) == 0x80) continue;
+    if (characters++ == MAX_LAID_OUT_CHARACTERS) return i;
+  }
+  return std::string_view::npos;
+}
 
 // One character as the line breaker sees it.
 constexpr std::size_t NO_SOURCE = std::size_t(-1);
@@ -181,6 +197,12 @@ void TextService::ClearCaches() {
 
 std::shared_ptr<TextLayout> TextService::Layout(std::string_view _text, const TextStyle& _style,
                                                 SizeF _box) {
+  std::string capped;
+  if (const std::size_t cut = CapLength(_text); cut != std::string_view::npos) {
+    capped.assign(_text.substr(0, cut));
+    AppendUtf8(capped, ELLIPSIS);
+    _text = capped;
+  }
   std::string key = LayoutKey(_text, _style, _box);
   if (auto it = layouts_.find(key); it != layouts_.end()) {
     Touch(layoutOrder_, it);
@@ -189,6 +211,7 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view _text, const Te
 
   auto layout = std::make_shared<TextLayout>();
   layout->box = _box;
+  layout->truncated = !capped.empty();
 
   RichDocument doc;
   if (_style.richText) {
