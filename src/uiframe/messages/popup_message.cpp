@@ -27,6 +27,11 @@ void PopupMessage::OnPropertiesSet() {
       if (self && self->Properties() && self->Properties()->OnOK) self->Properties()->OnOK();
     }));
   }
+  if (props->OnLink && Content) {
+    linkHandler_ = Content->linkClicked.AddListener([self](const std::string& _id) {
+      if (self && self->Properties() && self->Properties()->OnLink) self->Properties()->OnLink(_id);
+    });
+  }
   if (props->OnCancel && CancelButton) {
     cancelHandlers_.push_back(CancelButton->onClick.AddListener([self] {
       if (self && self->Properties() && self->Properties()->OnCancel)
@@ -46,6 +51,8 @@ void PopupMessage::RemoveRuntimeHandlers() {
     for (int id : cancelHandlers_) CancelButton->onClick.RemoveListener(id);
   okHandlers_.clear();
   cancelHandlers_.clear();
+  if (Content && linkHandler_) Content->linkClicked.RemoveListener(linkHandler_);
+  linkHandler_ = 0;
 }
 
 }  // namespace Lumo::UI

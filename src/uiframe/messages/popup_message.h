@@ -35,6 +35,8 @@ class PopupMessageProperties : public WindowProperties {
   std::string CancelButtonText;
   std::function<void()> OnCancel;
   std::function<void()> OnOK;
+  // A tap on a <link=id> of the content, with the link's id; may be none.
+  std::function<void(const std::string&)> OnLink;
 };
 
 // A message window with a header, a text and OK and Cancel buttons, opened under PopupMesage.
@@ -60,6 +62,7 @@ class PopupMessage : public AWindowController<PopupMessageProperties> {
   // Handlers added while shown; the template's own bindings are never touched.
   std::vector<int> okHandlers_;
   std::vector<int> cancelHandlers_;
+  int linkHandler_ = 0;
 };
 
 }  // namespace Lumo::UI
