@@ -165,7 +165,9 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   auto valueStyle = Kit::Section();
   auto* name = Kit::Label(
       Kit::Box(info, "ProfileName", {T::CARD_PADDING, 80}, {columnWidth - 16, 72}), "", valueStyle);
+  // A long name ends in "…" inside its column instead of running over the date.
   name->SetEllipsis(true);
+  name->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
   controller->profileName = name;
   Caption(info, "DateCaption", {T::CARD_PADDING + columnWidth, 22}, columnWidth, _texts,
           LocalizationKey::EmotionView_Date);

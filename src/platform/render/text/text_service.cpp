@@ -466,7 +466,12 @@ TexturePtr TextService::RunTexture(const GlyphRun& _run, std::uint32_t _rgb) {
 }
 
 void TextService::Draw(TextLayout& _layout, const Rect& _rect, Color _tint) {
+  // Lines scrolled or clipped out of sight get no picture: a long story costs what is shown. A
+  // line's height of margin keeps glyphs that reach past their line box.
+  const Rect visible = renderer_.visibleArea();
   for (TextLine& line : _layout.lines) {
+    const float top = _rect.y + line.top;
+    if (top >= visible.yMax() + line.height || top + 2 * line.height <= visible.y) continue;
     for (GlyphRun& run : line.runs) {
       if (run.text.empty()) continue;
       // Colour emoji keep their own colours; only the alpha applies.
