@@ -75,6 +75,12 @@ int AppMain(const std::vector<std::string>& _args) {
         stderr);
     return EXIT_CANNOT_START;
   }
+  // From here on a window user hears of a refusal or a lost save in a message box too (the window
+  // system's own, which needs no window of the app).
+  if (!options.headless) engine::UserAlert::SetPresenter(&engine::render::ShowMessageBox);
+  struct PresenterReset {
+    ~PresenterReset() { engine::UserAlert::SetPresenter(nullptr); }
+  } presenterReset;
 
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
   if (!options.configDir.empty()) engine::Application::SetConfigPath(options.configDir);
@@ -117,11 +123,6 @@ int AppMain(const std::vector<std::string>& _args) {
     return CannotStart(std::string("cannot open ") +
                        (options.headless ? "the offscreen canvas" : "a window") + ": " +
                        backendError);
-  // From here on a window user hears of a refusal or a lost save in a message box too.
-  if (!backend->headless()) engine::UserAlert::SetPresenter(&engine::render::ShowMessageBox);
-  struct PresenterReset {
-    ~PresenterReset() { engine::UserAlert::SetPresenter(nullptr); }
-  } presenterReset;
   if (!backend->renderer().text().fonts().ok())
     return CannotStart(
         "no usable font was found (fontconfig finds no sans-serif face); install "
