@@ -165,6 +165,7 @@ void JournalNotices::OnDestroy() {
 }
 
 void JournalNotices::OnNotice(const JournalNotice& _notice) {
+  if (!frame) return;  // nowhere to show it; the data manager has logged it
   const bool saveFailed = _notice.kind == JournalNotice::Kind::SaveFailed;
   if (_notice.kind == JournalNotice::Kind::SavedAgain) {
     // A failure nobody has seen yet is over: it need not be shown any more.
@@ -197,7 +198,10 @@ bool JournalNotices::FrameIsFree() const {
 
 engine::Routine JournalNotices::ShowWaiting() {
   while (!waiting_.empty()) {
-    co_await engine::WaitUntil{[this] { return FrameIsFree(); }};
+    // Never inside the caller's own step (a screen that saves, then closes itself), and looked at
+    // a few times a second: an idle app that waits for a popup to close stays idle.
+    co_await engine::NextFrame{};
+    while (!FrameIsFree()) co_await engine::WaitForSecondsRealtime{0.25};
     if (waiting_.empty()) break;
     Waiting next = waiting_.front();
     waiting_.pop_front();

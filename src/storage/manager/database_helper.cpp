@@ -147,20 +147,21 @@ void DatabaseHelper::SetAsideUnreadableFile(const std::string& _path, const std:
 void DatabaseHelper::KeepPartlyReadFile(const std::string& _path,
                                         const Lumo::Common::Json::ReadReport& _report) {
   const std::string count = std::to_string(_report.skipped);
-  const std::string aside = FreeName(_path, ".partly-read-");
+  std::string aside = FreeName(_path, ".partly-read-");
   std::string bytes, error;
   if (!engine::ReadWholeFile(_path, bytes, &error) ||
       !engine::WriteFileAtomically(aside, bytes, &error)) {
-    // No copy: the original is moved aside instead, and the records that read are kept.
+    // No copy: the original itself is moved aside, so the next save cannot replace it.
+    aside = FreeName(_path, ".unreadable-");
+    if (std::rename(_path.c_str(), aside.c_str()) != 0) aside = _path;
     GameLogger::LogError(this, "LoadDataLocally: " + count + " record(s) could not be read (" +
-                                   _report.firstProblem + ") and the file could not be copied (" +
-                                   error + ")");
-    SetAsideUnreadableFile(_path, _report.firstProblem);
-    return;
+                                   _report.firstProblem + "), the file could not be copied (" +
+                                   error + ") and is at " + aside);
+  } else {
+    GameLogger::LogError(this, "LoadDataLocally: " + count + " record(s) could not be read (" +
+                                   _report.firstProblem +
+                                   ") and were left out; the file was kept as " + aside);
   }
-  GameLogger::LogError(this, "LoadDataLocally: " + count + " record(s) could not be read (" +
-                                 _report.firstProblem +
-                                 ") and were left out; the file was kept as " + aside);
   Notify({JournalNotice::Kind::PartlyRead, JournalNotice::Problem::Other, _report.firstProblem,
           aside, _report.skipped});
 }
