@@ -16,6 +16,7 @@
 #include "platform/ui/canvas_system.h"
 #include "platform/ui/default_button.h"
 #include "platform/ui/image.h"
+#include "screens/shared/journal_notices.h"
 #include "screens/shared/theme.h"
 #include "storage/manager/database_helper.h"
 #include "storage/manager/game_manager.h"
@@ -132,6 +133,11 @@ void AppScene::Impl::Build() {
   // Activating the canvas creates every screen of the list and opens the main menu.
   canvasObject->SetActive(true);
 
+  // What the data manager says about the journal's file reaches the user in popups and toasts.
+  auto* notices = canvasObject->AddComponent<Game::UI::JournalNotices>();
+  notices->frame = ui;
+  notices->localization = assets.localization;
+
   if (hasScript) {
     auto* scriptObject = engine::GameObject::Create("Script");
     auto* player = scriptObject->AddComponent<ScriptPlayer>();
@@ -145,7 +151,7 @@ AppScene::AppScene(engine::Engine& _player, engine::render::RenderBackend& _back
 
 AppScene::~AppScene() = default;
 
-bool AppScene::Load(const Options& _options) {
+bool AppScene::Load(const Options& _options, std::string* _error) {
   if (!_options.scriptFile.empty()) {
     std::ifstream in(_options.scriptFile, std::ios::binary);
     if (!in) {
@@ -164,7 +170,13 @@ bool AppScene::Load(const Options& _options) {
     impl_->hasScript = true;
   }
 
-  impl_->assets = LoadAppAssets();
+  std::string error;
+  auto assets = LoadAppAssets(&error);
+  if (!assets) {
+    if (_error) *_error = "the shipped data is missing or broken: " + error;
+    return false;
+  }
+  impl_->assets = std::move(*assets);
   RegisterScreenTemplates(impl_->assets);
   Game::Model::Metadata::SetLocalization::RunAfterFirstSceneLoad();
   engine::SceneManager::RegisterScene("Main",

@@ -1,5 +1,8 @@
 #include "app/screen_templates.h"
 
+#include <filesystem>
+
+#include "journal/catalog/asset_reader.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "screens/calendar/calendar_layout.h"
@@ -30,10 +33,41 @@ void RegisterPlaceholder(ScreenId _id, LocalizationKey _title, std::vector<Local
 
 }  // namespace
 
-AppAssets LoadAppAssets() {
+std::optional<AppAssets> LoadAppAssets(std::string* _error) {
+  using Game::Model::Metadata::DayMoodAsset;
+  using Game::Model::Metadata::LocalizationDataAsset;
+  namespace Reader = Game::Model::Metadata::AssetReader;
+  auto fail = [&](const std::string& _why) -> std::optional<AppAssets> {
+    if (_error) *_error = _why;
+    return std::nullopt;
+  };
+  std::string error;
+  auto catalog = DayMoodAsset::LoadFromFile(Reader::AssetPath(DayMoodAsset::ASSET_FILE), &error);
+  if (!catalog) return fail(error);
+  if (catalog->dayMoodData.empty())
+    return fail(std::string(DayMoodAsset::ASSET_FILE) + " lists no emotions");
+  auto texts = LocalizationDataAsset::LoadFromFile(
+      Reader::AssetPath(LocalizationDataAsset::ASSET_FILE), &error);
+  if (!texts) return fail(error);
+  if (texts->localizationData.empty())
+    return fail(std::string(LocalizationDataAsset::ASSET_FILE) + " holds no texts");
+
+  // An emotion without its picture cannot be chosen: the pictures are part of the data.
+  std::vector<std::string> pictures{catalog->notSelectedImage,
+                                    catalog->forBigCalender.moodSetSprite,
+                                    catalog->forSmallCalender.moodSetSprite};
+  for (const auto& mood : catalog->dayMoodData)
+    pictures.insert(pictures.end(), {mood.image, mood.imageEnglish});
+  for (const auto& image : catalog->imageData)
+    pictures.insert(pictures.end(), {image.image, image.imageEnglish});
+  for (const std::string& picture : pictures) {
+    std::error_code ec;
+    if (!picture.empty() && !std::filesystem::is_regular_file(Reader::AssetPath(picture), ec))
+      return fail("the picture " + Reader::AssetPath(picture) + " is missing");
+  }
   AppAssets assets;
-  assets.catalog = Game::Model::Metadata::DayMoodAsset::LoadShipped();
-  assets.localization = Game::Model::Metadata::LocalizationDataAsset::LoadShipped();
+  assets.catalog = std::make_shared<const DayMoodAsset>(std::move(*catalog));
+  assets.localization = std::make_shared<LocalizationDataAsset>(std::move(*texts));
   return assets;
 }
 

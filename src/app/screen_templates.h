@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
@@ -15,7 +16,9 @@ struct AppAssets {
   std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> localization;
 };
 
-AppAssets LoadAppAssets();
+// The shipped catalog and text table, every picture the catalog names checked to be there; none,
+// and _error says what is missing or broken, when the app could not work with them.
+std::optional<AppAssets> LoadAppAssets(std::string* _error);
 
 // Registers the template of every screen the app has under "screens/<ScreenId name>"; areas whose
 // screen is not built yet get a plain window with their title and a way back.

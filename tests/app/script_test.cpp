@@ -63,6 +63,10 @@ TEST(ScriptParseTest, BadLinesAreNamedByNumber) {
       {"screenshot\n", "line 1: screenshot needs a file name"},
       {"type\n", "line 1: type needs a text"},
       {"quit now\n", "line 1: quit takes nothing after it"},
+      // Raw bytes are shown escaped, so a binary file cannot garble the terminal; UTF-8 stays.
+      {"jump\xff\x01\x1b[2J\n", "line 1: unknown step 'jump\\xff\\x01\\x1b[2J'"},
+      {"key \xc3\n", "line 1: unknown key '\\xc3'"},
+      {"跳 Canvas\n", "line 1: unknown step '跳'"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -176,6 +176,44 @@ TEST_F(TextLayoutTest, TruncatesToTheHeightWithAnEllipsis) {
   EXPECT_GT(all->lines.size(), 2u);
 }
 
+// A hand-edited journal can hold megabytes in one name or story: only what the canvas could ever
+// show is laid out, and the cut ends in "…", so a layout costs the same for a megabyte as for a
+// page.
+TEST_F(TextLayoutTest, AHugeTextIsLaidOutOnlyAsFarAsCanBeSeen) {
+  std::string huge;
+  for (int i = 0; i < 200000; ++i) huge += i % 7 == 6 ? "中 " : "word ";
+  TextStyle wrapped = Style();
+  wrapped.horizontalOverflow = HorizontalWrapMode::Wrap;
+  for (const TextStyle& style : {Style(), wrapped}) {
+    const auto layout = text().Layout(huge, style, {400, 0});
+    EXPECT_TRUE(layout->truncated);
+    EXPECT_LT(layout->plainText.size(), 16384u * 3 + 4);
+    std::size_t carets = 0;
+    for (const TextLine& line : layout->lines) carets += line.carets.size();
+    EXPECT_LT(carets, 16384u + 2 * layout->lines.size() + 2);
+    const std::string last = LineText(layout->lines.back());
+    EXPECT_EQ(last.substr(last.size() - 3), "…");
+  }
+  // Texts alike up to the cut look alike: their layouts are one.
+  EXPECT_EQ(text().Layout(huge, Style(), {400, 0}),
+            text().Layout(huge + "tail", Style(), {400, 0}));
+  // Lines out of sight get no picture.
+  const auto tall = text().Layout(huge, wrapped, {400, 0});
+  ASSERT_GT(tall->lines.size(), 100u);
+  text().ClearCaches();
+  canvas_->PushClip({0, 100, 400, 80});
+  text().Draw(*text().Layout(huge, wrapped, {400, 0}), {0, 0, 400, 300});
+  canvas_->PopClip();
+  EXPECT_GT(text().cachedTextures(), 0u);
+  EXPECT_LE(text().cachedTextures(), 12u)
+      << "a few lines around the clip, not " << tall->lines.size();
+  // A text at the cut's length is laid out whole, without "…".
+  const std::string exact(16384, 'a');
+  const auto whole = text().Layout(exact, Style(), {400, 0});
+  EXPECT_FALSE(whole->truncated);
+  EXPECT_EQ(whole->plainText, exact);
+}
+
 TEST_F(TextLayoutTest, ExplicitLineBreaksAreKept) {
   auto layout = text().Layout("first\nsecond\n\nfourth", Style(), {400, 1000});
   ASSERT_EQ(layout->lines.size(), 4u);

@@ -8,6 +8,7 @@
 #include "screens/profiles/profile_layout.h"
 #include "screens/shared/base_window.h"
 #include "screens/shared/emotion_view_properties.h"
+#include "screens/shared/journal_notices.h"
 #include "storage/files/resource_helper.h"
 #include "storage/manager/database_helper.h"
 #include "uiframe/layers/panel_ui_layer.h"
@@ -66,8 +67,13 @@ void JournalScreens::Build() {
   Lumo::UI::UISettings settings;
   settings.screens = {{"MainMenuUI", "test/MainMenu"},
                       {"ProfileUI", Game::UI::PROFILE_TEMPLATE},
-                      {"EmotionModify", Game::UI::EMOTION_MODIFY_TEMPLATE}};
+                      {"EmotionModify", Game::UI::EMOTION_MODIFY_TEMPLATE},
+                      {"PopupMesage", "ui/PopupMessage"}};
   frame->settings = settings;
+  // As in the app: what the data manager says about the file reaches the user in popups.
+  auto* notices = canvas->AddComponent<Game::UI::JournalNotices>();
+  notices->frame = frame;
+  notices->localization = texts;
   canvas->SetActive(true);
   Step();
 }

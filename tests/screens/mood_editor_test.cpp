@@ -3,10 +3,12 @@
 // pictures that follow the language.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "mood_editor_fixture.h"
+#include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
@@ -17,6 +19,8 @@
 #include "screens/mood_editor/emotion_modify_data.h"
 #include "screens/shared/emotion_entry.h"
 #include "screens/shared/slider_with_plus_minus.h"
+#include "support/recording_file_system.h"
+#include "uiframe/messages/popup_message.h"
 
 namespace journalscreens {
 namespace {
@@ -157,6 +161,39 @@ TEST_F(MoodEditorTest, ConfirmStoresTheDayWithTrimmedStoriesAndCloses) {
                       "\"ExpressionDateDay\":18"),
             std::string::npos)
       << text;
+}
+
+// A day whose save fails is not shown as saved and gone: the editor closes as after any confirm,
+// then the popup says so, and its Retry writes the day once the disk has room again.
+TEST_F(MoodEditorTest, ADayThatCannotBeSavedIsToldAndKeptForTheRetry) {
+  s_.Build();
+  s_.OpenEditor(engine::DateTime(2026, 3, 18, 21, 30, 0));
+  TapEntry(true, 1);
+  TapEntry(false, 12);
+  testsupport::RecordingFileSystem files;
+  bool full = true;
+  files.failWith = [&](const std::string& _call, const std::string&) {
+    return full && _call == "open" ? ENOSPC : 0;
+  };
+  s_.Tap(SCREEN, "Footer/Submit");
+  s_.StepFor(0.6);
+  EXPECT_FALSE(s_.WrittenJournal());
+  ASSERT_EQ(s_.Current(), ScreenId::PopupMesage);
+  EXPECT_FALSE(s_.Screen(SCREEN)->activeSelf()) << "the editor closed itself, not the popup";
+  const auto history = s_.frame->WindowHistory();
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[1].Screen()->GetScreenId(), ScreenId::MainMenuUI);
+  EXPECT_EQ(s_.state->DailyExpressions()->size(), 1u) << "the day stays in the app";
+
+  full = false;
+  auto* popup = engine::FindObjectOfType<Lumo::UI::PopupMessage>();
+  ASSERT_NE(popup, nullptr);
+  popup->OkButton->Press();  // Retry
+  s_.StepFor(0.6);
+  EXPECT_EQ(s_.Current(), ScreenId::MainMenuUI);
+  const auto written = s_.WrittenJournal();
+  ASSERT_TRUE(written && written->DailyExpressions());
+  EXPECT_EQ(written->DailyExpressions()->size(), 1u);
 }
 
 TEST_F(MoodEditorTest, AStoredDayLoadsUnderTheCoverForTwoAndAHalfSecondsAndChangesInPlace) {

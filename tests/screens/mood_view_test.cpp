@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "calendar_fixture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
@@ -39,6 +41,17 @@ class MoodViewTest : public CalendarScreenTest {
     return Screen("EmotionView")->FindChild("Footer/Modify")->activeSelf();
   }
 };
+
+// Scores from a hand-made file that are no strength are shown held to the scale, never "NaN/10".
+TEST_F(MoodViewTest, AScoreOffTheScaleIsShownHeldToIt) {
+  const auto me = AddProfile("Mia", true);
+  AddRecord(me, DateTime(2026, 3, 1), std::numeric_limits<float>::quiet_NaN(), 15, {0}, {22},
+            std::string());
+  BuildScreens();
+  OpenView(DateTime(2026, 3, 1));
+  EXPECT_EQ(Text("PositiveHalf/StrengthRow/StrengthValue"), "0.0/10");
+  EXPECT_EQ(Text("NegativeHalf/StrengthRow/StrengthValue"), "10.0/10");
+}
 
 TEST_F(MoodViewTest, ShowsTheRecordReadOnly) {
   catalog_->dateSeparator = "/";

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "journal/records/gamestate.h"
+#include "journal/records/mood_score.h"
 
 namespace Game::Model::Metadata {
 namespace {
@@ -106,8 +107,10 @@ float Gamestate::GetAverageOfMonth(int _year, int _month, bool _isPositive,
     if (!record || record->ExpressionDateYear() != _year ||
         record->ExpressionDateMonth() != _month || record->ProfileID() != _profileID)
       continue;
-    ++count;
     const auto& side = _isPositive ? record->PositiveMood() : record->NegativeMood();
+    // A hand-made file may hold a NaN or a score off the scale: it would poison the average.
+    if (side && !IsUsableScore(side->MoodScore())) continue;
+    ++count;
     if (side) sum += side->MoodScore();  // a side missing from a hand-made file counts as 0
   }
   if (count == 0) return 0.0f;

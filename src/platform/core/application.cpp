@@ -1,5 +1,7 @@
 #include "platform/core/application.h"
 
+#include "platform/core/file_system.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -37,16 +39,15 @@ std::atomic<bool> playing{false};
 std::atomic<bool> quitRequested{false};
 std::atomic<int> exitCodeValue{0};
 
-std::string Home() {
-  const char* home = std::getenv("HOME");
-  return home && *home ? home : "/tmp";
-}
-
+// Empty when neither the XDG variable nor HOME says where the user's files go: a shared folder
+// such as /tmp is no place for a private journal.
 std::string XdgDir(const char* _variable, const char* _fallbackUnderHome) {
   const char* value = std::getenv(_variable);
   // Relative values are invalid in the XDG rules and are ignored.
   if (value && value[0] == '/') return JoinPath(value, APP_FOLDER);
-  return JoinPath(JoinPath(Home(), _fallbackUnderHome), APP_FOLDER);
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') return {};
+  return JoinPath(JoinPath(home, _fallbackUnderHome), APP_FOLDER);
 }
 
 std::string ExecutableDir() {
@@ -76,6 +77,10 @@ std::string Get(std::string Places::*_member, std::string (*_fallback)()) {
   std::lock_guard lock(p.mutex);
   if ((p.*_member).empty()) p.*_member = _fallback();
   return p.*_member;
+}
+
+std::string MissingVariable(const char* _variable, std::string (*_place)()) {
+  return _place().empty() ? std::string(_variable) + " or HOME" : std::string();
 }
 void Put(std::string Places::*_member, std::string _value) {
   Places& p = places();
@@ -156,68 +161,91 @@ void Application::ResetQuitRequest() {
   exitCodeValue = 0;
 }
 
+std::string Application::MissingPlacesVariable() {
+  std::string missing = MissingVariable("XDG_DATA_HOME", &Application::persistentDataPath);
+  const std::string config = MissingVariable("XDG_CONFIG_HOME", &Application::configPath);
+  if (!config.empty()) missing += (missing.empty() ? "" : ", ") + config;
+  return missing;
+}
+
 bool EnsureDirectory(const std::string& _path) {
-  std::error_code ec;
-  std::filesystem::create_directories(_path, ec);
-  return std::filesystem::is_directory(_path, ec);
+  namespace fs = std::filesystem;
+  if (_path.empty()) return false;
+  // Folder by folder, so each one made here is private whatever the umask.
+  fs::path built;
+  for (const fs::path& part : fs::path(_path)) {
+    built /= part;
+    if (part == "/" || part.empty()) continue;
+    if (!CreatePrivateDirectory(built.string())) return false;
+  }
+  return true;
 }
 
 bool WriteFileAtomically(const std::string& _path, std::string_view _bytes, std::string* _error) {
   namespace fs = std::filesystem;
+  FileSystem& files = FileSystem::Current();
   auto fail = [&](const std::string& _what) {
-    if (_error) *_error = _what + ": " + std::strerror(errno);
+    const int saved = errno;
+    if (_error) *_error = _what + ": " + std::strerror(saved);
+    errno = saved;
     return false;
   };
-  const fs::path target(_path);
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  auto discard = [&](int _fd, const std::string& _tmp) {
+    const int saved = errno;
+    if (_fd >= 0) files.Close(_fd);
+    files.Unlink(_tmp);
+    errno = saved;
+  };
+  // Through a symbolic link (a journal kept in a synced folder): the file it names is replaced,
+  // from a temporary file beside it, and the link stays.
+  const std::string target = ResolveLinks(_path);
+  const fs::path targetPath(target);
+  const fs::path dir = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
   static std::atomic<unsigned> counter{0};
   std::random_device rd;
-  const std::string tmp =
-      (dir / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-              std::to_string(counter++) + "-" + std::to_string(rd() % 100000)))
-          .string();
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const std::string tmp = TemporaryFilePrefix(target) + std::to_string(::getpid()) + "-" +
+                          std::to_string(counter++) + "-" + std::to_string(rd() % 100000);
+  const int fd = files.Open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return fail("cannot create " + tmp);
   size_t written = 0;
   while (written < _bytes.size()) {
-    const ssize_t n = ::write(fd, _bytes.data() + written, _bytes.size() - written);
+    const ssize_t n = files.Write(fd, _bytes.data() + written, _bytes.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int saved = errno;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      errno = saved;
+      discard(fd, tmp);
       return fail("cannot write " + tmp);
     }
     written += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) {
-    const int saved = errno;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    errno = saved;
+  // The order matters: the bytes reach the disk before the name points at them, and the name
+  // before the save counts as done.
+  if (files.Sync(fd) != 0) {
+    discard(fd, tmp);
     return fail("cannot flush " + tmp);
   }
-  if (::close(fd) != 0) {
-    ::unlink(tmp.c_str());
+  if (files.Close(fd) != 0) {
+    discard(-1, tmp);
     return fail("cannot close " + tmp);
   }
-  if (::rename(tmp.c_str(), _path.c_str()) != 0) {
-    const int saved = errno;
-    ::unlink(tmp.c_str());
-    errno = saved;
+  if (files.Rename(tmp, target) != 0) {
+    discard(-1, tmp);
     return fail("cannot replace " + _path);
   }
-  // Make the rename itself durable.
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dirFd = files.Open(dir.string(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
+    files.Sync(dirFd);
+    files.Close(dirFd);
   }
   return true;
 }
 
 bool ReadWholeFile(const std::string& _path, std::string& _out, std::string* _error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(_path, ec)) {
+    if (_error) *_error = "cannot read " + _path + ": it is a folder";
+    errno = EISDIR;
+    return false;
+  }
   std::ifstream in(_path, std::ios::binary);
   if (!in) {
     if (_error) *_error = "cannot open " + _path + ": " + std::strerror(errno);

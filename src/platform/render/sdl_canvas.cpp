@@ -271,6 +271,11 @@ void SdlCanvas::PushClip(const Rect& _rect) {
   ApplyClip();
 }
 
+Rect SdlCanvas::visibleArea() const {
+  if (clipEmpty_) return {};
+  return clips_.empty() ? Rect{0, 0, float(size_.w), float(size_.h)} : clips_.back();
+}
+
 void SdlCanvas::PopClip() {
   if (!clips_.empty()) clips_.pop_back();
   ApplyClip();

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -64,6 +65,36 @@ bool UrlOpener::Open(const std::string& _url) {
     custom = launcher;
   }
   return custom ? custom(_url) : SpawnXdgOpen(_url);
+}
+
+std::string UrlOpener::FileUrl(std::string_view _path) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char c : _path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += HEX[c >> 4];
+      url += HEX[c & 15];
+    }
+  }
+  return url;
+}
+
+bool UrlOpener::OpenFolder(const std::string& _folder) {
+  std::error_code ec;
+  if (_folder.empty() || _folder[0] != '/' || !std::filesystem::is_directory(_folder, ec)) {
+    Debug::LogWarning("Folder not opened (no folder there): " + _folder);
+    return false;
+  }
+  const std::string url = FileUrl(_folder);
+  Launcher custom;
+  {
+    std::lock_guard lock(launcherMutex);
+    custom = launcher;
+  }
+  return custom ? custom(url) : SpawnXdgOpen(url);
 }
 
 void UrlOpener::SetLauncher(Launcher _value) {

@@ -5,6 +5,7 @@
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
 #include "journal/records/gamestate.h"
+#include "journal/records/mood_score.h"
 #include "platform/format/date_time.h"
 #include "platform/ui/date_picker.h"
 #include "screens/shared/catalog_picture.h"
@@ -58,7 +59,7 @@ void EmotionData::OnEnable() {
                               : engine::render::Sprite{});
       picture->gameObject()->SetActive(mood != nullptr);
     }
-    const float score = side ? side->MoodScore() : 0.0f;
+    const float score = side ? Game::Model::Metadata::ShownScore(side->MoodScore()) : 0.0f;
     SetLabel(todaysMood,
              CaptionWithValue(scoreCaption, MiscExtension::RoundDecimalDigitsInWords(score)));
   } else {

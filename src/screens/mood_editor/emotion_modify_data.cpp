@@ -5,6 +5,7 @@
 #include "common/game_logger.h"
 #include "common/utility.h"
 #include "journal/localization/localization_data.h"
+#include "journal/records/mood_score.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/toggle.h"
@@ -93,7 +94,8 @@ void EmotionModifyData::LoadEmotionData(std::shared_ptr<MoodData> _mood) {
   oldMoodData = std::move(_mood);
   if (!oldMoodData) return;
   if (!emotionEntriesPooled.empty()) SelectEmotions();
-  if (sliderWithPlusMinus) sliderWithPlusMinus->SetValue(oldMoodData->MoodScore());
+  if (sliderWithPlusMinus)
+    sliderWithPlusMinus->SetValue(Game::Model::Metadata::ShownScore(oldMoodData->MoodScore()));
   if (moodStory) moodStory->SetText(oldMoodData->MoodText().value_or(""));
   InformParentOnMoodDataChange();
 }

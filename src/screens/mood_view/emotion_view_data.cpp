@@ -5,6 +5,7 @@
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
 #include "journal/records/mood_data.h"
+#include "journal/records/mood_score.h"
 #include "platform/ui/toggle.h"
 #include "screens/shared/emotion_entry.h"
 
@@ -20,7 +21,7 @@ void EmotionViewData::SetData(const std::shared_ptr<Game::Model::Metadata::MoodD
         static_cast<int>(LocalizationKey::Statistics_Positive) + (isPositive ? 0 : 1));
     title->SetText(localizationDataAsset->GetLocalizedText(key));
   }
-  const float score = _mood ? _mood->MoodScore() : 0.0f;
+  const float score = _mood ? Game::Model::Metadata::ShownScore(_mood->MoodScore()) : 0.0f;
   if (auto* bar = strength.get()) bar->SetValue(score);
   if (auto* label = strengthInText.get())
     label->SetText(MiscExtension::RoundDecimalDigitsInWords(score) + "/10");

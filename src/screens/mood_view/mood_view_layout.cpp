@@ -182,7 +182,9 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   auto valueStyle = Kit::Section();
   auto* name =
       Kit::Label(Kit::Item(profile, "ProfileName", {Kit::FILL, VALUE_HEIGHT}), "", valueStyle);
+  // A long name ends in "…" inside its column instead of running over the date.
   name->SetEllipsis(true);
+  name->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
   controller->profileName = name;
   auto* day = InfoColumn(info, "Day", 0);
   Caption(day, "DateCaption", _texts, LocalizationKey::EmotionView_Date);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "journal/records/gamestate.h"
 #include "platform/core/component.h"
@@ -11,7 +13,31 @@ namespace Game::Common {
 class ProjectConfiguration;
 }
 
+namespace Lumo::Common::Json {
+struct ReadReport;
+}
+
 namespace Game::DAL {
+
+// What the data manager has to tell the user about the journal's file. The screens show it; the
+// data manager only says it (and logs it).
+struct JournalNotice {
+  enum class Kind {
+    SaveFailed,  // a save did not reach the disk; the change stays in memory (problem, reason)
+    SavedAgain,  // a save worked after failed ones
+    SetAside,    // the file could not be read and was moved to keptFile (reason)
+    PartlyRead,  // leftOut records did not read and were left out; the file was copied to keptFile
+    NotAFile,    // something that is no file (a folder) stands at keptFile, where the journal goes
+  };
+  // Why a save failed, in the terms a user can act on.
+  enum class Problem { Other, NoPermission, DiskFull, FolderInTheWay };
+
+  Kind kind = Kind::SaveFailed;
+  Problem problem = Problem::Other;
+  std::string reason;  // the technical cause, as logged
+  std::string keptFile;
+  std::size_t leftOut = 0;
+};
 
 // Owns the journal while the app runs: puts the seed files in place, loads the journal from the
 // private folder, and writes it back on every commit and on pause, quit and teardown.
@@ -38,6 +64,22 @@ class DatabaseHelper : public engine::Component {
   // Whether a cloud user is signed in; false until the cloud session exists.
   bool FirebaseUserLoggedIn() const;
 
+  // ---- what the user is told, and the way out of a failed save
+  // Who hears the notices; the ones raised before anyone listened come at once. Null: nobody.
+  void SetNoticeHandler(std::function<void(const JournalNotice&)> _handler);
+  // Writes the journal now if a change is still unsaved (the Retry of a failed save); true when
+  // nothing is left unsaved afterwards.
+  bool RetrySave();
+  // A change that has not reached the disk: pending, or its save failed.
+  bool HasUnsavedChanges() const;
+
+  // A quit with changes still unsaved ends with one of these exit codes, after the changes were
+  // written (or not even that worked) to an emergency copy named FILE_NAME + EMERGENCY_SUFFIX + a
+  // time stamp, in the configuration folder (else the home folder, else the temporary folder).
+  static constexpr int EXIT_UNSAVED_EMERGENCY_COPY = 4;
+  static constexpr int EXIT_UNSAVED_LOST = 5;
+  static constexpr const char* EMERGENCY_SUFFIX = ".emergency-";
+
  protected:
   void Start() override;
   void OnApplicationPause(bool _paused) override;
@@ -45,16 +87,42 @@ class DatabaseHelper : public engine::Component {
   void OnDestroy() override;
 
  private:
+  // How one write of the journal's file ended. The write needs nothing but the journal it is
+  // given, so it can move off the main thread; its result comes back here on the main thread.
+  struct SaveResult {
+    bool ok = true;
+    int code = 0;  // errno of the cause
+    std::string error;
+  };
+
   engine::Routine PutDataFileLocally();
   void LoadDataLocally();
-  // False when the file could not be written; the journal in memory stays as it is.
+  // False when the file could not be written; the journal in memory stays as it is, marked.
   bool SaveDataLocally();
+  // The journal as the file holds it: the three lists, no identity.
+  std::shared_ptr<Game::Model::Metadata::Gamestate> LocalCopy() const;
+  static SaveResult WriteLocalFile(const std::shared_ptr<Game::Model::Metadata::Gamestate>& _local);
+  // Back on the main thread: a failure keeps the change marked and reaches the user.
+  void OnLocalSaveDone(const SaveResult& _result);
   // Moves a journal file that cannot be read out of the way so nothing overwrites it.
   void SetAsideUnreadableFile(const std::string& _path, const std::string& _reason);
+  // A file whose text read but some of whose records did not: a copy is kept aside, and the
+  // records that read are written back by the next commit.
+  void KeepPartlyReadFile(const std::string& _path, const Lumo::Common::Json::ReadReport& _report);
+  // At quit, when the last save failed: the journal goes to a file elsewhere and the user is told.
+  void WriteEmergencyCopy();
+  void Notify(const JournalNotice& _notice);
   // The cloud half fills these in.
   void UploadGameState(std::function<void()> _onSuccess);
   // Commits the held journal when it is marked.
   void CommitPending();
+
+  bool saveFailing_ = false;  // the last save failed: memory is newer than the file
+  std::string lastSaveError_;
+  bool quitting_ = false;
+  bool emergencyWritten_ = false;
+  std::function<void(const JournalNotice&)> noticeHandler_;
+  std::vector<JournalNotice> waitingNotices_;
 };
 
 }  // namespace Game::DAL

@@ -13,6 +13,22 @@ namespace {
 
 constexpr std::size_t MAX_LAYOUTS = 512;
 constexpr char32_t ELLIPSIS = 0x2026;
+// More characters than the canvas can show at any size: a longer text (a hand-edited journal can
+// hold megabytes in one name) is laid out up to here and ends in "…", so a layout's memory follows
+// what can be seen, never the length of the text.
+constexpr std::size_t MAX_LAID_OUT_CHARACTERS = 16384;
+
+// The byte length of the first MAX_LAID_OUT_CHARACTERS characters, or npos for a shorter text.
+std::size_t CapLength(std::string_view _text) {
+  if (_text.size() <= MAX_LAID_OUT_CHARACTERS) return std::string_view::npos;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < _text.size(); ++i) {
+    // Count lead bytes only, so the cut never splits a character.
+    if ((static_cast<unsigned char>(_text[i]) & 0xC0) == 0x80) continue;
+    if (characters++ == MAX_LAID_OUT_CHARACTERS) return i;
+  }
+  return std::string_view::npos;
+}
 
 // One character as the line breaker sees it.
 constexpr std::size_t NO_SOURCE = std::size_t(-1);
@@ -448,6 +464,12 @@ void TextService::ClearCaches() {
 
 std::shared_ptr<TextLayout> TextService::Layout(std::string_view _text, const TextStyle& _style,
                                                 SizeF _box) {
+  std::string capped;
+  if (const std::size_t cut = CapLength(_text); cut != std::string_view::npos) {
+    capped.assign(_text.substr(0, cut));
+    AppendUtf8(capped, ELLIPSIS);
+    _text = capped;
+  }
   std::string key = LayoutKey(_text, _style, _box);
   if (auto it = layouts_.find(key); it != layouts_.end()) {
     Touch(layoutOrder_, it);
@@ -455,6 +477,7 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view _text, const Te
   }
 
   auto layout = BuildLayout(*fonts_, _text, _style, _box);
+  if (!capped.empty()) layout->truncated = true;
   layouts_[key] = {layout, layoutOrder_.insert(layoutOrder_.begin(), key)};
   while (layouts_.size() > MAX_LAYOUTS) {
     layouts_.erase(layoutOrder_.back());
@@ -495,7 +518,12 @@ TexturePtr TextService::RunTexture(const GlyphRun& _run, std::uint32_t _rgb) {
 }
 
 void TextService::Draw(TextLayout& _layout, const Rect& _rect, Color _tint) {
+  // Lines scrolled or clipped out of sight get no picture: a long story costs what is shown. A
+  // line's height of margin keeps glyphs that reach past their line box.
+  const Rect visible = renderer_.visibleArea();
   for (TextLine& line : _layout.lines) {
+    const float top = _rect.y + line.top;
+    if (top >= visible.yMax() + line.height || top + 2 * line.height <= visible.y) continue;
     for (GlyphRun& run : line.runs) {
       if (run.text.empty()) continue;
       // Colour emoji keep their own colours; only the alpha applies.
