@@ -55,6 +55,7 @@ bool EnsureDirectory(const std::string& _path);
 // it in words.
 bool WriteFileAtomically(const std::string& _path, std::string_view _bytes,
                          std::string* _error = nullptr);
+// The bytes of a file into _out, reusing the room it has; _out is empty on failure.
 bool ReadWholeFile(const std::string& _path, std::string& _out, std::string* _error = nullptr);
 std::string JoinPath(const std::string& _a, const std::string& _b);
 
