@@ -6,19 +6,23 @@
 #include <vector>
 
 #include "common/json/json_record.h"
+#include "common/json/json_snapshot.h"
 #include "journal/records/gamestate.h"
 #include "platform/format/date_time.h"
 #include "storage/files/resource_helper.h"
 
 namespace fuzzcheck {
 
-// Whatever was read must write a text that reads back to the same text.
+// Whatever was read must write a text that reads back to the same text, and its snapshot (what
+// a save writes) must write that text too.
 inline void CheckRoundTrip(const std::shared_ptr<Game::Model::Metadata::Gamestate>& _journal) {
   using Lumo::Common::Json::Read;
   using Lumo::Common::Json::Write;
   const std::string first = Write(_journal);
   const auto again = Read<Game::Model::Metadata::Gamestate>(first);
   if (Write(again) != first) std::abort();
+  if (Write(Lumo::Common::Json::Snapshot<Game::Model::Metadata::Gamestate>(_journal)) != first)
+    std::abort();
 }
 
 // Reads a record text the way the file store does, strictly and leniently (as the journal's load
