@@ -4,9 +4,10 @@
 //         against the same decoded text parsed by simdjson alone (its parser kept warm, and new
 //         each time), by the event parser into nothing (no document), and the event reader's
 //         whole load (today's reader before the SIMD one);
-//   save  the main thread's share of a commit (the snapshot), the first of a run apart from the
-//         later ones, and the whole save until the writer thread has renamed the file, against
-//         write + fsync + rename of the same bytes.
+//   save  through the data manager of a fresh run: the main thread's share of a commit (the
+//         snapshot) and the whole save until the writer thread has replaced the file, the first
+//         save of the run apart from the later ones, against write + fsync + rename of the same
+//         bytes.
 // Figures are min / median / max of ROUNDS rounds that alternate with their yardsticks.
 //
 //   bench_storage [--benchmark_filter=...]   run from a folder on the disk the app uses (files go
@@ -29,13 +30,18 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/json/json_record.h"
 #include "journal/records/gamestate.h"
 #include "platform/core/application.h"
+#include "platform/core/async_loader.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "storage/files/resource_helper.h"
+#include "storage/manager/database_helper.h"
+#include "storage/manager/game_manager.h"
 
 namespace {
 
@@ -279,9 +285,105 @@ bool LoadTable() {
                   first.median / simd.median, byEvents);
     }
   std::printf(
-      "goal: load at most 3x simdjson's warm parse and at most 0.5x the event reader's "
-      "load (medians) -> %s\n",
+      "goal at 18,250 records: load at most 3x simdjson's warm parse and at most 0.5x the event "
+      "reader's load (medians) -> %s\n",
       met ? "met" : "NOT met");
+  return met;
+}
+
+// A run of the data manager on the fixture's journal, as the app has it: loaded at start (the
+// writer readies its buffers meanwhile), then saved on every commit.
+class Run {
+ public:
+  explicit Run(const Fixture& _f) : player_(std::make_unique<engine::ManualClock>()) {
+    const fs::path data = Folder() / "run";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    engine::Application::SetPersistentDataPath(data.string());
+    engine::WriteFileAtomically((data / Game::DAL::DatabaseHelper::FILE_NAME).string(),
+                                _f.scrambled);
+    engine::GameObject* object = engine::GameObject::Create("GameManager");
+    auto* manager = object->AddComponent<Game::Common::Managers::GameManager>();
+    database_ = object->AddComponent<Game::DAL::DatabaseHelper>();
+    manager->databaseHelper = database_;
+    for (int i = 0; i < 100 && !database_->HasGameState(); ++i) {
+      engine::AsyncLoader::WaitIdle();
+      player_.Step(0.05);
+    }
+    if (!database_->HasGameState() || !database_->WaitForSaves()) std::abort();
+    profile_ = database_->gameState->ProfileData()->front();
+  }
+  ~Run() {
+    player_.Shutdown();
+    engine::Application::SetPersistentDataPath(Folder().string());
+  }
+  // One commit: the time the main thread spends in it, and the time until the file is replaced.
+  std::pair<double, double> Save() {
+    const auto start = std::chrono::steady_clock::now();
+    database_->gameState->UpdateProfileData("Person " + std::to_string(++saves_),
+                                            profile_->ProfileImageID(), profile_->ProfileID(),
+                                            true);
+    const auto committed = std::chrono::steady_clock::now();
+    if (!database_->WaitForSaves() || database_->HasUnsavedChanges()) std::abort();
+    const auto written = std::chrono::steady_clock::now();
+    using Ms = std::chrono::duration<double, std::milli>;
+    return {Ms(committed - start).count(), Ms(written - start).count()};
+  }
+
+ private:
+  engine::Engine player_;
+  Game::DAL::DatabaseHelper* database_ = nullptr;
+  std::shared_ptr<ProfileData> profile_;
+  int saves_ = 0;
+};
+
+constexpr int STEADY_SAVES = 4;  // after the first one, in each run
+constexpr double SNAPSHOT_GOAL_MS = 8.0;
+
+bool SaveTable() {
+  std::printf(
+      "\nSave, ms (min median max; %d runs, the first save of each and %d more): on the main "
+      "thread, and until the file is replaced\n",
+      ROUNDS, STEADY_SAVES);
+  std::printf("%-9s %7s | %-20s | %-20s | %-20s | %-20s | %-20s | %6s %6s\n", "journal", "records",
+              "main, first", "main, later", "whole, first", "whole, later", "write+fsync+rename",
+              "1st/l", "1st/l");
+  bool met = true;
+  for (int profiles : {1, 5})
+    for (int years : {1, 10}) {
+      const Fixture& f = Get(profiles, years);
+      const std::string path = (Folder() / f.file).string();
+      std::vector<double> mainFirst, mainLater, wholeFirst, wholeLater, write;
+      for (int round = 0; round < ROUNDS; ++round) {
+        Run run(f);
+        auto [main, whole] = run.Save();
+        mainFirst.push_back(main);
+        wholeFirst.push_back(whole);
+        for (int i = 0; i < STEADY_SAVES; ++i) {
+          // Each save beside a bare write of the same bytes, turn about.
+          const bool writeFirst = (round + i) % 2 == 1;
+          if (writeFirst)
+            write.push_back(TimeMs([&] { engine::WriteFileAtomically(path, f.scrambled); }));
+          std::tie(main, whole) = run.Save();
+          mainLater.push_back(main);
+          wholeLater.push_back(whole);
+          if (!writeFirst)
+            write.push_back(TimeMs([&] { engine::WriteFileAtomically(path, f.scrambled); }));
+        }
+      }
+      const Spread m1 = Of(mainFirst), m = Of(mainLater), w1 = Of(wholeFirst), w = Of(wholeLater),
+                   disk = Of(write);
+      if (profiles == 5 && years == 10)
+        met = m.max < SNAPSHOT_GOAL_MS && m1.max < SNAPSHOT_GOAL_MS &&
+              m1.median <= 1.2 * m.median && w1.median <= 1.2 * w.median;
+      std::printf("%dp x %2dy %7zu | %s | %s | %s | %s | %s | %6.2f %6.2f\n", profiles, years,
+                  f.records, Show(m1).c_str(), Show(m).c_str(), Show(w1).c_str(), Show(w).c_str(),
+                  Show(disk).c_str(), m1.median / m.median, w1.median / w.median);
+    }
+  std::printf(
+      "goal at 18,250 records: every save under %.0f ms on the main thread, the first save within "
+      "1.2x of the later ones (medians, main thread and whole) -> %s\n",
+      SNAPSHOT_GOAL_MS, met ? "met" : "NOT met");
   return met;
 }
 
@@ -311,6 +413,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   LoadTable();
+  SaveTable();
   std::error_code ec;
   fs::remove_all(Folder(), ec);
   benchmark::Shutdown();

@@ -181,7 +181,6 @@ std::string ResourceHelper::Read(const std::string& _path, bool _encrypted) {
   std::string text = StripByteOrderMark(ReadBytes(_path));
   if (_encrypted) return DecryptText(text);
   Json::SanitizeUtf8(text);
-  text.reserve(text.size() + Json::READ_PADDING);
   return text;
 }
 

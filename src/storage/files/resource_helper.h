@@ -89,7 +89,6 @@ class ResourceHelper : public Singleton<ResourceHelper> {
   static std::string ReadBytesFromPersistentData(const std::string& _file,
                                                  const std::string& _extension);
   static std::string ReadBytesFromStreamingAssets(const std::string& _file);
-  // The text has Json::READ_PADDING bytes of spare room behind it, for DecodeObject.
   static std::string Read(const std::string& _path, bool _encrypted);
   // The record; the file's bytes and text go through this thread's read buffers, which are kept
   // for the next read (see ReleaseReadBuffers). _report as for DecodeObject.
