@@ -6,6 +6,7 @@
 // and a few memcpy calls. The text it writes is the one Write gave for the record when the copy
 // was taken, byte for byte: the same field lists, prefixes and value writers make it.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,12 +28,33 @@ namespace Lumo::Common::Json {
 
 namespace snapshot {
 
+// Where values are copied to: over the bytes a buffer already has, so that one kept from an
+// earlier snapshot is neither zero-filled nor paged in again; grown when it runs out.
+class Sink {
+ public:
+  explicit Sink(std::string& _buffer) : buffer_(_buffer) {}
+  char* Room(std::size_t _n) {
+    if (_n > buffer_.size() - used_) buffer_.resize(std::max(used_ + _n, 2 * buffer_.size()));
+    char* at = buffer_.data() + used_;
+    used_ += _n;
+    return at;
+  }
+  std::size_t Used() const { return used_; }
+
+ private:
+  std::string& buffer_;
+  std::size_t used_ = 0;
+};
+
 template <class T>
-void PutRaw(std::string& _out, const T& _value) {
+void PutRaw(Sink& _out, const T& _value) {
   static_assert(std::is_trivially_copyable_v<T>);
-  const std::size_t at = _out.size();
-  _out.resize(at + sizeof(T));
-  std::memcpy(_out.data() + at, &_value, sizeof(T));
+  std::memcpy(_out.Room(sizeof(T)), &_value, sizeof(T));
+}
+
+inline void PutBytes(Sink& _out, std::string_view _bytes) {
+  PutRaw(_out, static_cast<std::uint64_t>(_bytes.size()));
+  if (!_bytes.empty()) std::memcpy(_out.Room(_bytes.size()), _bytes.data(), _bytes.size());
 }
 
 // Reads back what PutRaw and PutBytes wrote, in order.
@@ -57,29 +79,24 @@ class Cursor {
   const char* at_;
 };
 
-inline void PutBytes(std::string& _out, std::string_view _bytes) {
-  PutRaw(_out, static_cast<std::uint64_t>(_bytes.size()));
-  _out.append(_bytes);
-}
-
 // Put copies a member's value into the buffer; Write turns it into the JSON text Codec<T> writes.
 template <class T>
 struct Part {
   // bool, the integers, float, DateTime: the bytes as they are.
   static_assert(std::is_trivially_copyable_v<T>, "a member type the snapshot does not know");
-  static void Put(std::string& _out, const T& _value) { PutRaw(_out, _value); }
+  static void Put(Sink& _out, const T& _value) { PutRaw(_out, _value); }
   static void Write(Output& _out, Cursor& _in) { Codec<T>::Write(_out, _in.Take<T>()); }
 };
 
 template <>
 struct Part<std::string> {
-  static void Put(std::string& _out, const std::string& _value) { PutBytes(_out, _value); }
+  static void Put(Sink& _out, const std::string& _value) { PutBytes(_out, _value); }
   static void Write(Output& _out, Cursor& _in) { AppendQuoted(_out, _in.TakeBytes()); }
 };
 
 template <>
 struct Part<std::optional<std::string>> {
-  static void Put(std::string& _out, const std::optional<std::string>& _value) {
+  static void Put(Sink& _out, const std::optional<std::string>& _value) {
     PutRaw(_out, _value.has_value());
     if (_value) PutBytes(_out, *_value);
   }
@@ -96,7 +113,7 @@ struct Part<std::shared_ptr<R>> {
   static constexpr auto FIELDS = R::JsonFields();
   static constexpr std::size_t COUNT = std::tuple_size_v<std::remove_const_t<decltype(FIELDS)>>;
 
-  static void Put(std::string& _out, const std::shared_ptr<R>& _value) {
+  static void Put(Sink& _out, const std::shared_ptr<R>& _value) {
     PutRaw(_out, _value != nullptr);
     if (!_value) return;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -125,7 +142,7 @@ struct Part<std::shared_ptr<R>> {
 
  private:
   template <class F>
-  static void PutMember(std::string& _out, const R& _record, const F& _field) {
+  static void PutMember(Sink& _out, const R& _record, const F& _field) {
     using Member = std::remove_cvref_t<decltype(_record.*(_field.member))>;
     Part<Member>::Put(_out, _record.*(_field.member));
   }
@@ -138,7 +155,7 @@ struct Part<std::shared_ptr<R>> {
 
 template <class E>
 struct Part<std::shared_ptr<std::vector<E>>> {
-  static void Put(std::string& _out, const std::shared_ptr<std::vector<E>>& _value) {
+  static void Put(Sink& _out, const std::shared_ptr<std::vector<E>>& _value) {
     PutRaw(_out, _value != nullptr);
     if (!_value) return;
     PutRaw(_out, static_cast<std::uint64_t>(_value->size()));
@@ -165,28 +182,33 @@ template <Record R>
 class Snapshot {
  public:
   Snapshot() = default;
-  // Copies _record (null is written as null), in the room of _buffer, which it then holds.
+  // Copies _record (null is written as null) over the bytes of _buffer, which it then holds.
   explicit Snapshot(const std::shared_ptr<R>& _record, std::string _buffer = {})
       : bytes_(std::move(_buffer)) {
-    bytes_.clear();
-    snapshot::Part<std::shared_ptr<R>>::Put(bytes_, _record);
+    snapshot::Sink sink(bytes_);
+    snapshot::Part<std::shared_ptr<R>>::Put(sink, _record);
+    size_ = sink.Used();
   }
 
   // The record's JSON text as it was when the copy was taken.
   void Write(Output& _out) const {
-    if (bytes_.empty()) {
+    if (size_ == 0) {
       _out.Append("null");
       return;
     }
-    snapshot::Cursor in(bytes_);
+    snapshot::Cursor in(std::string_view(bytes_).substr(0, size_));
     snapshot::Part<std::shared_ptr<R>>::Write(_out, in);
   }
-  // The buffer, to take the next snapshot in.
-  std::string TakeBuffer() && { return std::move(bytes_); }
-  std::size_t Size() const { return bytes_.size(); }
+  // The buffer, to take the next snapshot in: all its bytes, which the next one writes over.
+  std::string TakeBuffer() && {
+    size_ = 0;
+    return std::move(bytes_);
+  }
+  std::size_t Size() const { return size_; }
 
  private:
   std::string bytes_;
+  std::size_t size_ = 0;  // the front of bytes_ the copy takes
 };
 
 template <Record R>

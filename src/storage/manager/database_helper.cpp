@@ -254,10 +254,8 @@ void DatabaseHelper::PrepareSaves(std::size_t _fileBytes) {
   Writer().Submit("PrepareSaves", [saves = saves_, _fileBytes, snapshotBytes] {
     ResourceHelper::ReserveSaveBuffer(_fileBytes + _fileBytes / 8);
     std::vector<std::string> buffers(2);
-    for (std::string& buffer : buffers) {
-      buffer.resize(snapshotBytes);  // paged in here, not on the main thread
-      buffer.clear();
-    }
+    // Paged in here, not on the main thread; the snapshots write over these bytes.
+    for (std::string& buffer : buffers) buffer.resize(snapshotBytes);
     std::lock_guard lock(saves->mutex);
     for (std::string& buffer : buffers)
       if (saves->spareBuffers.size() < 2) saves->spareBuffers.push_back(std::move(buffer));
