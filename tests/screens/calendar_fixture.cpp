@@ -9,6 +9,7 @@
 #include "platform/ui/text.h"
 #include "screens/calendar/calendar_layout.h"
 #include "screens/mood_view/mood_view_layout.h"
+#include "screens/statistics/statistics_layout.h"
 #include "uiframe/layers/panel_ui_layer.h"
 #include "uiframe/layers/window_ui_layer.h"
 #include "uiframe/messages/message_templates.h"
@@ -24,11 +25,6 @@ namespace {
 class MenuStandIn : public Game::UI::BaseWindow<> {
  protected:
   engine::Routine CloseCoroutine() override { return CloseAtEndOfFrame(ScreenId::MainMenuUI); }
-};
-
-class StatisticsStandIn : public Game::UI::BaseWindow<> {
- protected:
-  engine::Routine CloseCoroutine() override { return CloseAtEndOfFrame(ScreenId::StatisticsUI); }
 };
 
 }  // namespace
@@ -50,6 +46,8 @@ CalendarScreenTest::CalendarScreenTest(bool _render)
   root_ = mkdtemp(pattern);
   engine::Application::SetPersistentDataPath((root_ / "data").string());
   engine::Application::SetConfigPath((root_ / "config").string());
+  // Exports land in the test's own folder, never in a real Pictures folder.
+  setenv("XDG_PICTURES_DIR", (root_ / "Pictures").string().c_str(), 1);
   std::filesystem::create_directories(root_ / "data");
   engine::PlayerPrefs::Reload();
   listener_ = engine::Debug::AddListener([this](const std::string& _text, const std::string&,
@@ -80,11 +78,6 @@ void CalendarScreenTest::BuildScreens() {
                                                _r.rect().Stretch();
                                                _r.AddComponent<MenuStandIn>();
                                              }});
-  engine::Resources::Register("test/Statistics",
-                              engine::Prefab{"Statistics", [](engine::GameObject& _r) {
-                                               _r.rect().Stretch();
-                                               _r.AddComponent<StatisticsStandIn>();
-                                             }});
   Lumo::UI::RegisterMessageTemplates();
   engine::Resources::Register("test/Editor", engine::Prefab{"Editor", [](engine::GameObject& _r) {
                                                               _r.rect().Stretch();
@@ -92,6 +85,7 @@ void CalendarScreenTest::BuildScreens() {
                                                             }});
   Game::UI::RegisterCalenderTemplate(catalog_, texts_);
   Game::UI::RegisterEmotionViewTemplate(catalog_, texts_);
+  Game::UI::RegisterStatisticsTemplate(catalog_, texts_);
 
   engine::GameObject* canvas = ui_.canvas();
   canvas->SetActive(false);
@@ -109,7 +103,7 @@ void CalendarScreenTest::BuildScreens() {
                       {"CalenderUI", Game::UI::CALENDER_TEMPLATE},
                       {"EmotionView", Game::UI::EMOTION_VIEW_TEMPLATE},
                       {"EmotionModify", "test/Editor"},
-                      {"StatisticsUI", "test/Statistics"},
+                      {"StatisticsUI", Game::UI::STATISTICS_TEMPLATE},
                       {"Toast", "ui/Toast"}};
   frame_->settings = settings;
   canvas->SetActive(true);
