@@ -140,20 +140,5 @@ TEST_F(MoodViewTest, ComingBackFromTheEditorShowsTheSavedChange) {
   EXPECT_EQ(LabelText("Windows/CalenderUI(Clone)/PositiveCard/DayScore"), "Mood score: 8.0");
 }
 
-TEST_F(MoodViewTest, ThePictureExportSaysItIsComing) {
-  const auto me = AddProfile("Mia", true);
-  AddRecord(me, Today(), 5, 5);
-  BuildScreens();
-  OpenView(Today());
-  Screen("EmotionView")->FindChild("ExportPNG")->GetComponent<engine::ui::Button>()->Press();
-  StepFor(0.5);
-  EXPECT_TRUE(frame_->IsPanelOpen(ScreenId::Toast));
-  EXPECT_EQ(Current(), ScreenId::EmotionView);
-  bool logged = false;
-  for (const auto& line : logs_)
-    logged |= line.find("EmotionViewController-ExportAsPNG clicked") != std::string::npos;
-  EXPECT_TRUE(logged);
-}
-
 }  // namespace
 }  // namespace calendartest

@@ -47,9 +47,11 @@ std::string PicturesFromUserDirs(const std::string& _file) {
     found = value;  // the last line wins, as when the file is sourced
   }
   // A directory set to the home folder itself is switched off.
-  if (!found.empty() && std::filesystem::path(found).lexically_normal() ==
-                            std::filesystem::path(Home()).lexically_normal())
-    return {};
+  auto trimmed = [](std::string _path) {
+    while (_path.size() > 1 && _path.back() == '/') _path.pop_back();
+    return _path;
+  };
+  if (!found.empty() && trimmed(found) == trimmed(Home())) return {};
   return found;
 }
 
