@@ -550,7 +550,9 @@ void BaseChart::OnPopulateMesh(engine::ui::VertexHelper& _vh) {
     builtHig_ = h;
     Watch();
   }
-  ChartUtils::DrawPolygon(_vh, {0, 0}, {w, 0}, {w, h}, {0, h}, backgroundColor);
+  // A clear background (a chart on a card) costs nothing to draw.
+  if (backgroundColor.a > 0)
+    ChartUtils::DrawPolygon(_vh, {0, 0}, {w, 0}, {w, h}, {0, h}, backgroundColor);
   if (!coordinate.show) return;
   const float t = coordinate.tickness, len = coordinate.scaleLen;
   const float left = coordinate.left, bottom = coordinate.bottom;

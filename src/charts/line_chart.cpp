@@ -12,7 +12,7 @@ namespace Game::Charts {
 using engine::Vector2;
 
 namespace {
-// Points closer than this many pixels are drawn as the band they cover.
+// Points closer than this many pixels are drawn as the band they cover in columns this wide.
 constexpr float DENSE_PIXELS = 2;
 // A curve gets one straight piece per this many pixels of its width.
 constexpr float CURVE_PIXELS = 2;
@@ -20,6 +20,7 @@ constexpr float CURVE_PIXELS = 2;
 
 void LineChart::OnPopulateMesh(engine::ui::VertexHelper& _vh) {
   BaseChart::OnPopulateMesh(_vh);
+  denseDrawn_ = false;
   const float max = DrawingMaxValue();
   const int splits = xAxis.splitNumber;
   const float step = splits > 1 ? coordinateWid() / static_cast<float>(splits - 1) : 0;
@@ -47,6 +48,7 @@ void LineChart::DrawSeries(engine::ui::VertexHelper& _vh, int _index, float _max
   const float pixelStep = _step * pixels;
 
   if (count - start > 1 && pixelStep < DENSE_PIXELS) {
+    denseDrawn_ = true;
     DrawDenseSeries(_vh, series, start, color, _max, _step, _x0);
   } else {
     for (int j = start + 1; j < count; ++j) {
@@ -82,10 +84,10 @@ void LineChart::DrawSeries(engine::ui::VertexHelper& _vh, int _index, float _max
 
 void LineChart::DrawDenseSeries(engine::ui::VertexHelper& _vh, const Series& _series, int _start,
                                 engine::Color _color, float _max, float _step, float _x0) {
-  // Where every pixel column holds several points the line is the band from the lowest to the
-  // highest point it passes in each column: one strip of quads, a column wide each.
+  // Where every column of two pixels holds several points the line is the band from the lowest
+  // to the highest point it passes in each column: one strip of quads, a column wide each.
   const float pixels = std::abs(transform().WorldScale().x);
-  const float column = pixels > 0 ? 1 / pixels : 1;
+  const float column = DENSE_PIXELS / (pixels > 0 ? pixels : 1);
   const float left = coordinate.left, bottom = coordinate.bottom, height = coordinateHig();
   const int columns = std::max(1, static_cast<int>(std::ceil(coordinateWid() / column)) + 1);
   constexpr float NONE = std::numeric_limits<float>::infinity();

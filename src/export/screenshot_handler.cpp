@@ -25,6 +25,10 @@ namespace {
 constexpr double FLASH_SECONDS = 1;
 constexpr double SHOWN_AGAIN_AFTER = 1;
 constexpr double REST_SECONDS = 2;
+// zlib levels: the gallery's picture at a level that is fast and still small (flat chart colours
+// compress well); the PDF's picture is only read back by the PDF writer, which compresses itself.
+constexpr int PNG_LEVEL = 3;
+constexpr int PDF_PNG_LEVEL = 1;
 
 std::string Album() {
   return engine::Application::productName();
@@ -189,7 +193,7 @@ engine::Routine ScreenshotHandler::TakeScreenshotAndSave() {
     texture = Capture("ScreenshotHandler-TakeScreenshotAndSave Resolution-Width: ", result.error);
     if (texture) {
       fileName = CaptureName() + ".png";
-      const std::vector<std::uint8_t> png = engine::render::EncodePng(*texture);
+      const std::vector<std::uint8_t> png = engine::render::EncodePng(*texture, PNG_LEVEL);
       if (png.empty()) {
         result.error = "the picture could not be encoded";
       } else {
@@ -233,7 +237,7 @@ engine::Routine ScreenshotHandler::TakePDFScreenshotAndSave() {
         Capture("ScreenshotHandler-TakePDFScreenshotAndSave Resolution-Width: ", result.error);
     if (texture) {
       const std::string path = engine::JoinPath(PdfFolder(), CaptureName() + ".pdf");
-      const std::vector<std::uint8_t> png = engine::render::EncodePng(*texture);
+      const std::vector<std::uint8_t> png = engine::render::EncodePng(*texture, PDF_PNG_LEVEL);
       PDFGenerater* writer = pDFGenerater.get();
       if (png.empty()) {
         result.error = "the picture could not be encoded";

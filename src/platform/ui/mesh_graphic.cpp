@@ -99,15 +99,17 @@ void MeshGraphic::Draw(render::Renderer& _r, const Rect&) {
   const RectTransform& t = transform();
   const Color tint = stateTint();
   const float alpha = fadeAlpha();
+  // The transform once per draw, not once per vertex: it walks up the parents.
+  const Vector2 origin = t.WorldOrigin();
+  const Vector2 scale = t.WorldScale();
   auto toWorld = [&](Vector2 _position, Color _color, Vector2 _uv) {
     const Color c{_color.r * tint.r, _color.g * tint.g, _color.b * tint.b,
                   _color.a * tint.a * alpha};
-    world_.push_back({t.LocalToWorld(_position), c, _uv});
+    world_.push_back({origin + _position.Scale(scale), c, _uv});
   };
   world_.clear();
-  if (softEdges_) {
+  if (softEdges_ && SoftEdgesSuit()) {
     // One canvas unit of fringe whatever the object's scale.
-    const Vector2 scale = t.WorldScale();
     const float unit = std::max(std::abs(scale.x), std::abs(scale.y));
     if (fringedBuild_ != builds_ || fringedScale_ != unit) {
       std::vector<render::Vertex> local;

@@ -67,6 +67,8 @@ class MeshGraphic : public Graphic {
   virtual void OnPopulateMesh(VertexHelper& _vh);
   // Runs after every build, for a last pass over the whole mesh (a change of coordinates, say).
   virtual void OnMeshBuilt(VertexHelper& /*vh*/) {}
+  // Whether the mesh as last built gets its soft edges (asked after each build).
+  virtual bool SoftEdgesSuit() const { return true; }
 
  private:
   void Rebuild();

@@ -163,7 +163,8 @@ engine::Prefab StatisticsChartTemplate(std::shared_ptr<const DayMoodAsset> _cata
         chart->localizationDataAsset = _texts;
         chart->SetRaycastTarget(false);
         chart->SetSoftEdges(true);
-        chart->backgroundColor = T::CARD;
+        // The card behind it is the background.
+    chart->backgroundColor = engine::Color{1, 1, 1, 0};
         chart->fontSize = 30;
         chart->smallFontSize = T::TEXT_CAPTION;
         chart->labelColor = T::TEXT_SECONDARY;
