@@ -165,9 +165,7 @@ struct App {
     for (int i = 0; i < _frames; ++i) player->Step(FRAME);
   }
   engine::GameObject* Find(const std::string& _path) const { return canvas->FindChild(_path); }
-  void Press(const std::string& _path) {
-    Find(_path)->GetComponent<engine::ui::Button>()->Press();
-  }
+  void Press(const std::string& _path) { Find(_path)->GetComponent<engine::ui::Button>()->Press(); }
   Game::UI::StatisticsController* Statistics() const {
     return Find("Windows/StatisticsUI(Clone)")->GetComponent<Game::UI::StatisticsController>();
   }
@@ -336,10 +334,16 @@ void BM_EncodeCard(benchmark::State& _state) {
   app.OpenStatistics();
   app.ui->MarkDirty();
   app.player->Step(FRAME);
-  const engine::render::Image card = app.renderer->ReadPixels({48, 1060, 984, 812});
+  const engine::Rect area =
+      app.Find("Windows/StatisticsUI(Clone)/Body/ChartCard")->rect().WorldRect();
+  const engine::render::Image card =
+      app.renderer->ReadPixels({static_cast<int>(area.x), static_cast<int>(area.y),
+                                static_cast<int>(area.width), static_cast<int>(area.height)});
   size_t bytes = 0;
-  for (auto _ : _state) bytes = engine::render::EncodePng(card, static_cast<int>(_state.range(0))).size();
+  for (auto _ : _state)
+    bytes = engine::render::EncodePng(card, static_cast<int>(_state.range(0))).size();
   _state.counters["bytes"] = static_cast<double>(bytes);
+  _state.counters["pixels"] = static_cast<double>(card.width) * card.height;
   app.CloseStatistics();
 }
 BENCHMARK(BM_EncodeCard)->Arg(-1)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
@@ -363,7 +367,7 @@ void BM_Export(benchmark::State& _state) {
   }
   _state.counters["bytes"] = static_cast<double>(app.lastBytes);
   app.CloseStatistics();
-  _state.SetLabel(pdf ? "PDF of the chart card, 984x812" : "PNG of the chart card, 984x812");
+  _state.SetLabel(pdf ? "PDF of the chart card" : "PNG of the chart card");
 }
 BENCHMARK(BM_Export)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

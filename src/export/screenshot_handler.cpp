@@ -208,8 +208,8 @@ engine::Routine ScreenshotHandler::TakeScreenshotAndSave() {
         if (!result.path.empty()) fileName = std::filesystem::path(result.path).filename();
       }
     }
-  } catch (const std::exception& _e) {
-    result.error = _e.what();
+  } catch (const std::exception& failure) {
+    result.error = failure.what();
   }
   result.success = !result.path.empty() && result.error.empty();
   if (result.success) result.folder = FolderOf(result.path);
@@ -254,8 +254,8 @@ engine::Routine ScreenshotHandler::TakePDFScreenshotAndSave() {
         result.path = writer->CreateFromPNG(path, png, width, height, &result.error);
       }
     }
-  } catch (const std::exception& _e) {
-    result.error = _e.what();
+  } catch (const std::exception& failure) {
+    result.error = failure.what();
   }
   result.success = !result.path.empty();
   if (result.success) result.folder = FolderOf(result.path);

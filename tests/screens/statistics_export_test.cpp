@@ -11,6 +11,8 @@
 #include "export/pdf_generater.h"
 #include "platform/core/application.h"
 #include "platform/render/png.h"
+#include "platform/render/text/rich_text.h"
+#include "platform/services/url_opener.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_system.h"
 #include "screens/shared/export_notice.h"
@@ -132,6 +134,18 @@ TEST_F(StatisticsExportTest, ThePictureIsTheChartCardWithoutTheFlashOrTheHiddenB
   EXPECT_NE(NoticeText().find(pictures[0].filename().string()), std::string::npos) << NoticeText();
   EXPECT_NE(NoticeText().find("<link=\"file://"), std::string::npos) << NoticeText();
   EXPECT_NE(NoticeText().find("Mood%20Journal"), std::string::npos) << NoticeText();
+  // A tap on the link hands it to the link opener, which opens the album and nothing else.
+  std::vector<std::string> opened;
+  engine::UrlOpener::SetLauncher([&](const std::string& _url) {
+    opened.push_back(_url);
+    return true;
+  });
+  const auto links = engine::render::ParseRichText(NoticeText()).linkIds;
+  ASSERT_EQ(links.size(), 1u);
+  Notice()->message->linkClicked.Invoke(links[0]);
+  Notice()->message->linkClicked.Invoke(engine::UrlOpener::FileUrl((root_ / "config").string()));
+  engine::UrlOpener::SetLauncher(nullptr);
+  EXPECT_EQ(opened, (std::vector<std::string>{engine::UrlOpener::FileUrl(Album().string())}));
   StepFor(Game::UI::ExportNotice::SHOWN_SECONDS, 0.1);
   EXPECT_FALSE(Notice()->gameObject()->activeSelf());
 

@@ -64,6 +64,10 @@ TEST_F(StatisticsRenderTest, StatisticsInBothLanguagesAndAnExportedPicture) {
     Step();
     ASSERT_EQ(Current(), ScreenId::StatisticsUI);
     Shoot(std::string("statistics-") + language + ".png");
+    // Drawn and left alone, the window costs no frames.
+    const int drawn = ui_.ui().framesDrawn();
+    StepFor(1, 0.1);
+    EXPECT_EQ(ui_.ui().framesDrawn(), drawn);
     if (std::string(language) == "en") {
       Press("Body/ChartCard/ExportPNG");
       StepFor(3.5);

@@ -122,6 +122,7 @@ void StatisticsController::LoadGraph() {
   LineChart* chart = lineChart.get();
   if (!chart) return;
   chart->gameObject()->SetActive(false);
+  if (auto* hint = emptyHint.get()) hint->SetActive(true);
   SetExportable(false);
 
   auto* picker = datePicker_DateRange.get();
@@ -157,6 +158,7 @@ void StatisticsController::LoadGraph() {
     chart->AddXAxisCategory(std::to_string(day.Day()) + "/" + std::to_string(day.Month()));
   }
   chart->gameObject()->SetActive(true);
+  if (auto* hint = emptyHint.get()) hint->SetActive(false);
   for (const auto& [key, record] : kept) {
     chart->AddData(LINE1_KEY, LINE1,
                    record->NegativeMood() ? record->NegativeMood()->MoodScore() : 0, n);
@@ -176,6 +178,7 @@ void StatisticsController::ResetGraph() {
   if (auto* chart = lineChart.get()) chart->gameObject()->SetActive(false);
   if (auto* caption = chartCaption.get()) caption->SetText("");
   if (auto* range = chartRange.get()) range->SetText("");
+  if (auto* hint = emptyHint.get()) hint->SetActive(true);
   SetExportable(false);
 }
 

@@ -43,6 +43,8 @@ class StatisticsController : public BaseWindow<StatisticsProperties> {
   // Who and which days the chart shows, above it (and so in the exported picture).
   engine::Ref<engine::ui::Text> chartCaption;
   engine::Ref<engine::ui::Text> chartRange;
+  // Says what the card is for while it holds no chart.
+  engine::Ref<engine::GameObject> emptyHint;
   // The PNG and PDF buttons: usable while a chart is shown.
   engine::Ref<engine::ui::Button> pngButton;
   engine::Ref<engine::ui::Button> pdfButton;

@@ -25,14 +25,12 @@ using Game::Model::Metadata::LocalizationKey;
 namespace {
 
 constexpr float HEADER_Y = 24;
-constexpr float HINT_HEIGHT = 56;
 constexpr float FIELDS_HEIGHT = 128;  // the picker's From and To fields
 constexpr float CALENDAR_HEIGHT = 500;
 constexpr float PICKER_HEIGHT = FIELDS_HEIGHT + T::SPACE_S + CALENDAR_HEIGHT;
 constexpr float BODY_HEIGHT = T::CANVAS_HEIGHT - T::HEADER_HEIGHT - T::SCREEN_MARGIN;
 // The chart card takes what the column leaves.
-constexpr float CARD_HEIGHT =
-    BODY_HEIGHT - HINT_HEIGHT - PICKER_HEIGHT - T::BUTTON_HEIGHT - 3 * T::SPACE_S;
+constexpr float CARD_HEIGHT = BODY_HEIGHT - PICKER_HEIGHT - T::BUTTON_HEIGHT - 2 * T::SPACE_S;
 constexpr float CARD_ROW = T::TOUCH_TARGET;  // the caption and the export buttons
 constexpr float PNG_WIDTH = 320;
 constexpr float PDF_WIDTH = 150;
@@ -107,6 +105,13 @@ void BuildChartCard(engine::GameObject* _column, StatisticsController* _controll
       Kit::Box(card, "Chart", {CHART_INSET, CHART_TOP},
                {T::CONTENT_WIDTH - 2 * CHART_INSET, CARD_HEIGHT - CHART_TOP - CHART_INSET});
   _controller->chartContainer = container;
+  // What the empty card is for, until a chart stands on it.
+  auto hintStyle = Kit::Caption();
+  hintStyle.alignment = engine::TextAnchor::MiddleCenter;
+  auto* hint = Kit::Label(Kit::Fill(container, "Hint", T::CARD_PADDING, 0, T::CARD_PADDING, 0), "",
+                          hintStyle);
+  Localize(hint, LocalizationKey::Statistics_ShowDataOnGraph, _texts);
+  _controller->emptyHint = hint->gameObject();
 
   // Over everything on the card, shown only while it fades after a capture.
   auto* flashObject = Kit::Fill(card, "Flash");
@@ -138,9 +143,6 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   stack->spacing = T::SPACE_S;
   stack->controlChildWidth = true;
 
-  Localize(Kit::Label(Kit::Box(column, "Hint", {0, 0}, {T::CONTENT_WIDTH, HINT_HEIGHT}), "",
-                      Kit::Caption()),
-           LocalizationKey::Statistics_ShowDataOnGraph, _texts);
   controller->datePicker_DateRange = BuildRange(column);
   auto* draw = Kit::Button(Kit::Box(column, "Draw", {0, 0}, {T::CONTENT_WIDTH, T::BUTTON_HEIGHT}),
                            Kit::ButtonKind::Primary, "");
@@ -164,7 +166,7 @@ engine::Prefab StatisticsChartTemplate(std::shared_ptr<const DayMoodAsset> _cata
         chart->SetRaycastTarget(false);
         chart->SetSoftEdges(true);
         // The card behind it is the background.
-    chart->backgroundColor = engine::Color{1, 1, 1, 0};
+        chart->backgroundColor = engine::Color{1, 1, 1, 0};
         chart->fontSize = 30;
         chart->smallFontSize = T::TEXT_CAPTION;
         chart->labelColor = T::TEXT_SECONDARY;
