@@ -12,6 +12,7 @@
 #include "screens/placeholder/placeholder_window.h"
 #include "screens/profiles/profile_layout.h"
 #include "screens/report/report_layout.h"
+#include "screens/statistics/statistics_layout.h"
 
 namespace app {
 
@@ -79,10 +80,7 @@ void RegisterScreenTemplates(const AppAssets& _assets) {
   Game::UI::RegisterProfileTemplate(_assets.catalog, _assets.localization);
   Game::UI::RegisterEmotionModifyTemplate(_assets.catalog, _assets.localization);
   Game::UI::RegisterReportTemplate(_assets.localization);
-  RegisterPlaceholder(
-      ScreenId::StatisticsUI, LocalizationKey::MainMenu_Statistics,
-      {LocalizationKey::Statistics_ShowDataOnGraph, LocalizationKey::Statistics_SaveInPNG},
-      _assets);
+  Game::UI::RegisterStatisticsTemplate(_assets.catalog, _assets.localization);
   RegisterPlaceholder(
       ScreenId::SettingsUI, LocalizationKey::MainMenu_Settings,
       {LocalizationKey::Settings_SetNotifications, LocalizationKey::Settings_BackupYourProgress},

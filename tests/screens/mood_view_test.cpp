@@ -156,17 +156,5 @@ TEST_F(MoodViewTest, ComingBackFromTheEditorShowsTheSavedChange) {
             "Mood score: 8.0");
 }
 
-TEST_F(MoodViewTest, ThePictureExportSaysItIsComing) {
-  const auto me = AddProfile("Mia", true);
-  AddRecord(me, Today(), 5, 5);
-  BuildScreens();
-  OpenView(Today());
-  Screen("EmotionView")->FindChild("Footer/ExportPNG")->GetComponent<engine::ui::Button>()->Press();
-  StepFor(0.5);
-  EXPECT_TRUE(frame_->IsPanelOpen(ScreenId::Toast));
-  EXPECT_EQ(Current(), ScreenId::EmotionView);
-  EXPECT_TRUE(log_.Contains("EmotionViewController-ExportAsPNG clicked"));
-}
-
 }  // namespace
 }  // namespace calendartest

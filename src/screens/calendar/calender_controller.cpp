@@ -9,6 +9,7 @@
 #include "screens/shared/edit_countdown.h"
 #include "screens/shared/emotion_view_properties.h"
 #include "screens/shared/loaded_journal.h"
+#include "screens/shared/statistics_properties.h"
 #include "storage/manager/game_manager.h"
 #include "uiframe/frame/ui_frame.h"
 
@@ -101,9 +102,9 @@ void CalenderController::ModifyTodaysMood() {
 }
 
 void CalenderController::MoodsReportClicked() {
-  // The statistics window takes its own properties type; until it is registered the frame
-  // reports the missing screen and nothing else happens.
-  if (auto* frame = Frame()) frame->OpenWindow(ScreenId::StatisticsUI);
+  // The whole record of the active profile, drawn at once.
+  if (auto* frame = Frame())
+    frame->OpenWindow(ScreenId::StatisticsUI, std::make_shared<StatisticsProperties>(true));
 }
 
 void CalenderController::OnDateSelected(const engine::DateTime& _selectedDate) {

@@ -1,6 +1,7 @@
 #include "screens/mood_view/mood_view_layout.h"
 
 #include "common/count_down.h"
+#include "export/screenshot_handler.h"
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
 #include "journal/localization/localize_component.h"
@@ -12,6 +13,7 @@
 #include "screens/mood_view/emotion_view_controller.h"
 #include "screens/mood_view/emotion_view_data.h"
 #include "screens/shared/emotion_entry.h"
+#include "screens/shared/export_notice.h"
 #include "screens/shared/layout_kit.h"
 #include "screens/shared/theme.h"
 
@@ -210,6 +212,19 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   Localize(Kit::ButtonLabel(png), LocalizationKey::Statistics_SaveInPNG, _texts);
   png->onClick.AddListener(controller, [controller] { controller->ExportAsPNG(); });
   controller->countDownUpdate = _root.AddComponent<Lumo::Common::Utilities::CountDownUpdate>();
+
+  // "Save as picture" exports the day record as far as it is shown; the flash covers it after.
+  auto* handler = _root.AddComponent<Game::Common::ScreenshotHandler>();
+  handler->screenshotRect = body;
+  auto* flashObject = Kit::Fill(body, "Flash");
+  auto* flash = Kit::Panel(flashObject, T::CARD);
+  flash->SetRaycastTarget(false);
+  flashObject->SetActive(false);
+  handler->imageFlash = flash;
+  controller->screenshotHandler = handler;
+  // The note sits just above the footer, which ends a screen margin above the bottom.
+  controller->exportNotice = BuildExportNotice(
+      &_root, T::CONTENT_WIDTH, T::SCREEN_MARGIN + T::BUTTON_HEIGHT + T::SPACE_XS, _texts);
 }
 
 }  // namespace
