@@ -8,6 +8,7 @@
 #include "screens/mood_view/mood_view_layout.h"
 #include "screens/placeholder/placeholder_window.h"
 #include "screens/profiles/profile_layout.h"
+#include "screens/settings/settings_layout.h"
 
 namespace app {
 
@@ -47,10 +48,7 @@ void RegisterScreenTemplates(const AppAssets& _assets) {
       ScreenId::StatisticsUI, LocalizationKey::MainMenu_Statistics,
       {LocalizationKey::Statistics_ShowDataOnGraph, LocalizationKey::Statistics_SaveInPNG},
       _assets);
-  RegisterPlaceholder(
-      ScreenId::SettingsUI, LocalizationKey::MainMenu_Settings,
-      {LocalizationKey::Settings_SetNotifications, LocalizationKey::Settings_BackupYourProgress},
-      _assets);
+  Game::UI::RegisterSettingsTemplate(_assets.localization);
 }
 
 Lumo::UI::UISettings DefaultScreenList() {

@@ -36,7 +36,13 @@ class DatabaseHelper : public engine::Component {
   void UpdateGameStateOfUser(std::function<void()> _onSuccess);
 
   // Whether a cloud user is signed in; false until the cloud session exists.
-  bool FirebaseUserLoggedIn() const;
+  virtual bool FirebaseUserLoggedIn() const;
+  // The signed-in cloud user's e-mail address, or "".
+  virtual std::string FirebaseEmail() const;
+  // Starts the cloud sign-in, which completes later.
+  virtual void LogInViaFirebase();
+  // Signs the cloud user out.
+  virtual void LogOutViaFirebase();
 
  protected:
   void Start() override;
