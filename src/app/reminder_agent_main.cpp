@@ -1,5 +1,8 @@
 // The reminder agent: shows the journal's reminders at their time while the app is closed. The app
 // starts it (and registers it for the next login) whenever reminders are pending.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -15,6 +18,16 @@ constexpr const char* USAGE =
     "Usage: moodjournal-reminders [--data-dir DIR]\n"
     "Shows the journal's reminders at their time, then ends when none is pending.\n"
     "  --data-dir DIR  the journal's private folder (default $XDG_DATA_HOME/moodjournal)\n";
+
+constexpr off_t LOG_LIMIT_BYTES = 512 * 1024;
+
+// The app points standard error at the agent's log file in the data folder: keep it small.
+void TrimLog() {
+  struct stat info {};
+  if (::fstat(2, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > LOG_LIMIT_BYTES) {
+    [[maybe_unused]] const int ignored = ::ftruncate(2, 0);
+  }
+}
 
 }  // namespace
 
@@ -34,6 +47,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  TrimLog();
   engine::notify::ReminderAgent::Options options;
   options.folder = engine::JoinPath(engine::Application::persistentDataPath(),
                                     engine::notify::LocalNotifications::FOLDER_NAME);

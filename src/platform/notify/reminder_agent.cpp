@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -18,19 +17,9 @@ namespace engine::notify {
 
 namespace {
 
-constexpr off_t LOG_LIMIT_BYTES = 512 * 1024;
-
 std::string Describe(const ScheduledNotification& _n) {
   return std::to_string(_n.id) + " (\"" + _n.notification.title + "\", due " +
          FromUnixMilliseconds(_n.fireAtMs).ToLocalTime().ToString() + ")";
-}
-
-// The log goes to standard error, which the app points at a file in the folder: keep it small.
-void TrimLog() {
-  struct stat info {};
-  if (::fstat(2, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > LOG_LIMIT_BYTES) {
-    [[maybe_unused]] const int ignored = ::ftruncate(2, 0);
-  }
 }
 
 }  // namespace
@@ -61,7 +50,6 @@ ReminderAgent::~ReminderAgent() {
 }
 
 int ReminderAgent::Run() {
-  TrimLog();
   if (!EnsureDirectory(options_.folder)) {
     Debug::LogError("Reminders: cannot use the folder " + options_.folder);
     return 1;
