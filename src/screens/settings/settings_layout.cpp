@@ -29,7 +29,7 @@ namespace {
 
 constexpr float HEADER_Y = 24;
 constexpr float INNER_WIDTH = T::CONTENT_WIDTH - 2 * T::CARD_PADDING;
-constexpr float ROW_HEIGHT = 136;
+constexpr float ROW_HEIGHT = T::TOUCH_TARGET;
 constexpr float TIME_WIDTH = 300;
 constexpr float TIME_HEIGHT = 96;
 constexpr engine::Vector2 SWITCH_SIZE{148, 84};
@@ -69,7 +69,7 @@ engine::GameObject* CardColumn(engine::GameObject* _parent, const std::string& _
 
 void SectionTitle(engine::GameObject* _parent, const std::string& _name, LocalizationKey _key,
                   const std::shared_ptr<LocalizationDataAsset>& _texts) {
-  auto* object = Item(_parent, _name, {T::CONTENT_WIDTH, 88});
+  auto* object = Item(_parent, _name, {T::CONTENT_WIDTH, 72});
   auto style = Kit::Section();
   style.alignment = engine::TextAnchor::LowerLeft;
   Localize(Kit::Label(object, "", style), _key, _texts);
@@ -169,7 +169,7 @@ void BuildBackup(engine::GameObject* _column, SettingsController* _controller,
                           {T::CARD_PADDING, T::CARD_PADDING, T::CARD_PADDING, T::CARD_PADDING});
   auto aboutStyle = Kit::Caption();
   aboutStyle.alignment = engine::TextAnchor::UpperLeft;
-  Localize(Kit::Label(Item(card, "About", {INNER_WIDTH, 112}), "", aboutStyle),
+  Localize(Kit::Label(Item(card, "About", {INNER_WIDTH, 100}), "", aboutStyle),
            LocalizationKey::Settings_YourApDataWillBeSavedToLinkedEmail, _texts);
   auto* button = Kit::Button(Item(card, "BackupButton", {INNER_WIDTH, T::BUTTON_HEIGHT}),
                              Kit::ButtonKind::Primary, "");
@@ -180,7 +180,7 @@ void BuildBackup(engine::GameObject* _column, SettingsController* _controller,
   button->onClick.AddListener([_controller] { _controller->BackupEmailClicked(); });
   auto infoStyle = Kit::Caption();
   infoStyle.alignment = engine::TextAnchor::UpperLeft;
-  _controller->info = Kit::Label(Item(card, "Info", {INNER_WIDTH, 88}), "", infoStyle);
+  _controller->info = Kit::Label(Item(card, "Info", {INNER_WIDTH, 84}), "", infoStyle);
 }
 
 void Build(engine::GameObject& _root, const std::shared_ptr<const TimeData>& _times,
