@@ -56,12 +56,12 @@ void NotificationHelper::Start() {
 }
 
 void NotificationHelper::OnDestroy() {
-  if (receivedListener_ || openedListener_) {
-    auto& package = Package();
-    package.RemoveListener(receivedListener_);
-    package.RemoveListener(openedListener_);
-    receivedListener_ = openedListener_ = 0;
+  // The package may be gone already (the app's end); a new one must not be made for this.
+  if (auto* package = engine::notify::LocalNotifications::Current()) {
+    package->RemoveListener(receivedListener_);
+    package->RemoveListener(openedListener_);
   }
+  receivedListener_ = openedListener_ = 0;
 }
 
 void NotificationHelper::OnApplicationQuit() {

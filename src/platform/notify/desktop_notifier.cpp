@@ -106,6 +106,7 @@ bool DesktopNotifier::Process() {
   for (;;) {
     const int r = sd_bus_process(bus_, nullptr);
     if (r < 0) {
+      lastError_ = ErrorText(r);
       Disconnect();
       return false;
     }
@@ -122,7 +123,7 @@ DesktopNotifier::Result DesktopNotifier::Notify(const Bubble& _bubble) {
   }
   sd_bus_message* m = nullptr;
   sd_bus_message* reply = nullptr;
-  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
   int r = sd_bus_message_new_method_call(bus_, &m, SERVICE, PATH, INTERFACE, "Notify");
   if (r >= 0)
     r = sd_bus_message_append(m, "susss", _bubble.appName.c_str(), 0U, _bubble.icon.c_str(),
@@ -162,7 +163,7 @@ DesktopNotifier::Result DesktopNotifier::Notify(const Bubble& _bubble) {
 
 bool DesktopNotifier::Close(std::uint32_t _id) {
   if (!bus_) return false;
-  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
   const int r = sd_bus_call_method(bus_, SERVICE, PATH, INTERFACE, "CloseNotification", &error,
                                    nullptr, "u", _id);
   sd_bus_error_free(&error);
@@ -172,7 +173,7 @@ bool DesktopNotifier::Close(std::uint32_t _id) {
 bool DesktopNotifier::HasCapability(const std::string& _capability) {
   if (!bus_) return false;
   if (!capabilitiesRead_) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
     sd_bus_message* reply = nullptr;
     if (sd_bus_call_method(bus_, SERVICE, PATH, INTERFACE, "GetCapabilities", &error, &reply, "") >=
         0) {

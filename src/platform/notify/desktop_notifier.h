@@ -63,6 +63,8 @@ class DesktopNotifier {
   int timeoutMs() const;
   // Handles whatever has arrived. False when the connection was lost (it is closed then).
   bool Process();
+  // Why the connection was lost last.
+  const std::string& lastError() const { return lastError_; }
 
   Result Notify(const Bubble& _bubble);
   bool Close(std::uint32_t _id);
@@ -78,6 +80,7 @@ class DesktopNotifier {
   Handlers handlers_;
   sd_bus* bus_ = nullptr;
   std::vector<sd_bus_slot*> slots_;
+  std::string lastError_;
   bool capabilitiesRead_ = false;
   std::vector<std::string> capabilities_;
 };

@@ -28,6 +28,12 @@ std::unique_ptr<LocalNotifications>& TheInstance() {
   return instance;
 }
 
+// Listener ids are unique across packages, so removing a stale id never hits another's listener.
+int NextListenerId() {
+  static int next = 0;
+  return ++next;
+}
+
 }  // namespace
 
 LocalNotifications::LocalNotifications(Options _options)
@@ -75,6 +81,10 @@ LocalNotifications& LocalNotifications::Instance() {
     instance = std::make_unique<LocalNotifications>(std::move(options));
   }
   return *instance;
+}
+
+LocalNotifications* LocalNotifications::Current() {
+  return TheInstance().get();
 }
 
 void LocalNotifications::Configure(Options _options) {
@@ -173,13 +183,15 @@ std::vector<ScheduledNotification> LocalNotifications::ScheduledNotifications() 
 }
 
 int LocalNotifications::AddReceivedListener(Listener _listener) {
-  received_.emplace_back(++nextListener_, std::move(_listener));
-  return nextListener_;
+  const int id = NextListenerId();
+  received_.emplace_back(id, std::move(_listener));
+  return id;
 }
 
 int LocalNotifications::AddOpenedListener(Listener _listener) {
-  opened_.emplace_back(++nextListener_, std::move(_listener));
-  return nextListener_;
+  const int id = NextListenerId();
+  opened_.emplace_back(id, std::move(_listener));
+  return id;
 }
 
 void LocalNotifications::RemoveListener(int _id) {
@@ -218,9 +230,14 @@ void LocalNotifications::EnsureAgent() {
   auto schedule = store_.Read();
   if (!schedule || !schedule->HasPending()) return;
   if (FileLock::IsTaken(JoinPath(options_.folder, ReminderAgent::LOCK_NAME))) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (agentStarted_ != std::chrono::steady_clock::time_point{} &&
+      now - agentStarted_ < std::chrono::seconds(3))
+    return;
   std::string error;
   if (SpawnDetached(options_.agentCommand, {}, JoinPath(options_.folder, ReminderAgent::LOG_NAME),
                     &error)) {
+    agentStarted_ = now;
     Debug::Log("Reminders: started the reminder agent " + options_.agentCommand[0]);
   } else {
     Debug::LogError("Reminders: cannot start the reminder agent: " + error);

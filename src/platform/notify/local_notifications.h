@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,6 +60,8 @@ class LocalNotifications {
   // The app's package, made on first use: from the options last given to Configure, or on the
   // private data folder without agent, login entry or watch.
   static LocalNotifications& Instance();
+  // The app's package if it exists now (never makes one).
+  static LocalNotifications* Current();
   static void Configure(Options _options);
   // Ends the app's package (the app quits); the next Instance() makes a new one.
   static void Shutdown();
@@ -113,9 +116,11 @@ class LocalNotifications {
   std::optional<NotificationIntent> launchIntent_;
   std::vector<std::pair<int, Listener>> received_;
   std::vector<std::pair<int, Listener>> opened_;
-  int nextListener_ = 0;
   // Read by the watch's posted work, so nothing runs on a package that is gone.
   std::shared_ptr<LocalNotifications*> self_;
+  // When this package last started an agent: it takes a moment to take its lock, and a second
+  // start in that moment would only find the first and end.
+  std::chrono::steady_clock::time_point agentStarted_{};
   std::thread watch_;
   int stopFd_ = -1;
 };

@@ -109,7 +109,8 @@ int ReminderAgent::Run() {
     // ECANCELED: the wall clock was set; the next pass arms the timer again.
     [[maybe_unused]] ssize_t ignored = ::read(timer_, &expirations, sizeof expirations);
     if (notifier_.connected() && !notifier_.Process())
-      Debug::LogWarning("Reminders: the session bus connection was lost");
+      Debug::LogWarning("Reminders: the session bus connection was lost (" + notifier_.lastError() +
+                        ")");
   }
   Debug::Log("Reminders: nothing is pending; the agent ends");
   return 0;
