@@ -80,10 +80,19 @@ class RemindersEndToEnd : public ::testing::Test {
     fs::create_directories(data_);
     // The login entry goes here, never into the real configuration.
     setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    // A bus of this test's own, so parallel tests never share a notification service.
+    // A bus of this test's own, so parallel tests never share a notification service, and with
+    // no services to start on demand, so none but the test's own ever answers.
     const fs::path socket = root_ / "bus";
-    bus_ = Start({"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
-                  "--address=unix:path=" + socket.string()});
+    std::ofstream(root_ / "bus.conf")
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+           "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig><type>session</type><listen>unix:path="
+        << socket.string()
+        << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow "
+           "send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow "
+           "own=\"*\"/></policy></busconfig>\n";
+    bus_ = Start({"/usr/bin/dbus-daemon", "--config-file=" + (root_ / "bus.conf").string(),
+                  "--nofork", "--nopidfile"});
     ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }, 10)) << "no dbus-daemon";
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket.string()).c_str(), 1);
   }
