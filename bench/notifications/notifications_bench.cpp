@@ -41,9 +41,9 @@ void BM_ScheduleAndCancelAReminder(benchmark::State& _state) {
   const fs::path root = TempFolder();
   const std::string folder = (root / "reminders").string();
   fs::create_directories(folder);
-  engine::notify::FileLock agent = engine::notify::FileLock::Acquire(
-      folder + "/" + engine::notify::ReminderAgent::LOCK_NAME,
-      engine::notify::FileLock::Mode::Exclusive);
+  engine::notify::FileLock agent =
+      engine::notify::FileLock::Acquire(folder + "/" + engine::notify::ReminderAgent::LOCK_NAME,
+                                        engine::notify::FileLock::Mode::Exclusive);
   engine::notify::LocalNotifications::Options options;
   options.folder = folder;
   options.agentCommand = {"/bin/true"};
