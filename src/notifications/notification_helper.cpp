@@ -66,7 +66,7 @@ void NotificationHelper::OnDestroy() {
 
 void NotificationHelper::OnApplicationQuit() {
   // The agent shows what is still pending once the app is gone.
-  Package().EnsureAgent();
+  if (auto* package = engine::notify::LocalNotifications::Current()) package->EnsureAgent();
 }
 
 void NotificationHelper::RebuildFromSchedule() {
