@@ -9,6 +9,7 @@
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
 #include "journal/localization/set_localization.h"
+#include "notifications/notification_helper.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/render_backend.h"
@@ -91,6 +92,15 @@ void BuildCompositionRoot(const AppAssets& _assets) {
   root->SetActive(true);
 }
 
+// The reminder scheduler the settings window's slots use; it starts with the scene, so a click
+// on a reminder that opened the app is reported at once.
+void BuildNotificationHelper() {
+  auto* object = engine::GameObject::Create("NotificationHelper");
+  auto* helper = object->AddComponent<Game::Common::Managers::NotificationHelper>();
+  helper->androidSpecific = Game::Common::Managers::NotificationPlatformSpecific::LoadShipped();
+  helper->iOSSpecific = helper->androidSpecific;
+}
+
 engine::GameObject* Layer(engine::GameObject* _parent, const std::string& _name) {
   auto* object = engine::GameObject::Create(_name, _parent);
   object->rect().Stretch();
@@ -101,6 +111,7 @@ engine::GameObject* Layer(engine::GameObject* _parent, const std::string& _name)
 
 void AppScene::Impl::Build() {
   BuildCompositionRoot(assets);
+  BuildNotificationHelper();
 
   auto* canvasObject = engine::GameObject::Create("Canvas");
   canvasObject->SetActive(false);

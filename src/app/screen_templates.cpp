@@ -9,10 +9,11 @@
 #include "screens/main_menu/main_menu_layout.h"
 #include "screens/mood_editor/emotion_modify_layout.h"
 #include "screens/mood_view/mood_view_layout.h"
-#include "screens/placeholder/placeholder_window.h"
 #include "screens/profiles/profile_layout.h"
 #include "screens/report/report_layout.h"
+#include "screens/settings/settings_layout.h"
 #include "screens/statistics/statistics_layout.h"
+#include "uiframe/frame/screen_id.h"
 
 namespace app {
 
@@ -23,13 +24,6 @@ namespace {
 
 std::string PathFor(ScreenId _id) {
   return "screens/" + Lumo::UI::ToString(_id);
-}
-
-void RegisterPlaceholder(ScreenId _id, LocalizationKey _title, std::vector<LocalizationKey> _topics,
-                         const AppAssets& _assets) {
-  engine::Resources::Register(
-      PathFor(_id), Game::UI::PlaceholderTemplate(Lumo::UI::ToString(_id), _title,
-                                                  _assets.localization, std::move(_topics)));
 }
 
 }  // namespace
@@ -81,10 +75,7 @@ void RegisterScreenTemplates(const AppAssets& _assets) {
   Game::UI::RegisterEmotionModifyTemplate(_assets.catalog, _assets.localization);
   Game::UI::RegisterReportTemplate(_assets.localization);
   Game::UI::RegisterStatisticsTemplate(_assets.catalog, _assets.localization);
-  RegisterPlaceholder(
-      ScreenId::SettingsUI, LocalizationKey::MainMenu_Settings,
-      {LocalizationKey::Settings_SetNotifications, LocalizationKey::Settings_BackupYourProgress},
-      _assets);
+  Game::UI::RegisterSettingsTemplate(_assets.localization);
 }
 
 Lumo::UI::UISettings DefaultScreenList() {

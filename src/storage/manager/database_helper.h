@@ -62,7 +62,13 @@ class DatabaseHelper : public engine::Component {
   void UpdateGameStateOfUser(std::function<void()> _onSuccess);
 
   // Whether a cloud user is signed in; false until the cloud session exists.
-  bool FirebaseUserLoggedIn() const;
+  virtual bool FirebaseUserLoggedIn() const;
+  // The signed-in cloud user's e-mail address, or "".
+  virtual std::string FirebaseEmail() const;
+  // Starts the cloud sign-in, which completes later.
+  virtual void LogInViaFirebase();
+  // Signs the cloud user out.
+  virtual void LogOutViaFirebase();
 
   // ---- what the user is told, and the way out of a failed save
   // Who hears the notices; the ones raised before anyone listened come at once. Null: nobody.
