@@ -90,7 +90,7 @@ void EmotionViewController::OnTimeEnd(bool _isCounting, std::string _timeInText)
     return;
   }
   if (auto* label = remainingTimeInModification.get())
-    label->SetText(RemainingTimeToEditText(localizationDataAsset, _timeInText));
+    label->SetText(EditButtonText(localizationDataAsset, _timeInText));
 }
 
 void EmotionViewController::Close() {

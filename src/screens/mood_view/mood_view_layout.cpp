@@ -182,7 +182,7 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   auto valueStyle = Kit::Section();
   auto* name =
       Kit::Label(Kit::Item(profile, "ProfileName", {Kit::FILL, VALUE_HEIGHT}), "", valueStyle);
-  name->SetEllipsis(true);
+  Kit::OneLine(name);
   controller->profileName = name;
   auto* day = InfoColumn(info, "Day", 0);
   Caption(day, "DateCaption", _texts, LocalizationKey::EmotionView_Date);
