@@ -15,12 +15,13 @@ namespace {
 
 constexpr float LANGUAGE_WIDTH = 300;
 constexpr float LANGUAGE_TOP = 72;
-constexpr float CARD_HEIGHT = 720;
+constexpr float CARD_HEIGHT = 752;
 constexpr float PICTURE_SIZE = 440;
 constexpr float NAME_HEIGHT = 72;
 constexpr float ARROW_WIDTH = 80;
-constexpr float ARROW_HEIGHT = 96;
+constexpr float ARROW_HEIGHT = 88;
 constexpr float HINT_HEIGHT = 64;
+constexpr float LINE_GAP = 8;
 
 using Kit::Localize;
 
@@ -67,7 +68,7 @@ void Build(engine::GameObject& _root,
   Kit::OneLine(menu->profileName.get());
 
   auto* hint = Kit::Item(card, "Hint", {Kit::FILL, 0});
-  Kit::Column(hint, T::SPACE_XS, {}, engine::TextAnchor::UpperCenter)->fitHeight = true;
+  Kit::Column(hint, LINE_GAP, {}, engine::TextAnchor::UpperCenter)->fitHeight = true;
   auto* arrow = Kit::Item(hint, "Arrow", {ARROW_WIDTH, ARROW_HEIGHT});
   auto* arrowShape = arrow->AddComponent<ArrowGraphic>();
   arrowShape->SetColor(T::HIGHLIGHT);

@@ -177,7 +177,7 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   Kit::Row(info, 0, {T::CARD_PADDING, T::SPACE_S, T::CARD_PADDING, T::SPACE_S},
            engine::TextAnchor::UpperLeft)
       ->fitHeight = true;
-  auto* profile = InfoColumn(info, "Profile", T::SPACE_XS);
+  auto* profile = InfoColumn(info, "Profile", T::SPACE_M);
   Caption(profile, "ProfileCaption", _texts, LocalizationKey::EmotionView_Profile);
   auto valueStyle = Kit::Section();
   auto* name =
