@@ -7,6 +7,9 @@
 
 #include "calendar_fixture.h"
 #include "platform/render/png.h"
+#include "platform/ui/button.h"
+#include "platform/ui/date_picker.h"
+#include "platform/ui/text.h"
 
 namespace calendartest {
 namespace {
@@ -70,6 +73,55 @@ TEST_F(CalendarRenderTest, CalendarAndViewInBothLanguages) {
     frame_->CloseCurrentWindow();
     frame_->CloseCurrentWindow();
     StepFor(0.2);
+  }
+}
+
+// The cards after another day was picked, and a name too long for the view's header, in both
+// languages: the cards name their day, and the name ends in "…" before the date begins.
+TEST_F(CalendarRenderTest, AnotherDayAndALongNameInBothLanguages) {
+  StartAt(DateTime(2026, 3, 18, 21, 30, 0));
+  catalog_->editTime = 24ull * 3600 * 1000;
+  const auto me = AddProfile("", true);
+  const DateTime today = Today();
+  AddRecord(me, today, 7.25f, 2, {0, 3}, {21}, std::string("Coffee with Anna in the sun."),
+            NowMs() - 2 * 3600 * 1000);
+  AddRecord(me, today.AddDays(-3), 4.5f, 6, {5}, {24, 20}, std::string("A long day at work."));
+  BuildScreens();
+  const std::pair<const char*, const char*> names[] = {
+      {"en", "Maximiliane Alexandra von Hohenberg-Steinfeld"},
+      {"zh", "欧阳亚历山德拉·冯·霍恩贝格-施泰因费尔德"}};
+  for (const auto& [language, name] : names) {
+    SCOPED_TRACE(language);
+    if (std::string(language) == "zh") texts_->ToggleTranslation();
+    state_->UpdateProfileData(name, 1, me, false);
+    OpenCalendar();
+    auto* picker = Screen("CalenderUI")
+                       ->FindChild("MonthCard/DatePicker")
+                       ->GetComponent<engine::ui::DatePicker>();
+    picker->CellFor(today.AddDays(-3))->button()->Press();
+    StepFor(0.1);
+    ASSERT_EQ(Current(), ScreenId::EmotionView);
+    frame_->CloseCurrentWindow();
+    StepFor(0.3);
+    ASSERT_EQ(Current(), ScreenId::CalenderUI);
+    Shoot(std::string("calendar-other-day-") + language + ".png");
+
+    frame_->OpenWindow(ScreenId::EmotionView,
+                       std::make_shared<Game::UI::EmotionViewProperties>(today));
+    Step();
+    ASSERT_EQ(Current(), ScreenId::EmotionView);
+    Shoot(std::string("mood-view-long-name-") + language + ".png");
+    auto* info = Screen("EmotionView")->FindChild("Body/Content/Info");
+    auto* shown = info->FindChild("Profile/ProfileName")->GetComponent<engine::ui::Text>();
+    auto* date = info->FindChild("Day/Date")->GetComponent<engine::ui::Text>();
+    EXPECT_EQ(shown->text(), name);
+    EXPECT_TRUE(screentest::CutToOneLine(shown));
+    EXPECT_LE(shown->gameObject()->rect().WorldRect().xMax(),
+              date->gameObject()->rect().WorldRect().x)
+        << "the name's box ends before the date's";
+    frame_->CloseCurrentWindow();
+    frame_->CloseCurrentWindow();
+    StepFor(0.3);
   }
 }
 

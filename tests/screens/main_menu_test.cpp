@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "screen_test_support.h"
 #include "screens/main_menu/main_menu_controller.h"
 #include "screens/main_menu/main_menu_layout.h"
 #include "screens/placeholder/placeholder_window.h"
@@ -20,6 +21,7 @@
 #include "uiframe/frame/ui_frame.h"
 #include "uiframe/layers/panel_ui_layer.h"
 #include "uiframe/layers/window_ui_layer.h"
+#include "uiframe/messages/message_templates.h"
 
 namespace {
 
@@ -67,10 +69,12 @@ class MainMenuTest : public ::testing::Test {
     windows->rect().Stretch();
     windows->AddComponent<Lumo::UI::WindowUILayer>();
     engine::GameObject::Create("Panels", canvas)->AddComponent<Lumo::UI::PanelUILayer>();
+    Lumo::UI::RegisterMessageTemplates();
     frame_ = canvas->AddComponent<Lumo::UI::UIFrame>();
     Lumo::UI::UISettings settings;
     for (const char* id : {"MainMenuUI", "ProfileUI", "CalenderUI", "StatisticsUI", "SettingsUI"})
       settings.screens.push_back({id, std::string("test/") + id});
+    settings.screens.push_back({"Toast", Lumo::UI::TOAST_TEMPLATE});
     frame_->settings = settings;
     canvas->SetActive(true);
     ui_.Step();
@@ -119,13 +123,20 @@ TEST_P(MainMenuNoActiveProfileTest, OnlyTheProfileButtonLeadsOn) {
   Build(journal);
   ui_.StepFor(0.4);
   EXPECT_FALSE(Shown("Loading"));
-  EXPECT_TRUE(Shown("ProfileCard/ProfileButton/Arrow"));
+  EXPECT_TRUE(Shown("ProfileCard/Hint"));
   EXPECT_EQ(Picture(), catalog_->notSelectedImage);
   for (const char* button : {"CalenderButton", "StatisticsButton", "SettingsButton"})
     EXPECT_FALSE(Interactable(button)) << button;
 
+  EXPECT_EQ(ui_.Get<engine::ui::Text>(std::string(MENU) + "/ProfileCard/Hint/Text")->text(),
+            "Add a profile to begin");
+  EXPECT_FALSE(Shown("ProfileCard/ProfileName")) << "the hint takes the empty name's place";
+
+  EXPECT_EQ(screentest::ShownToast(ui_.canvas()), "");
   ui_.Tap(std::string(MENU) + "/CalenderButton");
   EXPECT_EQ(frame_->CurrentWindow(), ScreenId::MainMenuUI) << "a disabled button opens nothing";
+  EXPECT_EQ(screentest::ShownToast(ui_.canvas()), "Tap the picture to add a profile first")
+      << "but says what comes first";
   ui_.Tap(std::string(MENU) + "/ProfileCard/ProfileButton");
   ui_.Step();
   EXPECT_EQ(frame_->CurrentWindow(), ScreenId::ProfileUI);
@@ -149,7 +160,7 @@ TEST_F(MainMenuTest, ReturningWithAnActiveProfileShowsItAndEnablesTheAreas) {
   ASSERT_EQ(frame_->CurrentWindow(), ScreenId::MainMenuUI);
 
   EXPECT_EQ(Picture(), catalog_->GetImage(3)->image);
-  EXPECT_FALSE(Shown("ProfileCard/ProfileButton/Arrow"));
+  EXPECT_FALSE(Shown("ProfileCard/Hint"));
   EXPECT_EQ(ui_.Get<engine::ui::Text>(std::string(MENU) + "/ProfileCard/ProfileName")->text(),
             "Mia");
   for (const char* button : {"CalenderButton", "StatisticsButton", "SettingsButton"})
@@ -164,14 +175,14 @@ TEST_F(MainMenuTest, LoadingCoverWaitsForTheJournalAtLeastOnePoll) {
   EXPECT_TRUE(Shown("Loading"));
   ui_.StepFor(1.0);
   EXPECT_TRUE(Shown("Loading")) << "no journal yet";
-  EXPECT_TRUE(Shown("ProfileCard/ProfileButton/Arrow"));
+  EXPECT_TRUE(Shown("ProfileCard/Hint"));
 
   database_->gameState = Journal(1, true);
   ui_.StepFor(0.1);
   EXPECT_TRUE(Shown("Loading")) << "the next poll has not come yet";
   ui_.StepFor(0.25);
   EXPECT_FALSE(Shown("Loading"));
-  EXPECT_FALSE(Shown("ProfileCard/ProfileButton/Arrow"));
+  EXPECT_FALSE(Shown("ProfileCard/Hint"));
   EXPECT_TRUE(Interactable("CalenderButton"));
 }
 

@@ -38,9 +38,14 @@ bool Shots(const std::filesystem::path& _folder, const std::string& _language,
   bool ok = true;
   {
     JournalScreens s({.render = true, .language = _language});
-    s.AddProfile(_language == "Chinese" ? "妈妈" : "Mum", 3);
+    const auto mum = s.AddProfile(_language == "Chinese" ? "妈妈" : "Mum", 3);
     s.AddProfile(_language == "Chinese" ? "小明" : "Sam", 1);
-    s.AddProfile(_language == "Chinese" ? "奶奶 Lily" : "Grandma Lily", 9);
+    const auto lily = s.AddProfile(_language == "Chinese" ? "奶奶 Lily" : "Grandma Lily", 9);
+    // Twelve days of Lily's, which the delete question counts.
+    s.state->SetCurrentProfile(lily, false);
+    for (int i = 0; i < 12; ++i)
+      s.AddRecord(engine::DateTime(2026, 3, 1 + i), {0}, 5, "", {20}, 2, "");
+    s.state->SetCurrentProfile(mum, false);
     s.Build();
     s.OpenProfiles();
     ok &= Save(s, _folder, "profiles-list-" + _suffix);
@@ -48,6 +53,10 @@ bool Shots(const std::filesystem::path& _folder, const std::string& _language,
     ok &= Save(s, _folder, "profiles-list-edit-" + _suffix);
     s.ui.Tap(s.ui.CentreOf(s.Find("ProfileUI", "List/Viewport/Content")->GetChild(0)));
     ok &= Save(s, _folder, "profiles-form-edit-" + _suffix);
+    s.Tap("ProfileUI", "Form/Buttons/Delete");
+    ok &= Save(s, _folder, "profiles-delete-" + _suffix);
+    s.ui.Tap("Canvas/Popups/PopupMessage(Clone)/Card/Buttons/CancelButton");
+    s.StepFor(0.5);
     s.Tap("ProfileUI", "Form/Buttons/Cancel");
     s.Tap("ProfileUI", "List/Buttons/Add");
     ok &= Save(s, _folder, "profiles-form-" + _suffix);
@@ -73,7 +82,7 @@ bool Shots(const std::filesystem::path& _folder, const std::string& _language,
     ok &= Save(s, _folder, "mood-editor-end-" + _suffix);
     // Saved and opened again: the day loads under its cover.
     s.Tap("EmotionModify", "Footer/Submit");
-    s.StepFor(0.2);
+    s.StepFor(2.6);  // past the toast that says it was saved
     s.OpenEditor(engine::DateTime(2026, 3, 18));
     s.Step();
     const auto path = _folder / ("mood-editor-loading-" + _suffix + ".png");

@@ -117,8 +117,8 @@ TEST_F(MoodViewTest, TheModifyButtonFollowsTheEditWindow) {
   BuildScreens();
   OpenView(Today());
   ASSERT_TRUE(ModifyShown());
-  EXPECT_TRUE(LabelText("Windows/EmotionView(Clone)/Footer/Modify/Label")
-                  .starts_with("Time left to edit: 58m 5"))
+  EXPECT_TRUE(
+      LabelText("Windows/EmotionView(Clone)/Footer/Modify/Label").starts_with("Edit · 58m 5"))
       << LabelText("Windows/EmotionView(Clone)/Footer/Modify/Label");
   frame_->CloseCurrentWindow();
   Step();

@@ -50,6 +50,22 @@ constexpr std::array<std::string_view, LOCALIZATION_KEY_COUNT> KEY_NAMES{
     "Calender_NotSelected",
     "Calender_PositiveEmotion",
     "Calender_NegativeEmotion",
+    "MainMenu_AddProfileToBegin",
+    "MainMenu_AddProfileFirst",
+    "Profile_Delete",
+    "Profile_DeleteTitle",
+    "Profile_DeleteDays",
+    "Profile_DeleteOneDay",
+    "Profile_DeleteNoDays",
+    "Profile_ThisProfile",
+    "Profile_CannotDeleteOnly",
+    "EmotionModify_Saved",
+    "EmotionModify_SelectionLimit",
+    "EmotionModify_ChooseOnEachSide",
+    "Calender_FutureDay",
+    "Calender_Today",
+    "Calender_Yesterday",
+    "EmotionView_EditTimeLeft",
 };
 
 bool EqualsIgnoreCase(std::string_view _a, std::string_view _b) {

@@ -8,6 +8,7 @@
 #include "screens/calendar/day_cell_mood.h"
 #include "screens/shared/edit_countdown.h"
 #include "screens/shared/emotion_view_properties.h"
+#include "screens/shared/feedback.h"
 #include "screens/shared/loaded_journal.h"
 #include "screens/shared/statistics_properties.h"
 #include "storage/manager/game_manager.h"
@@ -115,8 +116,11 @@ void CalenderController::OnDateSelected(const engine::DateTime& _selectedDate) {
     OpenMoodWindow(ScreenId::EmotionView, _selectedDate);
   } else if (Utility::DateIsNotInFuture(_selectedDate)) {
     OpenMoodWindow(ScreenId::EmotionModify, _selectedDate);
+  } else {
+    // A future day without a record cannot be opened; say so rather than ignore the tap.
+    ShowToast(Frame(), localizationDataAsset.get(),
+              Game::Model::Metadata::LocalizationKey::Calender_FutureDay);
   }
-  // A future day without a record cannot be opened.
 }
 
 void CalenderController::OpenMoodWindow(ScreenId _id, const engine::DateTime& _date) {
@@ -154,7 +158,7 @@ void CalenderController::OnTimeEnd(bool _isCounting, std::string _timeInText) {
     return;
   }
   if (auto* label = remainingTimeInModification.get())
-    label->SetText(RemainingTimeToEditText(localizationDataAsset, _timeInText));
+    label->SetText(EditButtonText(localizationDataAsset, _timeInText));
 }
 
 engine::Routine CalenderController::CloseCoroutine() {

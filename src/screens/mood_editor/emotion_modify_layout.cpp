@@ -218,6 +218,8 @@ EmotionModifyData* BuildHalf(engine::GameObject* _column, const std::string& _na
   half->prefab = EmotionEntryTemplate(_catalog, _table);
   half->onMoodDataChange.AddListener(_controller,
                                      [_controller] { _controller->OnMoodDataChange(); });
+  half->onSelectionRefused.AddListener(_controller,
+                                       [_controller] { _controller->SelectionRefused(); });
 
   // The band carries the side's colour (bg), the half's title and its marker for the confirm rule.
   auto* band = Kit::Item(card, "Band", {BAND_WIDTH, BAND_HEIGHT});
@@ -298,6 +300,7 @@ void BuildScreen(engine::GameObject& _root, const std::shared_ptr<const DayMoodA
   _root.AddComponent<engine::ui::CanvasGroup>();
   auto* controller = _root.AddComponent<EmotionModifyController>();
   controller->dayMoodAsset = _catalog;
+  controller->localizationDataAsset = _table;
 
   // Top to bottom: what to do and the day it is for, the form, and the buttons.
   Kit::Column(&_root, 0, {0, T::SCREEN_MARGIN, 0, T::SCREEN_MARGIN},
@@ -343,6 +346,7 @@ void BuildScreen(engine::GameObject& _root, const std::shared_ptr<const DayMoodA
   controller->submitButton = submit;
   cancel->onClick.AddListener(controller, [controller] { controller->CancelClicked(); });
   submit->onClick.AddListener(controller, [controller] { controller->ConfirmClicked(); });
+  submit->onClickRefused.AddListener(controller, [controller] { controller->ConfirmRefused(); });
 
   controller->loading = BuildLoading(_root);
 }

@@ -93,7 +93,7 @@ void EmotionViewController::OnTimeEnd(bool _isCounting, std::string _timeInText)
     return;
   }
   if (auto* label = remainingTimeInModification.get())
-    label->SetText(RemainingTimeToEditText(localizationDataAsset, _timeInText));
+    label->SetText(EditButtonText(localizationDataAsset, _timeInText));
 }
 
 void EmotionViewController::Close() {

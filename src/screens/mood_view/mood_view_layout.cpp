@@ -179,14 +179,13 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   Kit::Row(info, 0, {T::CARD_PADDING, T::SPACE_S, T::CARD_PADDING, T::SPACE_S},
            engine::TextAnchor::UpperLeft)
       ->fitHeight = true;
-  auto* profile = InfoColumn(info, "Profile", T::SPACE_XS);
+  auto* profile = InfoColumn(info, "Profile", T::SPACE_M);
   Caption(profile, "ProfileCaption", _texts, LocalizationKey::EmotionView_Profile);
   auto valueStyle = Kit::Section();
   auto* name =
       Kit::Label(Kit::Item(profile, "ProfileName", {Kit::FILL, VALUE_HEIGHT}), "", valueStyle);
   // A long name ends in "…" inside its column instead of running over the date.
-  name->SetEllipsis(true);
-  name->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
+  Kit::OneLine(name);
   controller->profileName = name;
   auto* day = InfoColumn(info, "Day", 0);
   Caption(day, "DateCaption", _texts, LocalizationKey::EmotionView_Date);

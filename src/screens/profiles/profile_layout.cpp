@@ -32,6 +32,7 @@ namespace {
 
 constexpr float ROW_HEIGHT = 184;
 constexpr float ROW_PICTURE = 136;
+constexpr float NAME_HEIGHT = 72;  // one line of the section size
 constexpr float RING_WIDTH = 8;
 constexpr float RING_GAP = 4;  // between the picture and its ring
 constexpr float EDIT_BADGE = 96;
@@ -83,9 +84,9 @@ void BuildEntry(engine::GameObject& _root, const std::shared_ptr<const DayMoodAs
   ringObject->SetActive(false);
   entry->profileImageCircle = ringObject;
 
-  auto* name = Kit::Item(&_root, "Name", {Kit::FILL, Kit::FILL});
+  auto* name = Kit::Item(&_root, "Name", {Kit::FILL, NAME_HEIGHT});
   auto* label = Kit::Label(name, "", Kit::Section());
-  label->SetEllipsis(true);
+  Kit::OneLine(label);
   entry->profileName = label;
 
   // The edit overlay: a light wash over the row and a pencil at its end.
@@ -129,6 +130,7 @@ void BuildForm(engine::GameObject* _form, ProfileController* _controller,
                const std::shared_ptr<LocalizationDataAsset>& _table) {
   auto* panel = _form->AddComponent<ProfileAddPanel>();
   panel->dayMoodAsset = _catalog;
+  panel->localizationDataAsset = _table;
   panel->profileController = _controller;
   _controller->profileAddPanel = panel;
 

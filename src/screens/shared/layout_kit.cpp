@@ -123,6 +123,15 @@ engine::ui::Text* Label(engine::GameObject* _object, const std::string& _text, L
   return label;
 }
 
+void OneLine(engine::ui::TextBase* _label) {
+  if (!_label) return;
+  // Wrapped at the box's width and cut to the lines that fit: the layout ends the last kept one
+  // in the ellipsis.
+  _label->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
+  _label->SetVerticalOverflow(engine::VerticalWrapMode::Truncate);
+  _label->SetEllipsis(true);
+}
+
 engine::ui::Button* Button(engine::GameObject* _object, ButtonKind _kind, const std::string& _text,
                            float _radius) {
   engine::Color fill = T::ACCENT, ink = T::ON_ACCENT;

@@ -72,6 +72,10 @@ LabelStyle Caption();
 
 // A label filling the object (decoration: it does not take taps).
 engine::ui::Text* Label(engine::GameObject* _object, const std::string& _text, LabelStyle _style);
+// Wraps `label` at its box's width and keeps the lines that fit its height, ending a longer text
+// in "…"; in a box one line tall, one line. For what the user typed (a profile's name), which
+// must never run into its neighbours.
+void OneLine(engine::ui::TextBase* _label);
 
 enum class ButtonKind { Primary, Secondary, Quiet };
 // A button filling the object, with a background in the kind's colours and a label child "Label"
