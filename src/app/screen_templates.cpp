@@ -33,6 +33,10 @@ AppAssets LoadAppAssets() {
   AppAssets assets;
   assets.catalog = Game::Model::Metadata::DayMoodAsset::LoadShipped();
   assets.localization = Game::Model::Metadata::LocalizationDataAsset::LoadShipped();
+  std::string notes;
+  assets.configuration = Game::Common::ProjectConfiguration::LoadShipped(&notes);
+  if (!notes.empty()) engine::Debug::LogWarning("Project configuration: " + notes);
+  assets.loginEvent = std::make_shared<Game::Common::GameEvent>();
   return assets;
 }
 

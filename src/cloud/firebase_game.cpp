@@ -70,8 +70,16 @@ void FirebaseGame::InitializeFirebase() {
     cloudProblem_ = projectConfiguration ? projectConfiguration->CloudProblem()
                                          : std::string("no project configuration is set");
     if (!cloudProblem_.empty()) {
-      GameLogger::LogError(this, "InitializeFirebase: no cloud is used, " + cloudProblem_ +
-                                     "; the journal stays on this device");
+      const auto* c = projectConfiguration.get();
+      const bool nothingSet = !c || (Trimmed(c->firebaseApiKey).empty() &&
+                                     Trimmed(c->firebaseProjectID).empty() &&
+                                     Trimmed(c->firebaseWebClientID).empty());
+      if (nothingSet)
+        GameLogger::Log(this, "InitializeFirebase: no cloud project is configured; the journal "
+                              "stays on this device");
+      else
+        GameLogger::LogError(this, "InitializeFirebase: the cloud configuration is refused (" +
+                                       cloudProblem_ + "); the journal stays on this device");
       return;
     }
     firebaseApp = engine::cloud::FirebaseApp::Create(projectConfiguration->FirebaseOptions(

@@ -30,7 +30,7 @@ class DatabaseHelper : public engine::Component, public Game::Firebase::GameStat
   // Seconds the start waits for the seed copies before reading the journal.
   static constexpr double LOAD_DELAY_SECONDS = 1.2;
 
-  Game::Common::ProjectConfiguration* projectConfiguration = nullptr;
+  const Game::Common::ProjectConfiguration* projectConfiguration = nullptr;
   std::shared_ptr<Game::Model::Metadata::Gamestate> gameState;
 
   bool AllDataLoaded() const { return gameState != nullptr; }

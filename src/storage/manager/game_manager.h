@@ -24,7 +24,7 @@ class GameManager : public Lumo::Common::Utilities::Singleton<GameManager> {
   static constexpr std::string_view DATE_TIME_FORMAT = "yyyyMMddHHmmss";
 
   Game::DAL::DatabaseHelper* databaseHelper = nullptr;
-  Game::Common::ProjectConfiguration* projectConfiguration = nullptr;
+  const Game::Common::ProjectConfiguration* projectConfiguration = nullptr;
   Lumo::Common::Utilities::ReportEmail* reportEmail = nullptr;
   Game::Model::Metadata::LocalizationDataAsset* localizationAsset = nullptr;
 
