@@ -53,6 +53,11 @@ std::shared_ptr<engine::cloud::GoogleSignIn> FirebaseGame::MakeGoogleSignIn(
   return engine::cloud::GoogleSignIn::Create(_configuration.GoogleOptions());
 }
 
+void FirebaseGame::SetFirebaseUser(std::shared_ptr<const engine::cloud::FirebaseUser> _user) {
+  if (_user && (!firebaseUser || firebaseUser->userId != _user->userId)) ++sessionNumber_;
+  firebaseUser = std::move(_user);
+}
+
 GameStateOwner* FirebaseGame::Owner() const {
   return dynamic_cast<GameStateOwner*>(gameStateOwner.get());
 }
@@ -107,7 +112,7 @@ void FirebaseGame::AuthStateChanged() {
   if (!signedIn && firebaseUser)
     GameLogger::Log(this, "AuthStateChanged-Signed out " + firebaseUser->userId +
                               "   Email: " + firebaseUser->email);
-  firebaseUser = current;
+  SetFirebaseUser(current);
   if (!signedIn) return;
   GameLogger::Log(this, "AuthStateChanged-Signed in " + current->userId + "   Email: " +
                             current->email + "   Provider: " + current->providerId);
@@ -192,7 +197,7 @@ void FirebaseGame::LoginGoogleUserInFirebase(const std::string& _idToken) {
                               _task.error);
       return;
     }
-    game->firebaseUser = _task.user;
+    game->SetFirebaseUser(_task.user);
     const std::string googleEmail = game->googleUser ? game->googleUser->email : std::string();
     const auto& user = *_task.user;
     engine::Debug::Log(engine::Format("Firebase-User signed in successfully: {0} ({1}) ({2})",
@@ -294,7 +299,7 @@ void FirebaseGame::LogInExistingUser(const std::string& _email, const std::strin
                                                user.displayName, user.userId, user.email,
                                                Flag(user.isAnonymous), Flag(user.isEmailVerified),
                                                user.phoneNumber));
-          game->firebaseUser = _task.user;
+          game->SetFirebaseUser(_task.user);
           if (game->firebaseLoginEvents) game->firebaseLoginEvents->Raise();
         } catch (const std::exception& e) {
           GameLogger::LogException(
@@ -343,7 +348,7 @@ void FirebaseGame::LogInNewUser(const std::string& _email, const std::string& _p
                                               user.displayName, user.userId, user.email,
                                               Flag(user.isAnonymous), Flag(user.isEmailVerified),
                                               user.phoneNumber));
-          game->firebaseUser = _task.user;
+          game->SetFirebaseUser(_task.user);
           game->firstTimeLogin = true;
           game->LogInExistingUser(_email, _password);
         } catch (const std::exception& e) {

@@ -56,6 +56,9 @@ class FirebaseGame : public Lumo::Common::Utilities::Singleton<FirebaseGame> {
   const std::string& CloudProblem() const { return cloudProblem_; }
   // From FirebaseUserAuthenticate until the Google and Firebase steps have ended either way.
   bool SignInUnderWay() const { return signInUnderWay_; }
+  // Counts the sessions: it changes when a user signs in after nobody or another user, not when
+  // the same user's record is renewed (the e-mail path signs in again after creating the account).
+  int SessionNumber() const { return sessionNumber_; }
 
   void FirebaseUserAuthenticate();
   void FirebaseUserSignOut();
@@ -115,6 +118,7 @@ class FirebaseGame : public Lumo::Common::Utilities::Singleton<FirebaseGame> {
   void GameIsGoingOutOfFocus(bool _allowSignOut);
   void BackfillEmail(std::string _googleEmail);
   GameStateOwner* Owner() const;
+  void SetFirebaseUser(std::shared_ptr<const engine::cloud::FirebaseUser> _user);
 
   // The reference of node, node/id or node/id/nested; throws std::invalid_argument on a bad key.
   engine::cloud::DatabaseReference GetDatabase(FirebaseDatabases _database) const;
@@ -142,6 +146,7 @@ class FirebaseGame : public Lumo::Common::Utilities::Singleton<FirebaseGame> {
   bool signInUnderWay_ = false;
   // E-mail sign-in and account creation may hand an attempt to each other this often.
   int emailSwitchesLeft_ = 0;
+  int sessionNumber_ = 0;
 };
 
 // ---- transactions ---------------------------------------------------------------------------

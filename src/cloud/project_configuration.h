@@ -23,8 +23,8 @@ class ProjectConfiguration {
   std::string firebaseEditorP12Password;
   std::string firebaseWebClientID;
   std::string firebaseWebClientSecret;
-  std::string firebaseError_OnLogin_NoUserFound;
-  std::string firebaseError_OnCreateUser_AlreadyUserExist;
+  std::string firebaseError_OnLogin_NoUserFound = "EMAIL_NOT_FOUND";
+  std::string firebaseError_OnCreateUser_AlreadyUserExist = "EMAIL_EXISTS";
   bool isProductionBuild = false;
   bool enableLogging = true;
   std::string language;

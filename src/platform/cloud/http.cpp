@@ -41,9 +41,16 @@ int OnProgress(void* _user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<const CancelFlag*>(_user)->IsCancelled() ? 1 : 0;
 }
 
+// "localhost", "[::1]" or a numeric 127.x.y.z.
 bool IsLoopbackHost(std::string_view _host) {
-  return _host == "127.0.0.1" || _host == "localhost" || _host == "[::1]" ||
-         _host.starts_with("127.");
+  if (_host == "localhost" || _host == "[::1]") return true;
+  if (!_host.starts_with("127.")) return false;
+  int dots = 0;
+  for (char c : _host) {
+    if (c == '.') ++dots;
+    else if (c < '0' || c > '9') return false;
+  }
+  return dots == 3;
 }
 
 }  // namespace

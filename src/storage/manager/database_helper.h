@@ -10,9 +10,6 @@
 #include "journal/records/gamestate.h"
 #include "platform/core/component.h"
 
-namespace engine::cloud {
-struct FirebaseUser;
-}
 
 namespace Game::Common {
 class ProjectConfiguration;
@@ -76,6 +73,8 @@ class DatabaseHelper : public engine::Component, public Game::Firebase::GameStat
   // Uploads finished and started (tests, benchmarks).
   int UploadsStarted() const { return uploadsStarted_; }
   bool UploadInFlight() const { return uploadInFlight_; }
+  // An upload is under way or waiting for its turn.
+  bool UploadPending() const { return uploadInFlight_ || uploadWanted_; }
 
  protected:
   void Start() override;
@@ -122,7 +121,7 @@ class DatabaseHelper : public engine::Component, public Game::Firebase::GameStat
   bool loginWaitingForLocalLoad_ = false;
   bool adoptedFromCloud_ = false;
   bool loginFetchUnderWay_ = false;
-  std::weak_ptr<const engine::cloud::FirebaseUser> handledUser_;
+  int handledSession_ = 0;
   // Uploads: one in flight; what commits ask for meanwhile waits as one upload.
   bool uploadInFlight_ = false;
   bool uploadWanted_ = false;

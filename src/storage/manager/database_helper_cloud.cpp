@@ -114,10 +114,9 @@ void DatabaseHelper::LogOutViaFirebase() {
 
 void DatabaseHelper::LoginEventResponse() {
   FirebaseGame* session = Session();
-  const auto user = session ? session->FirebaseUser() : nullptr;
-  // The e-mail sign-in can report one sign-in twice; the reaction runs once per session record.
-  if (!user || user == handledUser_.lock()) return;
-  handledUser_ = user;
+  // The e-mail path reports one sign-in more than once; the reaction runs once per session.
+  if (!session || !session->FirebaseUser() || session->SessionNumber() == handledSession_) return;
+  handledSession_ = session->SessionNumber();
   LoggedInViaFirebase();
 }
 
@@ -259,48 +258,61 @@ void DatabaseHelper::GeneralCallbackResult(const std::string& _callerFunctionNam
 
 void DatabaseHelper::Adopt(std::shared_ptr<Gamestate> _downloaded, std::function<void()> _then) {
   const std::uint64_t generation = localGeneration_;
-  auto swap = [self = engine::Ref<DatabaseHelper>(this), downloaded = _downloaded, generation,
-               then = _then](std::string _keptAs) {
-    DatabaseHelper* helper = self.get();
-    if (!helper) return;
-    // A change saved while the journal was being kept aside: keep it aside too.
-    if (helper->localGeneration_ != generation) {
-      helper->Adopt(downloaded, then);
-      return;
-    }
-    if (!_keptAs.empty())
-      GameLogger::Log(helper, "FetchGameState: the journal on this device was kept as " + _keptAs +
-                                  " before the cloud's copy replaced it");
-    helper->gameState = downloaded;
-    helper->adoptedFromCloud_ = true;
-    // The next commit (a change, a pause or the quit) writes the downloaded lists to the file.
-    helper->gameState->isDataUpdated = true;
-    // The device's journal is the cloud's now; what it held for another user is kept aside.
-    if (!helper->PendingUploadUser().empty()) helper->ClearPendingUpload();
-    if (then) then();
-  };
-  if (!HoldsRecords(gameState)) {
-    swap("");
-    return;
-  }
-  // Before the downloaded journal replaces one with records, that one is kept under a time-stamped
-  // name, unless the two hold the same.
-  auto local = DeepCopy(Bare(gameState));
+  // Off the main thread: the device's journal is kept aside under a time-stamped name when it
+  // holds records the downloaded one does not have, and the downloaded lists become the file.
+  auto local = HoldsRecords(gameState) ? DeepCopy(Bare(gameState)) : nullptr;
   const std::string aside =
       ResourceHelper::GetPersistentDataPath(std::string(FILE_NAME) + ".before-cloud-" +
                                             engine::DateTime::Now().ToString("yyyyMMddHHmmss"));
-  engine::cloud::Background::RunThen<std::string>(
-      [local, downloaded = _downloaded, aside]() -> std::string {
-        const std::string mine = Lumo::Common::Json::Write(local);
-        if (mine == Lumo::Common::Json::Write(Bare(downloaded))) return {};
+  const std::string file = ResourceHelper::GetPersistentDataPath(FILE_NAME);
+  struct Outcome {
+    std::string keptAs;
+    std::string error;
+  };
+  engine::cloud::Background::RunThen<Outcome>(
+      [local, downloaded = _downloaded, aside, file] {
+        Outcome outcome;
+        const std::string theirs = Lumo::Common::Json::Write(Bare(downloaded));
         try {
-          ResourceHelper::Save(aside, std::string_view(mine), true);
-          return aside;
+          if (local) {
+            const std::string mine = Lumo::Common::Json::Write(local);
+            if (mine != theirs) {
+              ResourceHelper::Save(aside, std::string_view(mine), true);
+              outcome.keptAs = aside;
+            }
+          }
+          ResourceHelper::Save(file, std::string_view(theirs), true);
         } catch (const std::exception& e) {
-          return "(not kept: " + std::string(e.what()) + ")";
+          outcome.error = e.what();
         }
+        return outcome;
       },
-      std::function<void(std::string)>(swap));
+      [self = engine::Ref<DatabaseHelper>(this), downloaded = _downloaded, generation,
+       then = std::move(_then)](Outcome _outcome) {
+        DatabaseHelper* helper = self.get();
+        if (!helper) return;
+        // A change saved meanwhile: the device's journal is kept aside again, with it.
+        if (helper->localGeneration_ != generation) {
+          helper->Adopt(downloaded, then);
+          return;
+        }
+        if (!_outcome.error.empty()) {
+          // Nothing is replaced that could not be kept.
+          GameLogger::LogError(helper, "FetchGameState: the cloud's journal is not taken, the "
+                                       "device's journal could not be kept aside: " +
+                                           _outcome.error);
+          helper->EndLoginFetch();
+          return;
+        }
+        if (!_outcome.keptAs.empty())
+          GameLogger::Log(helper, "FetchGameState: the journal on this device was kept as " +
+                                      _outcome.keptAs + " before the cloud's copy replaced it");
+        helper->gameState = downloaded;
+        helper->adoptedFromCloud_ = true;
+        // The device's journal is the cloud's now; what it held for another user was kept aside.
+        if (!helper->PendingUploadUser().empty()) helper->ClearPendingUpload();
+        if (then) then();
+      });
 }
 
 // ---- uploads ------------------------------------------------------------------------------
