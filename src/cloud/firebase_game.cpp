@@ -76,12 +76,13 @@ void FirebaseGame::InitializeFirebase() {
                                          : std::string("no project configuration is set");
     if (!cloudProblem_.empty()) {
       const auto* c = projectConfiguration.get();
-      const bool nothingSet = !c || (Trimmed(c->firebaseApiKey).empty() &&
-                                     Trimmed(c->firebaseProjectID).empty() &&
-                                     Trimmed(c->firebaseWebClientID).empty());
+      const bool nothingSet =
+          !c || (Trimmed(c->firebaseApiKey).empty() && Trimmed(c->firebaseProjectID).empty() &&
+                 Trimmed(c->firebaseWebClientID).empty());
       if (nothingSet)
-        GameLogger::Log(this, "InitializeFirebase: no cloud project is configured; the journal "
-                              "stays on this device");
+        GameLogger::Log(this,
+                        "InitializeFirebase: no cloud project is configured; the journal "
+                        "stays on this device");
       else
         GameLogger::LogError(this, "InitializeFirebase: the cloud configuration is refused (" +
                                        cloudProblem_ + "); the journal stays on this device");
@@ -90,10 +91,9 @@ void FirebaseGame::InitializeFirebase() {
     firebaseApp = engine::cloud::FirebaseApp::Create(projectConfiguration->FirebaseOptions(
         engine::JoinPath(engine::Application::configPath(), USER_FILE)));
     firebaseAuth = firebaseApp->Auth();
-    authListener_ = firebaseAuth->AddStateChangedListener(
-        [self = engine::Ref<FirebaseGame>(this)] {
-          if (FirebaseGame* game = self.get()) game->AuthStateChanged();
-        });
+    authListener_ = firebaseAuth->AddStateChangedListener([self = engine::Ref<FirebaseGame>(this)] {
+      if (FirebaseGame* game = self.get()) game->AuthStateChanged();
+    });
     databaseReference = firebaseApp->Database()->RootReference();
     googleSignIn_ = MakeGoogleSignIn(*projectConfiguration);
   } catch (const std::exception& e) {
@@ -114,14 +114,14 @@ void FirebaseGame::AuthStateChanged() {
                               "   Email: " + firebaseUser->email);
   SetFirebaseUser(current);
   if (!signedIn) return;
-  GameLogger::Log(this, "AuthStateChanged-Signed in " + current->userId + "   Email: " +
-                            current->email + "   Provider: " + current->providerId);
-  GameLogger::Log(this, engine::Format(
-                            "AuthStateChanged-Firebase user state changed:  {0} ({1}) ({2}) ({3}) "
-                            "({4}) ({5})",
-                            current->displayName, current->userId, current->email,
-                            Flag(current->isAnonymous), Flag(current->isEmailVerified),
-                            current->phoneNumber));
+  GameLogger::Log(this, "AuthStateChanged-Signed in " + current->userId +
+                            "   Email: " + current->email + "   Provider: " + current->providerId);
+  GameLogger::Log(
+      this, engine::Format("AuthStateChanged-Firebase user state changed:  {0} ({1}) ({2}) ({3}) "
+                           "({4}) ({5})",
+                           current->displayName, current->userId, current->email,
+                           Flag(current->isAnonymous), Flag(current->isEmailVerified),
+                           current->phoneNumber));
   if (firebaseLoginEvents) firebaseLoginEvents->Raise();
 }
 
@@ -132,10 +132,10 @@ void FirebaseGame::FirebaseUserAuthenticate() {
 void FirebaseGame::LoginGoogleUser() {
   try {
     if (!googleSignIn_ || !firebaseAuth) {
-      GameLogger::LogError(this, "LoginGoogleUser: no cloud is set up (" +
-                                     (cloudProblem_.empty() ? std::string("the session has ended")
-                                                            : cloudProblem_) +
-                                     ")");
+      GameLogger::LogError(
+          this, "LoginGoogleUser: no cloud is set up (" +
+                    (cloudProblem_.empty() ? std::string("the session has ended") : cloudProblem_) +
+                    ")");
       return;
     }
     auto configuration = std::make_shared<engine::cloud::GoogleSignInConfiguration>();
@@ -182,29 +182,29 @@ void FirebaseGame::LoginGoogleUserInFirebase(const std::string& _idToken) {
     return;
   }
   const auto credential = engine::cloud::GoogleAuthProvider::GetCredential(_idToken, "");
-  firebaseAuth->SignInWithCredential(credential, [self = engine::Ref<FirebaseGame>(this)](
-                                                     engine::cloud::AuthResult _task) {
-    FirebaseGame* game = self.get();
-    if (!game) return;
-    game->signInUnderWay_ = false;
-    using engine::cloud::TaskStatus;
-    if (_task.status == TaskStatus::Canceled) {
-      engine::Debug::LogError("FirebaseSignInWithCredentialAsync was canceled.");
-      return;
-    }
-    if (_task.status == TaskStatus::Faulted) {
-      engine::Debug::LogError("FirebaseSignInWithCredentialAsync encountered an error: " +
-                              _task.error);
-      return;
-    }
-    game->SetFirebaseUser(_task.user);
-    const std::string googleEmail = game->googleUser ? game->googleUser->email : std::string();
-    const auto& user = *_task.user;
-    engine::Debug::Log(engine::Format("Firebase-User signed in successfully: {0} ({1}) ({2})",
-                                      user.displayName,
-                                      user.email.empty() ? googleEmail : user.email, user.userId));
-    if (user.email.empty() && !googleEmail.empty()) game->BackfillEmail(googleEmail);
-  });
+  firebaseAuth->SignInWithCredential(
+      credential, [self = engine::Ref<FirebaseGame>(this)](engine::cloud::AuthResult _task) {
+        FirebaseGame* game = self.get();
+        if (!game) return;
+        game->signInUnderWay_ = false;
+        using engine::cloud::TaskStatus;
+        if (_task.status == TaskStatus::Canceled) {
+          engine::Debug::LogError("FirebaseSignInWithCredentialAsync was canceled.");
+          return;
+        }
+        if (_task.status == TaskStatus::Faulted) {
+          engine::Debug::LogError("FirebaseSignInWithCredentialAsync encountered an error: " +
+                                  _task.error);
+          return;
+        }
+        game->SetFirebaseUser(_task.user);
+        const std::string googleEmail = game->googleUser ? game->googleUser->email : std::string();
+        const auto& user = *_task.user;
+        engine::Debug::Log(engine::Format(
+            "Firebase-User signed in successfully: {0} ({1}) ({2})", user.displayName,
+            user.email.empty() ? googleEmail : user.email, user.userId));
+        if (user.email.empty() && !googleEmail.empty()) game->BackfillEmail(googleEmail);
+      });
 }
 
 void FirebaseGame::BackfillEmail(std::string _googleEmail) {
@@ -227,8 +227,8 @@ void FirebaseGame::FirebaseUserSignOut() {
 }
 
 void FirebaseGame::LogOutGoogleUser() {
-  GameLogger::Log(this, "LogOutGoogleUser called: " +
-                            (firebaseUser ? firebaseUser->email : std::string()));
+  GameLogger::Log(
+      this, "LogOutGoogleUser called: " + (firebaseUser ? firebaseUser->email : std::string()));
   if (googleSignIn_) googleSignIn_->SignOut();
   MonoExtension::InvokeExtension(this, DISCONNECT_DELAY, [this] { DisconnectGoogleUser(); });
   MonoExtension::InvokeExtension(this, SIGN_OUT_DELAY, [this] { LogOutUser(true); });
@@ -240,17 +240,17 @@ void FirebaseGame::DisconnectGoogleUser() {
 }
 
 void FirebaseGame::LogOutUser(bool _allowSignOut) {
-  GameLogger::LogTT(this, std::string("FirebaseGame-LogOutUser called. AllowSignOut: ") +
-                              Flag(_allowSignOut));
+  GameLogger::LogTT(
+      this, std::string("FirebaseGame-LogOutUser called. AllowSignOut: ") + Flag(_allowSignOut));
   GameStateOwner* owner = Owner();
   if (!owner) return;
   owner->UpdateGameStateOfUser([self = engine::Ref<FirebaseGame>(this), _allowSignOut] {
     FirebaseGame* game = self.get();
     if (!game) return;
-    GameLogger::LogTT(
-        game, std::string("FirebaseGame-LogOutUser called, going to SignOut from Firebase. "
-                          "AllowSignOut: ") +
-                  Flag(_allowSignOut));
+    GameLogger::LogTT(game,
+                      std::string("FirebaseGame-LogOutUser called, going to SignOut from Firebase. "
+                                  "AllowSignOut: ") +
+                          Flag(_allowSignOut));
     if (_allowSignOut && game->firebaseAuth) game->firebaseAuth->SignOut();
   });
 }
@@ -264,8 +264,8 @@ void FirebaseGame::LoginUser(const std::string& _email, const std::string& _pass
 void FirebaseGame::LogInExistingUser(const std::string& _email, const std::string& _password) {
   if (!firebaseAuth && firebaseApp) firebaseAuth = firebaseApp->Auth();
   if (!firebaseAuth) {
-    GameLogger::LogError(this, "SignInWithEmailAndPasswordAsync: no cloud is set up (" +
-                                   cloudProblem_ + ")");
+    GameLogger::LogError(
+        this, "SignInWithEmailAndPasswordAsync: no cloud is set up (" + cloudProblem_ + ")");
     return;
   }
   firebaseAuth->SignInWithEmailAndPassword(
@@ -279,13 +279,14 @@ void FirebaseGame::LogInExistingUser(const std::string& _email, const std::strin
           return;
         }
         if (_task.status == TaskStatus::Faulted) {
-          GameLogger::Log(game, "SignInWithEmailAndPasswordAsync encountered an error: " +
-                                    _task.error);
+          GameLogger::Log(game,
+                          "SignInWithEmailAndPasswordAsync encountered an error: " + _task.error);
           const std::string& piece = game->projectConfiguration->firebaseError_OnLogin_NoUserFound;
           if (!piece.empty() && _task.error.find(piece) != std::string::npos) {
             if (game->emailSwitchesLeft_-- <= 0) {
-              GameLogger::LogError(game, "LogInExistingUser: the sign-in and the account creation "
-                                         "keep failing; the attempt ends");
+              GameLogger::LogError(game,
+                                   "LogInExistingUser: the sign-in and the account creation "
+                                   "keep failing; the attempt ends");
               return;
             }
             game->LogInNewUser(_email, _password);
@@ -332,8 +333,9 @@ void FirebaseGame::LogInNewUser(const std::string& _email, const std::string& _p
               game->projectConfiguration->firebaseError_OnCreateUser_AlreadyUserExist;
           if (!piece.empty() && _task.error.find(piece) != std::string::npos) {
             if (game->emailSwitchesLeft_-- <= 0) {
-              GameLogger::LogError(game, "LogInNewUser: the sign-in and the account creation "
-                                         "keep failing; the attempt ends");
+              GameLogger::LogError(game,
+                                   "LogInNewUser: the sign-in and the account creation "
+                                   "keep failing; the attempt ends");
               return;
             }
             game->LogInExistingUser(_email, _password);
@@ -342,12 +344,12 @@ void FirebaseGame::LogInNewUser(const std::string& _email, const std::string& _p
         }
         try {
           const auto& user = *_task.user;
-          GameLogger::LogColor(game, Colors::green, "{0}",
-                               engine::Format("Firebase user created successfully: {0} ({1}) "
-                                              "({2}) ({3}) ({4}) ({5})",
-                                              user.displayName, user.userId, user.email,
-                                              Flag(user.isAnonymous), Flag(user.isEmailVerified),
-                                              user.phoneNumber));
+          GameLogger::LogColor(
+              game, Colors::green, "{0}",
+              engine::Format("Firebase user created successfully: {0} ({1}) "
+                             "({2}) ({3}) ({4}) ({5})",
+                             user.displayName, user.userId, user.email, Flag(user.isAnonymous),
+                             Flag(user.isEmailVerified), user.phoneNumber));
           game->SetFirebaseUser(_task.user);
           game->firstTimeLogin = true;
           game->LogInExistingUser(_email, _password);
@@ -379,7 +381,8 @@ void FirebaseGame::OnDestroy() {
 
 void FirebaseGame::GameIsGoingOutOfFocus(bool _allowSignOut) {
   GameLogger::LogTT(this, std::string("FirebaseGame-GameIsGoingOutOfFocus called. AllowSignOut: ") +
-                              Flag(_allowSignOut) + "   Auth IsNULL: " + Flag(firebaseAuth == nullptr));
+                              Flag(_allowSignOut) +
+                              "   Auth IsNULL: " + Flag(firebaseAuth == nullptr));
   if (!_allowSignOut || !firebaseAuth) return;
   const auto current = firebaseAuth->CurrentUser();
   if (firebaseUser && current && firebaseUser != current) LogOutUser(_allowSignOut);

@@ -82,12 +82,10 @@ class FirebaseGame : public Lumo::Common::Utilities::Singleton<FirebaseGame> {
   AwaitTask UpdateDatabaseAsTransaction(FirebaseDatabases _database, T _updatedData,
                                         ReadCallback _onSuccess);
   template <class T>
-  AwaitTask UpdateDatabaseAsTransaction(FirebaseDatabases _database,
-                                        const std::string& _databaseID, T _updatedData,
-                                        ReadCallback _onSuccess);
+  AwaitTask UpdateDatabaseAsTransaction(FirebaseDatabases _database, const std::string& _databaseID,
+                                        T _updatedData, ReadCallback _onSuccess);
   template <class T>
-  AwaitTask UpdateDatabaseAsTransaction(FirebaseDatabases _database,
-                                        const std::string& _databaseID,
+  AwaitTask UpdateDatabaseAsTransaction(FirebaseDatabases _database, const std::string& _databaseID,
                                         const std::string& _nestedMainID, T _updatedData,
                                         ReadCallback _onSuccess);
 
@@ -135,10 +133,10 @@ class FirebaseGame : public Lumo::Common::Utilities::Singleton<FirebaseGame> {
   AwaitTask Write(const std::function<engine::cloud::DatabaseReference()>& _reference,
                   const std::string& _name, engine::cloud::JsonBody _json, bool _asValue,
                   WriteCallback _onSuccess);
-  AwaitTask Transaction(const std::function<engine::cloud::DatabaseReference()>& _reference,
-                        std::function<engine::cloud::TransactionResult(engine::cloud::MutableData&)>
-                            _handler,
-                        std::function<void()> _afterCompletion, ReadCallback _onSuccess);
+  AwaitTask Transaction(
+      const std::function<engine::cloud::DatabaseReference()>& _reference,
+      std::function<engine::cloud::TransactionResult(engine::cloud::MutableData&)> _handler,
+      std::function<void()> _afterCompletion, ReadCallback _onSuccess);
 
   std::shared_ptr<engine::cloud::GoogleSignIn> googleSignIn_;
   std::string cloudProblem_;
@@ -187,9 +185,11 @@ FirebaseGame::AwaitTask FirebaseGame::UpdateDatabaseAsTransaction(FirebaseDataba
 }
 
 template <class T>
-FirebaseGame::AwaitTask FirebaseGame::UpdateDatabaseAsTransaction(
-    FirebaseDatabases _database, const std::string& _databaseID, const std::string& _nestedMainID,
-    T _updatedData, ReadCallback _onSuccess) {
+FirebaseGame::AwaitTask FirebaseGame::UpdateDatabaseAsTransaction(FirebaseDatabases _database,
+                                                                  const std::string& _databaseID,
+                                                                  const std::string& _nestedMainID,
+                                                                  T _updatedData,
+                                                                  ReadCallback _onSuccess) {
   auto updated = std::make_shared<T>(std::move(_updatedData));
   return Transaction(
       [this, _database, _databaseID, _nestedMainID] {
@@ -197,21 +197,22 @@ FirebaseGame::AwaitTask FirebaseGame::UpdateDatabaseAsTransaction(
       },
       [this, updated](engine::cloud::MutableData& _data) {
         namespace J = Lumo::Common::Json;
-        detail::LogTransaction(this, "UpdateDatabaseAsTransaction ValueObject: " +
-                                         detail::DescribeJson(_data.GetRawJsonValue()) +
-                                         "\nMutable data: " +
-                                         detail::DescribeJson(_data.GetRawJsonValue()));
+        detail::LogTransaction(
+            this, "UpdateDatabaseAsTransaction ValueObject: " +
+                      detail::DescribeJson(_data.GetRawJsonValue()) +
+                      "\nMutable data: " + detail::DescribeJson(_data.GetRawJsonValue()));
         if (_data.HasValue()) {
           // A present value of another type ends the handler with an error.
           T current{};
           J::ReadInto(_data.GetRawJsonValue(), J::Slot{&current, &J::Codec<T>::OPS});
         }
         const std::string json = J::Write(*updated);
-        detail::LogTransaction(this, "UpdateDatabaseAsTransaction Temp: " + detail::DescribeJson(json));
+        detail::LogTransaction(this,
+                               "UpdateDatabaseAsTransaction Temp: " + detail::DescribeJson(json));
         _data.SetRawJsonValue(json);
-        detail::LogTransaction(this, "UpdateDatabaseAsTransaction ValueObject-New: " +
-                                         detail::DescribeJson(json) +
-                                         "\nTemp: " + detail::DescribeJson(json));
+        detail::LogTransaction(
+            this, "UpdateDatabaseAsTransaction ValueObject-New: " + detail::DescribeJson(json) +
+                      "\nTemp: " + detail::DescribeJson(json));
         return engine::cloud::TransactionResult::Success();
       },
       [this] { detail::LogTransaction(this, "UpdateDatabaseAsTransaction task data: completed"); },

@@ -45,9 +45,9 @@ void FirebaseGame::GeneralDatabaseAction(const DatabaseResult& _task,
       _onSuccess(true, "");
     }
   } catch (const std::exception& e) {
-    GameLogger::LogExceptionTT(this, "{0}", "GeneralDatabaseAction-" + _callerFunctionName +
-                                                "-Exception: " + e.what() +
-                                                "\nStackTrace: " + engine::StackTrace());
+    GameLogger::LogExceptionTT(this, "{0}",
+                               "GeneralDatabaseAction-" + _callerFunctionName + "-Exception: " +
+                                   e.what() + "\nStackTrace: " + engine::StackTrace());
   }
 }
 
@@ -72,9 +72,9 @@ void FirebaseGame::GeneralDatabaseAction(const DatabaseResult& _task,
       }
     }
   } catch (const std::exception& e) {
-    GameLogger::LogExceptionTT(this, "{0}", "GeneralDatabaseAction-" + _callerFunctionName +
-                                                "-Exception: " + e.what() +
-                                                "\nStackTrace: " + engine::StackTrace());
+    GameLogger::LogExceptionTT(this, "{0}",
+                               "GeneralDatabaseAction-" + _callerFunctionName + "-Exception: " +
+                                   e.what() + "\nStackTrace: " + engine::StackTrace());
   }
 }
 

@@ -76,15 +76,22 @@ void Overlay(ProjectConfiguration& _target, const std::string& _file, bool _requ
       using T = std::remove_reference_t<decltype(_field)>;
       const Json& value = it.value();
       if constexpr (std::is_same_v<T, std::string>) {
-        if (value.is_string()) _field = value.get<std::string>();
-        else if (value.is_null()) _field.clear();
-        else note(_file + ": " + _name + " should be a text");
+        if (value.is_string())
+          _field = value.get<std::string>();
+        else if (value.is_null())
+          _field.clear();
+        else
+          note(_file + ": " + _name + " should be a text");
       } else if constexpr (std::is_same_v<T, bool>) {
-        if (value.is_boolean()) _field = value.get<bool>();
-        else note(_file + ": " + _name + " should be true or false");
+        if (value.is_boolean())
+          _field = value.get<bool>();
+        else
+          note(_file + ": " + _name + " should be true or false");
       } else {
-        if (value.is_number() && value.get<double>() > 0) _field = value.get<double>();
-        else note(_file + ": " + _name + " should be a positive number of seconds");
+        if (value.is_number() && value.get<double>() > 0)
+          _field = value.get<double>();
+        else
+          note(_file + ": " + _name + " should be a positive number of seconds");
       }
     });
     if (!known) note(_file + ": unknown setting " + it.key() + " is ignored");
@@ -96,14 +103,22 @@ void Overlay(ProjectConfiguration& _target, const std::string& _file, bool _requ
 std::string ProjectConfiguration::FirebaseEditorDatabaseURL() const {
   std::string url;
   url.reserve(64);
-  url.append("https://").append(Trimmed(firebaseProjectID)).append(".").append(realtimeDatabaseDomain).append("/");
+  url.append("https://")
+      .append(Trimmed(firebaseProjectID))
+      .append(".")
+      .append(realtimeDatabaseDomain)
+      .append("/");
   return url;
 }
 
 std::string ProjectConfiguration::FirebaseStorageBucket() const {
   std::string url;
   url.reserve(64);
-  url.append("gs://").append(Trimmed(firebaseProjectID)).append(".").append(storageBucketDomain).append("/");
+  url.append("gs://")
+      .append(Trimmed(firebaseProjectID))
+      .append(".")
+      .append(storageBucketDomain)
+      .append("/");
   return url;
 }
 

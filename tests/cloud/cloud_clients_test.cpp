@@ -46,11 +46,13 @@ class ClientsTest : public cloudtest::CloudTest {
   }
 
   // A Firebase project on the peers: the emulator, and the fault peer's scenario as its database.
-  std::shared_ptr<FirebaseApp> App(const std::string& _scenario, const std::string& _userFile = "") {
+  std::shared_ptr<FirebaseApp> App(const std::string& _scenario,
+                                   const std::string& _userFile = "") {
     FirebaseAppOptions options;
     options.auth.apiKey = "test-api-key";
     options.auth.projectId = cloudtest::PROJECT;
-    options.auth.identityToolkitUrl = Peer(cloudtest::AUTH_PORT, "identitytoolkit.googleapis.com/v1/");
+    options.auth.identityToolkitUrl =
+        Peer(cloudtest::AUTH_PORT, "identitytoolkit.googleapis.com/v1/");
     options.auth.secureTokenUrl = Peer(cloudtest::AUTH_PORT, "securetoken.googleapis.com/v1/");
     options.auth.userFile = _userFile;
     options.database.url = Peer(cloudtest::FAULTS_PORT, "");
@@ -105,9 +107,8 @@ TEST_F(ClientsTest, GoogleSignInThroughTheBrowserIgnoresForeignAnswersAndRenewsS
   EXPECT_EQ(browser_->opened, 1);
 
   // Disconnect revokes the grant: neither this client nor a later one can continue.
-  const auto revoked = Await<bool>([&](auto _done) {
-    later->Disconnect([_done](bool _ok, std::string) { _done(_ok); });
-  });
+  const auto revoked = Await<bool>(
+      [&](auto _done) { later->Disconnect([_done](bool _ok, std::string) { _done(_ok); }); });
   EXPECT_TRUE(revoked);
   auto third = Google();
   const auto after = Await<GoogleSignInResult>([&](auto _done) { third->SignInSilently(_done); });
@@ -148,7 +149,7 @@ TEST_F(ClientsTest, TheSessionIsKeptInTheSecretServiceAndOnlyForTheRunWithoutOne
   }
   const std::string fields = ReadFile(userFile);
   EXPECT_NE(fields.find(email), std::string::npos);
-  EXPECT_EQ(fields.find("eyJ"), std::string::npos);        // no token in the file
+  EXPECT_EQ(fields.find("eyJ"), std::string::npos);  // no token in the file
   EXPECT_EQ(fields.find("refresh"), std::string::npos);
   auto restored = App("kept", userFile);
   int heard = 0;
@@ -180,7 +181,8 @@ TEST_F(ClientsTest, TheRulesLetAUserReadAndWriteOnlyItsOwnNode) {
   ASSERT_EQ(a.status, TaskStatus::Completed);
   ASSERT_EQ(b.status, TaskStatus::Completed);
   const auto users = alice->Database()->RootReference().Child("Users");
-  EXPECT_EQ(Put(users.Child(a.user->userId), R"({"DisplayName":"A"})").status, TaskStatus::Completed);
+  EXPECT_EQ(Put(users.Child(a.user->userId), R"({"DisplayName":"A"})").status,
+            TaskStatus::Completed);
   const auto own = Get(users.Child(a.user->userId));
   EXPECT_EQ(json::parse(own.snapshot.rawJson)["DisplayName"], "A");
   const auto read = Get(users.Child(b.user->userId));
@@ -232,7 +234,8 @@ TEST_F(ClientsTest, AnExpiredTokenIsRefreshedOnceAndTheFaultsReachTheCallerAsTex
   }
   DatabaseOptions refused = app->Database()->options();
   refused.url = "http://127.0.0.1:9/";
-  const auto nobody = Get(RealtimeDatabase::Create(refused, app->Auth())->RootReference().Child("Users"));
+  const auto nobody =
+      Get(RealtimeDatabase::Create(refused, app->Auth())->RootReference().Child("Users"));
   EXPECT_EQ(nobody.status, TaskStatus::Faulted);
   EXPECT_NE(nobody.message.find("onnect"), std::string::npos) << nobody.message;
 }

@@ -47,7 +47,8 @@ void QueueFaults(const std::string& _scenario, const std::string& _faultsJson) {
 }
 
 std::string FaultPeerLog(const std::string& _scenario) {
-  return Request("GET", "http://127.0.0.1:" + std::to_string(FAULTS_PORT) + "/_control/" + _scenario)
+  return Request("GET",
+                 "http://127.0.0.1:" + std::to_string(FAULTS_PORT) + "/_control/" + _scenario)
       .body;
 }
 
@@ -110,9 +111,10 @@ std::shared_ptr<Gamestate> Journal(int _records, const std::string& _story) {
   journal->UpdateProfileData(std::string("Me"), 1, 0, false);
   for (int day = 1; day <= _records; ++day) {
     auto ids = std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{1, 2});
-    journal->UpdateExpression(std::make_shared<MoodData>(ids, 6.5f, _story + " " + std::to_string(day)),
-                              std::make_shared<MoodData>(ids, 2.0f, std::string("rain")),
-                              engine::DateTime(2024, 3, day), false);
+    journal->UpdateExpression(
+        std::make_shared<MoodData>(ids, 6.5f, _story + " " + std::to_string(day)),
+        std::make_shared<MoodData>(ids, 2.0f, std::string("rain")), engine::DateTime(2024, 3, day),
+        false);
   }
   journal->isDataUpdated = false;
   return journal;
@@ -173,7 +175,8 @@ bool CloudTest::Pump(const std::function<bool()>& _until, double _seconds) {
   while (!_until()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     // Waiting for the peers' answers, not for the app's timers: the clock stays where it is.
-    if (!engine::MainThread::HasPending()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!engine::MainThread::HasPending())
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     engine_.Step(0);
   }
   return true;
@@ -186,8 +189,8 @@ bool CloudTest::SignInWithGoogle(const std::string& _account) {
 }
 
 void CloudTest::SaveLocalJournal(const std::shared_ptr<Gamestate>& _journal) {
-  Lumo::Common::Utilities::ResourceHelper::Save((data_ / Game::DAL::DatabaseHelper::FILE_NAME).string(),
-                                                _journal, true);
+  Lumo::Common::Utilities::ResourceHelper::Save(
+      (data_ / Game::DAL::DatabaseHelper::FILE_NAME).string(), _journal, true);
 }
 
 std::shared_ptr<Gamestate> CloudTest::ReadLocalJournal() const {

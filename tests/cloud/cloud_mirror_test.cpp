@@ -28,7 +28,8 @@ json Node(const std::string& _uid) {
 }
 
 size_t Records(const json& _node) {
-  return _node.is_object() && _node.contains("DailyExpressions") ? _node["DailyExpressions"].size() : 0;
+  return _node.is_object() && _node.contains("DailyExpressions") ? _node["DailyExpressions"].size()
+                                                                 : 0;
 }
 
 class MirrorTest : public CloudTest {
@@ -82,11 +83,15 @@ TEST_F(MirrorTest, FirstSignInCreatesTheNodeAndASecondDeviceWithAnEmptyJournalAd
   ASSERT_FALSE(SignedIn());
   ASSERT_TRUE(SignInWithGoogle(account));
   EXPECT_EQ(UserId(), uid);
-  ASSERT_TRUE(Pump([&] { return database_->gameState->DailyExpressions() &&
-                                database_->gameState->DailyExpressions()->size() == 3; }));
+  ASSERT_TRUE(Pump([&] {
+    return database_->gameState->DailyExpressions() &&
+           database_->gameState->DailyExpressions()->size() == 3;
+  }));
   EXPECT_EQ(*database_->gameState->Email(), account);
-  ASSERT_TRUE(Pump([&] { return ReadLocalJournal() && ReadLocalJournal()->DailyExpressions() &&
-                                ReadLocalJournal()->DailyExpressions()->size() == 3; }));
+  ASSERT_TRUE(Pump([&] {
+    return ReadLocalJournal() && ReadLocalJournal()->DailyExpressions() &&
+           ReadLocalJournal()->DailyExpressions()->size() == 3;
+  }));
   EXPECT_TRUE(AsideFiles().empty());  // nothing to keep: the device had no records
 }
 
@@ -157,8 +162,9 @@ TEST_F(MirrorTest, AUserStillSignedInAtRestartIsReadAfterTheLocalLoadAndItsNodeW
   EXPECT_EQ(*database_->gameState->DailyExpressions()->at(0)->PositiveMood()->MoodText(),
             "from the cloud");
   ASSERT_EQ(AsideFiles().size(), 1u);  // the older file's two records were kept
-  const auto aside = Lumo::Common::Utilities::ResourceHelper::Read<Game::Model::Metadata::Gamestate>(
-      AsideFiles()[0].string(), true);
+  const auto aside =
+      Lumo::Common::Utilities::ResourceHelper::Read<Game::Model::Metadata::Gamestate>(
+          AsideFiles()[0].string(), true);
   EXPECT_EQ(aside->DailyExpressions()->size(), 2u);
 }
 
@@ -186,7 +192,8 @@ TEST_F(MirrorTest, ChangesThatCouldNotBeUploadedWinAtTheNextStart) {
   EXPECT_TRUE(LoggedContaining("this device holds changes not uploaded yet"));
   EXPECT_FALSE(LoggedContaining("FetchGameState-Success"));
   EXPECT_EQ(database_->gameState->DailyExpressions()->size(), 1u);
-  ASSERT_TRUE(Pump([&] { return !fs::exists(data_ / Game::DAL::DatabaseHelper::PENDING_UPLOAD_FILE); }));
+  ASSERT_TRUE(
+      Pump([&] { return !fs::exists(data_ / Game::DAL::DatabaseHelper::PENDING_UPLOAD_FILE); }));
 }
 
 TEST_F(MirrorTest, SignOutFollowsItsTimelineAndAFailedUploadLeavesTheCloudSignedIn) {
@@ -230,7 +237,8 @@ TEST_F(MirrorTest, TheEmailPathSignsInOrCreatesTheAccountByTheTwoErrorPieces) {
   StartApp(ConfigurationJson());
   cloud_->LoginUser(email, "first-password");
   ASSERT_TRUE(Pump([&] { return SignedIn(); }));
-  EXPECT_TRUE(LoggedContaining("SignInWithEmailAndPasswordAsync encountered an error: EMAIL_NOT_FOUND"));
+  EXPECT_TRUE(
+      LoggedContaining("SignInWithEmailAndPasswordAsync encountered an error: EMAIL_NOT_FOUND"));
   EXPECT_TRUE(LoggedContaining("Firebase user created successfully: "));
   EXPECT_TRUE(cloud_->firstTimeLogin);
   const std::string uid = UserId();
@@ -243,7 +251,10 @@ TEST_F(MirrorTest, TheEmailPathSignsInOrCreatesTheAccountByTheTwoErrorPieces) {
   engine::cloud::SecretStore::SetUnavailable(true);  // start signed out
   StartApp(ConfigurationJson());
   cloud_->LoginUser(email, "wrong-password");
-  ASSERT_TRUE(Pump([&] { return LoggedContaining("SignInWithEmailAndPasswordAsync encountered an error: INVALID_PASSWORD"); }));
+  ASSERT_TRUE(Pump([&] {
+    return LoggedContaining(
+        "SignInWithEmailAndPasswordAsync encountered an error: INVALID_PASSWORD");
+  }));
   Pump([] { return false; }, 0.3);
   EXPECT_FALSE(LoggedContaining("CreateUserWithEmailAndPasswordAsync"));
   EXPECT_FALSE(SignedIn());
@@ -258,7 +269,9 @@ TEST_F(MirrorTest, TheEmailPathSignsInOrCreatesTheAccountByTheTwoErrorPieces) {
   ASSERT_TRUE(Pump([&] { return LoggedContaining("keep failing; the attempt ends"); }));
   int creates = 0;
   for (const auto& line : logs_)
-    creates += line.text.find("CreateUserWithEmailAndPasswordAsync encountered an error: EMAIL_EXISTS") != std::string::npos;
+    creates +=
+        line.text.find("CreateUserWithEmailAndPasswordAsync encountered an error: EMAIL_EXISTS") !=
+        std::string::npos;
   EXPECT_EQ(creates, 1);
   EXPECT_FALSE(SignedIn());
 }

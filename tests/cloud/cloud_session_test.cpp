@@ -12,8 +12,8 @@
 
 namespace {
 
-using Game::Common::ProjectConfiguration;
 using engine::cloud::Http;
+using Game::Common::ProjectConfiguration;
 
 class ConfigurationTest : public storagetest::StorageTest {};
 
@@ -58,7 +58,8 @@ TEST(CloudConfiguration, IsUsableOnlyWithIdsNonEmptyErrorPiecesAndSafeAddresses)
       {"no client", [](auto& _c) { _c.firebaseWebClientID.clear(); }, "no firebaseWebClientID"},
       {"empty piece", [](auto& _c) { _c.firebaseError_OnLogin_NoUserFound.clear(); },
        "firebaseError_OnLogin_NoUserFound is empty"},
-      {"other empty piece", [](auto& _c) { _c.firebaseError_OnCreateUser_AlreadyUserExist.clear(); },
+      {"other empty piece",
+       [](auto& _c) { _c.firebaseError_OnCreateUser_AlreadyUserExist.clear(); },
        "firebaseError_OnCreateUser_AlreadyUserExist is empty"},
       {"plain http elsewhere", [](auto& _c) { _c.firebaseDatabaseURL = "http://db.example.org/"; },
        "the database address is neither"},
@@ -77,16 +78,16 @@ TEST(CloudConfiguration, IsUsableOnlyWithIdsNonEmptyErrorPiecesAndSafeAddresses)
 }
 
 TEST(CloudHttp, EndpointsQueriesAndForms) {
-  for (const auto& [url, safe] : std::vector<std::pair<std::string, bool>>{
-           {"https://x.firebaseio.com/", true},
-           {"HTTPS://x/", true},
-           {"http://127.0.0.1:9099/a", true},
-           {"http://localhost/", true},
-           {"http://[::1]:80/", true},
-           {"http://127.0.0.1.evil.org/", false},
-           {"http://192.168.1.2/", false},
-           {"ftp://127.0.0.1/", false},
-           {"https://", false}})
+  for (const auto& [url, safe] :
+       std::vector<std::pair<std::string, bool>>{{"https://x.firebaseio.com/", true},
+                                                 {"HTTPS://x/", true},
+                                                 {"http://127.0.0.1:9099/a", true},
+                                                 {"http://localhost/", true},
+                                                 {"http://[::1]:80/", true},
+                                                 {"http://127.0.0.1.evil.org/", false},
+                                                 {"http://192.168.1.2/", false},
+                                                 {"ftp://127.0.0.1/", false},
+                                                 {"https://", false}})
     EXPECT_EQ(Http::IsSafeEndpoint(url), safe) << url;
   EXPECT_EQ(Http::Describe("http://h/Users/a.json?auth=SECRET&ns=x"), "http://h/Users/a.json");
   bool found = false;
@@ -114,8 +115,8 @@ TEST(CloudWebToken, PkceChallengeAndClaims) {
 }
 
 TEST(CloudDatabaseKeys, KeysThatWouldReachAnotherNodeAreRefused) {
-  for (const std::string& bad : std::vector<std::string>{"", "a/b", "..", "a.b", "$x", "#", "[0]",
-                                                         std::string("a\x01", 2)})
+  for (const std::string& bad :
+       std::vector<std::string>{"", "a/b", "..", "a.b", "$x", "#", "[0]", std::string("a\x01", 2)})
     EXPECT_FALSE(engine::cloud::RealtimeDatabase::IsValidKey(bad)) << bad;
   EXPECT_TRUE(engine::cloud::RealtimeDatabase::IsValidKey("Q7yN9bLQ2fOa-x_1"));
   EXPECT_THROW(engine::cloud::DatabaseReference().Child("Users/other"), std::invalid_argument);
@@ -129,7 +130,8 @@ TEST(CloudJournalCopy, IsDeepAndWritesTheSameJson) {
   EXPECT_EQ(Lumo::Common::Json::Write(copy), before);
   ASSERT_NE(copy->DailyExpressions(), journal->DailyExpressions());
   EXPECT_NE((*copy->DailyExpressions())[0], (*journal->DailyExpressions())[0]);
-  (*journal->DailyExpressions())[0]->PositiveMood()->UpdateMoodData(nullptr, 1.0f, std::string("x"));
+  (*journal->DailyExpressions())[0]->PositiveMood()->UpdateMoodData(nullptr, 1.0f,
+                                                                    std::string("x"));
   journal->DailyExpressions()->clear();
   EXPECT_EQ(Lumo::Common::Json::Write(copy), before);
 }
@@ -173,9 +175,9 @@ TEST_F(SessionTest, UserEmailIsTheFirstNonEmptyOfJournalGoogleAndCloudUser) {
     bool withGoogle;
     const char* email;
   };
-  for (const Case& c : {Case{"", true, "google@example.test"}, Case{"mine@example.test", true,
-                                                                    "mine@example.test"},
-                        Case{"", false, "cloud@example.test"}}) {
+  for (const Case& c :
+       {Case{"", true, "google@example.test"}, Case{"mine@example.test", true, "mine@example.test"},
+        Case{"", false, "cloud@example.test"}}) {
     database_->gameState->SetEmail(std::string(c.journalEmail), false);
     cloud_->googleUser = c.withGoogle ? google : nullptr;
     EXPECT_EQ(database_->UserEmail(), c.email) << c.journalEmail << " " << c.withGoogle;
@@ -191,9 +193,9 @@ TEST_F(SessionTest, AnEmptyErrorPieceRefusesTheCloudAndASignInDoesNotWait) {
   json["firebaseError_OnCreateUser_AlreadyUserExist"] = "";
   StartApp(json.dump());
   EXPECT_FALSE(database_->CloudConfigured());
-  EXPECT_TRUE(LoggedContaining(
-      "InitializeFirebase: the cloud configuration is refused "
-      "(firebaseError_OnCreateUser_AlreadyUserExist is empty)"));
+  EXPECT_TRUE(
+      LoggedContaining("InitializeFirebase: the cloud configuration is refused "
+                       "(firebaseError_OnCreateUser_AlreadyUserExist is empty)"));
   database_->LogInViaFirebase();
   EXPECT_FALSE(database_->SignInUnderWay());
   EXPECT_EQ(browser_->opened, 0);
@@ -206,8 +208,9 @@ TEST_F(SessionTest, WithoutAnyCloudSettingsTheAppSaysSoCalmly) {
   SaveLocalJournal(cloudtest::Journal(0));
   StartApp("{}");
   EXPECT_FALSE(database_->CloudConfigured());
-  EXPECT_TRUE(Logged(engine::LogType::Log, "InitializeFirebase: no cloud project is configured; "
-                                           "the journal stays on this device"));
+  EXPECT_TRUE(Logged(engine::LogType::Log,
+                     "InitializeFirebase: no cloud project is configured; "
+                     "the journal stays on this device"));
   AddRecord(1, "offline");
   EXPECT_EQ(ReadLocalJournal()->DailyExpressions()->size(), 1u);
 }

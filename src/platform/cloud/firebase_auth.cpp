@@ -229,7 +229,8 @@ namespace {
 // _user is still the state's user, so a sign-out made meanwhile is not undone.
 template <class State>
 void SaveSession(const std::shared_ptr<State>& _state, const FirebaseAuthOptions& _options,
-                 const std::shared_ptr<const FirebaseUser>& _user, const std::string& _previousUid) {
+                 const std::shared_ptr<const FirebaseUser>& _user,
+                 const std::string& _previousUid) {
   if (_options.userFile.empty()) return;
   std::lock_guard persist(_state->persistMutex);
   std::string refreshToken;
@@ -249,17 +250,16 @@ void SaveSession(const std::shared_ptr<State>& _state, const FirebaseAuthOptions
   if (!SecretStore::Store(SecretStore::Key{SECRET_KIND, _options.projectId, _user->userId},
                           refreshToken, &error)) {
     std::filesystem::remove(_options.userFile, ec);
-    PostLog(LogType::Warning,
-            "Firebase Authentication: no Secret Service stores the sign-in (" + error +
-                "); the user stays signed in for this run only");
+    PostLog(LogType::Warning, "Firebase Authentication: no Secret Service stores the sign-in (" +
+                                  error + "); the user stays signed in for this run only");
     return;
   }
   std::filesystem::create_directories(std::filesystem::path(_options.userFile).parent_path(), ec);
   std::string writeError;
   if (!WriteFileAtomically(_options.userFile, UserJson(*_user, _options.projectId).dump(2) + "\n",
                            &writeError))
-    PostLog(LogType::Warning, "Firebase Authentication: the user file could not be written: " +
-                                  writeError);
+    PostLog(LogType::Warning,
+            "Firebase Authentication: the user file could not be written: " + writeError);
 }
 
 }  // namespace
@@ -267,8 +267,8 @@ void SaveSession(const std::shared_ptr<State>& _state, const FirebaseAuthOptions
 void FirebaseAuth::Call(const std::string& _method, std::string _body, Completion _onDone) {
   HttpRequest request;
   request.method = "POST";
-  request.url = options_.identityToolkitUrl + "accounts:" + _method + "?key=" +
-                Http::Escape(options_.apiKey);
+  request.url =
+      options_.identityToolkitUrl + "accounts:" + _method + "?key=" + Http::Escape(options_.apiKey);
   request.headers = {"Content-Type: application/json"};
   request.body = std::move(_body);
   request.connectTimeout = options_.connectTimeout;
@@ -303,8 +303,8 @@ void FirebaseAuth::Call(const std::string& _method, std::string _body, Completio
         state->user = user;
         state->idToken = idToken;
         state->refreshToken = StringField(body, "refreshToken");
-        state->idTokenExpires =
-            std::chrono::steady_clock::now() + std::chrono::seconds(SecondsField(body, "expiresIn"));
+        state->idTokenExpires = std::chrono::steady_clock::now() +
+                                std::chrono::seconds(SecondsField(body, "expiresIn"));
         result.status = TaskStatus::Completed;
         result.user = user;
       } catch (const std::exception& e) {
@@ -393,7 +393,8 @@ FirebaseAuth::TokenResult FirebaseAuth::GetIdTokenBlocking(bool _forceRefresh,
   request.method = "POST";
   request.url = options_.secureTokenUrl + "token?key=" + Http::Escape(options_.apiKey);
   request.headers = {"Content-Type: application/x-www-form-urlencoded"};
-  request.body = Http::FormEncode({{"grant_type", "refresh_token"}, {"refresh_token", refreshToken}});
+  request.body =
+      Http::FormEncode({{"grant_type", "refresh_token"}, {"refresh_token", refreshToken}});
   request.connectTimeout = options_.connectTimeout;
   request.totalTimeout = options_.totalTimeout;
   const HttpResponse response = Http::Perform(request, _cancel);
@@ -416,8 +417,8 @@ FirebaseAuth::TokenResult FirebaseAuth::GetIdTokenBlocking(bool _forceRefresh,
         }
       }
       if (ended) {
-        PostLog(LogType::Warning, "Firebase Authentication: the session ended (" + result.error +
-                                      "); sign in again");
+        PostLog(LogType::Warning,
+                "Firebase Authentication: the session ended (" + result.error + "); sign in again");
         SaveSession(state_, options_, nullptr, user->userId);
         MainThread::Post([weak = weak_from_this()] {
           if (auto self = weak.lock()) self->NotifyListeners();
@@ -439,8 +440,8 @@ FirebaseAuth::TokenResult FirebaseAuth::GetIdTokenBlocking(bool _forceRefresh,
         return result;
       }
       state_->idToken = idToken;
-      state_->idTokenExpires = std::chrono::steady_clock::now() +
-                               std::chrono::seconds(SecondsField(body, "expires_in"));
+      state_->idTokenExpires =
+          std::chrono::steady_clock::now() + std::chrono::seconds(SecondsField(body, "expires_in"));
       if (!newRefresh.empty() && newRefresh != state_->refreshToken) {
         state_->refreshToken = newRefresh;
         refreshChanged = true;

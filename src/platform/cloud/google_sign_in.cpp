@@ -44,8 +44,8 @@ SecretStore::Key GrantKey(const std::string& _clientId) {
 
 GoogleSignInResult Failure(GoogleSignInStatusCode _code, std::string _message) {
   GoogleSignInResult result;
-  result.status = _code == GoogleSignInStatusCode::Canceled ? TaskStatus::Canceled
-                                                            : TaskStatus::Faulted;
+  result.status =
+      _code == GoogleSignInStatusCode::Canceled ? TaskStatus::Canceled : TaskStatus::Faulted;
   result.statusCode = _code;
   result.message = std::move(_message);
   return result;
@@ -188,8 +188,8 @@ struct GoogleSignIn::Tokens {
 struct GoogleSignIn::State {
   std::mutex mutex;
   std::shared_ptr<const GoogleSignInUser> user;
-  Tokens tokens;       // of the last sign-in, kept after SignOut for Disconnect
-  CancelFlag flow;     // the interactive sign-in under way
+  Tokens tokens;    // of the last sign-in, kept after SignOut for Disconnect
+  CancelFlag flow;  // the interactive sign-in under way
   bool flowActive = false;
   std::mutex grantMutex;  // one Secret Service write at a time
 };
@@ -212,8 +212,8 @@ void GoogleSignIn::CancelAll() {
 }
 
 void GoogleSignIn::SetConfiguration(std::shared_ptr<GoogleSignInConfiguration> _configuration) {
-  configuration_ = _configuration ? std::move(_configuration)
-                                  : std::make_shared<GoogleSignInConfiguration>();
+  configuration_ =
+      _configuration ? std::move(_configuration) : std::make_shared<GoogleSignInConfiguration>();
 }
 
 std::shared_ptr<const GoogleSignInUser> GoogleSignIn::CurrentUser() const {
@@ -234,10 +234,13 @@ GoogleSignInResult GoogleSignIn::Finish(const Tokens& _tokens,
   }
   bool forUs = false;
   const auto aud = claims.find("aud");
-  if (aud != claims.end() && aud->is_string()) forUs = aud->get<std::string>() == _configuration.webClientId;
+  if (aud != claims.end() && aud->is_string())
+    forUs = aud->get<std::string>() == _configuration.webClientId;
   if (aud != claims.end() && aud->is_array())
-    for (const auto& entry : *aud) forUs = forUs || (entry.is_string() && entry == _configuration.webClientId);
-  if (!forUs) return Failure(GoogleSignInStatusCode::InternalError, "the ID token is for another app");
+    for (const auto& entry : *aud)
+      forUs = forUs || (entry.is_string() && entry == _configuration.webClientId);
+  if (!forUs)
+    return Failure(GoogleSignInStatusCode::InternalError, "the ID token is for another app");
   const auto exp = claims.find("exp");
   const long long now = std::chrono::duration_cast<std::chrono::seconds>(
                             std::chrono::system_clock::now().time_since_epoch())
@@ -245,10 +248,12 @@ GoogleSignInResult GoogleSignIn::Finish(const Tokens& _tokens,
   if (exp != claims.end() && exp->is_number() && exp->get<double>() + EXPIRY_SKEW_SECONDS < now)
     return Failure(GoogleSignInStatusCode::InternalError, "the ID token has expired");
   if (!_nonce.empty() && claims.contains("nonce") && StringClaim(claims, "nonce") != _nonce)
-    return Failure(GoogleSignInStatusCode::InternalError, "the ID token belongs to another sign-in");
+    return Failure(GoogleSignInStatusCode::InternalError,
+                   "the ID token belongs to another sign-in");
   auto user = std::make_shared<GoogleSignInUser>();
   user->userId = StringClaim(claims, "sub");
-  if (user->userId.empty()) return Failure(GoogleSignInStatusCode::InvalidAccount, "the ID token names no account");
+  if (user->userId.empty())
+    return Failure(GoogleSignInStatusCode::InvalidAccount, "the ID token names no account");
   user->displayName = StringClaim(claims, "name");
   user->givenName = StringClaim(claims, "given_name");
   user->familyName = StringClaim(claims, "family_name");
@@ -295,9 +300,9 @@ std::optional<GoogleSignInResult> Unusable(const GoogleSignInOptions& _options,
     return Failure(GoogleSignInStatusCode::DeveloperError, "no web client id is configured");
   for (const std::string* url : {&_options.authorizationUrl, &_options.tokenUrl})
     if (!Http::IsSafeEndpoint(*url))
-      return Failure(GoogleSignInStatusCode::DeveloperError,
-                     "the sign-in address is neither https nor on this machine: " +
-                         Http::Describe(*url));
+      return Failure(
+          GoogleSignInStatusCode::DeveloperError,
+          "the sign-in address is neither https nor on this machine: " + Http::Describe(*url));
   return std::nullopt;
 }
 
@@ -354,7 +359,8 @@ void GoogleSignIn::SignIn(Completion _onDone) {
         {"state", expectedState},
         {"nonce", nonce}};
     if (!options.prompt.empty()) query.emplace_back("prompt", options.prompt);
-    if (!configuration.accountName.empty()) query.emplace_back("login_hint", configuration.accountName);
+    if (!configuration.accountName.empty())
+      query.emplace_back("login_hint", configuration.accountName);
     const std::string url = options.authorizationUrl +
                             (options.authorizationUrl.find('?') == std::string::npos ? "?" : "&") +
                             Http::FormEncode(query);
@@ -378,9 +384,9 @@ void GoogleSignIn::SignIn(Completion _onDone) {
       const int client = listener.Accept(200);
       if (client < 0) continue;
       const auto target = ReadTarget(client);
-      const std::string queryText =
-          target && target->find('?') != std::string::npos ? target->substr(target->find('?') + 1)
-                                                           : std::string();
+      const std::string queryText = target && target->find('?') != std::string::npos
+                                        ? target->substr(target->find('?') + 1)
+                                        : std::string();
       bool hasCode = false;
       bool hasError = false;
       const std::string answerCode = Http::FormField(queryText, "code", &hasCode);
@@ -402,14 +408,16 @@ void GoogleSignIn::SignIn(Completion _onDone) {
                Page(product, "Sign-in was not completed. You can close this tab.",
                     "登录没有完成。你可以关闭此标签页。"));
         ::close(client);
-        finish(answerError == "access_denied"
-                   ? Failure(GoogleSignInStatusCode::Canceled, "the sign-in was declined")
-                   : Failure(GoogleSignInStatusCode::Error, "the provider refused: " + answerError));
+        finish(
+            answerError == "access_denied"
+                ? Failure(GoogleSignInStatusCode::Canceled, "the sign-in was declined")
+                : Failure(GoogleSignInStatusCode::Error, "the provider refused: " + answerError));
         return;
       }
-      Answer(client, 200, "OK",
-             Page(product, "You are signed in. You can close this tab and go back to " + product + ".",
-                  "你已登录。可以关闭此标签页，回到 " + product + "。"));
+      Answer(
+          client, 200, "OK",
+          Page(product, "You are signed in. You can close this tab and go back to " + product + ".",
+               "你已登录。可以关闭此标签页，回到 " + product + "。"));
       ::close(client);
       code = answerCode;
       break;
@@ -417,7 +425,8 @@ void GoogleSignIn::SignIn(Completion _onDone) {
     HttpRequest request;
     request.method = "POST";
     request.url = options.tokenUrl;
-    request.headers = {"Content-Type: application/x-www-form-urlencoded", "Accept: application/json"};
+    request.headers = {"Content-Type: application/x-www-form-urlencoded",
+                       "Accept: application/json"};
     std::vector<std::pair<std::string, std::string>> form = {
         {"code", code},
         {"client_id", configuration.webClientId},
@@ -483,7 +492,8 @@ void GoogleSignIn::SignInSilently(Completion _onDone) {
     HttpRequest request;
     request.method = "POST";
     request.url = options.tokenUrl;
-    request.headers = {"Content-Type: application/x-www-form-urlencoded", "Accept: application/json"};
+    request.headers = {"Content-Type: application/x-www-form-urlencoded",
+                       "Accept: application/json"};
     std::vector<std::pair<std::string, std::string>> form = {
         {"grant_type", "refresh_token"},
         {"refresh_token", grant},
@@ -506,11 +516,12 @@ void GoogleSignIn::SignInSilently(Completion _onDone) {
         std::lock_guard lock(state->mutex);
         state->tokens = Tokens{};
       }
-      Deliver(weak, std::move(onDone),
-              Failure(!response.transferred              ? GoogleSignInStatusCode::NetworkError
-                      : error.rfind("invalid_grant", 0) == 0 ? GoogleSignInStatusCode::InvalidAccount
-                                                             : GoogleSignInStatusCode::Error,
-                      "the earlier sign-in could not be renewed: " + error));
+      Deliver(
+          weak, std::move(onDone),
+          Failure(!response.transferred                  ? GoogleSignInStatusCode::NetworkError
+                  : error.rfind("invalid_grant", 0) == 0 ? GoogleSignInStatusCode::InvalidAccount
+                                                         : GoogleSignInStatusCode::Error,
+                  "the earlier sign-in could not be renewed: " + error));
       return;
     }
     auto self = weak.lock();

@@ -29,7 +29,8 @@ size_t OnHeader(char* _data, size_t _size, size_t _count, void* _user) {
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char _c) { return static_cast<char>(std::tolower(_c)); });
     std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+      value.remove_prefix(1);
     while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
       value.remove_suffix(1);
     headers[name] = std::string(value);
@@ -47,8 +48,10 @@ bool IsLoopbackHost(std::string_view _host) {
   if (!_host.starts_with("127.")) return false;
   int dots = 0;
   for (char c : _host) {
-    if (c == '.') ++dots;
-    else if (c < '0' || c > '9') return false;
+    if (c == '.')
+      ++dots;
+    else if (c < '0' || c > '9')
+      return false;
   }
   return dots == 3;
 }

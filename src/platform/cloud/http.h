@@ -48,7 +48,8 @@ class Http {
   static std::string Escape(std::string_view _text);
   static std::string FormEncode(const std::vector<std::pair<std::string, std::string>>& _fields);
   // The value of one field of an "a=1&b=2" text, percent-decoded; "" when it is missing.
-  static std::string FormField(std::string_view _form, std::string_view _name, bool* _found = nullptr);
+  static std::string FormField(std::string_view _form, std::string_view _name,
+                               bool* _found = nullptr);
   static std::string Unescape(std::string_view _text);
   // Whether a URL may carry secrets: https anywhere, plain http only to this machine.
   static bool IsSafeEndpoint(std::string_view _url);

@@ -92,7 +92,8 @@ std::string DatabaseReference::Path() const {
 std::shared_ptr<RealtimeDatabase> RealtimeDatabase::Create(DatabaseOptions _options,
                                                            std::shared_ptr<FirebaseAuth> _auth) {
   if (!_options.url.empty() && _options.url.back() != '/') _options.url.push_back('/');
-  return std::shared_ptr<RealtimeDatabase>(new RealtimeDatabase(std::move(_options), std::move(_auth)));
+  return std::shared_ptr<RealtimeDatabase>(
+      new RealtimeDatabase(std::move(_options), std::move(_auth)));
 }
 
 RealtimeDatabase::RealtimeDatabase(DatabaseOptions _options, std::shared_ptr<FirebaseAuth> _auth)
@@ -127,7 +128,8 @@ RealtimeDatabase::Exchange RealtimeDatabase::Send(const std::vector<std::string>
       }
       query = "?auth=" + Http::Escape(token.token);
     }
-    if (!options_.ns.empty()) query += (query.empty() ? "?ns=" : "&ns=") + Http::Escape(options_.ns);
+    if (!options_.ns.empty())
+      query += (query.empty() ? "?ns=" : "&ns=") + Http::Escape(options_.ns);
     HttpRequest request;
     request.method = _method;
     request.url = address + query;
@@ -143,8 +145,8 @@ RealtimeDatabase::Exchange RealtimeDatabase::Send(const std::vector<std::string>
     exchange.ok = exchange.response.Ok();
     if (exchange.ok) return exchange;
     exchange.message = ErrorMessage(exchange.response);
-    const bool expired =
-        exchange.response.transferred && exchange.response.status == 401 && SaysExpired(exchange.message);
+    const bool expired = exchange.response.transferred && exchange.response.status == 401 &&
+                         SaysExpired(exchange.message);
     if (!(expired && auth_ && attempt == 0)) break;
   }
   exchange.fullText =
@@ -208,9 +210,9 @@ void DatabaseReference::SetRawJsonValueAsync(JsonBody _json, Completion _onDone)
       body = std::move(json.text);
       // A text from a caller is checked here: the service would refuse it anyway.
       if (!Json::accept(body)) {
-        Deliver(onDone, Outcome(*database, key, false, false, "Invalid data; couldn't parse JSON",
-                                "Invalid data; couldn't parse JSON (PUT /" + JoinPath(path) + ")",
-                                ""));
+        Deliver(onDone,
+                Outcome(*database, key, false, false, "Invalid data; couldn't parse JSON",
+                        "Invalid data; couldn't parse JSON (PUT /" + JoinPath(path) + ")", ""));
         return;
       }
     }

@@ -33,9 +33,9 @@ struct DatabaseResult {
 // large value is not serialised on the main thread.
 struct JsonBody {
   JsonBody() = default;
-  JsonBody(std::string _text) : text(std::move(_text)) {}     // NOLINT(google-explicit-constructor)
+  JsonBody(std::string _text) : text(std::move(_text)) {}    // NOLINT(google-explicit-constructor)
   JsonBody(const char* _text) : text(_text ? _text : "") {}  // NOLINT(google-explicit-constructor)
-  JsonBody(std::function<std::string()> _produce)             // NOLINT(google-explicit-constructor)
+  JsonBody(std::function<std::string()> _produce)            // NOLINT(google-explicit-constructor)
       : produce(std::move(_produce)) {}
   std::string text;
   std::function<std::string()> produce;

@@ -14,16 +14,22 @@ std::atomic<bool> unavailable{false};
 constexpr const char* UNAVAILABLE_TEXT = "no Secret Service is running";
 
 const SecretSchema* Schema() {
-  static const SecretSchema SCHEMA = {
-      "org.moodjournal.Credential",
-      SECRET_SCHEMA_NONE,
-      {
-          {"kind", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {"scope", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-      },
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema SCHEMA = {"org.moodjournal.Credential",
+                                      SECRET_SCHEMA_NONE,
+                                      {
+                                          {"kind", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {"scope", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                      },
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
   return &SCHEMA;
 }
 
@@ -57,9 +63,9 @@ std::optional<std::string> SecretStore::Lookup(const Key& _key, std::string* _er
     return std::nullopt;
   }
   GError* failure = nullptr;
-  gchar* secret = secret_password_lookup_sync(Schema(), nullptr, &failure, "kind",
-                                              _key.kind.c_str(), "scope", _key.scope.c_str(),
-                                              "account", _key.account.c_str(), nullptr);
+  gchar* secret =
+      secret_password_lookup_sync(Schema(), nullptr, &failure, "kind", _key.kind.c_str(), "scope",
+                                  _key.scope.c_str(), "account", _key.account.c_str(), nullptr);
   if (failure) {
     if (secret) secret_password_free(secret);
     Fail(failure, _error);

@@ -14,7 +14,8 @@ std::string WebToken::RandomUrlSafe(std::size_t _byteCount) {
   std::vector<unsigned char> bytes(_byteCount);
   if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
     throw std::runtime_error("the system's random generator failed");
-  return Base64UrlEncode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return Base64UrlEncode(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::string WebToken::CodeChallenge(std::string_view _verifier) {
@@ -36,9 +37,12 @@ std::string WebToken::Base64UrlEncode(std::string_view _bytes) {
 std::optional<std::string> WebToken::Base64UrlDecode(std::string_view _text) {
   std::string standard(_text);
   for (char& c : standard) {
-    if (c == '-') c = '+';
-    else if (c == '_') c = '/';
-    else if (c == '+' || c == '/' || c == '=') return std::nullopt;
+    if (c == '-')
+      c = '+';
+    else if (c == '_')
+      c = '/';
+    else if (c == '+' || c == '/' || c == '=')
+      return std::nullopt;
   }
   while (standard.size() % 4 != 0) standard.push_back('=');
   std::string out;

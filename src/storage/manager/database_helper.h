@@ -10,7 +10,6 @@
 #include "journal/records/gamestate.h"
 #include "platform/core/component.h"
 
-
 namespace Game::Common {
 class ProjectConfiguration;
 }

@@ -131,8 +131,9 @@ void DatabaseHelper::LoggedInViaFirebase() {
   const std::string userId = Session()->FirebaseUserID();
   if (!userId.empty() && PendingUploadUser() == userId) {
     // Changes made while the upload could not reach the cloud: the device's journal is newer.
-    GameLogger::Log(this, "LoggedInViaFirebase: this device holds changes not uploaded yet; they "
-                          "replace the cloud's copy");
+    GameLogger::Log(this,
+                    "LoggedInViaFirebase: this device holds changes not uploaded yet; they "
+                    "replace the cloud's copy");
     SetIdentityFromUser(false);
     gameState->isDataUpdated = true;
     CommitPending();
@@ -199,8 +200,7 @@ void DatabaseHelper::CreateNewUserInDB() {
 }
 
 void DatabaseHelper::GeneralCallbackResult(const std::string& _callerFunctionName,
-                                           bool _isSuccessful,
-                                           const std::string& _exceptionMessage,
+                                           bool _isSuccessful, const std::string& _exceptionMessage,
                                            std::string _jsonDataReturned,
                                            std::function<void(bool, bool)> _onSuccess) {
   if (!_isSuccessful || _jsonDataReturned.empty()) {
@@ -298,9 +298,10 @@ void DatabaseHelper::Adopt(std::shared_ptr<Gamestate> _downloaded, std::function
         }
         if (!_outcome.error.empty()) {
           // Nothing is replaced that could not be kept.
-          GameLogger::LogError(helper, "FetchGameState: the cloud's journal is not taken, the "
-                                       "device's journal could not be kept aside: " +
-                                           _outcome.error);
+          GameLogger::LogError(helper,
+                               "FetchGameState: the cloud's journal is not taken, the "
+                               "device's journal could not be kept aside: " +
+                                   _outcome.error);
           helper->EndLoginFetch();
           return;
         }
@@ -372,8 +373,7 @@ void DatabaseHelper::StartUploadWhenFree() {
 }
 
 void DatabaseHelper::GeneralCallbackResult(const std::string& _callerFunctionName,
-                                           bool _isSuccessful,
-                                           const std::string& _exceptionMessage,
+                                           bool _isSuccessful, const std::string& _exceptionMessage,
                                            const std::function<void()>& _onSuccess) {
   if (!_isSuccessful) {
     GameLogger::Log(this, "GeneralCallbackResult-" + _callerFunctionName + "-Not Successful: " +
@@ -391,15 +391,14 @@ void DatabaseHelper::GeneralCallbackResult(const std::string& _callerFunctionNam
 }
 
 void DatabaseHelper::GeneralCallbackResult(const std::string& _callerFunctionName,
-                                           bool _isSuccessful,
-                                           const std::string& _exceptionMessage,
+                                           bool _isSuccessful, const std::string& _exceptionMessage,
                                            const std::string& _jsonDataReturned,
                                            const std::function<void()>& _onSuccess) {
   if (!_isSuccessful || _jsonDataReturned.empty()) {
     GameLogger::LogColor(this, Colors::maroon, "{0}",
-                         "GeneralCallbackResult-" + _callerFunctionName + "-Not Successful: " +
-                             Flag(_isSuccessful) + "   Exception: " + _exceptionMessage +
-                             "\nOr JSON Data might be NULL");
+                         "GeneralCallbackResult-" + _callerFunctionName +
+                             "-Not Successful: " + Flag(_isSuccessful) +
+                             "   Exception: " + _exceptionMessage + "\nOr JSON Data might be NULL");
     return;
   }
   GameLogger::Log(this, _callerFunctionName + "-Success: " + Flag(_isSuccessful) +
