@@ -26,8 +26,9 @@ std::string ToString(FirebaseDatabases _database);
 // thread.
 class FirebaseGame : public Lumo::Common::Utilities::Singleton<FirebaseGame> {
  public:
-  // (success, error text, JSON text) and (success, error text).
-  using ReadCallback = std::function<void(bool, const std::string&, const std::string&)>;
+  // (success, error text, JSON text) and (success, error text). The JSON is handed over, so a large
+  // node is not copied on the main thread.
+  using ReadCallback = std::function<void(bool, const std::string&, std::string)>;
   using WriteCallback = std::function<void(bool, const std::string&)>;
   using AwaitTask = Lumo::Common::Extensions::AwaitTask;
 
@@ -124,7 +125,7 @@ class FirebaseGame : public Lumo::Common::Utilities::Singleton<FirebaseGame> {
   void GeneralDatabaseAction(const engine::cloud::DatabaseResult& _task,
                              const std::string& _callerFunctionName,
                              const WriteCallback& _onSuccess);
-  void GeneralDatabaseAction(const engine::cloud::DatabaseResult& _task,
+  void GeneralDatabaseAction(engine::cloud::DatabaseResult& _task,
                              const std::string& _callerFunctionName,
                              const ReadCallback& _onSuccess);
   // Starts a read or write on a reference and completes the task after the completion step.

@@ -51,7 +51,7 @@ void FirebaseGame::GeneralDatabaseAction(const DatabaseResult& _task,
   }
 }
 
-void FirebaseGame::GeneralDatabaseAction(const DatabaseResult& _task,
+void FirebaseGame::GeneralDatabaseAction(DatabaseResult& _task,
                                          const std::string& _callerFunctionName,
                                          const ReadCallback& _onSuccess) {
   try {
@@ -68,7 +68,7 @@ void FirebaseGame::GeneralDatabaseAction(const DatabaseResult& _task,
                                   "-Result is NULL Or JSON Data might be NULL");
         _onSuccess(true, "", "");
       } else {
-        _onSuccess(true, "", _task.snapshot.rawJson);
+        _onSuccess(true, "", std::move(_task.snapshot.rawJson));
       }
     }
   } catch (const std::exception& e) {

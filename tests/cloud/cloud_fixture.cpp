@@ -41,6 +41,12 @@ std::string NodeOnPeer(const std::string& _path) {
       .body;
 }
 
+std::string NodeOnFaultPeer(const std::string& _scenario, const std::string& _path) {
+  return Request("GET", "http://127.0.0.1:" + std::to_string(FAULTS_PORT) + "/_data/" + _scenario +
+                            "/" + _path)
+      .body;
+}
+
 void QueueFaults(const std::string& _scenario, const std::string& _faultsJson) {
   Request("POST", "http://127.0.0.1:" + std::to_string(FAULTS_PORT) + "/_control/" + _scenario,
           "{\"faults\":" + _faultsJson + "}");

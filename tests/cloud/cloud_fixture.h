@@ -33,8 +33,10 @@ std::string Unique(const std::string& _what);
 engine::cloud::HttpResponse Request(const std::string& _method, const std::string& _url,
                                     const std::string& _body = "",
                                     std::vector<std::string> _headers = {});
-// The node's JSON as the database peer holds it ("null" when it has none).
+// The node's JSON as the database peer holds it ("null" when it has none), and as a scenario of
+// the fault peer holds it.
 std::string NodeOnPeer(const std::string& _path);
+std::string NodeOnFaultPeer(const std::string& _scenario, const std::string& _path);
 // Queues faults ({"kind":"status","status":503}, ...) for a scenario of the fault peer, and reads
 // back the requests it saw.
 void QueueFaults(const std::string& _scenario, const std::string& _faultsJson);

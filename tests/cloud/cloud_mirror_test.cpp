@@ -174,8 +174,9 @@ TEST_F(MirrorTest, ChangesThatCouldNotBeUploadedWinAtTheNextStart) {
   StartApp(ConfigurationJson(FaultsUrl(), scenario));
   ASSERT_TRUE(SignInWithGoogle(Unique("pending") + "@example.test"));
   const std::string uid = UserId();
-  const std::string nodePath = "faults/" + scenario + "/Users/" + uid;
-  ASSERT_TRUE(Pump([&] { return json::parse(NodeOnPeer(nodePath)).is_object(); }));
+  const std::string nodePath = "Users/" + uid;
+  ASSERT_TRUE(Pump(
+      [&] { return json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath)).is_object(); }));
   ASSERT_TRUE(SettleUploads());
   cloudtest::QueueFaults(scenario, R"([{"kind":"status","status":503}])");
   AddRecord(9, "written offline");
@@ -184,11 +185,12 @@ TEST_F(MirrorTest, ChangesThatCouldNotBeUploadedWinAtTheNextStart) {
     return LoggedContaining("GeneralCallbackResult-UpdateUserGameState-Not Successful: False");
   }));
   EXPECT_TRUE(fs::exists(data_ / Game::DAL::DatabaseHelper::PENDING_UPLOAD_FILE));
-  EXPECT_EQ(Records(json::parse(NodeOnPeer(nodePath))), 0u);
+  EXPECT_EQ(Records(json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath))), 0u);
   StopApp();
   logs_.clear();
   StartApp(ConfigurationJson(FaultsUrl(), scenario));
-  ASSERT_TRUE(Pump([&] { return Records(json::parse(NodeOnPeer(nodePath))) == 1; }));
+  ASSERT_TRUE(Pump(
+      [&] { return Records(json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath))) == 1; }));
   EXPECT_TRUE(LoggedContaining("this device holds changes not uploaded yet"));
   EXPECT_FALSE(LoggedContaining("FetchGameState-Success"));
   EXPECT_EQ(database_->gameState->DailyExpressions()->size(), 1u);

@@ -45,7 +45,8 @@ std::string JoinPath(const std::vector<std::string>& _path) {
 
 void Deliver(const DatabaseReference::Completion& _onDone, DatabaseResult _result) {
   if (!_onDone) return;
-  MainThread::Post([onDone = _onDone, result = std::move(_result)]() mutable { onDone(result); });
+  MainThread::Post(
+      [onDone = _onDone, result = std::move(_result)]() mutable { onDone(std::move(result)); });
 }
 
 }  // namespace
@@ -161,7 +162,7 @@ namespace {
 
 DatabaseResult Outcome(const RealtimeDatabase&, const std::string& _key, bool _ok, bool _cancelled,
                        const std::string& _message, const std::string& _fullText,
-                       const std::string& _body) {
+                       std::string _body) {
   DatabaseResult result;
   result.snapshot.key = _key;
   if (_cancelled) {
@@ -174,7 +175,7 @@ DatabaseResult Outcome(const RealtimeDatabase&, const std::string& _key, bool _o
     result.status = TaskStatus::Completed;
     if (!_body.empty() && _body != "null") {
       result.snapshot.exists = true;
-      result.snapshot.rawJson = _body;
+      result.snapshot.rawJson = std::move(_body);
     }
   }
   return result;
@@ -188,7 +189,7 @@ void DatabaseReference::GetValueAsync(Completion _onDone) const {
   Background::Run([database, path = path_, key = Key(), onDone = std::move(_onDone)] {
     auto exchange = database->Send(path, "GET", "", {});
     Deliver(onDone, Outcome(*database, key, exchange.ok, exchange.cancelled, exchange.message,
-                            exchange.fullText, exchange.response.body));
+                            exchange.fullText, std::move(exchange.response.body)));
   });
 }
 
@@ -217,9 +218,11 @@ void DatabaseReference::SetRawJsonValueAsync(JsonBody _json, Completion _onDone)
       }
     }
     auto exchange = database->Send(path, "PUT", body, {});
-    body.clear();
+    // The echo of a plain write is of no use to anyone: it is dropped here, off the main thread.
+    body = std::string();
+    exchange.response.body = std::string();
     Deliver(onDone, Outcome(*database, key, exchange.ok, exchange.cancelled, exchange.message,
-                            exchange.fullText, exchange.response.body));
+                            exchange.fullText, ""));
   });
 }
 

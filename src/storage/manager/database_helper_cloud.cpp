@@ -165,12 +165,11 @@ void DatabaseHelper::FetchGameState(std::function<void()> _onSuccess,
   Session()->GetJSONData(
       FirebaseDatabases::Users, userId,
       [self = engine::Ref<DatabaseHelper>(this), onSuccess = std::move(_onSuccess),
-       onFailure = std::move(_onFailure)](bool _ok, const std::string& _error,
-                                          const std::string& _json) {
+       onFailure = std::move(_onFailure)](bool _ok, const std::string& _error, std::string _json) {
         DatabaseHelper* helper = self.get();
         if (!helper) return;
         helper->GeneralCallbackResult(
-            "FetchGameState", _ok, _error, _json,
+            "FetchGameState", _ok, _error, std::move(_json),
             [self, onSuccess, onFailure](bool _requestSuccessful, bool _dataReturned) {
               DatabaseHelper* helper = self.get();
               if (!helper) return;
@@ -258,9 +257,11 @@ void DatabaseHelper::GeneralCallbackResult(const std::string& _callerFunctionNam
 
 void DatabaseHelper::Adopt(std::shared_ptr<Gamestate> _downloaded, std::function<void()> _then) {
   const std::uint64_t generation = localGeneration_;
-  // Off the main thread: the device's journal is kept aside under a time-stamped name when it
-  // holds records the downloaded one does not have, and the downloaded lists become the file.
-  auto local = HoldsRecords(gameState) ? DeepCopy(Bare(gameState)) : nullptr;
+  // Off the main thread, before the swap: the device's journal file is kept aside under a
+  // time-stamped name when it holds records the downloaded journal does not, and the downloaded
+  // lists become the file. Changes not saved yet are kept from a copy of the journal instead.
+  const bool keep = HoldsRecords(gameState);
+  auto unsaved = keep && gameState->isDataUpdated ? DeepCopy(Bare(gameState)) : nullptr;
   const std::string aside =
       ResourceHelper::GetPersistentDataPath(std::string(FILE_NAME) + ".before-cloud-" +
                                             engine::DateTime::Now().ToString("yyyyMMddHHmmss"));
@@ -270,14 +271,28 @@ void DatabaseHelper::Adopt(std::shared_ptr<Gamestate> _downloaded, std::function
     std::string error;
   };
   engine::cloud::Background::RunThen<Outcome>(
-      [local, downloaded = _downloaded, aside, file] {
+      [keep, unsaved, downloaded = _downloaded, aside, file] {
         Outcome outcome;
-        const std::string theirs = Lumo::Common::Json::Write(Bare(downloaded));
         try {
-          if (local) {
-            const std::string mine = Lumo::Common::Json::Write(local);
+          const std::string theirs = Lumo::Common::Json::Write(Bare(downloaded));
+          if (unsaved) {
+            const std::string mine = Lumo::Common::Json::Write(unsaved);
             if (mine != theirs) {
               ResourceHelper::Save(aside, std::string_view(mine), true);
+              outcome.keptAs = aside;
+            }
+          } else if (keep && ResourceHelper::Exists(file)) {
+            const std::string bytes = ResourceHelper::ReadBytes(file);
+            std::string mine;
+            try {
+              mine = ResourceHelper::DecryptText(bytes);
+            } catch (const std::exception&) {
+              // Unreadable: kept as it is.
+            }
+            if (mine != theirs) {
+              std::string error;
+              if (!engine::WriteFileAtomically(aside, bytes, &error))
+                throw std::runtime_error(error);
               outcome.keptAs = aside;
             }
           }
@@ -308,7 +323,12 @@ void DatabaseHelper::Adopt(std::shared_ptr<Gamestate> _downloaded, std::function
         if (!_outcome.keptAs.empty())
           GameLogger::Log(helper, "FetchGameState: the journal on this device was kept as " +
                                       _outcome.keptAs + " before the cloud's copy replaced it");
+        // The journal held before is let go on a background thread: freeing a large one takes
+        // longer than a frame.
+        std::shared_ptr<Gamestate> previous = std::move(helper->gameState);
         helper->gameState = downloaded;
+        engine::cloud::Background::Run(
+            [previous = std::move(previous)]() mutable { previous.reset(); });
         helper->adoptedFromCloud_ = true;
         // The device's journal is the cloud's now; what it held for another user was kept aside.
         if (!helper->PendingUploadUser().empty()) helper->ClearPendingUpload();

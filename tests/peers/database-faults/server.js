@@ -1,11 +1,11 @@
-// A Realtime Database REST peer for what the plain peer lacks. It stands in front of the database
-// peer and adds:
+// A Realtime Database REST peer for what the plain peer lacks:
 //   - the rules of database.rules.json, with ID tokens checked against the Auth emulator;
 //   - ETags on reads and conditional writes (if-match, 412 with the current value);
+//   - values of many megabytes (the plain peer drops them);
 //   - faults on demand: an expired-token answer, a status code, a delay, a conflicting write.
-// Each test names its own scenario with the ns query parameter; its data lives under a prefix of
-// its own, its faults are queued with POST /_control/<ns> and what it sent is read back with
-// GET /_control/<ns>.
+// Each test names its own scenario with the ns query parameter: its data is a tree of its own, its
+// faults are queued with POST /_control/<ns>, and what it sent is read back with GET /_control/<ns>
+// (GET /_data/<ns>/<path> reads its data without rules).
 'use strict';
 const http = require('http');
 const crypto = require('crypto');
@@ -13,35 +13,66 @@ const fs = require('fs');
 const path = require('path');
 
 const PORT = Number(process.env.DATABASE_FAULTS_PORT || 19400);
-const STORE_PORT = Number(process.env.DATABASE_PORT || 19555);
 const AUTH_PORT = Number(process.env.AUTH_EMULATOR_PORT || 19099);
 const RULES = JSON.parse(
   fs.readFileSync(path.join(__dirname, '..', '..', '..', 'database.rules.json'), 'utf8')).rules;
 
 const scenarios = new Map();
 function scenario(name) {
-  if (!scenarios.has(name)) scenarios.set(name, { faults: [], requests: [] });
+  if (!scenarios.has(name)) scenarios.set(name, { faults: [], requests: [], data: null });
   return scenarios.get(name);
+}
+
+// The database's way with values: null members and empty objects are not stored.
+function clean(value) {
+  if (value === null || typeof value !== 'object') return value;
+  if (Array.isArray(value)) {
+    const list = value.map(clean).filter((v) => v !== null);
+    return list.length ? list : null;
+  }
+  const out = {};
+  for (const [key, child] of Object.entries(value)) {
+    const kept = clean(child);
+    if (kept !== null) out[key] = kept;
+  }
+  return Object.keys(out).length ? out : null;
+}
+
+function read(s, segments) {
+  let node = s.data;
+  for (const key of segments) {
+    if (node === null || typeof node !== 'object' || !(key in node)) return null;
+    node = node[key];
+  }
+  return node;
+}
+
+function write(s, segments, value) {
+  if (!segments.length) {
+    s.data = clean(value);
+    return;
+  }
+  if (s.data === null || typeof s.data !== 'object') s.data = {};
+  let node = s.data;
+  for (const key of segments.slice(0, -1)) {
+    if (node[key] === null || typeof node[key] !== 'object') node[key] = {};
+    node = node[key];
+  }
+  const last = segments[segments.length - 1];
+  const kept = clean(value);
+  if (kept === null) delete node[last];
+  else node[last] = kept;
+  s.data = clean(s.data);
+}
+
+function text(value) {
+  return value === null || value === undefined ? 'null' : JSON.stringify(value);
 }
 
 function send(res, status, body, headers = {}) {
   const text = typeof body === 'string' ? body : JSON.stringify(body);
   res.writeHead(status, { 'Content-Type': 'application/json', ...headers });
   res.end(text);
-}
-
-function forward(method, storePath, body) {
-  return new Promise((resolve, reject) => {
-    const req = http.request({ host: '127.0.0.1', port: STORE_PORT, method, path: storePath,
-                               headers: { 'Content-Type': 'application/json' } }, (res) => {
-      const chunks = [];
-      res.on('data', (c) => chunks.push(c));
-      res.on('end', () => resolve({ status: res.statusCode, body: Buffer.concat(chunks).toString() }));
-    });
-    req.on('error', reject);
-    if (body !== undefined) req.write(body);
-    req.end();
-  });
 }
 
 // The uid of a token the Auth emulator knows and that has not expired; null otherwise.
@@ -116,6 +147,11 @@ const server = http.createServer(async (req, res) => {
   await new Promise((r) => req.on('end', r));
   const body = Buffer.concat(chunks).toString();
 
+  if (url.pathname.startsWith('/_data/')) {
+    const rest = decodeURIComponent(url.pathname.slice('/_data/'.length)).replace(/\.json$/, '');
+    const [name, ...segments] = rest.split('/').filter((k) => k.length);
+    return send(res, 200, text(read(scenario(name), segments)));
+  }
   if (url.pathname.startsWith('/_control/')) {
     const s = scenario(decodeURIComponent(url.pathname.slice('/_control/'.length)));
     if (req.method === 'POST') {
@@ -156,29 +192,35 @@ const server = http.createServer(async (req, res) => {
   const kind = req.method === 'GET' ? '.read' : '.write';
   if (!allowed(kind, segments, checked.auth)) return answer(401, { error: 'Permission denied' });
 
-  const storePath = `/faults/${encodeURIComponent(name)}/${logical}.json`;
-  if (req.method !== 'GET' && req.method !== 'DELETE') {
+  let value;
+  if (req.method === 'PUT' || req.method === 'PATCH') {
     try {
-      JSON.parse(body);
+      value = JSON.parse(body);
     } catch (e) {
       return answer(400, { error: 'Invalid data; couldn\'t parse JSON object, array, or value.' });
     }
   }
-  try {
-    const ifMatch = req.headers['if-match'];
-    if (ifMatch !== undefined) {
-      if (fault && fault.kind === 'conflict')
-        await forward('PUT', storePath, JSON.stringify(fault.value === undefined ? 'changed' : fault.value));
-      const current = await forward('GET', storePath);
-      if (etagOf(current.body) !== ifMatch)
-        return answer(412, current.body, { ETag: etagOf(current.body) });
-    }
-    const result = await forward(req.method, storePath, req.method === 'GET' ? undefined : body);
-    const headers = req.headers['x-firebase-etag'] === 'true' ? { ETag: etagOf(result.body) } : {};
-    return answer(result.status, result.body, headers);
-  } catch (e) {
-    return answer(502, { error: 'the database peer did not answer' });
+  const current = () => text(read(s, segments));
+  if (req.headers['if-match'] !== undefined) {
+    if (fault && fault.kind === 'conflict')
+      write(s, segments, fault.value === undefined ? 'changed' : fault.value);
+    const now = current();
+    if (etagOf(now) !== req.headers['if-match']) return answer(412, now, { ETag: etagOf(now) });
   }
+  if (req.method === 'PUT') {
+    write(s, segments, value);
+    return answer(200, body);
+  }
+  if (req.method === 'PATCH') {
+    for (const [key, child] of Object.entries(value || {})) write(s, [...segments, ...key.split('/')], child);
+    return answer(200, body);
+  }
+  if (req.method === 'DELETE') {
+    write(s, segments, null);
+    return answer(200, 'null');
+  }
+  const now = current();
+  return answer(200, now, req.headers['x-firebase-etag'] === 'true' ? { ETag: etagOf(now) } : {});
 });
 
 server.listen(PORT, '127.0.0.1', () => console.log(`database-faults peer on 127.0.0.1:${PORT}`));
