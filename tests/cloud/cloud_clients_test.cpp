@@ -30,6 +30,9 @@ class ClientsTest : public cloudtest::CloudTest {
     return result ? std::move(*result) : T{};
   }
 
+  // A client of its own per test: the grant in the Secret Service is filed under it.
+  const std::string clientId_ = Unique("client");
+
   std::shared_ptr<GoogleSignIn> Google() {
     GoogleSignInOptions options;
     options.authorizationUrl = Peer(cloudtest::GOOGLE_PORT, "authorize");
@@ -38,7 +41,7 @@ class ClientsTest : public cloudtest::CloudTest {
     options.signInTimeout = 10;
     auto client = GoogleSignIn::Create(options);
     auto configuration = std::make_shared<GoogleSignInConfiguration>();
-    configuration->webClientId = cloudtest::CLIENT_ID;
+    configuration->webClientId = clientId_;
     configuration->requestEmail = true;
     configuration->requestIdToken = true;
     client->SetConfiguration(configuration);
