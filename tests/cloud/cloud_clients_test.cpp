@@ -194,6 +194,12 @@ TEST_F(ClientsTest, TheRulesLetAUserReadAndWriteOnlyItsOwnNode) {
   EXPECT_EQ(read.fullText, "Permission denied (HTTP 401, GET /Users/" + b.user->userId + ")");
   EXPECT_EQ(Put(users.Child(b.user->userId), R"({"x":1})").message, "Permission denied");
   EXPECT_EQ(Get(users).message, "Permission denied");
+  const auto text = Await<DatabaseResult>([&](auto _done) {
+    users.Child(a.user->userId).Child("Note").SetValueAsync("a \"quoted\" text", _done);
+  });
+  EXPECT_EQ(text.status, TaskStatus::Completed);
+  EXPECT_EQ(Get(users.Child(a.user->userId).Child("Note")).snapshot.rawJson,
+            R"("a \"quoted\" text")");
 }
 
 TEST_F(ClientsTest, AnExpiredTokenIsRefreshedOnceAndTheFaultsReachTheCallerAsTexts) {

@@ -59,6 +59,8 @@ TEST_F(MirrorTest, FirstSignInCreatesTheNodeAndASecondDeviceWithAnEmptyJournalAd
   ASSERT_TRUE(SignInWithGoogle(account));
   const std::string uid = UserId();
   ASSERT_TRUE(Pump([&] { return Records(Node(uid)) == 3; }));
+  EXPECT_TRUE(LoggedContaining(
+      "GeneralDatabaseAction-Users-GetJSONData-Result is NULL Or JSON Data might be NULL"));
   const json node = Node(uid);
   EXPECT_EQ(node["ID"], uid);
   EXPECT_EQ(node["Email"], account);
@@ -130,7 +132,15 @@ TEST_F(MirrorTest, ANetworkThatIsDownLeavesTheLocalJournalUntouched) {
   }));
   EXPECT_EQ(database_->gameState->DailyExpressions()->size(), 2u);
   EXPECT_FALSE(database_->gameState->ID().has_value());
+  // The read's log line has the error's message; the callback (and its line) the full text.
+  const std::string node = "(GET /Users/" + UserId() + ")";
+  for (const auto& line : logs_) {
+    if (line.text.find("Users-GetJSONData encountered an error: ") != std::string::npos) {
+      EXPECT_EQ(line.text.find(node), std::string::npos) << line.text;
+    }
+  }
   EXPECT_TRUE(LoggedContaining("Users-GetJSONData encountered an error: "));
+  EXPECT_TRUE(LoggedContaining(node + "\nOr JSON Data might be NULL"));
   EXPECT_EQ(ReadLocalJournal()->DailyExpressions()->size(), 2u);
 }
 
