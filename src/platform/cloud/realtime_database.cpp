@@ -109,8 +109,7 @@ DatabaseReference RealtimeDatabase::RootReference() {
 }
 
 RealtimeDatabase::Exchange RealtimeDatabase::Send(const std::vector<std::string>& _path,
-                                                  const std::string& _method,
-                                                  const std::string& _body,
+                                                  const std::string& _method, std::string _body,
                                                   const std::vector<std::string>& _headers) {
   Exchange exchange;
   const std::string node = "/" + JoinPath(_path);
@@ -137,11 +136,13 @@ RealtimeDatabase::Exchange RealtimeDatabase::Send(const std::vector<std::string>
     request.headers = _headers;
     if (_method != "GET") {
       request.headers.push_back("Content-Type: application/json");
-      request.body = _body;
+      // Megabytes: handed over, and taken back for the one retry.
+      request.body = std::move(_body);
     }
     request.connectTimeout = options_.connectTimeout;
     request.totalTimeout = options_.totalTimeout;
     exchange.response = Http::Perform(request, cancel_);
+    _body = std::move(request.body);
     exchange.cancelled = exchange.response.cancelled;
     exchange.ok = exchange.response.Ok();
     if (exchange.ok) return exchange;
@@ -217,9 +218,8 @@ void DatabaseReference::SetRawJsonValueAsync(JsonBody _json, Completion _onDone)
         return;
       }
     }
-    auto exchange = database->Send(path, "PUT", body, {});
+    auto exchange = database->Send(path, "PUT", std::move(body), {});
     // The echo of a plain write is of no use to anyone: it is dropped here, off the main thread.
-    body = std::string();
     exchange.response.body = std::string();
     Deliver(onDone, Outcome(*database, key, exchange.ok, exchange.cancelled, exchange.message,
                             exchange.fullText, ""));

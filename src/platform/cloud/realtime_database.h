@@ -135,7 +135,7 @@ class RealtimeDatabase : public std::enable_shared_from_this<RealtimeDatabase> {
   // Sends one request for the node with a fresh token (refreshed and sent again once when the
   // token is reported expired). Blocking: background threads only.
   Exchange Send(const std::vector<std::string>& _path, const std::string& _method,
-                const std::string& _body, const std::vector<std::string>& _headers);
+                std::string _body, const std::vector<std::string>& _headers);
   void Transact(std::vector<std::string> _path, DatabaseReference::TransactionHandler _handler,
                 DatabaseReference::Completion _onDone, std::string _currentJson, std::string _etag,
                 int _attempt);
