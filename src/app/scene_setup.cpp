@@ -5,6 +5,7 @@
 
 #include "app/screen_templates.h"
 #include "app/script_player.h"
+#include "cloud/firebase_game.h"
 #include "common/report_email.h"
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
@@ -78,17 +79,29 @@ struct AppScene::Impl {
 
 namespace {
 
-// The composition root: the data manager, the report e-mail and the composition root itself on
-// one object that survives scene changes.
+// The composition root: the data manager, the report e-mail, the composition root itself and the
+// cloud session on one object that survives scene changes. The login event's response is the data
+// manager's reaction to a sign-in.
 void BuildCompositionRoot(const AppAssets& _assets) {
   auto* root = engine::GameObject::Create("GameManager");
   root->SetActive(false);
   auto* database = root->AddComponent<Game::DAL::DatabaseHelper>();
   auto* report = root->AddComponent<Lumo::Common::Utilities::ReportEmail>();
   auto* manager = root->AddComponent<GameManager>();
+  auto* cloud = root->AddComponent<Game::Firebase::FirebaseGame>();
+  auto* login = root->AddComponent<Game::Common::GameEventListener>();
   manager->databaseHelper = database;
   manager->reportEmail = report;
   manager->localizationAsset = _assets.localization;
+  manager->projectConfiguration = _assets.configuration;
+  database->projectConfiguration = _assets.configuration;
+  cloud->projectConfiguration = _assets.configuration;
+  cloud->firebaseLoginEvents = _assets.loginEvent;
+  cloud->gameStateOwner = database;
+  login->gameEvent = _assets.loginEvent;
+  login->response = [self = engine::Ref<Game::DAL::DatabaseHelper>(database)] {
+    if (Game::DAL::DatabaseHelper* helper = self.get()) helper->LoginEventResponse();
+  };
   root->SetActive(true);
 }
 

@@ -63,6 +63,10 @@ std::optional<AppAssets> LoadAppAssets(std::string* _error) {
   AppAssets assets;
   assets.catalog = std::make_shared<const DayMoodAsset>(std::move(*catalog));
   assets.localization = std::make_shared<LocalizationDataAsset>(std::move(*texts));
+  std::string notes;
+  assets.configuration = Game::Common::ProjectConfiguration::LoadShipped(&notes);
+  if (!notes.empty()) engine::Debug::LogWarning("Project configuration: " + notes);
+  assets.loginEvent = std::make_shared<Game::Common::GameEvent>();
   return assets;
 }
 

@@ -26,11 +26,13 @@ namespace settingstest {
 class CloudStandIn : public Game::DAL::DatabaseHelper {
  public:
   bool signedIn = false;
+  bool configured = true;
   std::string email;
   int logIns = 0;
   int logOuts = 0;
 
   bool FirebaseUserLoggedIn() const override { return signedIn; }
+  bool CloudConfigured() const override { return configured; }
   std::string FirebaseEmail() const override { return email; }
   void LogInViaFirebase() override { ++logIns; }
   void LogOutViaFirebase() override { ++logOuts; }

@@ -154,5 +154,20 @@ TEST_F(SettingsScreenTest, SigningInWaitsForTheAccountAndCanBeTriedAgainAfterLea
   EXPECT_EQ(BackupText(), "Back up your journal");
 }
 
+// Without a cloud project nothing would answer a sign-in: the button says so in a line, in either
+// language, and stays usable.
+TEST_F(SettingsScreenTest, WithoutACloudTheButtonSaysSoAndStaysUsable) {
+  AddProfile("Me", true);
+  BuildScreens();
+  cloud_->configured = false;
+  OpenSettings();
+  BackupButton()->Press();
+  EXPECT_EQ(cloud_->logIns, 0);
+  EXPECT_TRUE(BackupButton()->IsInteractable());
+  EXPECT_EQ(InfoText(), "Backup is not set up on this device: your journal stays here.");
+  StepFor(1);
+  EXPECT_TRUE(BackupButton()->IsInteractable());
+}
+
 }  // namespace
 }  // namespace settingstest

@@ -66,6 +66,7 @@ constexpr std::array<std::string_view, LOCALIZATION_KEY_COUNT> KEY_NAMES{
     "Calender_Today",
     "Calender_Yesterday",
     "EmotionView_EditTimeLeft",
+    "Settings_NoCloudConfigured",
 };
 
 bool EqualsIgnoreCase(std::string_view _a, std::string_view _b) {

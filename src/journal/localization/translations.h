@@ -74,10 +74,12 @@ enum class LocalizationKey {
   Calender_Today = 56,
   Calender_Yesterday = 57,
   EmotionView_EditTimeLeft = 58,
+  // The backup area's line when no cloud project is configured.
+  Settings_NoCloudConfigured = 59,
 };
 // NOLINTEND(readability-identifier-naming)
 
-inline constexpr int LOCALIZATION_KEY_COUNT = 59;
+inline constexpr int LOCALIZATION_KEY_COUNT = 60;
 
 // The member's name ("English"), or "" for a value outside the enumeration.
 std::string_view ToString(Translations _language);

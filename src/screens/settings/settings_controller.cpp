@@ -76,6 +76,12 @@ void SettingsController::BackupEmailClicked() {
     auto* database = Database();
     const bool signedIn = database && database->FirebaseUserLoggedIn();
     GameLogger::Log(this, std::string("BackupEmailClicked: ") + (signedIn ? "True" : "False"));
+    if (database && !signedIn && !database->CloudConfigured()) {
+      // No cloud project on this device: nothing would ever answer the sign-in, so say so and
+      // leave the button as it is.
+      ShowInfo(Localized(LocalizationKey::Settings_NoCloudConfigured), true);
+      return;
+    }
     SetButtonUsable(false);
     if (!database) return;
     if (signedIn && !database->FirebaseEmail().empty()) {
