@@ -2,6 +2,7 @@
 
 #include "platform/render/sdl_canvas.h"
 #include "platform/render/text/font_service.h"
+#include "platform/render/text/grapheme.h"
 #include "platform/render/text/text_service.h"
 
 namespace engine::render {
@@ -88,6 +89,48 @@ TEST_F(TextLayoutTest, OtherScriptsFindTheirOwnFacesInsteadOfTofu) {
     EXPECT_EQ(runs[0].face, FaceKind::Latin);
   }
   EXPECT_EQ(fonts.extraFaces(), before);
+}
+
+TEST_F(TextLayoutTest, FlagsAndJoinedEmojiAreLaidOutAsOneCluster) {
+  if (!text().fonts().file(FaceKind::Emoji)) GTEST_SKIP() << "no colour emoji face installed";
+  const float one = text().Layout("😀", Style(), {400, 100})->size.w;
+  ASSERT_GT(one, 0);
+  const std::string flag = "🇨🇳", family = "👨‍👩‍👧‍👦", keycap = "1️⃣",
+                    toned = "👍🏽";
+  for (const std::string& cluster : {flag, family, keycap, toned}) {
+    SCOPED_TRACE(cluster);
+    EXPECT_EQ(NextClusterEnd(cluster, 0), cluster.size());
+    // One face for all of it, and one picture as wide as any other emoji.
+    const auto runs = text().fonts().SplitRuns("a" + cluster + "b");
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1].face, FaceKind::Emoji);
+    EXPECT_EQ(runs[1].end - runs[1].begin, cluster.size());
+    auto layout = text().Layout("a" + cluster + "b", Style(), {400, 100});
+    EXPECT_NEAR(layout->size.w, text().Layout("a😀b", Style(), {400, 100})->size.w, 2.0f);
+    // The caret stands before and after it, never inside.
+    std::vector<std::size_t> stops;
+    for (const CaretStop& stop : layout->lines[0].carets) stops.push_back(stop.index);
+    EXPECT_EQ(stops, (std::vector<std::size_t>{0, 1, 1 + cluster.size(), 2 + cluster.size()}));
+  }
+  // Too narrow for even one picture: each line still holds whole clusters.
+  auto narrow = text().Layout(flag + family + flag, Style(), {one / 2, 1000});
+  ASSERT_EQ(narrow->lines.size(), 3u);
+  EXPECT_EQ(LineText(narrow->lines[1]), family);
+  // Wrapped anywhere in a row of flags and families, every line starts on a whole cluster.
+  const std::string row =
+      "Trip 🇨🇳🇬🇧🇫🇷🇯🇵🇰🇷🇩🇪🇮🇹🇪🇸 " + family + family + "👩‍👩‍👦👨‍👨‍👧 done";
+  for (float width = one * 1.5f; width < one * 9; width += one / 3) {
+    auto layout = text().Layout(row, Style(), {width, 1000});
+    std::size_t at = 0;
+    for (const TextLine& line : layout->lines) {
+      const std::string t = LineText(line);
+      at = row.find(t, at);
+      ASSERT_NE(at, std::string::npos) << "width " << width << ": " << t;
+      EXPECT_TRUE(IsClusterBoundary(row, at)) << "width " << width << " splits at " << t;
+      EXPECT_TRUE(IsClusterBoundary(row, at + t.size())) << "width " << width << ": " << t;
+      at += t.size();
+    }
+  }
 }
 
 TEST_F(TextLayoutTest, NineAnchorsPlaceTheLineInTheBox) {

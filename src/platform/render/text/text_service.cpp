@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "platform/render/renderer.h"
+#include "platform/render/text/grapheme.h"
 
 namespace engine::render {
 namespace {
@@ -96,9 +98,19 @@ struct LayoutContext {
   float Advance(const Char& _c, FontStyle _s) const {
     TTF_Font* font = fonts.Face(_c.face, pixelSize, _s);
     if (!font) return 0;
-    int minx, maxx, miny, maxy, advance = 0;
-    if (TTF_GlyphMetrics32(font, Uint32(_c.cp), &minx, &maxx, &miny, &maxy, &advance) != 0)
-      return 0;
+    int advance = 0;
+    std::size_t first = 0;
+    DecodeUtf8(_c.utf8, first);
+    if (first < _c.utf8.size()) {
+      // A cluster of several code points is shaped into one picture (a flag, a family): measure
+      // the shaped text, not the sum of its parts.
+      int h = 0;
+      if (TTF_SizeUTF8(font, _c.utf8.c_str(), &advance, &h) != 0) return 0;
+    } else {
+      int minx, maxx, miny, maxy;
+      if (TTF_GlyphMetrics32(font, Uint32(_c.cp), &minx, &maxx, &miny, &maxy, &advance) != 0)
+        return 0;
+    }
     return advance * fonts.FaceScale(_c.face, pixelSize);
   }
 };
@@ -110,7 +122,8 @@ RichDocument ReadDocument(std::string_view _text, bool _rich) {
   return doc;
 }
 
-// The characters of every span with their faces and advances.
+// The characters (whole clusters: a flag, an accented letter, a joined emoji) of every span with
+// their faces and advances. A line never breaks inside one, and the caret never stops inside one.
 std::vector<Char> ReadChars(const LayoutContext& _ctx) {
   std::vector<Char> chars;
   std::size_t spanStart = 0;
@@ -121,8 +134,10 @@ std::vector<Char> ReadChars(const LayoutContext& _ctx) {
       std::size_t pos = run.begin;
       while (pos < run.end) {
         std::size_t begin = pos;
+        const std::size_t end = std::min(NextClusterEnd(t, begin), run.end);
         Char c;
         c.cp = DecodeUtf8(t, pos);
+        pos = std::max(pos, end);
         c.utf8.assign(t, begin, pos - begin);
         // A tab reads as a space; other control characters have no picture at all.
         if (c.cp == '\t') {
