@@ -194,6 +194,59 @@ TEST_F(TextLayoutTest, ChineseBreaksBetweenCharactersButNotBeforeClosingPunctuat
   EXPECT_EQ(joined, story);
 }
 
+TEST_F(TextLayoutTest, ChinesePunctuationHoldsAtTheWrapPoint) {
+  const float ideograph = text().Measure("一", Style()).w;
+  ASSERT_GT(ideograph, 0);
+  auto lines = [&](const std::string& _text, float _width) {
+    std::vector<std::string> out;
+    for (const TextLine& line : text().Layout(_text, Style(), {_width, 1000})->lines)
+      out.push_back(LineText(line));
+    return out;
+  };
+  // Five ideographs fit: the comma would be the sixth and start a line, so the fifth goes with it;
+  // the bracket would end the first line, so it moves down to what it opens.
+  const float five = ideograph * 5.5f;
+  EXPECT_EQ(lines("一二三四五，六七八", five),
+            (std::vector<std::string>{"一二三四", "五，六七八"}));
+  EXPECT_EQ(lines("一二三四（五六七", five), (std::vector<std::string>{"一二三四", "（五六七"}));
+  // A line with no other place to break lets the comma hang rather than lead the next line.
+  EXPECT_EQ(lines("好，好", ideograph * 1.2f), (std::vector<std::string>{"好，", "好"}));
+
+  const std::string story = "他说：（今天）很好，我们「一起」去吧。真的！好不好？《书》【注】";
+  const std::u32string closing = U"，。、：；！？）」』】》", opening = U"（「『【《";
+  for (float width = ideograph * 2.5f; width < ideograph * 9; width += ideograph / 4) {
+    std::string joined;
+    for (const std::string& t : lines(story, width)) {
+      std::size_t pos = 0;
+      const char32_t first = DecodeUtf8(t, pos);
+      char32_t last = first;
+      while (pos < t.size()) last = DecodeUtf8(t, pos);
+      EXPECT_EQ(closing.find(first), std::u32string::npos) << "width " << width << ": " << t;
+      EXPECT_EQ(opening.find(last), std::u32string::npos) << "width " << width << ": " << t;
+      joined += t;
+    }
+    EXPECT_EQ(joined, story) << "width " << width;
+  }
+}
+
+TEST_F(TextLayoutTest, ABoxNLinesTallShowsNLines) {
+  const std::string longText = "one two three four five six seven eight nine ten eleven twelve";
+  for (float spacing : {1.0f, 1.3f}) {
+    TextStyle s = Style();
+    s.lineSpacing = spacing;
+    const float h = text().Layout("x", s, {200, 1000})->lines[0].height;
+    const float natural = text().Layout("x", Style(), {200, 1000})->lines[0].height;
+    for (std::size_t n = 1; n <= 4; ++n) {
+      SCOPED_TRACE(testing::Message() << "spacing " << spacing << ", " << n << " lines");
+      EXPECT_EQ(text().Layout(longText, s, {200, h * n})->lines.size(), n);
+      // The last line needs its glyphs, not the spacing below them.
+      const float glyphs = h * (n - 1) + (h + natural) / 2;
+      EXPECT_EQ(text().Layout(longText, s, {200, glyphs})->lines.size(), n);
+      EXPECT_EQ(text().Layout(longText, s, {200, glyphs - 2})->lines.size(), n - 1);
+    }
+  }
+}
+
 TEST_F(TextLayoutTest, AWordLongerThanTheBoxIsBrokenNotOverflowed) {
   auto layout = text().Layout("Supercalifragilisticexpialidocious", Style(), {120, 1000});
   ASSERT_GT(layout->lines.size(), 1u);
