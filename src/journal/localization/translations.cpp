@@ -50,6 +50,7 @@ constexpr std::array<std::string_view, LOCALIZATION_KEY_COUNT> KEY_NAMES{
     "Calender_NotSelected",
     "Calender_PositiveEmotion",
     "Calender_NegativeEmotion",
+    "Form_CharactersLeftOut",
 };
 
 bool EqualsIgnoreCase(std::string_view _a, std::string_view _b) {

@@ -58,10 +58,12 @@ enum class LocalizationKey {
   Calender_NotSelected = 40,
   Calender_PositiveEmotion = 41,
   Calender_NegativeEmotion = 42,
+  // Beside a text field's count when typing or a paste passed its limit ("{0}": how many).
+  Form_CharactersLeftOut = 43,
 };
 // NOLINTEND(readability-identifier-naming)
 
-inline constexpr int LOCALIZATION_KEY_COUNT = 43;
+inline constexpr int LOCALIZATION_KEY_COUNT = 44;
 
 // The member's name ("English"), or "" for a value outside the enumeration.
 std::string_view ToString(Translations _language);

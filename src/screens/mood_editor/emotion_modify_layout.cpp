@@ -12,6 +12,7 @@
 #include "platform/ui/toggle.h"
 #include "screens/mood_editor/emotion_modify_controller.h"
 #include "screens/mood_editor/emotion_modify_data.h"
+#include "screens/shared/character_counter.h"
 #include "screens/shared/emotion_entry.h"
 #include "screens/shared/highligt_on_no_data.h"
 #include "screens/shared/layout_kit.h"
@@ -274,6 +275,9 @@ EmotionModifyData* BuildHalf(engine::GameObject* _column, const std::string& _na
   auto* storyObject = Kit::Box(card, "Story", {T::CARD_PADDING, storyTop + CAPTION_HEIGHT},
                                {T::CONTENT_WIDTH - 2 * T::CARD_PADDING, STORY_HEIGHT});
   half->moodStory = StoryField(storyObject, _table);
+  CharacterCounter::Create(Kit::Box(card, "StoryCount", {T::CARD_PADDING, storyTop},
+                                    {T::CONTENT_WIDTH - 2 * T::CARD_PADDING, CAPTION_HEIGHT}),
+                           half->moodStory.get(), _table);
   auto* storyCheck = Marker(storyObject, 6, T::BUTTON_RADIUS);
   storyCheck->inputField = half->moodStory;
   half->checkData = {strengthCheck, storyCheck};

@@ -16,6 +16,7 @@
 #include "screens/profiles/profile_add_panel.h"
 #include "screens/profiles/profile_controller.h"
 #include "screens/profiles/profile_entry.h"
+#include "screens/shared/character_counter.h"
 #include "screens/shared/layout_kit.h"
 #include "screens/shared/line_icon.h"
 #include "screens/shared/scroll_to_focus.h"
@@ -176,6 +177,10 @@ void BuildForm(engine::GameObject* _form, ProfileController* _controller,
       {T::CONTENT_WIDTH - 2 * (T::CARD_PADDING + T::SPACE_XS), T::BUTTON_HEIGHT});
   auto* name = NameField(nameObject, _table);
   panel->profileName = name;
+  CharacterCounter::Create(
+      Kit::Box(card, "NameCount", {T::CARD_PADDING, CARD_HEIGHT - T::SPACE_XL + 8},
+               {T::CONTENT_WIDTH - 2 * (T::CARD_PADDING + T::SPACE_XS), 48}),
+      name, _table);
   name->onValueChanged.AddListener(panel,
                                    [panel](const std::string&) { panel->OnProfileNameChange(); });
 
