@@ -89,9 +89,11 @@ void MeshGraphic::Draw(render::Renderer& _r, const Rect&) {
   const float alpha = fadeAlpha();
   world_.clear();
   world_.reserve(helper_.vertices().size());
+  const std::optional<Color>& over = stateColor();
   for (const UIVertex& v : helper_.vertices()) {
-    const Color c{v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b,
-                  v.color.a * tint.a * alpha};
+    const Color c = over ? Color{over->r, over->g, over->b, v.color.a * over->a * alpha}
+                         : Color{v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b,
+                                 v.color.a * tint.a * alpha};
     world_.push_back({t.LocalToWorld(v.position), c, v.uv});
   }
   _r.DrawGeometry(world_, helper_.indices());
