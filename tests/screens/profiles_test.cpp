@@ -96,6 +96,7 @@ TEST_F(ProfilesTest, EmptyJournalOpensTheFormAndTheSavedProfileIsActiveAndWritte
   EXPECT_FALSE(Interactable("Form/Delete"));
   EXPECT_FALSE(Interactable("Form/Cancel"));
   EXPECT_TRUE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
+  EXPECT_EQ(s_.ui.ui().focused(), NameField());
 
   ChoosePicture(3);
   EXPECT_FALSE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
@@ -150,6 +151,7 @@ TEST_F(ProfilesTest, AddShowsAnEmptyFormThatCancelLeavesUnwritten) {
   s_.Tap(SCREEN, "List/Add");
   EXPECT_TRUE(s_.Shown(SCREEN, "Form"));
   EXPECT_EQ(NameField()->text(), "");
+  EXPECT_EQ(s_.ui.ui().focused(), NameField()) << "the keyboard starts in the name";
   EXPECT_EQ(Pictures()->value(), 0);
   EXPECT_TRUE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
   EXPECT_FALSE(Interactable("Form/Delete"));

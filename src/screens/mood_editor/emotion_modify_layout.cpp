@@ -3,6 +3,7 @@
 #include <string>
 
 #include "journal/localization/localize_component.h"
+#include "platform/ui/arrow_navigation.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/default_button.h"
 #include "platform/ui/input_field.h"
@@ -254,6 +255,7 @@ EmotionModifyData* BuildHalf(engine::GameObject* _column, const std::string& _na
   layout->cellSpacing = {CELL_GAP_X, CELL_GAP_Y};
   layout->constraintCount = COLUMNS;
   half->content = grid;
+  grid->AddComponent<engine::ui::ArrowNavigation>();
   half->toggleGroup = grid->AddComponent<engine::ui::ToggleGroup>();
   half->toggleGroup->SetAllowSwitchOff(true);
   // The marker stands beside the grid, not in it: the pool hides every child of the grid.

@@ -47,6 +47,8 @@ class ProfileAddPanel : public engine::Component {
 
  private:
   void SetButtons(int _count);
+  // The form is ready: the keyboard starts in the name.
+  void FocusName();
 
   std::shared_ptr<Game::Model::Metadata::ProfileData> profileData_;
 };

@@ -69,6 +69,10 @@ inline constexpr Color DIM_OVERLAY = Rgb(0x24262B, 0.45f);
 inline constexpr Color DISABLED_FRAME = Rgb(0xCFCAC2);
 inline constexpr Color DISABLED_INK = Rgb(0x6B7078);
 inline constexpr float DISABLED_FRAME_WIDTH = 3.0f;
+// The keyboard's place: an accent outline around the focused control, a little outside it so it
+// shows on an accent button too (6 units are about 3 pixels in a window of the usual size).
+inline constexpr float FOCUS_RING_WIDTH = 6.0f;
+inline constexpr float FOCUS_RING_GAP = 4.0f;
 
 // A colour at the disabled opacity.
 constexpr Color Disabled(Color _c) {
