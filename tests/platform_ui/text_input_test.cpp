@@ -149,6 +149,20 @@ TEST_F(TextInputTest, CompositionShowsUntilCommittedAndEditingEndsOnEnter) {
   EXPECT_TRUE(placeholder_->activeSelf());
 }
 
+TEST_F(TextInputTest, EscapeEndsEditingAndGoesOnOnlyFromAnUntouchedField) {
+  int escapes = 0;
+  const Connection escaping = ui_.ui().escapePressed.AddListener([&] { ++escapes; });
+  ui_.Key(Key::Escape);
+  EXPECT_FALSE(field_->isFocused());
+  EXPECT_EQ(escapes, 1) << "nothing typed: the window may go back at once";
+  ui_.Tap("Canvas/Name");
+  ui_.Type("half a thought");
+  ui_.Key(Key::Escape);
+  EXPECT_FALSE(field_->isFocused());
+  EXPECT_EQ(escapes, 1) << "after typing, one Escape only ends the typing";
+  EXPECT_EQ(field_->text(), "half a thought");
+}
+
 TEST_F(TextInputTest, ANonInteractableFieldTakesNoText) {
   ui_.Tap({1000, 1800});
   field_->SetInteractable(false);

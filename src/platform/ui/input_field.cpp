@@ -123,6 +123,7 @@ std::string InputField::SelectedText() const {
 
 void InputField::DeleteSelection() {
   if (!hasSelection()) return;
+  typedSinceFocus_ = true;
   const int a = std::min(anchor_, caret_), b = std::max(anchor_, caret_);
   std::string next = utf8::Prefix(text_, static_cast<size_t>(a)) +
                      text_.substr(utf8::Offset(text_, static_cast<size_t>(b)));
@@ -142,6 +143,7 @@ void InputField::InsertText(const std::string& _typed) {
     piece = kept;
   }
   if (!piece.empty()) {
+    typedSinceFocus_ = true;
     const size_t at = utf8::Offset(text_, static_cast<size_t>(caret_));
     std::string next = text_;
     next.insert(at, piece);
@@ -172,6 +174,7 @@ void InputField::OnFocus() {
   Selectable::OnFocus();
   if (!IsInteractable()) return;
   focused_ = true;
+  typedSinceFocus_ = false;
   caret_ = anchor_ = Length();
   goalX_ = -1;
   RestartBlink();
@@ -324,9 +327,19 @@ bool InputField::OnKey(const KeyEventData& _key) {
       }
       DeactivateInputField();
       return true;
-    case Key::Escape:
+    case Key::Escape: {
+      if (!composition_.empty()) {
+        composition_.clear();
+        Refresh();
+        return true;
+      }
+      // Editing ends. A field the user has not typed in since it took the focus lets the key go
+      // on (Escape then also leaves the window, as it would without the field); after typing it
+      // stops here, so one key never throws away what was just written.
+      const bool typed = typedSinceFocus_;
       DeactivateInputField();
-      return true;
+      return typed;
+    }
     default:
       // Letters arrive as text input; keys without a meaning here go on to the screen.
       return _key.key != Key::Tab;

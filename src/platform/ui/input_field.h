@@ -30,7 +30,8 @@ class InputField : public Selectable {
   enum class LineType { SingleLine, MultiLine };
 
   Event<const std::string&> onValueChanged;
-  // When editing ends: Enter in a single line, focus lost, or Escape.
+  // When editing ends: Enter in a single line, focus lost, or Escape (which goes on to the screen
+  // when nothing was typed since the field took the focus).
   Event<const std::string&> onEndEdit;
   // Typing or a paste passed the limit: how many characters were left out.
   Event<int> onCharactersLeftOut;
@@ -123,6 +124,7 @@ class InputField : public Selectable {
   int caret_ = 0, anchor_ = 0;
   bool focused_ = false;
   bool caretOn_ = true;
+  bool typedSinceFocus_ = false;
   Vector2 scroll_;
   bool followCaret_ = true;
   // The x the caret keeps while it moves up and down through shorter lines; < 0 when unset.
