@@ -56,6 +56,8 @@ struct AppScene::Impl {
       : player(_p), backend(_b), canvas(&_b.renderer()) {
     player.AddSystem(&canvas);
     canvas.SetBackground(Game::UI::Theme::BACKGROUND);
+    canvas.SetFocusRing({Game::UI::Theme::ACCENT, Game::UI::Theme::FOCUS_RING_WIDTH,
+                         Game::UI::Theme::FOCUS_RING_GAP});
     // Escape goes back one window; the main menu, the first window, stays.
     escapeListener = canvas.escapePressed.AddListener([this] {
       Lumo::UI::UIFrame* ui = frame.get();

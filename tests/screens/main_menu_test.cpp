@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -143,6 +146,61 @@ TEST_P(MainMenuNoActiveProfileTest, OnlyTheProfileButtonLeadsOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, MainMenuNoActiveProfileTest, ::testing::Values(0, 2));
+
+// WCAG contrast of two sRGB colours.
+double Contrast(const std::array<int, 3>& _a, const std::array<int, 3>& _b) {
+  auto luminance = [](const std::array<int, 3>& _c) {
+    double l = 0;
+    const double weights[] = {0.2126, 0.7152, 0.0722};
+    for (int i = 0; i < 3; ++i) {
+      const double v = _c[i] / 255.0;
+      l += weights[i] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return l;
+  };
+  const double x = luminance(_a), y = luminance(_b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST_F(MainMenuTest, DisabledAreasLookDisabledAndStayLegible) {
+  auto journal = Journal(1, false);
+  journal->ProfileData()->front()->MakeActive(false);
+  Build(journal);
+  ui_.StepFor(0.4);
+  struct Look {
+    std::array<int, 3> fill;
+    double contrast;  // the label's ink against the button's fill
+  };
+  auto look = [&](const std::string& _button) {
+    const engine::Rect label =
+        ui_.Find(std::string(MENU) + "/" + _button + "/Label")->rect().WorldRect();
+    const engine::render::Image shot =
+        ui_.Capture({int(label.x), int(label.y) + 8, int(label.width), int(label.height) - 16});
+    auto at = [&](int _x, int _y) {
+      return std::array<int, 3>{shot.At(_x, _y, 0), shot.At(_x, _y, 1), shot.At(_x, _y, 2)};
+    };
+    Look result{at(4, shot.height / 2), 1};
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x)
+        result.contrast = std::max(result.contrast, Contrast(at(x, y), result.fill));
+    return result;
+  };
+  const std::array<int, 3> background{0xF7, 0xF5, 0xF2};
+  for (const char* button : {"CalenderButton", "StatisticsButton", "SettingsButton"}) {
+    SCOPED_TRACE(button);
+    const Look off = look(button);
+    EXPECT_EQ(off.fill, background) << "a disabled button has no fill";
+    EXPECT_GE(off.contrast, 3.0);
+  }
+  journal->SetCurrentProfile(journal->ProfileData()->front()->ProfileID(), false);
+  Menu()->CheckForActiveProfiles();
+  for (const char* button : {"CalenderButton", "StatisticsButton", "SettingsButton"}) {
+    SCOPED_TRACE(button);
+    const Look on = look(button);
+    EXPECT_NE(on.fill, background);
+    EXPECT_GE(on.contrast, 4.5);
+  }
+}
 
 TEST_F(MainMenuTest, ReturningWithAnActiveProfileShowsItAndEnablesTheAreas) {
   auto journal = Journal(0, false);

@@ -88,6 +88,24 @@ bool Shots(const std::filesystem::path& _folder, const std::string& _language,
     const auto path = _folder / ("mood-editor-loading-" + _suffix + ".png");
     ok &= engine::render::WritePngFile(path, s.ui.Capture());
   }
+  {
+    // A story of six lines typed into the positive half, the caret at its end.
+    JournalScreens s({.render = true, .language = _language});
+    s.AddProfile("Sam", 1);
+    s.Build();
+    s.OpenEditor(engine::DateTime(2026, 3, 18));
+    s.StepFor(0.2);
+    Choose(s, "Positive", 0);
+    s.StepFor(6);
+    s.Tap("EmotionModify", "Form/Content/Positive/Story");
+    s.ui.Type(_language == "Chinese"
+                  ? "早上去公园跑步。\n中午和同事吃饭，聊得很开心。\n下午开会有点累。\n"
+                    "晚上给妈妈打电话。\n看了一会儿书。\n明天想早点睡。"
+                  : "Ran in the park before work.\nLunch with the team, lots of laughs.\n"
+                    "A long meeting in the afternoon.\nCalled Mum in the evening.\n"
+                    "Read a few pages.\nEarly night tomorrow.");
+    ok &= Save(s, _folder, "story-field-" + _suffix);
+  }
   return ok;
 }
 

@@ -290,6 +290,34 @@ TEST_F(MoodEditorTest, PicturesAndLabelsFollowTheLanguageWhenNextShown) {
   EXPECT_EQ(title(), "积极情绪");
 }
 
+TEST_F(MoodEditorTest, TheFormStartsInTheFirstStoryAndArrowsWalkTheEmotions) {
+  s_.AddRecord(today_, {1}, 4, "stored", {22}, 3, "");
+  s_.Build();
+  s_.OpenEditor({2026, 3, 17});
+  EXPECT_EQ(s_.ui.ui().focused(), Half(true)->moodStory.get());
+  s_.ui.Type("typed");
+  EXPECT_EQ(Story(true), "typed");
+  s_.Tap(SCREEN, "Footer/Cancel");
+  s_.StepFor(0.1);
+  // A stored day: the story is focused once it has loaded, not under the cover.
+  s_.OpenEditor(today_);
+  s_.Step();
+  EXPECT_NE(s_.ui.ui().focused(), Half(true)->moodStory.get());
+  s_.StepFor(2.6);
+  EXPECT_EQ(s_.ui.ui().focused(), Half(true)->moodStory.get());
+
+  auto toggle = [&](int _index) {
+    return Half(true)->emotionEntriesPooled.at(_index)->toggle.get();
+  };
+  s_.ui.ui().SetFocus(toggle(0));
+  s_.ui.Key(engine::Key::Right);
+  EXPECT_EQ(s_.ui.ui().focused(), toggle(1));
+  s_.ui.Key(engine::Key::Down);
+  EXPECT_EQ(s_.ui.ui().focused(), toggle(6)) << "five pictures a row";
+  s_.ui.Key(engine::Key::Space);
+  EXPECT_TRUE(toggle(6)->isOn());
+}
+
 TEST_F(MoodEditorTest, TabReachesEveryFieldAndTheFormScrollsToShowIt) {
   s_.Build();
   s_.OpenEditor(today_);

@@ -108,6 +108,7 @@ TEST_F(ProfilesTest, EmptyJournalOpensTheFormAndTheSavedProfileIsActiveAndWritte
   EXPECT_FALSE(Interactable("Form/Buttons/Delete"));
   EXPECT_FALSE(Interactable("Form/Buttons/Cancel"));
   EXPECT_TRUE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
+  EXPECT_EQ(s_.ui.ui().focused(), NameField());
 
   ChoosePicture(3);
   EXPECT_FALSE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
@@ -163,6 +164,7 @@ TEST_F(ProfilesTest, AddShowsAnEmptyFormThatCancelLeavesUnwritten) {
   s_.Tap(SCREEN, "List/Buttons/Add");
   EXPECT_TRUE(s_.Shown(SCREEN, "Form"));
   EXPECT_EQ(NameField()->text(), "");
+  EXPECT_EQ(s_.ui.ui().focused(), NameField()) << "the keyboard starts in the name";
   EXPECT_EQ(Pictures()->value(), 0);
   EXPECT_TRUE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
   EXPECT_FALSE(Interactable("Form/Buttons/Delete"));

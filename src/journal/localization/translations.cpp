@@ -67,6 +67,7 @@ constexpr std::array<std::string_view, LOCALIZATION_KEY_COUNT> KEY_NAMES{
     "Calender_Yesterday",
     "EmotionView_EditTimeLeft",
     "Settings_NoCloudConfigured",
+    "Form_CharactersLeftOut",
 };
 
 bool EqualsIgnoreCase(std::string_view _a, std::string_view _b) {

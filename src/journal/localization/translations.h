@@ -76,10 +76,12 @@ enum class LocalizationKey {
   EmotionView_EditTimeLeft = 58,
   // The backup area's line when no cloud project is configured.
   Settings_NoCloudConfigured = 59,
+  // Beside a text field's count when typing or a paste passed its limit ("{0}": how many).
+  Form_CharactersLeftOut = 60,
 };
 // NOLINTEND(readability-identifier-naming)
 
-inline constexpr int LOCALIZATION_KEY_COUNT = 60;
+inline constexpr int LOCALIZATION_KEY_COUNT = 61;
 
 // The member's name ("English"), or "" for a value outside the enumeration.
 std::string_view ToString(Translations _language);

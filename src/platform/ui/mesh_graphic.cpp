@@ -99,12 +99,15 @@ void MeshGraphic::Draw(render::Renderer& _r, const Rect&) {
   const RectTransform& t = transform();
   const Color tint = stateTint();
   const float alpha = fadeAlpha();
+  // A state colour (a disabled look) replaces the mesh's colours and keeps their alpha.
+  const std::optional<Color>& over = stateColor();
   // The transform once per draw, not once per vertex: it walks up the parents.
   const Vector2 origin = t.WorldOrigin();
   const Vector2 scale = t.WorldScale();
   auto toWorld = [&](Vector2 _position, Color _color, Vector2 _uv) {
-    const Color c{_color.r * tint.r, _color.g * tint.g, _color.b * tint.b,
-                  _color.a * tint.a * alpha};
+    const Color c = over ? Color{over->r, over->g, over->b, _color.a * over->a * alpha}
+                         : Color{_color.r * tint.r, _color.g * tint.g, _color.b * tint.b,
+                                 _color.a * tint.a * alpha};
     world_.push_back({origin + _position.Scale(scale), c, _uv});
   };
   world_.clear();

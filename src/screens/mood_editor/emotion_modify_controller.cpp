@@ -5,6 +5,7 @@
 #include "common/game_logger.h"
 #include "journal/records/gamestate.h"
 #include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "screens/mood_editor/emotion_modify_data.h"
 #include "screens/shared/feedback.h"
@@ -50,6 +51,7 @@ engine::Routine EmotionModifyController::LoadDateData(engine::DateTime _date) {
     if (positiveMood) positiveMood->oldMoodData = nullptr;
     if (negativeMood) negativeMood->oldMoodData = nullptr;
     if (loading) loading->SetActive(false);
+    FocusFirstField();
     co_return;
   }
   if (positiveMood) positiveMood->LoadEmotionData(record->PositiveMood());
@@ -57,6 +59,12 @@ engine::Routine EmotionModifyController::LoadDateData(engine::DateTime _date) {
   co_await engine::WaitForSeconds{LOADING_SECONDS};
   if (loading) loading->SetActive(false);
   OnMoodDataChange();
+  FocusFirstField();
+}
+
+void EmotionModifyController::FocusFirstField() {
+  engine::ui::InputField* story = positiveMood ? positiveMood->moodStory.get() : nullptr;
+  if (story && story->isActiveAndEnabled()) story->ActivateInputField();
 }
 
 void EmotionModifyController::OnMoodDataChange() {

@@ -55,6 +55,10 @@ class EmotionModifyController : public BaseWindow<EmotionViewProperties> {
  protected:
   void OnEnable() override;
   void OnPropertiesSet() override;
+
+ private:
+  // The form is ready: the keyboard starts in its first text field, the positive story.
+  void FocusFirstField();
 };
 
 }  // namespace Game::UI

@@ -49,6 +49,7 @@ void ProfileAddPanel::SetData(int _count) {
   if (dropdown) dropdown->SetValue(0);
   if (profileName) profileName->SetText(std::string());
   if (notSelectedImage) notSelectedImage->SetActive(true);
+  FocusName();
 }
 
 void ProfileAddPanel::SetData(std::shared_ptr<ProfileData> _profile, int _count) {
@@ -59,6 +60,11 @@ void ProfileAddPanel::SetData(std::shared_ptr<ProfileData> _profile, int _count)
     if (profileName) profileName->SetText(profileData_->ProfileName().value_or(""));
   }
   if (notSelectedImage) notSelectedImage->SetActive(false);
+  FocusName();
+}
+
+void ProfileAddPanel::FocusName() {
+  if (profileName && profileName->isActiveAndEnabled()) profileName->ActivateInputField();
 }
 
 void ProfileAddPanel::SaveClicked() {

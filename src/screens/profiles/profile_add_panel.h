@@ -64,6 +64,8 @@ class ProfileAddPanel : public engine::Component {
   // The delete itself, once confirmed: the journal refuses the only profile.
   void RemoveShownProfile();
   Lumo::UI::UIFrame* Frame() const;
+  // The form is ready: the keyboard starts in the name.
+  void FocusName();
 
   std::shared_ptr<Game::Model::Metadata::ProfileData> profileData_;
   // The form while the delete question is up.

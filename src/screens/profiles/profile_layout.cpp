@@ -16,6 +16,7 @@
 #include "screens/profiles/profile_add_panel.h"
 #include "screens/profiles/profile_controller.h"
 #include "screens/profiles/profile_entry.h"
+#include "screens/shared/character_counter.h"
 #include "screens/shared/layout_kit.h"
 #include "screens/shared/line_icon.h"
 #include "screens/shared/scroll_to_focus.h"
@@ -29,6 +30,8 @@ using Game::Model::Metadata::LocalizationDataAsset;
 using Game::Model::Metadata::LocalizationKey;
 
 namespace {
+
+constexpr float NAME_COUNT_HEIGHT = 48;
 
 constexpr float ROW_HEIGHT = 184;
 constexpr float ROW_PICTURE = 136;
@@ -175,6 +178,9 @@ void BuildForm(engine::GameObject* _form, ProfileController* _controller,
   auto* nameObject = Kit::Item(card, "Name", {Kit::FILL, T::BUTTON_HEIGHT});
   auto* name = NameField(nameObject, _table);
   panel->profileName = name;
+  // Under the field: empty until the name nears its limit.
+  CharacterCounter::Create(Kit::Item(card, "NameCount", {Kit::FILL, NAME_COUNT_HEIGHT}), name,
+                           _table);
   name->onValueChanged.AddListener(panel,
                                    [panel](const std::string&) { panel->OnProfileNameChange(); });
   Kit::Gap(_form, T::SPACE_L);
