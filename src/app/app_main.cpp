@@ -1,5 +1,6 @@
 #include "app/app_main.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,9 @@
 #include "platform/core/log.h"
 #include "platform/core/process_signals.h"
 #include "platform/core/user_alert.h"
+#include "platform/notify/autostart_entry.h"
+#include "platform/notify/local_notifications.h"
+#include "platform/notify/process_spawn.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/text/text_service.h"
 #include "storage/manager/database_helper.h"
@@ -24,6 +28,46 @@ namespace {
 constexpr int EXIT_CANNOT_START = 1;
 constexpr int EXIT_BAD_COMMAND_LINE = 2;
 constexpr const char* CANNOT_START = "Mood Journal cannot start";
+// FNV-1a: a short name for a data folder that stays the same from build to build.
+std::string FolderTag(const std::string& _path) {
+  std::uint32_t hash = 2166136261u;
+  for (unsigned char c : _path) hash = (hash ^ c) * 16777619u;
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", hash);
+  return text;
+}
+
+// Reminders live in the private folder; the agent beside this program shows them, and a click on
+// one opens this program again on the same folders.
+void ConfigureReminders(const Options& _options, const std::string& _defaultDataDir) {
+  namespace notify = engine::notify;
+  // Absolute, so the agent started at login finds the same folders.
+  auto absolute = [](const std::string& _path) {
+    std::error_code ec;
+    const auto full = std::filesystem::absolute(_path, ec);
+    return ec ? _path : full.lexically_normal().string();
+  };
+  const std::string data = absolute(engine::Application::persistentDataPath());
+  const std::string self = notify::RunningProgramPath();
+  notify::LocalNotifications::Options reminders;
+  reminders.folder = engine::JoinPath(data, notify::LocalNotifications::FOLDER_NAME);
+  if (!self.empty()) {
+    const std::string dir = self.substr(0, self.rfind('/'));
+    reminders.agentCommand = {engine::JoinPath(dir, "moodjournal-reminders"), "--data-dir", data};
+    reminders.launchCommand = {self, "--data-dir", data, "--config-dir",
+                               absolute(engine::Application::configPath())};
+    if (!_options.assetsDir.empty()) {
+      reminders.launchCommand.push_back("--assets-dir");
+      reminders.launchCommand.push_back(absolute(engine::Application::streamingAssetsPath()));
+    }
+  }
+  reminders.autostartFolder = notify::AutostartEntry::DefaultFolder();
+  // One login entry per data folder, so a second folder never takes over the first one's.
+  reminders.autostartName = data == absolute(_defaultDataDir)
+                                ? "moodjournal-reminders.desktop"
+                                : "moodjournal-reminders-" + FolderTag(data) + ".desktop";
+  notify::LocalNotifications::Configure(std::move(reminders));
+}
 
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -82,6 +126,7 @@ int AppMain(const std::vector<std::string>& _args) {
     ~PresenterReset() { engine::UserAlert::SetPresenter(nullptr); }
   } presenterReset;
 
+  const std::string defaultDataDir = engine::Application::persistentDataPath();
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
   if (!options.configDir.empty()) engine::Application::SetConfigPath(options.configDir);
   if (!options.assetsDir.empty()) engine::Application::SetStreamingAssetsPath(options.assetsDir);
@@ -117,6 +162,8 @@ int AppMain(const std::vector<std::string>& _args) {
                                  "). Close it first, or start with another --data-dir."
                            : "cannot lock the data folder '" + dataDir + "': " + lockError);
 
+  ConfigureReminders(options, defaultDataDir);
+
   std::string backendError;
   auto backend = CreateBackend(options, backendError);
   if (!backend)
@@ -144,6 +191,7 @@ int AppMain(const std::vector<std::string>& _args) {
     if (options.quitAfter >= 0) player.QuitAfter(options.quitAfter);
     code = player.Run();
   }
+  engine::notify::LocalNotifications::Shutdown();
   engine::Debug::Log("Quit with exit code " + std::to_string(code));
   engine::Debug::SetLogFile("");
   return code;

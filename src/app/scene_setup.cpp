@@ -5,10 +5,12 @@
 
 #include "app/screen_templates.h"
 #include "app/script_player.h"
+#include "cloud/firebase_game.h"
 #include "common/report_email.h"
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
 #include "journal/localization/set_localization.h"
+#include "notifications/notification_helper.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/render_backend.h"
@@ -54,6 +56,8 @@ struct AppScene::Impl {
       : player(_p), backend(_b), canvas(&_b.renderer()) {
     player.AddSystem(&canvas);
     canvas.SetBackground(Game::UI::Theme::BACKGROUND);
+    canvas.SetFocusRing({Game::UI::Theme::ACCENT, Game::UI::Theme::FOCUS_RING_WIDTH,
+                         Game::UI::Theme::FOCUS_RING_GAP});
     // Escape goes back one window; the main menu, the first window, stays.
     escapeListener = canvas.escapePressed.AddListener([this] {
       Lumo::UI::UIFrame* ui = frame.get();
@@ -77,18 +81,39 @@ struct AppScene::Impl {
 
 namespace {
 
-// The composition root: the data manager, the report e-mail and the composition root itself on
-// one object that survives scene changes.
+// The composition root: the data manager, the report e-mail, the composition root itself and the
+// cloud session on one object that survives scene changes. The login event's response is the data
+// manager's reaction to a sign-in.
 void BuildCompositionRoot(const AppAssets& _assets) {
   auto* root = engine::GameObject::Create("GameManager");
   root->SetActive(false);
   auto* database = root->AddComponent<Game::DAL::DatabaseHelper>();
   auto* report = root->AddComponent<Lumo::Common::Utilities::ReportEmail>();
   auto* manager = root->AddComponent<GameManager>();
+  auto* cloud = root->AddComponent<Game::Firebase::FirebaseGame>();
+  auto* login = root->AddComponent<Game::Common::GameEventListener>();
   manager->databaseHelper = database;
   manager->reportEmail = report;
   manager->localizationAsset = _assets.localization;
+  manager->projectConfiguration = _assets.configuration;
+  database->projectConfiguration = _assets.configuration;
+  cloud->projectConfiguration = _assets.configuration;
+  cloud->firebaseLoginEvents = _assets.loginEvent;
+  cloud->gameStateOwner = database;
+  login->gameEvent = _assets.loginEvent;
+  login->response = [self = engine::Ref<Game::DAL::DatabaseHelper>(database)] {
+    if (Game::DAL::DatabaseHelper* helper = self.get()) helper->LoginEventResponse();
+  };
   root->SetActive(true);
+}
+
+// The reminder scheduler the settings window's slots use; it starts with the scene, so a click
+// on a reminder that opened the app is reported at once.
+void BuildNotificationHelper() {
+  auto* object = engine::GameObject::Create("NotificationHelper");
+  auto* helper = object->AddComponent<Game::Common::Managers::NotificationHelper>();
+  helper->androidSpecific = Game::Common::Managers::NotificationPlatformSpecific::LoadShipped();
+  helper->iOSSpecific = helper->androidSpecific;
 }
 
 engine::GameObject* Layer(engine::GameObject* _parent, const std::string& _name) {
@@ -101,6 +126,7 @@ engine::GameObject* Layer(engine::GameObject* _parent, const std::string& _name)
 
 void AppScene::Impl::Build() {
   BuildCompositionRoot(assets);
+  BuildNotificationHelper();
 
   auto* canvasObject = engine::GameObject::Create("Canvas");
   canvasObject->SetActive(false);

@@ -9,9 +9,11 @@
 #include "screens/main_menu/main_menu_layout.h"
 #include "screens/mood_editor/emotion_modify_layout.h"
 #include "screens/mood_view/mood_view_layout.h"
-#include "screens/placeholder/placeholder_window.h"
 #include "screens/profiles/profile_layout.h"
 #include "screens/report/report_layout.h"
+#include "screens/settings/settings_layout.h"
+#include "screens/statistics/statistics_layout.h"
+#include "uiframe/frame/screen_id.h"
 
 namespace app {
 
@@ -22,13 +24,6 @@ namespace {
 
 std::string PathFor(ScreenId _id) {
   return "screens/" + Lumo::UI::ToString(_id);
-}
-
-void RegisterPlaceholder(ScreenId _id, LocalizationKey _title, std::vector<LocalizationKey> _topics,
-                         const AppAssets& _assets) {
-  engine::Resources::Register(
-      PathFor(_id), Game::UI::PlaceholderTemplate(Lumo::UI::ToString(_id), _title,
-                                                  _assets.localization, std::move(_topics)));
 }
 
 }  // namespace
@@ -68,6 +63,10 @@ std::optional<AppAssets> LoadAppAssets(std::string* _error) {
   AppAssets assets;
   assets.catalog = std::make_shared<const DayMoodAsset>(std::move(*catalog));
   assets.localization = std::make_shared<LocalizationDataAsset>(std::move(*texts));
+  std::string notes;
+  assets.configuration = Game::Common::ProjectConfiguration::LoadShipped(&notes);
+  if (!notes.empty()) engine::Debug::LogWarning("Project configuration: " + notes);
+  assets.loginEvent = std::make_shared<Game::Common::GameEvent>();
   return assets;
 }
 
@@ -79,14 +78,8 @@ void RegisterScreenTemplates(const AppAssets& _assets) {
   Game::UI::RegisterProfileTemplate(_assets.catalog, _assets.localization);
   Game::UI::RegisterEmotionModifyTemplate(_assets.catalog, _assets.localization);
   Game::UI::RegisterReportTemplate(_assets.localization);
-  RegisterPlaceholder(
-      ScreenId::StatisticsUI, LocalizationKey::MainMenu_Statistics,
-      {LocalizationKey::Statistics_ShowDataOnGraph, LocalizationKey::Statistics_SaveInPNG},
-      _assets);
-  RegisterPlaceholder(
-      ScreenId::SettingsUI, LocalizationKey::MainMenu_Settings,
-      {LocalizationKey::Settings_SetNotifications, LocalizationKey::Settings_BackupYourProgress},
-      _assets);
+  Game::UI::RegisterStatisticsTemplate(_assets.catalog, _assets.localization);
+  Game::UI::RegisterSettingsTemplate(_assets.localization);
 }
 
 Lumo::UI::UISettings DefaultScreenList() {

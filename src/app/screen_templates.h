@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "cloud/game_event.h"
+#include "cloud/project_configuration.h"
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
 #include "uiframe/frame/ui_settings.h"
@@ -14,6 +16,9 @@ namespace app {
 struct AppAssets {
   std::shared_ptr<const Game::Model::Metadata::DayMoodAsset> catalog;
   std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> localization;
+  // The cloud settings (the asset overridden by the user's file) and the login event.
+  std::shared_ptr<const Game::Common::ProjectConfiguration> configuration;
+  std::shared_ptr<Game::Common::GameEvent> loginEvent;
 };
 
 // The shipped catalog and text table, every picture the catalog names checked to be there; none,

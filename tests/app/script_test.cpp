@@ -239,7 +239,7 @@ TEST_F(ScriptRunTest, StepsThatCannotRunEndTheAppWithAnError) {
       << output;
 
   // The statistics window exists but is not shown at start.
-  EXPECT_EQ(Run("tap Canvas/Windows/StatisticsUI(Clone)/Header/BackButton\n", output), 3);
+  EXPECT_EQ(Run("tap Canvas/Windows/StatisticsUI(Clone)/Header/Back\n", output), 3);
   EXPECT_NE(output.find("is not shown"), std::string::npos) << output;
 
   // A tap that something else takes is no error, but the log says where it went.

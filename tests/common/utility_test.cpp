@@ -136,13 +136,14 @@ TEST(MiscExtension, CodesRoundingAndLimits) {
     EXPECT_EQ(MiscExtension::IsSuccessCode(c.code), c.success) << c.code;
   }
 
-  const std::pair<float, float> rounding[] = {{0.25f, 0.3f}, {-0.25f, -0.3f}, {0.35f, 0.4f},
-                                              {7.04f, 7.0f}, {9.96f, 10.0f},  {0.0f, 0.0f}};
+  // The value is rounded, not its float text: 1.15f is 1.1499999… and 0.35f is 0.3499999….
+  const std::pair<float, const char*> rounding[] = {
+      {0.25f, "0.3"}, {-0.25f, "-0.3"}, {1.15f, "1.1"},  {0.35f, "0.3"}, {2.25f, "2.3"},
+      {7.25f, "7.3"}, {7.04f, "7.0"},   {9.96f, "10.0"}, {8.0f, "8.0"},  {0.0f, "0.0"}};
   for (const auto& [amount, expected] : rounding) {
-    EXPECT_FLOAT_EQ(MiscExtension::RoundDecimalDigits(amount), expected) << amount;
+    EXPECT_EQ(MiscExtension::RoundDecimalDigitsInWords(amount), expected) << amount;
+    EXPECT_FLOAT_EQ(MiscExtension::RoundDecimalDigits(amount), std::stof(expected)) << amount;
   }
-  EXPECT_EQ(MiscExtension::RoundDecimalDigitsInWords(7.25f), "7.3");
-  EXPECT_EQ(MiscExtension::RoundDecimalDigitsInWords(8.0f), "8.0");
   EXPECT_EQ(MiscExtension::AmountInWords(6.66f), "6.7");
 
   EXPECT_EQ(MiscExtension::RestrictTextToLimit("hello", 5, true), "hello");

@@ -123,8 +123,8 @@ TEST_F(GamestateTest, MonthlyAverageRoundsToOneDecimalHalvesAwayFromZero) {
     std::vector<float> scores;
     float average;
   };
-  const Case cases[] = {
-      {{7, 8}, 7.5f}, {{7, 8, 8}, 7.7f}, {{2.5f, 2.0f}, 2.3f}, {{10}, 10.0f}, {{0, 0, 1}, 0.3f}};
+  const Case cases[] = {{{7, 8}, 7.5f},    {{7, 8, 8}, 7.7f}, {{2.5f, 2.0f}, 2.3f}, {{10}, 10.0f},
+                        {{0, 0, 1}, 0.3f}, {{1.15f}, 1.1f},   {{0.35f}, 0.3f}};
   for (const auto& c : cases) {
     Gamestate g;
     g.UpdateProfileData("A", 0, 0, false);

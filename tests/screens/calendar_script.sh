@@ -43,7 +43,8 @@ tap $editor/Form/Content/Negative/Emotions/Grid/EmotionEntry(Clone)
 tap $editor/Form/Content/Negative/Strength/Slider
 wait 0.5
 tap $editor/Footer/Submit
-wait 1
+# Past the toast that says the day was saved.
+wait 2.6
 screenshot $out/script-calendar-en.png
 tap $day
 wait 1

@@ -81,6 +81,7 @@ class MoodEditorTest : public ::testing::Test {
     return s_.Get<engine::ui::Button>(SCREEN, "Footer/Submit")->interactable();
   }
   bool Loading() const { return s_.Shown(SCREEN, "Loading"); }
+  std::string Toast() const { return screentest::ShownToast(s_.ui.canvas()); }
   int EntryId(bool _positive, int _index) const {
     return Half(_positive)->emotionEntriesPooled.at(_index)->EmotionID();
   }
@@ -104,6 +105,11 @@ TEST_F(MoodEditorTest, ConfirmNeedsAnEmotionOnEachSideButNoStrengthOrStory) {
 
   TapEntry(true, 2);
   EXPECT_FALSE(CanConfirm());
+  // A tap on the switched-off Save says what is missing and saves nothing.
+  s_.Tap(SCREEN, "Footer/Submit");
+  EXPECT_EQ(s_.Current(), ScreenId::EmotionModify);
+  EXPECT_EQ(Toast(), "Choose an emotion on each side to save");
+  EXPECT_EQ(s_.WrittenJournal(), nullptr);
   TapEntry(false, 0);
   EXPECT_TRUE(CanConfirm());
   TapEntry(false, 0);  // off again
@@ -114,8 +120,11 @@ TEST_F(MoodEditorTest, AFourthEmotionOfASideIsRefused) {
   ASSERT_EQ(s_.catalog->totalSelectionCount, 3);
   s_.Build();
   s_.OpenEditor(today_);
-  for (int i : {0, 3, 5, 7}) TapEntry(true, i);
+  for (int i : {0, 3, 5}) TapEntry(true, i);
+  EXPECT_EQ(Toast(), "");
+  TapEntry(true, 7);
   EXPECT_EQ(On(true), (std::vector<int>{EntryId(true, 0), EntryId(true, 3), EntryId(true, 5)}));
+  EXPECT_EQ(Toast(), "Up to 3 emotions on each side");
   // The other side has its own three.
   for (int i : {1, 2, 4}) TapEntry(false, i);
   EXPECT_EQ(On(false).size(), 3u);
@@ -141,6 +150,7 @@ TEST_F(MoodEditorTest, ConfirmStoresTheDayWithTrimmedStoriesAndCloses) {
   s_.Tap(SCREEN, "Footer/Submit");
   s_.StepFor(0.1);
   EXPECT_EQ(s_.Current(), ScreenId::MainMenuUI);
+  EXPECT_EQ(Toast(), "Saved");
 
   auto written = s_.WrittenJournal();
   ASSERT_TRUE(written && written->DailyExpressions());
@@ -233,6 +243,7 @@ TEST_F(MoodEditorTest, AStoredDayWithTooManyEmotionsLoadsOnlyAsManyAsAllowed) {
   s_.Build();
   s_.OpenEditor(today_);
   EXPECT_EQ(On(true).size(), 3u);
+  EXPECT_EQ(Toast(), "") << "loading a stored day is no tap to answer";
 }
 
 TEST_F(MoodEditorTest, ADayWithoutRecordShowsNothingOfTheDayEditedBefore) {
@@ -279,6 +290,34 @@ TEST_F(MoodEditorTest, PicturesAndLabelsFollowTheLanguageWhenNextShown) {
   s_.OpenEditor(today_);
   EXPECT_EQ(picture(), "pictures/emotions/happy_zh.png");
   EXPECT_EQ(title(), "积极情绪");
+}
+
+TEST_F(MoodEditorTest, TheFormStartsInTheFirstStoryAndArrowsWalkTheEmotions) {
+  s_.AddRecord(today_, {1}, 4, "stored", {22}, 3, "");
+  s_.Build();
+  s_.OpenEditor({2026, 3, 17});
+  EXPECT_EQ(s_.ui.ui().focused(), Half(true)->moodStory.get());
+  s_.ui.Type("typed");
+  EXPECT_EQ(Story(true), "typed");
+  s_.Tap(SCREEN, "Footer/Cancel");
+  s_.StepFor(0.1);
+  // A stored day: the story is focused once it has loaded, not under the cover.
+  s_.OpenEditor(today_);
+  s_.Step();
+  EXPECT_NE(s_.ui.ui().focused(), Half(true)->moodStory.get());
+  s_.StepFor(2.6);
+  EXPECT_EQ(s_.ui.ui().focused(), Half(true)->moodStory.get());
+
+  auto toggle = [&](int _index) {
+    return Half(true)->emotionEntriesPooled.at(_index)->toggle.get();
+  };
+  s_.ui.ui().SetFocus(toggle(0));
+  s_.ui.Key(engine::Key::Right);
+  EXPECT_EQ(s_.ui.ui().focused(), toggle(1));
+  s_.ui.Key(engine::Key::Down);
+  EXPECT_EQ(s_.ui.ui().focused(), toggle(6)) << "five pictures a row";
+  s_.ui.Key(engine::Key::Space);
+  EXPECT_TRUE(toggle(6)->isOn());
 }
 
 TEST_F(MoodEditorTest, TabReachesEveryFieldAndTheFormScrollsToShowIt) {

@@ -117,8 +117,8 @@ TEST_F(MoodViewTest, TheModifyButtonFollowsTheEditWindow) {
   BuildScreens();
   OpenView(Today());
   ASSERT_TRUE(ModifyShown());
-  EXPECT_TRUE(LabelText("Windows/EmotionView(Clone)/Footer/Modify/Label")
-                  .starts_with("Time left to edit: 58m 5"))
+  EXPECT_TRUE(
+      LabelText("Windows/EmotionView(Clone)/Footer/Modify/Label").starts_with("Edit · 58m 5"))
       << LabelText("Windows/EmotionView(Clone)/Footer/Modify/Label");
   frame_->CloseCurrentWindow();
   Step();
@@ -154,18 +154,6 @@ TEST_F(MoodViewTest, ComingBackFromTheEditorShowsTheSavedChange) {
   EXPECT_EQ(View()->dayMoodShown, nullptr);
   EXPECT_EQ(LabelText("Windows/CalenderUI(Clone)/Summary/PositiveCard/DayScore"),
             "Mood score: 8.0");
-}
-
-TEST_F(MoodViewTest, ThePictureExportSaysItIsComing) {
-  const auto me = AddProfile("Mia", true);
-  AddRecord(me, Today(), 5, 5);
-  BuildScreens();
-  OpenView(Today());
-  Screen("EmotionView")->FindChild("Footer/ExportPNG")->GetComponent<engine::ui::Button>()->Press();
-  StepFor(0.5);
-  EXPECT_TRUE(frame_->IsPanelOpen(ScreenId::Toast));
-  EXPECT_EQ(Current(), ScreenId::EmotionView);
-  EXPECT_TRUE(log_.Contains("EmotionViewController-ExportAsPNG clicked"));
 }
 
 }  // namespace

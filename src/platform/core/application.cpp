@@ -3,6 +3,7 @@
 #include "platform/core/file_system.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -236,6 +237,85 @@ bool WriteFileAtomically(const std::string& _path, std::string_view _bytes, std:
     files.Close(dirFd);
   }
   return true;
+}
+
+namespace {
+
+// Writes `bytes` to a new temporary file in `dir` and flushes it; "" on failure.
+std::string WriteFlushedTemporary(const std::filesystem::path& _dir, const std::string& _name,
+                                  std::string_view _bytes, std::string* _error) {
+  std::random_device rd;
+  const std::string tmp =
+      (_dir / ("." + _name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rd())))
+          .string();
+  auto fail = [&](const std::string& _what, int _fd) {
+    const int saved = errno;
+    if (_fd >= 0) ::close(_fd);
+    ::unlink(tmp.c_str());
+    if (_error) *_error = _what + ": " + std::strerror(saved);
+    return std::string();
+  };
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (_error) *_error = "cannot create a file in " + _dir.string() + ": " + std::strerror(errno);
+    return {};
+  }
+  size_t written = 0;
+  while (written < _bytes.size()) {
+    const ssize_t n = ::write(fd, _bytes.data() + written, _bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail("cannot write in " + _dir.string(), fd);
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) return fail("cannot flush in " + _dir.string(), fd);
+  if (::close(fd) != 0) return fail("cannot close in " + _dir.string(), -1);
+  return tmp;
+}
+
+// Gives the temporary file its name unless a file has it already: false with errno EEXIST then.
+bool PublishWithoutReplacing(const std::string& _tmp, const std::string& _target) {
+  if (::renameat2(AT_FDCWD, _tmp.c_str(), AT_FDCWD, _target.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without no-replace renames: a hard link fails the same way on a taken name.
+  if (::link(_tmp.c_str(), _target.c_str()) != 0) return false;
+  ::unlink(_tmp.c_str());
+  return true;
+}
+
+}  // namespace
+
+std::string WriteNewFile(const std::string& _folder, const std::string& _stem,
+                         const std::string& _extension, std::string_view _bytes,
+                         std::string* _error) {
+  namespace fs = std::filesystem;
+  const fs::path dir(_folder);
+  const std::string tmp = WriteFlushedTemporary(dir, _stem + _extension, _bytes, _error);
+  if (tmp.empty()) return {};
+  constexpr int MAX_TRIES = 1000;
+  for (int n = 1; n <= MAX_TRIES; ++n) {
+    const std::string name = _stem + (n > 1 ? "-" + std::to_string(n) : "") + _extension;
+    const std::string target = (dir / name).string();
+    if (PublishWithoutReplacing(tmp, target)) {
+      const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+      }
+      return target;
+    }
+    if (errno != EEXIST) {
+      const int saved = errno;
+      ::unlink(tmp.c_str());
+      if (_error) *_error = "cannot name " + target + ": " + std::strerror(saved);
+      return {};
+    }
+  }
+  ::unlink(tmp.c_str());
+  if (_error) *_error = "no free name for " + _stem + _extension + " in " + _folder;
+  return {};
 }
 
 bool ReadWholeFile(const std::string& _path, std::string& _out, std::string* _error) {

@@ -55,6 +55,12 @@ bool EnsureDirectory(const std::string& _path);
 // it in words.
 bool WriteFileAtomically(const std::string& _path, std::string_view _bytes,
                          std::string* _error = nullptr);
+// Writes a new file in `folder` named `stem` + `extension`, or `stem`-2, `stem`-3 … when that name
+// is taken, never replacing a file. The file appears whole or not at all: a temporary file in the
+// same folder is flushed, then given its name. Returns the path written, or "" with `error` set.
+std::string WriteNewFile(const std::string& _folder, const std::string& _stem,
+                         const std::string& _extension, std::string_view _bytes,
+                         std::string* _error = nullptr);
 // The bytes of a file into _out, reusing the room it has; _out is empty on failure.
 bool ReadWholeFile(const std::string& _path, std::string& _out, std::string* _error = nullptr);
 std::string JoinPath(const std::string& _a, const std::string& _b);

@@ -8,7 +8,9 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/image.h"
 #include "platform/ui/layout_group.h"
+#include "platform/ui/selectable.h"
 
 namespace engine::ui {
 
@@ -64,7 +66,26 @@ void Raycast(GameObject* _object, Vector2 _point, GameObject*& _hit) {
   for (size_t i = 0; i < _object->childCount(); ++i) Raycast(_object->GetChild(i), _point, _hit);
 }
 
-void Draw(GameObject* _object, render::Renderer& _r) {
+// The focused widget, to draw its ring right after its own subtree (inside the same clips, so a
+// widget scrolled out of a list takes its ring with it).
+struct RingTarget {
+  const Component* widget = nullptr;
+  CanvasSystem::FocusRing look;
+};
+
+void DrawRing(const RingTarget& _ring, render::Renderer& _r) {
+  const Component* widget = _ring.widget;
+  const Rect area = widget->gameObject()->rect().WorldRect();
+  const float out = _ring.look.gap + _ring.look.thickness;
+  float radius = 8;
+  if (auto* selectable = dynamic_cast<const Selectable*>(widget))
+    if (auto* image = dynamic_cast<const Image*>(selectable->targetGraphic()))
+      radius = image->cornerRadius();
+  _r.StrokeRoundedRect({area.x - out, area.y - out, area.width + 2 * out, area.height + 2 * out},
+                       radius > 0 ? radius + out : 0, _ring.look.thickness, _ring.look.color);
+}
+
+void Draw(GameObject* _object, render::Renderer& _r, const RingTarget& _ring) {
   if (!_object->activeInHierarchy()) return;
   int alphas = 0, clips = 0;
   for (auto* group : _object->GetComponents<CanvasGroup>()) {
@@ -81,7 +102,8 @@ void Draw(GameObject* _object, render::Renderer& _r) {
       _r.PushClip(area);
       ++clips;
     }
-    for (size_t i = 0; i < _object->childCount(); ++i) Draw(_object->GetChild(i), _r);
+    for (size_t i = 0; i < _object->childCount(); ++i) Draw(_object->GetChild(i), _r, _ring);
+    if (_ring.widget && _ring.widget->gameObject() == _object) DrawRing(_ring, _r);
   }
   while (clips-- > 0) _r.PopClip();
   while (alphas-- > 0) _r.PopAlpha();
@@ -259,7 +281,15 @@ void CanvasSystem::HandleKey(const PlatformEvent& _e) {
   if (canvases.empty() || !RaycasterOn(canvases.front())) return;
   KeyEventData key{_e.key, _e.mods, _e.repeat};
   if (Component* f = focused_.get(); f && !f->isActiveAndEnabled()) SetFocus(nullptr);
-  if (Component* f = focused_.get(); f && InputAllowedFor(f) && AsHandler(f)->OnKey(key)) return;
+  if (Component* f = focused_.get(); f && InputAllowedFor(f)) {
+    if (AsHandler(f)->OnKey(key)) return;
+    // Then the parents: a grid around the focused cell moves the focus with the arrows.
+    for (GameObject* o = f->gameObject(); o; o = o->parent())
+      for (const auto& c : o->components())
+        if (auto* h = AsHandler(c.get());
+            h && c.get() != f && c->enabled() && h->OnChildKey(f, key))
+          return;
+  }
   if (_e.key == Key::Tab) {
     MoveFocus(key.HasShift());
     return;
@@ -333,7 +363,15 @@ void CanvasSystem::LateUpdate() {
 
 void CanvasSystem::DrawAll() {
   renderer_->BeginFrame(background_);
-  for (Canvas* canvas : Canvases()) Draw(canvas->gameObject(), *renderer_);
+  RingTarget ring;
+  if (Component* f = focused_.get(); f && f->isActiveAndEnabled() && focusRing_.thickness > 0)
+    ring = {f, focusRing_};
+  for (Canvas* canvas : Canvases()) Draw(canvas->gameObject(), *renderer_, ring);
+}
+
+void CanvasSystem::SetFocusRing(FocusRing _ring) {
+  focusRing_ = _ring;
+  forceDraw_ = true;
 }
 
 void CanvasSystem::Render() {

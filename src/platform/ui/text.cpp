@@ -71,10 +71,26 @@ std::shared_ptr<render::TextLayout> TextBase::CurrentLayout() const {
   return service->Layout(text_, style(), {area.width, area.height});
 }
 
+void TextBase::SetScrollOffset(Vector2 _offset) {
+  if (scrollOffset_ == _offset) return;
+  scrollOffset_ = _offset;
+  SetDirty();
+}
+
+void TextBase::SetClipToRect(bool _clip) {
+  if (clip_ == _clip) return;
+  clip_ = _clip;
+  SetDirty();
+}
+
 void TextBase::Draw(render::Renderer& _r, const Rect& _area) {
   if (text_.empty() || drawColor().a <= 0) return;
   auto layout = _r.text().Layout(text_, style(), {_area.width, _area.height});
-  if (layout) _r.text().Draw(*layout, _area);
+  if (!layout) return;
+  if (clip_) _r.PushClip(_area);
+  _r.text().Draw(*layout,
+                 {_area.x - scrollOffset_.x, _area.y - scrollOffset_.y, _area.width, _area.height});
+  if (clip_) _r.PopClip();
 }
 
 std::string RichText::LinkAt(Vector2 _canvasPoint) const {

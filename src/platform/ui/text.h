@@ -47,6 +47,13 @@ class TextBase : public Graphic {
   // The layout in the label's current rectangle (null without a renderer).
   std::shared_ptr<render::TextLayout> CurrentLayout() const;
 
+  // Draws the text moved up and left by `offset` and cut at the label's rectangle: a text field
+  // scrolls its text this way to keep the caret in view.
+  Vector2 scrollOffset() const { return scrollOffset_; }
+  void SetScrollOffset(Vector2 _offset);
+  bool clipsToRect() const { return clip_; }
+  void SetClipToRect(bool _clip);
+
   void Draw(render::Renderer& _renderer, const Rect& _area) override;
 
  protected:
@@ -56,6 +63,8 @@ class TextBase : public Graphic {
  private:
   std::string text_;
   TextStyle style_;
+  Vector2 scrollOffset_;
+  bool clip_ = false;
 };
 
 // A plain text label: tags are shown as written.

@@ -22,9 +22,10 @@ namespace {
 
 constexpr float HEADER_TOP = 24;
 constexpr float PICKER_HEIGHT = 1000;
-constexpr float CARD_HEIGHT = 440;
+constexpr float CARD_HEIGHT = 488;
 constexpr float CARD_TITLE_HEIGHT = 64;
 constexpr float CARD_LINE_HEIGHT = 56;
+constexpr float DAY_LINE_HEIGHT = 44;
 // Between the lines of one block (title and picture, the two scores).
 constexpr float LINE_GAP = 8;
 // The day's area: an add button while the day has no record, its first emotion once it has.
@@ -61,12 +62,17 @@ EmotionData* BuildCard(engine::GameObject* _parent, const std::string& _name, bo
   data->isPositive = _isPositive;
   data->emotionBgImage = bg;
 
-  // Top to bottom: the title, the day's area, the day's score and the month's average.
+  // Top to bottom: the title and the day it describes, the day's area, the day's score and the
+  // month's average.
   Kit::Column(card, 0, {T::CARD_PADDING, T::SPACE_S, T::CARD_PADDING, 0});
   auto titleStyle = Kit::Section();
   titleStyle.size = T::TEXT_BODY;
   data->title =
       Kit::Label(Kit::Item(card, "Title", {Kit::FILL, CARD_TITLE_HEIGHT}), "", titleStyle);
+  auto dayStyle = Kit::Caption();
+  dayStyle.color = T::TEXT;
+  dayStyle.wrap = false;
+  data->dayText = Kit::Label(Kit::Item(card, "Day", {Kit::FILL, DAY_LINE_HEIGHT}), "", dayStyle);
   Kit::Gap(card, LINE_GAP);
 
   // Add and Mood take the same place: one of them is shown.

@@ -15,9 +15,13 @@ namespace {
 
 constexpr float LANGUAGE_WIDTH = 300;
 constexpr float LANGUAGE_TOP = 72;
-constexpr float CARD_HEIGHT = 720;
+constexpr float CARD_HEIGHT = 752;
 constexpr float PICTURE_SIZE = 440;
 constexpr float NAME_HEIGHT = 72;
+constexpr float ARROW_WIDTH = 80;
+constexpr float ARROW_HEIGHT = 88;
+constexpr float HINT_HEIGHT = 64;
+constexpr float LINE_GAP = 8;
 
 using Kit::Localize;
 
@@ -27,6 +31,7 @@ void Build(engine::GameObject& _root,
   _root.rect().Stretch();
   auto* menu = _root.AddComponent<MainMenuController>();
   menu->dayMoodAsset = _catalog;
+  menu->localizationDataAsset = _table;
   Kit::Panel(&_root, T::BACKGROUND);
 
   // Top to bottom: the language switch at the right, the profile card, the areas of the app.
@@ -52,23 +57,30 @@ void Build(engine::GameObject& _root,
   auto* pictureObject =
       Kit::Fill(profile, "Picture", T::SPACE_M, T::SPACE_M, T::SPACE_M, T::SPACE_M);
   menu->profileImage = Kit::Picture(pictureObject, _catalog ? _catalog->notSelectedImage : "");
-  Kit::Gap(card, T::SPACE_L);
+  Kit::Gap(card, T::SPACE_M);
 
+  // Under the picture: the active profile's name, or while there is none, the arrow pointing up
+  // at the picture with what to do first. One of the two is shown.
   auto* nameObject = Kit::Item(card, "ProfileName", {Kit::FILL, NAME_HEIGHT});
   auto nameStyle = Kit::Section();
   nameStyle.alignment = engine::TextAnchor::MiddleCenter;
   menu->profileName = Kit::Label(nameObject, "", nameStyle);
-  menu->profileName->SetEllipsis(true);
-  menu->profileName->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
+  Kit::OneLine(menu->profileName.get());
 
-  // Points up at the picture from just under it while no profile is active.
-  auto* arrow = engine::GameObject::Create("Arrow", profile);
-  arrow->rect().Place({0.5f, 1}, {0.5f, 0}, {0, T::SPACE_M}, {96, 120});
+  auto* hint = Kit::Item(card, "Hint", {Kit::FILL, 0});
+  Kit::Column(hint, LINE_GAP, {}, engine::TextAnchor::UpperCenter)->fitHeight = true;
+  auto* arrow = Kit::Item(hint, "Arrow", {ARROW_WIDTH, ARROW_HEIGHT});
   auto* arrowShape = arrow->AddComponent<ArrowGraphic>();
   arrowShape->SetColor(T::HIGHLIGHT);
   arrowShape->SetRaycastTarget(false);
-  arrow->SetActive(false);
-  menu->arrowImage = arrow;
+  auto hintStyle = Kit::Body();
+  hintStyle.alignment = engine::TextAnchor::MiddleCenter;
+  auto* hintText = Kit::Label(Kit::Item(hint, "Text", {Kit::FILL, HINT_HEIGHT}), "", hintStyle);
+  Kit::OneLine(hintText);
+  menu->localizeComponents.push_back(
+      Localize(hintText, LocalizationKey::MainMenu_AddProfileToBegin, _table));
+  hint->SetActive(false);
+  menu->arrowImage = hint;
   Kit::Gap(&_root, T::SPACE_XL);
 
   // The areas of the app.
@@ -94,6 +106,7 @@ void Build(engine::GameObject& _root,
     menu->localizeComponents.push_back(Localize(Kit::ButtonLabel(button), area.key, _table));
     menu->buttonsToDisable.push_back(button);
     button->onClick.AddListener(menu, [menu, open = area.open] { (menu->*open)(); });
+    button->onClickRefused.AddListener(menu, [menu] { menu->NeedsProfileClicked(); });
   }
 
   profileButton->onClick.AddListener(menu, [menu] { menu->ShowProfileUI(); });

@@ -87,6 +87,7 @@ void EmotionModifyData::InformParentOnMoodDataChange(engine::ui::Toggle* _toggle
       TogglesOn() > dayMoodAsset->totalSelectionCount) {
     // The emotion pressed last is the one refused; switching it off runs this rule again.
     _toggle->SetIsOn(false);
+    if (!selectingStored_) onSelectionRefused.Invoke();
   }
 }
 
@@ -110,6 +111,8 @@ void EmotionModifyData::UnselectEmotion() {
 void EmotionModifyData::SelectEmotions() {
   UnselectEmotion();
   if (!oldMoodData || !oldMoodData->MoodID()) return;
+  // A stored record over the limit loads cut to it; that is no tap of the user's to answer.
+  selectingStored_ = true;
   const auto& ids = *oldMoodData->MoodID();
   for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
     for (auto entry = emotionEntriesPooled.rbegin(); entry != emotionEntriesPooled.rend();
@@ -118,6 +121,7 @@ void EmotionModifyData::SelectEmotions() {
         (*entry)->toggle->SetIsOn(true);
     }
   }
+  selectingStored_ = false;
 }
 
 }  // namespace Game::UI

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "journal/localization/localize_component.h"
+#include "platform/ui/arrow_navigation.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/default_button.h"
 #include "platform/ui/input_field.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/toggle.h"
 #include "screens/mood_editor/emotion_modify_controller.h"
 #include "screens/mood_editor/emotion_modify_data.h"
+#include "screens/shared/character_counter.h"
 #include "screens/shared/emotion_entry.h"
 #include "screens/shared/highligt_on_no_data.h"
 #include "screens/shared/layout_kit.h"
@@ -218,6 +220,8 @@ EmotionModifyData* BuildHalf(engine::GameObject* _column, const std::string& _na
   half->prefab = EmotionEntryTemplate(_catalog, _table);
   half->onMoodDataChange.AddListener(_controller,
                                      [_controller] { _controller->OnMoodDataChange(); });
+  half->onSelectionRefused.AddListener(_controller,
+                                       [_controller] { _controller->SelectionRefused(); });
 
   // The band carries the side's colour (bg), the half's title and its marker for the confirm rule.
   auto* band = Kit::Item(card, "Band", {BAND_WIDTH, BAND_HEIGHT});
@@ -254,6 +258,7 @@ EmotionModifyData* BuildHalf(engine::GameObject* _column, const std::string& _na
   layout->constraintCount = COLUMNS;
   layout->fitHeight = true;
   half->content = grid;
+  grid->AddComponent<engine::ui::ArrowNavigation>();
   half->toggleGroup = grid->AddComponent<engine::ui::ToggleGroup>();
   half->toggleGroup->SetAllowSwitchOff(true);
   half->toggleCheck = Marker(emotions, 8, T::BUTTON_RADIUS);
@@ -268,9 +273,13 @@ EmotionModifyData* BuildHalf(engine::GameObject* _column, const std::string& _na
   strengthCheck->slider = half->sliderWithPlusMinus->slider;
   Kit::Gap(card, T::SPACE_M);
 
-  Caption(card, "StoryCaption", LocalizationKey::EmotionModify_EmotionStory, _table);
+  auto* storyCaption =
+      Caption(card, "StoryCaption", LocalizationKey::EmotionModify_EmotionStory, _table);
   auto* storyObject = Kit::Item(card, "Story", {Kit::FILL, STORY_HEIGHT});
   half->moodStory = StoryField(storyObject, _table);
+  // The count shares the caption's line, at its right end.
+  CharacterCounter::Create(Kit::Fill(storyCaption->gameObject(), "StoryCount"),
+                           half->moodStory.get(), _table);
   auto* storyCheck = Marker(storyObject, 6, T::BUTTON_RADIUS);
   storyCheck->inputField = half->moodStory;
   half->checkData = {strengthCheck, storyCheck};
@@ -298,6 +307,7 @@ void BuildScreen(engine::GameObject& _root, const std::shared_ptr<const DayMoodA
   _root.AddComponent<engine::ui::CanvasGroup>();
   auto* controller = _root.AddComponent<EmotionModifyController>();
   controller->dayMoodAsset = _catalog;
+  controller->localizationDataAsset = _table;
 
   // Top to bottom: what to do and the day it is for, the form, and the buttons.
   Kit::Column(&_root, 0, {0, T::SCREEN_MARGIN, 0, T::SCREEN_MARGIN},
@@ -343,6 +353,7 @@ void BuildScreen(engine::GameObject& _root, const std::shared_ptr<const DayMoodA
   controller->submitButton = submit;
   cancel->onClick.AddListener(controller, [controller] { controller->CancelClicked(); });
   submit->onClick.AddListener(controller, [controller] { controller->ConfirmClicked(); });
+  submit->onClickRefused.AddListener(controller, [controller] { controller->ConfirmRefused(); });
 
   controller->loading = BuildLoading(_root);
 }

@@ -1,6 +1,7 @@
 #include "screens/mood_view/mood_view_layout.h"
 
 #include "common/count_down.h"
+#include "export/screenshot_handler.h"
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
 #include "journal/localization/localize_component.h"
@@ -12,6 +13,7 @@
 #include "screens/mood_view/emotion_view_controller.h"
 #include "screens/mood_view/emotion_view_data.h"
 #include "screens/shared/emotion_entry.h"
+#include "screens/shared/export_notice.h"
 #include "screens/shared/layout_kit.h"
 #include "screens/shared/theme.h"
 
@@ -177,14 +179,13 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   Kit::Row(info, 0, {T::CARD_PADDING, T::SPACE_S, T::CARD_PADDING, T::SPACE_S},
            engine::TextAnchor::UpperLeft)
       ->fitHeight = true;
-  auto* profile = InfoColumn(info, "Profile", T::SPACE_XS);
+  auto* profile = InfoColumn(info, "Profile", T::SPACE_M);
   Caption(profile, "ProfileCaption", _texts, LocalizationKey::EmotionView_Profile);
   auto valueStyle = Kit::Section();
   auto* name =
       Kit::Label(Kit::Item(profile, "ProfileName", {Kit::FILL, VALUE_HEIGHT}), "", valueStyle);
   // A long name ends in "…" inside its column instead of running over the date.
-  name->SetEllipsis(true);
-  name->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
+  Kit::OneLine(name);
   controller->profileName = name;
   auto* day = InfoColumn(info, "Day", 0);
   Caption(day, "DateCaption", _texts, LocalizationKey::EmotionView_Date);
@@ -210,6 +211,19 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   Localize(Kit::ButtonLabel(png), LocalizationKey::Statistics_SaveInPNG, _texts);
   png->onClick.AddListener(controller, [controller] { controller->ExportAsPNG(); });
   controller->countDownUpdate = _root.AddComponent<Lumo::Common::Utilities::CountDownUpdate>();
+
+  // "Save as picture" exports the day record as far as it is shown; the flash covers it after.
+  auto* handler = _root.AddComponent<Game::Common::ScreenshotHandler>();
+  handler->screenshotRect = body;
+  auto* flashObject = Kit::Fill(body, "Flash");
+  auto* flash = Kit::Panel(flashObject, T::CARD);
+  flash->SetRaycastTarget(false);
+  flashObject->SetActive(false);
+  handler->imageFlash = flash;
+  controller->screenshotHandler = handler;
+  // The note sits just above the footer, which ends a screen margin above the bottom.
+  controller->exportNotice = BuildExportNotice(
+      &_root, T::CONTENT_WIDTH, T::SCREEN_MARGIN + T::BUTTON_HEIGHT + T::SPACE_XS, _texts);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "screens/profiles/profile_add_panel.h"
 #include "screens/profiles/profile_controller.h"
 #include "screens/profiles/profile_entry.h"
+#include "screens/shared/character_counter.h"
 #include "screens/shared/layout_kit.h"
 #include "screens/shared/line_icon.h"
 #include "screens/shared/scroll_to_focus.h"
@@ -30,8 +31,11 @@ using Game::Model::Metadata::LocalizationKey;
 
 namespace {
 
+constexpr float NAME_COUNT_HEIGHT = 48;
+
 constexpr float ROW_HEIGHT = 184;
 constexpr float ROW_PICTURE = 136;
+constexpr float NAME_HEIGHT = 72;  // one line of the section size
 constexpr float RING_WIDTH = 8;
 constexpr float RING_GAP = 4;  // between the picture and its ring
 constexpr float EDIT_BADGE = 96;
@@ -83,9 +87,9 @@ void BuildEntry(engine::GameObject& _root, const std::shared_ptr<const DayMoodAs
   ringObject->SetActive(false);
   entry->profileImageCircle = ringObject;
 
-  auto* name = Kit::Item(&_root, "Name", {Kit::FILL, Kit::FILL});
+  auto* name = Kit::Item(&_root, "Name", {Kit::FILL, NAME_HEIGHT});
   auto* label = Kit::Label(name, "", Kit::Section());
-  label->SetEllipsis(true);
+  Kit::OneLine(label);
   entry->profileName = label;
 
   // The edit overlay: a light wash over the row and a pencil at its end.
@@ -129,6 +133,7 @@ void BuildForm(engine::GameObject* _form, ProfileController* _controller,
                const std::shared_ptr<LocalizationDataAsset>& _table) {
   auto* panel = _form->AddComponent<ProfileAddPanel>();
   panel->dayMoodAsset = _catalog;
+  panel->localizationDataAsset = _table;
   panel->profileController = _controller;
   _controller->profileAddPanel = panel;
 
@@ -173,6 +178,9 @@ void BuildForm(engine::GameObject* _form, ProfileController* _controller,
   auto* nameObject = Kit::Item(card, "Name", {Kit::FILL, T::BUTTON_HEIGHT});
   auto* name = NameField(nameObject, _table);
   panel->profileName = name;
+  // Under the field: empty until the name nears its limit.
+  CharacterCounter::Create(Kit::Item(card, "NameCount", {Kit::FILL, NAME_COUNT_HEIGHT}), name,
+                           _table);
   name->onValueChanged.AddListener(panel,
                                    [panel](const std::string&) { panel->OnProfileNameChange(); });
   Kit::Gap(_form, T::SPACE_L);

@@ -1,6 +1,5 @@
 #include "screens/shared/layout_kit.h"
 
-#include "platform/ui/canvas.h"
 #include "screens/shared/catalog_picture.h"
 #include "screens/shared/line_icon.h"
 #include "screens/shared/theme.h"
@@ -123,6 +122,15 @@ engine::ui::Text* Label(engine::GameObject* _object, const std::string& _text, L
   return label;
 }
 
+void OneLine(engine::ui::TextBase* _label) {
+  if (!_label) return;
+  // Wrapped at the box's width and cut to the lines that fit: the layout ends the last kept one
+  // in the ellipsis.
+  _label->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
+  _label->SetVerticalOverflow(engine::VerticalWrapMode::Truncate);
+  _label->SetEllipsis(true);
+}
+
 engine::ui::Button* Button(engine::GameObject* _object, ButtonKind _kind, const std::string& _text,
                            float _radius) {
   engine::Color fill = T::ACCENT, ink = T::ON_ACCENT;
@@ -141,6 +149,8 @@ engine::ui::Button* Button(engine::GameObject* _object, ButtonKind _kind, const 
   colors.pressed = {0.85f, 0.85f, 0.85f, 1};
   colors.disabled = {1, 1, 1, T::DISABLED_ALPHA};
   button->SetColors(colors);
+  button->SetDisabledLook(engine::ui::Selectable::DisabledLook{
+      T::DISABLED_FRAME, T::DISABLED_FRAME_WIDTH, T::DISABLED_INK});
   auto* labelObject = engine::GameObject::Create("Label", _object);
   labelObject->rect().Stretch(T::SPACE_M, 0, T::SPACE_M, 0);
   LabelStyle style{T::TEXT_BODY, ink, engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold,
@@ -150,15 +160,8 @@ engine::ui::Button* Button(engine::GameObject* _object, ButtonKind _kind, const 
 }
 
 void SetInteractable(engine::ui::Button* _button, bool _interactable) {
-  if (!_button) return;
-  _button->SetInteractable(_interactable);
-  auto* group = _button->GetComponent<engine::ui::CanvasGroup>();
-  if (!group) group = _button->gameObject()->AddComponent<engine::ui::CanvasGroup>();
-  group->SetAlpha(_interactable ? 1.0f : T::DISABLED_ALPHA);
-  // The group dims everything; the background's own disabled tint would dim it twice.
-  auto colors = _button->colors();
-  colors.disabled = {1, 1, 1, 1};
-  _button->SetColors(colors);
+  // The button's disabled look (a frame and a grey label, set by Button) does the rest.
+  if (_button) _button->SetInteractable(_interactable);
 }
 
 engine::ui::Text* ButtonLabel(engine::ui::Button* _button) {

@@ -72,14 +72,19 @@ LabelStyle Caption();
 
 // A label filling the object (decoration: it does not take taps).
 engine::ui::Text* Label(engine::GameObject* _object, const std::string& _text, LabelStyle _style);
+// Wraps `label` at its box's width and keeps the lines that fit its height, ending a longer text
+// in "…"; in a box one line tall, one line. For what the user typed (a profile's name), which
+// must never run into its neighbours.
+void OneLine(engine::ui::TextBase* _label);
 
 enum class ButtonKind { Primary, Secondary, Quiet };
 // A button filling the object, with a background in the kind's colours and a label child "Label"
-// (empty text: no label). Disabled buttons show at the theme's disabled opacity.
+// (empty text: no label). Disabled, it shows the theme's disabled look: a frame without fill and a
+// grey label or icon that stays legible.
 engine::ui::Button* Button(engine::GameObject* _object, ButtonKind _kind, const std::string& _text,
                            float _radius = -1);
-// Switches a button on or off; off, the whole button (label included) shows at the theme's
-// disabled opacity, not only its background.
+// Switches a button on or off; off, the whole button (label and icons included) takes the
+// disabled look.
 void SetInteractable(engine::ui::Button* _button, bool _interactable);
 // Makes `label` follow the language: its text is looked up under `key` whenever it is shown.
 Game::Model::Metadata::LocalizeComponent* Localize(

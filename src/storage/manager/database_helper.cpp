@@ -94,6 +94,7 @@ engine::Routine DatabaseHelper::PutDataFileLocally() {
   // The copies are not awaited: the wait gives them time to finish.
   co_await engine::WaitForSecondsRealtime{LOAD_DELAY_SECONDS};
   LoadDataLocally();
+  AfterLocalLoad();
 }
 
 void DatabaseHelper::LoadDataLocally() {
@@ -127,6 +128,8 @@ void DatabaseHelper::LoadDataLocally() {
   if (read && !sizeError) PrepareSaves(static_cast<std::size_t>(fileBytes));
   if (read) read->DropEmptyEntries();
   GameLogger::Log(this, "LoadDataLocally: " + Describe(read));
+  // A journal adopted from the cloud is newer than the file.
+  if (adoptedFromCloud_) return;
   if (read)
     gameState = std::move(read);
   else if (!gameState)

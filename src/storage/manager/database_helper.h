@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cloud/game_state_owner.h"
 #include "common/json/json_snapshot.h"
 #include "journal/records/gamestate.h"
 #include "platform/core/component.h"
@@ -51,7 +52,7 @@ struct JournalNotice {
 // flushed and renamed into place on the writer thread, one save after the other in commit order;
 // of several that wait, only the newest is written. How each ended comes back to the main thread
 // at the next frame. Pause, quit and teardown wait for the last save.
-class DatabaseHelper : public engine::Component {
+class DatabaseHelper : public engine::Component, public Game::Firebase::GameStateOwner {
  public:
   static constexpr const char* FILE_NAME = "EmotionsData.txt";
   static constexpr const char* BIN_FILE = "bin.bin";
@@ -65,16 +66,14 @@ class DatabaseHelper : public engine::Component {
   ~DatabaseHelper() override;
 
   bool AllDataLoaded() const { return gameState != nullptr; }
-  bool HasGameState() const { return gameState != nullptr; }
+  bool HasGameState() const override { return gameState != nullptr; }
   bool HasMetadata() const { return true; }
   bool HasGameMessages() const { return true; }
 
   // Saves the journal locally, then (while a cloud user is signed in) uploads it; _onSuccess is
   // called only after a successful upload.
-  void UpdateGameStateOfUser(std::function<void()> _onSuccess);
-
-  // Whether a cloud user is signed in; false until the cloud session exists.
-  bool FirebaseUserLoggedIn() const;
+  void UpdateGameStateOfUser(std::function<void()> _onSuccess) override;
+  std::shared_ptr<Game::Model::Metadata::Gamestate> GameState() const override { return gameState; }
 
   // ---- what the user is told, and the way out of a failed save
   // Who hears the notices; the ones raised before anyone listened come at once. Null: nobody.
@@ -97,6 +96,46 @@ class DatabaseHelper : public engine::Component {
   static constexpr int EXIT_UNSAVED_EMERGENCY_COPY = 4;
   static constexpr int EXIT_UNSAVED_LOST = 5;
   static constexpr const char* EMERGENCY_SUFFIX = ".emergency-";
+
+  // ---- the cloud half (database_helper_cloud.cpp)
+  // The journal's node is Users/<user id>; the file that remembers changes not uploaded yet.
+  static constexpr const char* PENDING_UPLOAD_FILE = "CloudUploadPending.json";
+  // At most one upload starts per this many seconds; commits in between are sent together.
+  static constexpr double UPLOAD_INTERVAL_SECONDS = 1.0;
+
+  // Whether the cloud session exists, is initialised and has a signed-in user. (Virtual, as the
+  // four below: the settings window's tests stand in for the cloud.)
+  virtual bool FirebaseUserLoggedIn() const;
+  // The signed-in cloud user's e-mail address, or "".
+  virtual std::string FirebaseEmail() const;
+  // While signed in: the first non-empty of the journal's, the Google account's and the cloud
+  // user's e-mail (display name).
+  std::string UserEmail() const;
+  std::string UserDisplayName() const;
+  // Whether a cloud project is configured; without one a sign-in cannot start.
+  virtual bool CloudConfigured() const;
+  // A sign-in was started and has not ended yet (neither signed in nor failed).
+  bool SignInUnderWay() const;
+
+  // Starts the cloud sign-in, which completes later.
+  virtual void LogInViaFirebase();
+  // Signs the cloud user out (Google at once, the cloud after the last upload).
+  virtual void LogOutViaFirebase();
+  // The reaction to a signed-in user: fetch the node, adopt it or create it.
+  void LoggedInViaFirebase();
+  // The response bound to the cloud session's login event: LoggedInViaFirebase once per sign-in.
+  void LoginEventResponse();
+  void FetchGameData(std::function<void()> _onSuccess, std::function<void()> _onFailure);
+  void CreateNewUser(std::function<void()> _onSuccess);
+  void FirebaseSuccessfulLogin(std::function<void()> _onSuccess);
+  void FetchMessages();
+  void FetchMetadata(bool _productionMetadata);
+
+  // Uploads finished and started (tests, benchmarks).
+  int UploadsStarted() const { return uploadsStarted_; }
+  bool UploadInFlight() const { return uploadInFlight_; }
+  // An upload is under way or waiting for its turn, or for the local save it follows.
+  bool UploadPending() const { return uploadInFlight_ || uploadWanted_ || !afterSaved_.empty(); }
 
  protected:
   void Start() override;
@@ -151,6 +190,46 @@ class DatabaseHelper : public engine::Component {
   void Notify(const JournalNotice& _notice);
   // The cloud half fills these in.
   void UploadGameState(std::function<void()> _onSuccess);
+  // The local load has run: a sign-in reported before it is handled now.
+  void AfterLocalLoad();
+  void StartUploadWhenFree();
+  void FetchGameState(std::function<void()> _onSuccess, std::function<void()> _onFailure);
+  void CreateNewUserInDB();
+  void SetIdentityFromUser(bool _commit);
+  // The read's outcome: adopts a downloaded journal (decoded off the main thread), then calls
+  // _continuation with (request successful, data returned).
+  void GeneralCallbackResult(const std::string& _callerFunctionName, bool _isSuccessful,
+                             const std::string& _exceptionMessage, std::string _jsonDataReturned,
+                             std::function<void(bool, bool)> _onSuccess);
+  void GeneralCallbackResult(const std::string& _callerFunctionName, bool _isSuccessful,
+                             const std::string& _exceptionMessage,
+                             const std::function<void()>& _onSuccess);
+  void GeneralCallbackResult(const std::string& _callerFunctionName, bool _isSuccessful,
+                             const std::string& _exceptionMessage,
+                             const std::string& _jsonDataReturned,
+                             const std::function<void()>& _onSuccess);
+  void Adopt(std::shared_ptr<Game::Model::Metadata::Gamestate> _downloaded,
+             std::function<void()> _then);
+  void EndLoginFetch();
+  std::string PendingUploadUser() const;
+  void MarkPendingUpload(const std::string& _userId);
+  void ClearPendingUpload();
+
+  bool localLoadFinished_ = false;
+  bool loginWaitingForLocalLoad_ = false;
+  bool adoptedFromCloud_ = false;
+  bool loginFetchUnderWay_ = false;
+  int handledSession_ = 0;
+  // Uploads: one in flight; what commits ask for meanwhile waits as one upload.
+  bool uploadInFlight_ = false;
+  bool uploadWanted_ = false;
+  double nextUploadAt_ = 0;
+  int uploadsStarted_ = 0;
+  std::uint64_t localGeneration_ = 0;
+  std::vector<std::function<void()>> waitingCallbacks_;
+  // The user the pending-upload file names, as last written or read ("" for none).
+  mutable std::string pendingUser_;
+  mutable bool pendingUserRead_ = false;
   // Commits the held journal when it is marked.
   void CommitPending();
 

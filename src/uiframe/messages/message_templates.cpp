@@ -102,6 +102,8 @@ void BuildPopup(engine::GameObject& _root) {
   popup->Header = Label(Part(card, "Header", -1, look::HEADER_HEIGHT), look::TITLE_SIZE, look::TEXT,
                         engine::TextAnchor::UpperLeft);
   popup->Header->SetFontStyle(engine::FontStyle::Bold);
+  // One line: a header that names something the user typed ends in "…" rather than being cut.
+  popup->Header->SetEllipsis(true);
   Part(card, "Gap", 0, look::HEADER_GAP);
   popup->Content = Label(Part(card, "Content", -1, -1), look::BODY_SIZE, look::SECONDARY,
                          engine::TextAnchor::UpperLeft);

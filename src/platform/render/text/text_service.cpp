@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "platform/render/renderer.h"
+#include "platform/render/text/grapheme.h"
 
 namespace engine::render {
 namespace {
@@ -112,9 +114,19 @@ struct LayoutContext {
   float Advance(const Char& _c, FontStyle _s) const {
     TTF_Font* font = fonts.Face(_c.face, pixelSize, _s);
     if (!font) return 0;
-    int minx, maxx, miny, maxy, advance = 0;
-    if (TTF_GlyphMetrics32(font, Uint32(_c.cp), &minx, &maxx, &miny, &maxy, &advance) != 0)
-      return 0;
+    int advance = 0;
+    std::size_t first = 0;
+    DecodeUtf8(_c.utf8, first);
+    if (first < _c.utf8.size()) {
+      // A cluster of several code points is shaped into one picture (a flag, a family): measure
+      // the shaped text, not the sum of its parts.
+      int h = 0;
+      if (TTF_SizeUTF8(font, _c.utf8.c_str(), &advance, &h) != 0) return 0;
+    } else {
+      int minx, maxx, miny, maxy;
+      if (TTF_GlyphMetrics32(font, Uint32(_c.cp), &minx, &maxx, &miny, &maxy, &advance) != 0)
+        return 0;
+    }
     return advance * fonts.FaceScale(_c.face, pixelSize);
   }
 };
@@ -126,7 +138,8 @@ RichDocument ReadDocument(std::string_view _text, bool _rich) {
   return doc;
 }
 
-// The characters of every span with their faces and advances.
+// The characters (whole clusters: a flag, an accented letter, a joined emoji) of every span with
+// their faces and advances. A line never breaks inside one, and the caret never stops inside one.
 std::vector<Char> ReadChars(const LayoutContext& _ctx) {
   std::vector<Char> chars;
   std::size_t spanStart = 0;
@@ -137,8 +150,10 @@ std::vector<Char> ReadChars(const LayoutContext& _ctx) {
       std::size_t pos = run.begin;
       while (pos < run.end) {
         std::size_t begin = pos;
+        const std::size_t end = std::min(NextClusterEnd(t, begin), run.end);
         Char c;
         c.cp = DecodeUtf8(t, pos);
+        pos = std::max(pos, end);
         c.utf8.assign(t, begin, pos - begin);
         // A tab reads as a space; other control characters have no picture at all.
         if (c.cp == '\t') {
@@ -164,6 +179,7 @@ struct LineMetrics {
   float height = 0;
   float baseline = 0;     // from the line's top
   float latinAscent = 0;  // for runs whose face could not be opened
+  float lastLine = 0;     // what the last line needs of the box: its glyphs, not the spacing below
 };
 
 // Line metrics come from the Latin face, so mixed-script lines keep one rhythm.
@@ -174,6 +190,7 @@ LineMetrics MeasureLines(const LayoutContext& _ctx) {
   m.latinAscent = latin ? float(TTF_FontAscent(latin)) : _ctx.style.fontSize;
   m.height = std::max(1.0f, std::round(naturalHeight * _ctx.style.lineSpacing));
   m.baseline = std::round(m.latinAscent + (m.height - naturalHeight) / 2);
+  m.lastLine = std::min(m.height, (m.height + naturalHeight) / 2);
   return m;
 }
 
@@ -198,7 +215,14 @@ std::vector<LineRange> BreakLines(const std::vector<Char>& _chars, float _maxWid
     if (cp == '\r') continue;
     if (i > start && CanBreakBefore(_chars, i)) lastBreak = i;
     if (!IsSpace(cp) && x + _chars[i].advance > _maxWidth && i > start) {
+      // With no place on the line where a break is allowed, closing punctuation hangs past the
+      // edge rather than start the next line, and the line is cut before an opening one.
+      if (lastBreak <= start && NoBreakBefore(cp)) {
+        x += _chars[i].advance;
+        continue;
+      }
       std::size_t at = lastBreak > start ? lastBreak : i;
+      if (at == i && at > start + 1 && NoBreakAfter(_chars[at - 1].cp)) --at;
       lines.push_back({start, at});
       start = at;
       lastBreak = start;
@@ -214,9 +238,12 @@ std::vector<LineRange> BreakLines(const std::vector<Char>& _chars, float _maxWid
 // Drops the lines below the box's height, ending the last kept one with "…" when the style asks.
 // True when anything was dropped.
 bool TruncateLines(const LayoutContext& _ctx, std::vector<Char>& _chars,
-                   std::vector<LineRange>& _lines, float _boxHeight, float _lineHeight,
+                   std::vector<LineRange>& _lines, float _boxHeight, const LineMetrics& _metrics,
                    float _maxWidth) {
-  std::size_t fit = std::size_t(std::floor((_boxHeight + 0.01f) / _lineHeight));
+  // A box N lines tall shows N lines: half a unit of slack for boxes measured in fractions, and the
+  // last line needs no spacing below it.
+  const float room = _boxHeight + 0.5f - _metrics.lastLine;
+  std::size_t fit = room < 0 ? 0 : std::size_t(std::floor(room / _metrics.height)) + 1;
   if (_lines.size() <= fit) return false;
   std::size_t droppedFrom = fit > 0 ? _lines[fit - 1].second : 0;
   _lines.resize(fit);
@@ -355,7 +382,7 @@ std::shared_ptr<TextLayout> BuildLayout(FontService& _fonts, std::string_view _t
   const float maxWidth = wrap ? _box.w : std::numeric_limits<float>::infinity();
   std::vector<LineRange> lines = BreakLines(chars, maxWidth);
   if (_style.verticalOverflow == VerticalWrapMode::Truncate && _box.h > 0)
-    layout->truncated = TruncateLines(ctx, chars, lines, _box.h, metrics.height, maxWidth);
+    layout->truncated = TruncateLines(ctx, chars, lines, _box.h, metrics, maxWidth);
   for (const LineRange& range : lines)
     layout->lines.push_back(BuildLine(ctx, chars, range, metrics, layout->plainText.size()));
   AlignLines(*layout, _style.alignment, _box, metrics.height);
