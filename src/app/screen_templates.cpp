@@ -5,6 +5,7 @@
 #include "journal/catalog/asset_reader.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "screens/account/account_layout.h"
 #include "screens/calendar/calendar_layout.h"
 #include "screens/main_menu/main_menu_layout.h"
 #include "screens/mood_editor/emotion_modify_layout.h"
@@ -78,15 +79,16 @@ void RegisterScreenTemplates(const AppAssets& _assets) {
   Game::UI::RegisterProfileTemplate(_assets.catalog, _assets.localization);
   Game::UI::RegisterEmotionModifyTemplate(_assets.catalog, _assets.localization);
   Game::UI::RegisterReportTemplate(_assets.localization);
+  Game::UI::RegisterAccountTemplate(_assets.configuration, _assets.localization);
   Game::UI::RegisterStatisticsTemplate(_assets.catalog, _assets.localization);
   Game::UI::RegisterSettingsTemplate(_assets.localization);
 }
 
 Lumo::UI::UISettings DefaultScreenList() {
   Lumo::UI::UISettings settings;
-  for (ScreenId id :
-       {ScreenId::MainMenuUI, ScreenId::ProfileUI, ScreenId::CalenderUI, ScreenId::EmotionModify,
-        ScreenId::EmotionView, ScreenId::StatisticsUI, ScreenId::SettingsUI, ScreenId::ReportUI})
+  for (ScreenId id : {ScreenId::MainMenuUI, ScreenId::ProfileUI, ScreenId::CalenderUI,
+                      ScreenId::EmotionModify, ScreenId::EmotionView, ScreenId::StatisticsUI,
+                      ScreenId::SettingsUI, ScreenId::ReportUI, ScreenId::AccountUI})
     settings.screens.push_back({Lumo::UI::ToString(id), PathFor(id)});
   settings.screens.push_back({"PopupMesage", "ui/PopupMessage"});
   settings.screens.push_back({"Toast", "ui/Toast"});

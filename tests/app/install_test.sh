@@ -8,7 +8,8 @@ build="$1"
 suppressions="$2"
 id=app.moodjournal.MoodJournal
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/mj-install-XXXXXX")"
-trap 'rm -rf "$tmp"' EXIT
+# A second try: a reminder agent that was still starting may write into the folder once more.
+trap 'rm -rf "$tmp" 2>/dev/null || { sleep 1; rm -rf "$tmp"; }' EXIT
 root="$tmp/root"
 
 DESTDIR="$root" cmake --install "$build" --prefix /usr >"$tmp/install.log"
@@ -72,9 +73,13 @@ env -i HOME="$tmp/home" PATH=/usr/bin:/bin TZ=UTC \
   "$root/usr/bin/moodjournal" --headless --data-dir "$tmp/data" --config-dir "$tmp/config" \
   --script "$tmp/reminder.script" >"$tmp/run2.log" 2>&1 || status=$?
 agent_lock="$tmp/data/reminders/agent.lock"
+# Waits for the agent to be gone: it tidies its folder on the way out, and removing the folder
+# under it would race with that.
 stop_agent() {
   pid="$(cat "$agent_lock" 2>/dev/null || true)"
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
 }
 [ "$status" -eq 0 ] || { stop_agent; cat "$tmp/run2.log" >&2; fail "the reminder run exited with $status"; }
 # The data folder is not the default one, so the entry's name carries the folder's tag.

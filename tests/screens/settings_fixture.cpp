@@ -4,6 +4,8 @@
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/notify/local_notifications.h"
+#include "screens/account/account_layout.h"
+#include "screens/report/report_layout.h"
 #include "screens/settings/settings_layout.h"
 #include "screens/shared/base_window.h"
 #include "storage/manager/game_manager.h"
@@ -78,6 +80,8 @@ void SettingsScreenTest::BuildScreens() {
                                                _r.AddComponent<MenuStandIn>();
                                              }});
   Game::UI::RegisterSettingsTemplate(texts_);
+  Game::UI::RegisterAccountTemplate(std::make_shared<Game::Common::ProjectConfiguration>(), texts_);
+  Game::UI::RegisterReportTemplate(texts_);
   engine::GameObject* canvas = ui_.canvas();
   canvas->SetActive(false);
   auto* windows = engine::GameObject::Create("Windows", canvas);
@@ -88,7 +92,10 @@ void SettingsScreenTest::BuildScreens() {
   panels->AddComponent<Lumo::UI::PanelUILayer>();
   frame_ = canvas->AddComponent<Lumo::UI::UIFrame>();
   Lumo::UI::UISettings list;
-  list.screens = {{"MainMenuUI", "test/MainMenu"}, {"SettingsUI", Game::UI::SETTINGS_TEMPLATE}};
+  list.screens = {{"MainMenuUI", "test/MainMenu"},
+                  {"SettingsUI", Game::UI::SETTINGS_TEMPLATE},
+                  {"AccountUI", Game::UI::ACCOUNT_TEMPLATE},
+                  {"ReportUI", Game::UI::REPORT_TEMPLATE}};
   frame_->settings = list;
   canvas->SetActive(true);
   built_ = {managerObject, helperObject, windows, panels};
@@ -178,6 +185,18 @@ std::string SettingsScreenTest::BackupText() const {
 std::string SettingsScreenTest::InfoText() const {
   return ui_.Get<engine::ui::Text>("Canvas/Windows/SettingsUI(Clone)/Body/Content/Backup/Info")
       ->text();
+}
+
+void SettingsScreenTest::TapMore(const std::string& _button) {
+  const std::string body = "Canvas/Windows/SettingsUI(Clone)/Body";
+  engine::GameObject* viewport = ui_.Find(body);
+  engine::GameObject* button = ui_.Find(body + "/Content/More/" + _button);
+  // Down the page until the button is in view, as a user scrolls.
+  for (int i = 0;
+       i < 40 && !viewport->rect().WorldRect().Contains(testsupport::UiHarness::CentreOf(button));
+       ++i)
+    ui_.Wheel(testsupport::UiHarness::CentreOf(viewport), -2.0f);
+  ui_.Tap(testsupport::UiHarness::CentreOf(button));
 }
 
 engine::notify::Schedule SettingsScreenTest::Stored() const {

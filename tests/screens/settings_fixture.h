@@ -67,6 +67,9 @@ class SettingsScreenTest : public ::testing::Test {
   // Opens the slot's time list and taps the option with this text.
   void ChooseTime(int _day, const std::string& _timeInWords);
 
+  // Scrolls to a button of the window's last group ("AccountButton", "ReportButton") and taps it.
+  void TapMore(const std::string& _button);
+
   engine::ui::Button* BackupButton() const;
   std::string BackupText() const;
   std::string InfoText() const;

@@ -2,6 +2,8 @@
 // button's timeline on the stepped clock.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/ui/canvas.h"
 #include "settings_fixture.h"
 
@@ -156,6 +158,26 @@ TEST_F(SettingsScreenTest, SigningInWaitsForTheAccountAndCanBeTriedAgainAfterLea
 
 // Without a cloud project nothing would answer a sign-in: the button says so in a line, in either
 // language, and stays usable.
+TEST_F(SettingsScreenTest, TheLastButtonsOpenTheAccountWindowAndTheReportFormAndBackComesHere) {
+  AddProfile("Me", true);
+  BuildScreens();
+  for (const auto& [button, window, title] :
+       {std::tuple{"AccountButton", Lumo::UI::ScreenId::AccountUI, "Account and connection"},
+        std::tuple{"ReportButton", Lumo::UI::ScreenId::ReportUI, "Report a problem"}}) {
+    OpenSettings();
+    EXPECT_EQ(ui_.Get<engine::ui::Text>("Canvas/Windows/SettingsUI(Clone)/Body/Content/More/" +
+                                        std::string(button) + "/Label")
+                  ->text(),
+              title);
+    TapMore(button);
+    StepFor(0.6);
+    EXPECT_EQ(frame_->CurrentWindow(), window) << button;
+    CloseSettings();  // the window on top
+    EXPECT_EQ(frame_->CurrentWindow(), Lumo::UI::ScreenId::SettingsUI) << button;
+    CloseSettings();
+  }
+}
+
 TEST_F(SettingsScreenTest, WithoutACloudTheButtonSaysSoAndStaysUsable) {
   AddProfile("Me", true);
   BuildScreens();

@@ -78,10 +78,34 @@ enum class LocalizationKey {
   Settings_NoCloudConfigured = 59,
   // Beside a text field's count when typing or a paste passed its limit ("{0}": how many).
   Form_CharactersLeftOut = 60,
+  // The settings window's last section: the account window and the problem report.
+  Settings_More = 61,
+  // The settings button and the title of the window it opens.
+  Settings_AccountAndConnection = 62,
+  Settings_ReportAProblem = 63,
+  // The account window's help line.
+  Account_Help = 64,
+  Account_GoogleAccount = 65,
+  Account_SignIn = 66,
+  Account_SignInSilently = 67,
+  Account_GamesSignIn = 68,
+  Account_SignOut = 69,
+  Account_Disconnect = 70,
+  Account_Status = 71,
+  Account_NoMessages = 72,
+  Account_Connection = 73,
+  Account_CheckConnection = 74,
+  // "{0}": the address pinged.
+  Account_PingNote = 75,
+  Account_Checking = 76,
+  // "{0}": the ping's address and round trip.
+  Account_Connected = 77,
+  // "{0}": the address pinged.
+  Account_NotConnected = 78,
 };
 // NOLINTEND(readability-identifier-naming)
 
-inline constexpr int LOCALIZATION_KEY_COUNT = 61;
+inline constexpr int LOCALIZATION_KEY_COUNT = 79;
 
 // The member's name ("English"), or "" for a value outside the enumeration.
 std::string_view ToString(Translations _language);

@@ -191,6 +191,9 @@ struct GoogleSignIn::State {
   Tokens tokens;    // of the last sign-in, kept after SignOut for Disconnect
   CancelFlag flow;  // the interactive sign-in under way
   bool flowActive = false;
+  // After SignOut or Disconnect until the next sign-in: the tokens kept for Disconnect must not
+  // sign the user in again silently.
+  bool signedOut = false;
   std::mutex grantMutex;  // one Secret Service write at a time
 };
 
@@ -263,6 +266,7 @@ GoogleSignInResult GoogleSignIn::Finish(const Tokens& _tokens,
   {
     std::lock_guard lock(state_->mutex);
     state_->user = user;
+    state_->signedOut = false;
     state_->tokens.idToken = _tokens.idToken;
     state_->tokens.accessToken = _tokens.accessToken;
     if (!_tokens.refreshToken.empty()) state_->tokens.refreshToken = _tokens.refreshToken;
@@ -470,6 +474,14 @@ void GoogleSignIn::SignInSilently(Completion _onDone) {
     Deliver(weak_from_this(), std::move(_onDone), std::move(*refusal));
     return;
   }
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->signedOut) {
+      Deliver(weak_from_this(), std::move(_onDone),
+              Failure(GoogleSignInStatusCode::InvalidAccount, "no earlier sign-in to continue"));
+      return;
+    }
+  }
   Background::Run([weak = weak_from_this(), options = options_, configuration, cancel = cancel_,
                    state = state_, onDone = std::move(_onDone)]() mutable {
     std::string grant;
@@ -547,6 +559,7 @@ void GoogleSignIn::SignOut() {
   {
     std::lock_guard lock(state_->mutex);
     state_->user = nullptr;
+    state_->signedOut = true;
     if (state_->flowActive) state_->flow.Cancel();
     state_->flowActive = false;
   }
@@ -564,6 +577,7 @@ void GoogleSignIn::Disconnect(std::function<void(bool, std::string)> _onDone) {
     tokens = state_->tokens;
     state_->tokens = Tokens{};
     state_->user = nullptr;
+    state_->signedOut = true;
   }
   Background::Run([weak = weak_from_this(), options = options_, state = state_, clientId, tokens,
                    cancel = cancel_, onDone = std::move(_onDone)] {

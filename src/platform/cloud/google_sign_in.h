@@ -18,7 +18,8 @@ namespace engine::cloud {
 //                   short "you can close this tab" page. The code is exchanged for tokens, the ID
 //                   token's claims become the GoogleSignInUser, and the grant (refresh token) is
 //                   filed in the Secret Service for SignInSilently.
-//   SignInSilently  the same user again from the filed grant, without the browser.
+//   SignInSilently  the same user again from the filed grant, without the browser; after SignOut
+//                   or Disconnect only once a SignIn has come between.
 //   SignOut         forgets the user and the filed grant (the grant stays known in memory so that
 //                   a Disconnect right after can still revoke it).
 //   Disconnect      revokes the grant at the provider, so the app has to be allowed again.

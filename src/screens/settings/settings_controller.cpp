@@ -6,6 +6,7 @@
 #include "screens/shared/layout_kit.h"
 #include "storage/manager/database_helper.h"
 #include "storage/manager/game_manager.h"
+#include "uiframe/frame/ui_frame.h"
 
 namespace Game::UI {
 
@@ -96,6 +97,10 @@ void SettingsController::BackupEmailClicked() {
     GameLogger::LogError(this, "BackupEmailClicked-Exception: " + std::string(e.what()) +
                                    "   StackTrace: " + engine::StackTrace() + "\n\n");
   }
+}
+
+void SettingsController::OpenFromHere(ScreenId _window) {
+  if (auto* frame = Frame()) frame->OpenWindow(_window);
 }
 
 engine::Routine SettingsController::SignOutSteps() {

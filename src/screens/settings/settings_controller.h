@@ -9,6 +9,7 @@
 #include "platform/ui/text.h"
 #include "screens/settings/time_entry.h"
 #include "screens/shared/base_window.h"
+#include "uiframe/frame/screen_id.h"
 
 namespace Game::DAL {
 class DatabaseHelper;
@@ -40,6 +41,9 @@ class SettingsController : public BaseWindow<> {
   engine::Ref<engine::ui::Text> info;
 
   void BackupEmailClicked();
+  // Opens a window reached from the settings (the account window, the problem report); Back
+  // there returns here.
+  void OpenFromHere(Lumo::UI::ScreenId _window);
   void ResetButtonText();
   // Shows `_message`; with `_show`, clears it 10 s later and makes the button usable again.
   void ShowInfo(const std::string& _message, bool _show);

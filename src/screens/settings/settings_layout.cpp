@@ -184,6 +184,26 @@ void BuildBackup(engine::GameObject* _column, SettingsController* _controller,
   _controller->info = Kit::Label(Item(card, "Info", {INNER_WIDTH, 84}), "", infoStyle);
 }
 
+// The windows reached from here: the account and connection, and the problem report.
+void BuildMore(engine::GameObject* _column, SettingsController* _controller,
+               const std::shared_ptr<LocalizationDataAsset>& _texts) {
+  SectionTitle(_column, "MoreTitle", LocalizationKey::Settings_More, _texts);
+  auto* more = CardColumn(_column, "More", T::SPACE_S,
+                          {T::CARD_PADDING, T::CARD_PADDING, T::CARD_PADDING, T::CARD_PADDING});
+  auto add = [&](const std::string& _name, LocalizationKey _key, Lumo::UI::ScreenId _window) {
+    auto* button = Kit::Button(Item(more, _name, {INNER_WIDTH, T::BUTTON_HEIGHT}),
+                               Kit::ButtonKind::Secondary, "");
+    auto* label = Kit::ButtonLabel(button);
+    label->SetEllipsis(true);
+    Localize(label, _key, _texts);
+    button->onClick.AddListener(_controller,
+                                [_controller, _window] { _controller->OpenFromHere(_window); });
+  };
+  add("AccountButton", LocalizationKey::Settings_AccountAndConnection,
+      Lumo::UI::ScreenId::AccountUI);
+  add("ReportButton", LocalizationKey::Settings_ReportAProblem, Lumo::UI::ScreenId::ReportUI);
+}
+
 void Build(engine::GameObject& _root, const std::shared_ptr<const TimeData>& _times,
            const std::shared_ptr<LocalizationDataAsset>& _texts) {
   _root.rect().Stretch();
@@ -225,8 +245,7 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const TimeData>& _ti
 
   BuildBackup(column, controller, _texts);
 
-  // Further entries of the window (account, problem report) are added to this group.
-  Column(Item(column, "More", {T::CONTENT_WIDTH, 0}), T::SPACE_S);
+  BuildMore(column, controller, _texts);
 }
 
 }  // namespace

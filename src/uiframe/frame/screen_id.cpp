@@ -6,7 +6,7 @@
 namespace Lumo::UI {
 
 namespace {
-constexpr std::array<std::pair<ScreenId, std::string_view>, 11> NAMES{{
+constexpr std::array<std::pair<ScreenId, std::string_view>, 12> NAMES{{
     {ScreenId::MainMenuUI, "MainMenuUI"},
     {ScreenId::SettingsUI, "SettingsUI"},
     {ScreenId::Toast, "Toast"},
@@ -18,6 +18,7 @@ constexpr std::array<std::pair<ScreenId, std::string_view>, 11> NAMES{{
     {ScreenId::StatisticsUI, "StatisticsUI"},
     {ScreenId::CalenderUI, "CalenderUI"},
     {ScreenId::ReportUI, "ReportUI"},
+    {ScreenId::AccountUI, "AccountUI"},
 }};
 }  // namespace
 

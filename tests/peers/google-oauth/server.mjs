@@ -1,5 +1,7 @@
 // The Google side of the sign-in tests. The account that signs in is the login_hint of the
 // authorization request (each test uses its own), and a revoked grant can no longer be refreshed.
+// An account whose name begins with "declines" turns the sign-in down in the browser
+// (access_denied); one beginning with "refused" gets a code the token endpoint will not take.
 import { OAuth2Server } from 'oauth2-mock-server';
 
 const port = Number(process.env.GOOGLE_OAUTH_PORT || 19080);
@@ -26,7 +28,13 @@ function account(hint) {
 
 server.service.on('beforeAuthorizeRedirect', (redirect, req) => {
   const code = redirect.url.searchParams.get('code');
-  if (code) accountOfCode.set(code, account(req.query.login_hint));
+  const who = account(req.query.login_hint);
+  if (who.email.startsWith('declines')) {
+    redirect.url.searchParams.delete('code');
+    redirect.url.searchParams.set('error', 'access_denied');
+    return;
+  }
+  if (code) accountOfCode.set(code, who);
 });
 
 server.service.on('beforeTokenSigning', (token, req) => {
@@ -50,6 +58,12 @@ server.service.on('beforeResponse', (response, req) => {
     return;
   }
   const who = accountOfCode.get(body.code);
+  if (who && who.email.startsWith('refused')) {
+    accountOfCode.delete(body.code);
+    response.statusCode = 400;
+    response.body = { error: 'invalid_grant', error_description: 'Bad Request' };
+    return;
+  }
   if (who && response.body.refresh_token) accountOfGrant.set(response.body.refresh_token, who);
   accountOfCode.delete(body.code);
 });

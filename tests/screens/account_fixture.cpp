@@ -1,0 +1,138 @@
+#include "account_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/application.h"
+#include "platform/core/prefs.h"
+#include "platform/services/network.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "screens/account/account_layout.h"
+#include "screens/shared/base_window.h"
+#include "uiframe/layers/panel_ui_layer.h"
+#include "uiframe/layers/window_ui_layer.h"
+
+namespace accountscreen {
+
+using Game::Model::Metadata::LocalizationDataAsset;
+using Lumo::UI::ScreenId;
+
+namespace {
+
+class MenuStandIn : public Game::UI::BaseWindow<> {
+ protected:
+  engine::Routine CloseCoroutine() override { return CloseAtEndOfFrame(ScreenId::MainMenuUI); }
+};
+
+class ScriptedPing : public engine::Ping {
+ public:
+  ScriptedPing(std::string _address, std::shared_ptr<Echo> _echo)
+      : address_(std::move(_address)), echo_(std::move(_echo)) {}
+  bool isDone() const override { return echo_->done; }
+  int time() const override { return echo_->done ? echo_->time : -1; }
+  const std::string& ip() const override { return address_; }
+
+ private:
+  std::string address_;
+  std::shared_ptr<Echo> echo_;
+};
+
+}  // namespace
+
+AccountScreen::AccountScreen(
+    const std::string& _language,
+    std::shared_ptr<const Game::Common::ProjectConfiguration> _configuration)
+    : ui(testsupport::UiHarness::Options{true, {1080, 1920}}) {
+  char pattern[] = "/tmp/mj-account-screen-XXXXXX";
+  root = mkdtemp(pattern);
+  engine::Application::SetPersistentDataPath((root / "data").string());
+  engine::Application::SetConfigPath((root / "config").string());
+  std::filesystem::create_directories(root / "config");
+  std::ofstream(root / "config" / "config.json")
+      << R"({"connection": {"pingAddress": "127.0.0.1"}})";
+  engine::PlayerPrefs::Reload();
+  engine::PlayerPrefs::SetString(LocalizationDataAsset::LANGUAGE, _language);
+  texts = LocalizationDataAsset::LoadShipped();
+
+  engine::SetReachabilityOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  engine::SetPingFactory([this](const std::string& _address) {
+    pinged.push_back(_address);
+    echoes.push_back(std::make_shared<Echo>());
+    return std::make_unique<ScriptedPing>(_address, echoes.back());
+  });
+
+  engine::Resources::Register("test/MainMenu",
+                              engine::Prefab{"MainMenu", [](engine::GameObject& _r) {
+                                               _r.rect().Stretch();
+                                               _r.AddComponent<MenuStandIn>();
+                                             }});
+  if (!_configuration) _configuration = std::make_shared<Game::Common::ProjectConfiguration>();
+  Game::UI::RegisterAccountTemplate(_configuration, texts);
+
+  engine::GameObject* canvas = ui.canvas();
+  canvas->SetActive(false);
+  auto* windows = engine::GameObject::Create("Windows", canvas);
+  windows->rect().Stretch();
+  windows->AddComponent<Lumo::UI::WindowUILayer>();
+  auto* panels = engine::GameObject::Create("Panels", canvas);
+  panels->rect().Stretch();
+  panels->AddComponent<Lumo::UI::PanelUILayer>();
+  frame = canvas->AddComponent<Lumo::UI::UIFrame>();
+  Lumo::UI::UISettings settings;
+  settings.screens = {{"MainMenuUI", "test/MainMenu"}, {"AccountUI", Game::UI::ACCOUNT_TEMPLATE}};
+  frame->settings = settings;
+  canvas->SetActive(true);
+  Step();
+  engine::GameObject* object = canvas->FindChild("Windows/AccountUI(Clone)");
+  window = object->GetComponent<Game::UI::AccountWindow>();
+  panel = object->GetComponent<Game::Google::SignIn::GameGoogleSignIn>();
+}
+
+AccountScreen::~AccountScreen() {
+  engine::SetPingFactory(nullptr);
+  engine::SetReachabilityOverride(std::nullopt);
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+
+void AccountScreen::Open() {
+  frame->OpenWindow(ScreenId::AccountUI);
+  StepFor(0.5);
+}
+
+engine::GameObject* AccountScreen::Find(const std::string& _path) const {
+  engine::GameObject* found = ui.canvas()->FindChild("Windows/AccountUI(Clone)/" + _path);
+  EXPECT_NE(found, nullptr) << _path;
+  return found;
+}
+
+bool AccountScreen::Shown(const std::string& _path) const {
+  engine::GameObject* object = Find(_path);
+  return object && object->activeInHierarchy();
+}
+
+std::string AccountScreen::TextOf(const std::string& _path) const {
+  engine::GameObject* object = Find(_path);
+  auto* label = object ? object->GetComponent<engine::ui::Text>() : nullptr;
+  return label ? label->text() : std::string();
+}
+
+void AccountScreen::Tap(const std::string& _path) {
+  ui.Tap(Find(_path)->Path());
+}
+
+bool AccountScreen::Enabled(const std::string& _path) const {
+  engine::GameObject* object = Find(_path);
+  auto* button = object ? object->GetComponent<engine::ui::Button>() : nullptr;
+  return button && button->IsInteractable();
+}
+
+void AccountScreen::Answer(int _milliseconds) {
+  ASSERT_FALSE(echoes.empty());
+  echoes.back()->done = true;
+  echoes.back()->time = _milliseconds;
+}
+
+}  // namespace accountscreen
