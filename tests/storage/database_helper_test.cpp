@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/json/utility_json.h"
@@ -414,7 +415,13 @@ TEST_F(DatabaseHelperTest, CommitsGoToTheWriterThreadAndTheNewestWaitingSaveWins
     return 0;
   };
   Gamestate& journal = *database_->gameState;
-  for (int generation = 1; generation <= 4; ++generation)
+  journal.UpdateProfileData("gen-1", 3, 1614590100000, true);
+  // The writer has taken the first save and is held in it before the others come; otherwise the
+  // second would replace the first while it still waits.
+  for (int i = 0; i < 30000 && !held; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(held) << "the first save never reached the disk";
+  for (int generation = 2; generation <= 4; ++generation)
     journal.UpdateProfileData("gen-" + std::to_string(generation), 3, 1614590100000, true);
   EXPECT_TRUE(database_->HasUnsavedChanges()) << "nothing is on the disk yet";
   release.set_value();
