@@ -1,5 +1,6 @@
-// Loads and saves journals of 1 and 10 years of daily records for 1 and 5 profiles, each beside
-// the yardsticks it is held to, measured in the same run:
+// Loads and saves journals of 1 and 10 years of daily records for 1 and 5 profiles (and one of 55
+// years for 5, about 100,000 records), each beside the yardsticks it is held to, measured in the
+// same run:
 //   load  the file read, unscrambled and read into records as the data manager does at start,
 //         against the same decoded text parsed by simdjson alone (its parser kept warm, and new
 //         each time), by the event parser into nothing (no document), and the event reader's
@@ -12,7 +13,7 @@
 //
 //   bench_storage [--benchmark_filter=...]   run from a folder on the disk the app uses (files go
 //                                            to ./mj-bench-storage)
-//   bench_storage --write-journals DIR       writes the four journals as DIR/<p>p-<y>y/
+//   bench_storage --write-journals DIR       writes the five journals as DIR/<p>p-<y>y/
 //                                            EmotionsData.txt, for timing the app's own start
 
 #include <benchmark/benchmark.h>
@@ -156,9 +157,12 @@ void AsAtStart() {
   malloc_trim(0);
 }
 
+// The journals measured, as {profiles, years}: 365, 3,650, 1,825 and 18,250 records, and a
+// journal far larger than anyone keeps (100,375 records) to show how the costs grow.
+const std::pair<int, int> JOURNALS[] = {{1, 1}, {1, 10}, {5, 1}, {5, 10}, {5, 55}};
+
 void Args(benchmark::internal::Benchmark* _b) {
-  for (int profiles : {1, 5})
-    for (int years : {1, 10}) _b->Args({profiles, years});
+  for (const auto& [profiles, years] : JOURNALS) _b->Args({profiles, years});
   _b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
@@ -241,52 +245,55 @@ std::vector<std::vector<double>> Rounds(const std::vector<std::function<void()>>
 
 bool LoadTable() {
   std::printf("\nLoad, ms (min median max of %d rounds)\n", ROUNDS);
-  std::printf("%-9s %7s | %-20s | %-20s | %-20s | %-20s | %-20s | %-20s | %6s %6s %6s\n", "journal",
-              "records", "load", "first load of a run", "simdjson, warm", "simdjson, new",
-              "events, no document", "event reader", "/simd", "1st/s", "/event");
+  std::printf("%-9s %7s | %-20s | %-20s | %-20s | %-20s | %-20s | %-20s | %6s %6s %6s %6s\n",
+              "journal", "records", "load", "first load of a run", "simdjson, warm",
+              "simdjson, new", "events, no document", "event reader", "/simd", "1st/s", "/event",
+              "1st/e");
   bool met = true;
-  for (int profiles : {1, 5})
-    for (int years : {1, 10}) {
-      const Fixture& f = Get(profiles, years);
-      const simdjson::padded_string text(f.json);
-      simdjson::dom::parser warm;
-      std::shared_ptr<Gamestate> kept;
-      const auto times =
-          Rounds({
-                     [&] { kept = Load(f); },
-                     [&] { kept = Load(f); },
-                     [&] {
-                       simdjson::dom::element root;
-                       if (warm.parse(text).get(root)) std::abort();
-                     },
-                     [&] {
-                       simdjson::dom::parser parser;
-                       simdjson::dom::element root;
-                       if (parser.parse(text).get(root)) std::abort();
-                     },
-                     [&] {
-                       if (!nlohmann::json::accept(f.json)) std::abort();
-                     },
-                     [&] { kept = LoadByEvents(f); },
-                 },
-                 [&](std::size_t _next) {
-                   LetGo(kept);
-                   if (_next == 1)
-                     AsAtStart();  // the second in the list is the first load of a run
-                 });
-      const Spread load = Of(times[0]), first = Of(times[1]), simd = Of(times[2]),
-                   fresh = Of(times[3]), events = Of(times[4]), eventReader = Of(times[5]);
-      const double bySimd = load.median / simd.median, byEvents = load.median / eventReader.median;
-      // The goal is set for the journal of 10 years of 5 profiles; smaller ones are shown.
-      if (profiles == 5 && years == 10) met = bySimd <= 3.0 && byEvents <= 0.5;
-      std::printf("%dp x %2dy %7zu | %s | %s | %s | %s | %s | %s | %6.2f %6.2f %6.2f\n", profiles,
-                  years, f.records, Show(load).c_str(), Show(first).c_str(), Show(simd).c_str(),
-                  Show(fresh).c_str(), Show(events).c_str(), Show(eventReader).c_str(), bySimd,
-                  first.median / simd.median, byEvents);
-    }
+  for (const auto& [profiles, years] : JOURNALS) {
+    const Fixture& f = Get(profiles, years);
+    const simdjson::padded_string text(f.json);
+    simdjson::dom::parser warm;
+    std::shared_ptr<Gamestate> kept;
+    const auto times = Rounds({
+                                  [&] { kept = Load(f); },
+                                  [&] { kept = Load(f); },
+                                  [&] {
+                                    simdjson::dom::element root;
+                                    if (warm.parse(text).get(root)) std::abort();
+                                  },
+                                  [&] {
+                                    simdjson::dom::parser parser;
+                                    simdjson::dom::element root;
+                                    if (parser.parse(text).get(root)) std::abort();
+                                  },
+                                  [&] {
+                                    if (!nlohmann::json::accept(f.json)) std::abort();
+                                  },
+                                  [&] { kept = LoadByEvents(f); },
+                              },
+                              [&](std::size_t _next) {
+                                LetGo(kept);
+                                if (_next == 1)
+                                  AsAtStart();  // the second in the list is the first load of a run
+                              });
+    const Spread load = Of(times[0]), first = Of(times[1]), simd = Of(times[2]),
+                 fresh = Of(times[3]), events = Of(times[4]), eventReader = Of(times[5]);
+    const double bySimd = load.median / simd.median, byEvents = load.median / eventReader.median;
+    const double firstBySimd = first.median / simd.median,
+                 firstByEvents = first.median / eventReader.median;
+    // The goal is set for the journal of 10 years of 5 profiles; the others are shown. The
+    // first load of a run counts as much as the later ones: it is the one a start makes.
+    if (profiles == 5 && years == 10)
+      met = bySimd <= 3.0 && byEvents <= 0.5 && firstBySimd <= 3.0 && firstByEvents <= 0.5;
+    std::printf("%dp x %2dy %7zu | %s | %s | %s | %s | %s | %s | %6.2f %6.2f %6.2f %6.2f\n",
+                profiles, years, f.records, Show(load).c_str(), Show(first).c_str(),
+                Show(simd).c_str(), Show(fresh).c_str(), Show(events).c_str(),
+                Show(eventReader).c_str(), bySimd, firstBySimd, byEvents, firstByEvents);
+  }
   std::printf(
-      "goal at 18,250 records: load at most 3x simdjson's warm parse and at most 0.5x the event "
-      "reader's load (medians) -> %s\n",
+      "goal at 18,250 records: the load, later and first of a run, at most 3x simdjson's warm "
+      "parse and at most 0.5x the event reader's load (medians) -> %s\n",
       met ? "met" : "NOT met");
   return met;
 }
@@ -349,37 +356,36 @@ bool SaveTable() {
               "main, first", "main, later", "whole, first", "whole, later", "write+fsync+rename",
               "1st/l", "1st/l");
   bool met = true;
-  for (int profiles : {1, 5})
-    for (int years : {1, 10}) {
-      const Fixture& f = Get(profiles, years);
-      const std::string path = (Folder() / f.file).string();
-      std::vector<double> mainFirst, mainLater, wholeFirst, wholeLater, write;
-      for (int round = 0; round < ROUNDS; ++round) {
-        Run run(f);
-        auto [main, whole] = run.Save();
-        mainFirst.push_back(main);
-        wholeFirst.push_back(whole);
-        for (int i = 0; i < STEADY_SAVES; ++i) {
-          // Each save beside a bare write of the same bytes, turn about.
-          const bool writeFirst = (round + i) % 2 == 1;
-          if (writeFirst)
-            write.push_back(TimeMs([&] { engine::WriteFileAtomically(path, f.scrambled); }));
-          std::tie(main, whole) = run.Save();
-          mainLater.push_back(main);
-          wholeLater.push_back(whole);
-          if (!writeFirst)
-            write.push_back(TimeMs([&] { engine::WriteFileAtomically(path, f.scrambled); }));
-        }
+  for (const auto& [profiles, years] : JOURNALS) {
+    const Fixture& f = Get(profiles, years);
+    const std::string path = (Folder() / f.file).string();
+    std::vector<double> mainFirst, mainLater, wholeFirst, wholeLater, write;
+    for (int round = 0; round < ROUNDS; ++round) {
+      Run run(f);
+      auto [main, whole] = run.Save();
+      mainFirst.push_back(main);
+      wholeFirst.push_back(whole);
+      for (int i = 0; i < STEADY_SAVES; ++i) {
+        // Each save beside a bare write of the same bytes, turn about.
+        const bool writeFirst = (round + i) % 2 == 1;
+        if (writeFirst)
+          write.push_back(TimeMs([&] { engine::WriteFileAtomically(path, f.scrambled); }));
+        std::tie(main, whole) = run.Save();
+        mainLater.push_back(main);
+        wholeLater.push_back(whole);
+        if (!writeFirst)
+          write.push_back(TimeMs([&] { engine::WriteFileAtomically(path, f.scrambled); }));
       }
-      const Spread m1 = Of(mainFirst), m = Of(mainLater), w1 = Of(wholeFirst), w = Of(wholeLater),
-                   disk = Of(write);
-      if (profiles == 5 && years == 10)
-        met = m.max < SNAPSHOT_GOAL_MS && m1.max < SNAPSHOT_GOAL_MS &&
-              m1.median <= 1.2 * m.median && w1.median <= 1.2 * w.median;
-      std::printf("%dp x %2dy %7zu | %s | %s | %s | %s | %s | %6.2f %6.2f\n", profiles, years,
-                  f.records, Show(m1).c_str(), Show(m).c_str(), Show(w1).c_str(), Show(w).c_str(),
-                  Show(disk).c_str(), m1.median / m.median, w1.median / w.median);
     }
+    const Spread m1 = Of(mainFirst), m = Of(mainLater), w1 = Of(wholeFirst), w = Of(wholeLater),
+                 disk = Of(write);
+    if (profiles == 5 && years == 10)
+      met = m.max < SNAPSHOT_GOAL_MS && m1.max < SNAPSHOT_GOAL_MS && m1.median <= 1.2 * m.median &&
+            w1.median <= 1.2 * w.median;
+    std::printf("%dp x %2dy %7zu | %s | %s | %s | %s | %s | %6.2f %6.2f\n", profiles, years,
+                f.records, Show(m1).c_str(), Show(m).c_str(), Show(w1).c_str(), Show(w).c_str(),
+                Show(disk).c_str(), m1.median / m.median, w1.median / w.median);
+  }
   std::printf(
       "goal at 18,250 records: every save under %.0f ms on the main thread, the first save within "
       "1.2x of the later ones (medians, main thread and whole) -> %s\n",
@@ -388,14 +394,13 @@ bool SaveTable() {
 }
 
 int WriteJournals(const fs::path& _dir) {
-  for (int profiles : {1, 5})
-    for (int years : {1, 10}) {
-      const fs::path data = _dir / (std::to_string(profiles) + "p-" + std::to_string(years) + "y");
-      fs::create_directories(data);
-      const std::string bytes = ResourceHelper::EncryptText(Get(profiles, years).json);
-      if (!engine::WriteFileAtomically((data / "EmotionsData.txt").string(), bytes)) return 1;
-      std::printf("%s\n", data.c_str());
-    }
+  for (const auto& [profiles, years] : JOURNALS) {
+    const fs::path data = _dir / (std::to_string(profiles) + "p-" + std::to_string(years) + "y");
+    fs::create_directories(data);
+    const std::string bytes = ResourceHelper::EncryptText(Get(profiles, years).json);
+    if (!engine::WriteFileAtomically((data / "EmotionsData.txt").string(), bytes)) return 1;
+    std::printf("%s\n", data.c_str());
+  }
   return 0;
 }
 
