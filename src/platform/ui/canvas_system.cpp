@@ -354,7 +354,9 @@ void CanvasSystem::Present() {
 }
 
 bool CanvasSystem::WantsFrames() const {
-  if (!tweens_.empty() || forceDraw_) return true;
+  if (!tweens_.empty()) return true;
+  // Without a renderer nothing is drawn, so a forced redraw never comes due.
+  if (forceDraw_) return renderer_ != nullptr;
   if (GameObject::HierarchyVersion() != drawnHierarchy_ || Graphic::VisualVersion() != drawnVisual_)
     return renderer_ != nullptr;
   return false;
