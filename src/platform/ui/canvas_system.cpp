@@ -331,8 +331,11 @@ void CanvasSystem::LateUpdate() {
 }
 
 void CanvasSystem::DrawAll() {
-  renderer_->BeginFrame(background_);
+  // Only where this frame paints differently from the last; a forced redraw draws everything.
+  if (forceDraw_) renderer_->ForgetRetainedFrame();
+  renderer_->BeginRetainedFrame(background_);
   for (Canvas* canvas : Canvases()) Draw(canvas->gameObject(), *renderer_);
+  renderer_->DrawChanges();
 }
 
 void CanvasSystem::Render() {
