@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -57,7 +58,14 @@ std::string LayoutKey(std::string_view _text, const TextStyle& _s, SizeF _box) {
   key.reserve(_text.size() + 64);
   key.append(_text);
   key.push_back('\x1f');
-  auto add = [&](float _v) { key += std::to_string(std::lround(_v * 100)) + ','; };
+  // Every label asks for its layout each time it is drawn: the key is built without temporaries.
+  auto number = [&](long _v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, _v).ptr;
+    key.append(digits, end);
+    key.push_back(',');
+  };
+  auto add = [&](float _v) { number(std::lround(_v * 100)); };
   add(_s.fontSize);
   add(_s.color.r);
   add(_s.color.g);
@@ -66,10 +74,12 @@ std::string LayoutKey(std::string_view _text, const TextStyle& _s, SizeF _box) {
   add(_s.lineSpacing);
   add(_box.w);
   add(_box.h);
-  key += std::to_string(int(_s.fontStyle)) + ',' + std::to_string(int(_s.alignment)) + ',' +
-         std::to_string(int(_s.horizontalOverflow)) + ',' +
-         std::to_string(int(_s.verticalOverflow)) + ',' + (_s.ellipsis ? '1' : '0') +
-         (_s.richText ? '1' : '0');
+  number(int(_s.fontStyle));
+  number(int(_s.alignment));
+  number(int(_s.horizontalOverflow));
+  number(int(_s.verticalOverflow));
+  key.push_back(_s.ellipsis ? '1' : '0');
+  key.push_back(_s.richText ? '1' : '0');
   return key;
 }
 
