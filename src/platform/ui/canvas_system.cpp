@@ -64,29 +64,51 @@ void Raycast(GameObject* _object, Vector2 _point, GameObject*& _hit) {
   for (size_t i = 0; i < _object->childCount(); ++i) Raycast(_object->GetChild(i), _point, _hit);
 }
 
-void Draw(GameObject* _object, render::Renderer& _r) {
-  if (!_object->activeInHierarchy()) return;
+}  // namespace
+
+const CanvasSystem::Parts& CanvasSystem::PartsOf(const GameObject* _object) {
+  if (partsAt_ != GameObject::ComponentsVersion()) {
+    parts_.clear();
+    partsAt_ = GameObject::ComponentsVersion();
+  }
+  auto [it, fresh] = parts_.try_emplace(_object);
+  if (fresh) {
+    Parts& parts = it->second;
+    parts.groups = _object->GetComponents<CanvasGroup>();
+    parts.graphics = _object->GetComponents<Graphic>();
+    parts.masks = _object->GetComponents<RectMask>();
+    for (const auto& c : _object->components())
+      if (auto* l = dynamic_cast<LayoutController*>(c.get()))
+        parts.layouts.emplace_back(c.get(), l);
+  }
+  return it->second;
+}
+
+void CanvasSystem::Draw(GameObject* _object) {
+  // Children are reached only through active parents: their own flag is enough.
+  if (!_object->activeSelf()) return;
+  render::Renderer& r = *renderer_;
+  const Parts& parts = PartsOf(_object);
   int alphas = 0, clips = 0;
-  for (auto* group : _object->GetComponents<CanvasGroup>()) {
+  for (CanvasGroup* group : parts.groups) {
     if (!group->enabled()) continue;
-    _r.PushAlpha(group->alpha());
+    r.PushAlpha(group->alpha());
     ++alphas;
   }
-  if (_r.currentAlpha() > 0) {
+  if (r.currentAlpha() > 0) {
     const Rect area = _object->rect().WorldRect();
-    for (auto* graphic : _object->GetComponents<Graphic>())
-      if (graphic->enabled()) graphic->Draw(_r, area);
-    for (auto* mask : _object->GetComponents<RectMask>()) {
+    for (Graphic* graphic : parts.graphics)
+      if (graphic->enabled()) graphic->Draw(r, area);
+    for (RectMask* mask : parts.masks) {
       if (!mask->enabled()) continue;
-      _r.PushClip(area);
+      r.PushClip(area);
       ++clips;
     }
-    for (size_t i = 0; i < _object->childCount(); ++i) Draw(_object->GetChild(i), _r);
+    for (size_t i = 0; i < _object->childCount(); ++i) Draw(_object->GetChild(i));
   }
-  while (clips-- > 0) _r.PopClip();
-  while (alphas-- > 0) _r.PopAlpha();
+  while (clips-- > 0) r.PopClip();
+  while (alphas-- > 0) r.PopAlpha();
 }
-}  // namespace
 
 CanvasSystem::CanvasSystem(render::Renderer* _renderer) : renderer_(_renderer) {
   current = this;
@@ -311,9 +333,10 @@ void CanvasSystem::RunLayout() {
       std::function<void(GameObject*)> visit = [&](GameObject* _o) {
         if (!_o->activeInHierarchy()) return;
         for (size_t i = 0; i < _o->childCount(); ++i) visit(_o->GetChild(i));
-        for (const auto& c : _o->components())
-          if (auto* l = dynamic_cast<LayoutController*>(c.get()); l && c->enabled())
-            l->ApplyLayout();
+        // A copy: the kept parts may be found again while a layout runs.
+        const auto layouts = PartsOf(_o).layouts;
+        for (const auto& [component, layout] : layouts)
+          if (component->enabled()) layout->ApplyLayout();
       };
       visit(canvas->gameObject());
     }
@@ -334,7 +357,7 @@ void CanvasSystem::DrawAll() {
   // Only where this frame paints differently from the last; a forced redraw draws everything.
   if (forceDraw_) renderer_->ForgetRetainedFrame();
   renderer_->BeginRetainedFrame(background_);
-  for (Canvas* canvas : Canvases()) Draw(canvas->gameObject(), *renderer_);
+  for (Canvas* canvas : Canvases()) Draw(canvas->gameObject());
   renderer_->DrawChanges();
 }
 

@@ -66,8 +66,18 @@ std::shared_ptr<render::TextLayout> TextBase::CurrentLayout() const {
 
 void TextBase::Draw(render::Renderer& _r, const Rect& _area) {
   if (text_.empty() || drawColor().a <= 0) return;
-  auto layout = _r.text().Layout(text_, style(), {_area.width, _area.height});
-  if (layout) _r.text().Draw(*layout, _area);
+  render::TextService& service = _r.text();
+  const TextStyle now = style();
+  const render::SizeF box{_area.width, _area.height};
+  if (!drawnLayout_ || drawnBy_ != &service || drawnText_ != text_ || !(drawnStyle_ == now) ||
+      !(drawnBox_ == box)) {
+    drawnLayout_ = service.Layout(text_, now, box);
+    drawnBy_ = &service;
+    drawnText_ = text_;
+    drawnStyle_ = now;
+    drawnBox_ = box;
+  }
+  if (drawnLayout_) service.Draw(*drawnLayout_, _area);
 }
 
 std::string RichText::LinkAt(Vector2 _canvasPoint) const {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/render/text/text_style.h"
+#include "platform/render/types.h"
 #include "platform/ui/event.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/handlers.h"
@@ -54,6 +55,13 @@ class TextBase : public Graphic {
  private:
   std::string text_;
   TextStyle style_;
+  // The layout last drawn and what it was made from: most frames draw a label as it was, and
+  // asking the text service means building its key from the whole text and style.
+  std::shared_ptr<render::TextLayout> drawnLayout_;
+  const render::TextService* drawnBy_ = nullptr;
+  std::string drawnText_;
+  TextStyle drawnStyle_;
+  render::SizeF drawnBox_;
 };
 
 // A plain text label: tags are shown as written.
