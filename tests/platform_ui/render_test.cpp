@@ -122,6 +122,29 @@ TEST(UiRenderTest, AnIdleCanvasDrawsNothingUntilSomethingChanges) {
   EXPECT_EQ(ui.ui().framesDrawn(), drawn + 2);
 }
 
+// Drawing keeps what it found among an object's components; adding and removing them shows.
+TEST(UiRenderTest, ComponentsAddedOrRemovedAfterAFrameShowAtTheNext) {
+  UiHarness ui;
+  ui.ui().SetBackground({1, 1, 1, 1});
+  GameObject* box = GameObject::Create("Box", ui.canvas());
+  box->rect().Place({0, 0}, {0, 0}, {100, 100}, {200, 100});
+  box->AddComponent<Image>()->SetColor(render::Rgb(0x336699));
+  auto blue = [&] {
+    ui.Step();
+    return At(ui.renderer()->ReadPixels({150, 150, 1, 1}), 0, 0).b == 0x99;
+  };
+  ASSERT_TRUE(blue());
+  auto* group = box->AddComponent<CanvasGroup>();
+  group->SetAlpha(0);
+  EXPECT_FALSE(blue());
+  GameObject::Destroy(group);
+  EXPECT_TRUE(blue());
+  GameObject::Destroy(box->GetComponent<Image>());
+  EXPECT_FALSE(blue());
+  box->AddComponent<Image>()->SetColor(render::Rgb(0x336699));
+  EXPECT_TRUE(blue());
+}
+
 TEST(UiRenderTest, ATapOnALinkOfARichLabelReportsItsId) {
   UiHarness ui;
   GameObject* o = GameObject::Create("Terms", ui.canvas());
