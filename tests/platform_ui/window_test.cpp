@@ -77,8 +77,9 @@ Shown Look(render::RenderBackend& _backend) {
 }
 
 // After each change one frame redraws only what changed; then a forced redraw of the same state
-// draws everything. Both must show the same, on the canvas and in the window.
-void ExpectPartialRedrawsLikeFullOnes(bool _headless) {
+// draws everything. Both must show the same, on the canvas and in the window (of `_window` size;
+// zero: the first one, half the canvas).
+void ExpectPartialRedrawsLikeFullOnes(bool _headless, render::SizeI _window = {}) {
   Debug::SetConsoleEcho(false);
   render::RenderBackendOptions options;
   options.headless = _headless;
@@ -86,6 +87,17 @@ void ExpectPartialRedrawsLikeFullOnes(bool _headless) {
   auto backend = render::RenderBackend::Create(options, &error);
   ASSERT_TRUE(backend) << error;
   render::RenderBackend* rb = backend.get();
+  if (auto* window = dynamic_cast<render::WindowBackend*>(rb); window && _window.w > 0) {
+    SDL_SetWindowSize(window->window(), _window.w, _window.h);
+    std::vector<PlatformEvent> events;
+    bool resized = false;
+    for (int i = 0; i < 50 && !resized; ++i) {
+      window->WaitEvents(0.1);
+      window->PollEvents(events);
+      for (const auto& e : events) resized |= e.type == PlatformEvent::Type::Resize;
+    }
+    ASSERT_TRUE(resized);
+  }
   ScopedNowOverride now{[] { return DateTime(2026, 12, 22, 21, 0, 0, DateTimeKind::Utc); }};
   Engine player(std::make_unique<ManualClock>(), std::move(backend));
   {
@@ -150,7 +162,12 @@ TEST(UiRedrawTest, APartialRedrawShowsWhatAFullOneShowsHeadless) {
 
 TEST(UiRedrawTest, APartialRedrawShowsWhatAFullOneShowsInAWindow) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display; run under xvfb-run";
-  ExpectPartialRedrawsLikeFullOnes(false);
+  {
+    SCOPED_TRACE("half the canvas");
+    ExpectPartialRedrawsLikeFullOnes(false);
+  }
+  SCOPED_TRACE("a size of its own");
+  ExpectPartialRedrawsLikeFullOnes(false, {613, 1031});
 }
 
 }  // namespace

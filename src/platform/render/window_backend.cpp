@@ -188,6 +188,10 @@ SDL_Surface* WindowBackend::Surface() {
   };
   columns_ = taps(options_.canvas.w, picture_.w);
   rows_ = taps(options_.canvas.h, picture_.h);
+  const SizeI c = options_.canvas;
+  scale_ = picture_.w == c.w && picture_.h == c.h           ? Scale::Same
+           : 2 * picture_.w == c.w && 2 * picture_.h == c.h ? Scale::Half
+                                                            : Scale::Any;
   if (scratch_) SDL_FreeSurface(scratch_);
   scratch_ = nullptr;
   if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 &&
@@ -203,17 +207,52 @@ void WindowBackend::ComposeArea(SDL_Surface* _surface, const RectI& _area) {
   const SDL_Surface* canvas = canvas_->surface();
   const auto* source = static_cast<const std::uint8_t*>(canvas->pixels);
   auto* target = static_cast<std::uint8_t*>(into->pixels);
-  for (int y = area.y; y < area.y + area.h; ++y) {
-    const Tap& row = rows_[std::size_t(y - picture_.y)];
-    const auto* upper = reinterpret_cast<const std::uint32_t*>(source + row.index * canvas->pitch);
-    const auto* lower = reinterpret_cast<const std::uint32_t*>(source + row.next * canvas->pitch);
-    auto* out = reinterpret_cast<std::uint32_t*>(target + y * into->pitch);
-    for (int x = area.x; x < area.x + area.w; ++x) {
-      const Tap& column = columns_[std::size_t(x - picture_.x)];
-      std::uint32_t top = Mix(upper[column.index], upper[column.next], column.weight);
-      if (row.weight != 0)
-        top = Mix(top, Mix(lower[column.index], lower[column.next], column.weight), row.weight);
-      out[x] = top | 0xFF000000u;
+  // Locals, so that writing the pixels cannot be taken to change them.
+  const Tap* columns = columns_.data() + (area.x - picture_.x);
+  const Tap* rows = rows_.data() + (area.y - picture_.y);
+  const int pitch = canvas->pitch, width = area.w;
+  if (scale_ != Scale::Any) {
+    // A window of the canvas's size or half of it (the usual first window): every window pixel is
+    // one canvas pixel, or the rounded mean of a square of four, without weights.
+    const int from = (area.x - picture_.x) * (scale_ == Scale::Half ? 2 : 1);
+    for (int y = 0; y < area.h; ++y) {
+      const Tap row = rows[y];
+      const auto* upper = reinterpret_cast<const std::uint32_t*>(source + row.index * pitch) + from;
+      const auto* lower = reinterpret_cast<const std::uint32_t*>(source + row.next * pitch) + from;
+      auto* out = reinterpret_cast<std::uint32_t*>(target + (area.y + y) * into->pitch) + area.x;
+      if (scale_ == Scale::Same) {
+        for (int x = 0; x < width; ++x) out[x] = upper[x] | 0xFF000000u;
+        continue;
+      }
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t a = upper[2 * x], b = upper[2 * x + 1];
+        const std::uint32_t c = lower[2 * x], d = lower[2 * x + 1];
+        const std::uint32_t rb =
+            (a & 0xFF00FFu) + (b & 0xFF00FFu) + (c & 0xFF00FFu) + (d & 0xFF00FFu) + 0x20002u;
+        const std::uint32_t ag = ((a >> 8) & 0xFF00FFu) + ((b >> 8) & 0xFF00FFu) +
+                                 ((c >> 8) & 0xFF00FFu) + ((d >> 8) & 0xFF00FFu) + 0x20002u;
+        out[x] = ((rb >> 2) & 0xFF00FFu) | (((ag >> 2) & 0xFF00FFu) << 8) | 0xFF000000u;
+      }
+    }
+  } else {
+    for (int y = 0; y < area.h; ++y) {
+      const Tap row = rows[y];
+      const auto* upper = reinterpret_cast<const std::uint32_t*>(source + row.index * pitch);
+      const auto* lower = reinterpret_cast<const std::uint32_t*>(source + row.next * pitch);
+      auto* out = reinterpret_cast<std::uint32_t*>(target + (area.y + y) * into->pitch) + area.x;
+      if (row.weight == 0) {
+        for (int x = 0; x < width; ++x) {
+          const Tap column = columns[x];
+          out[x] = Mix(upper[column.index], upper[column.next], column.weight) | 0xFF000000u;
+        }
+        continue;
+      }
+      for (int x = 0; x < width; ++x) {
+        const Tap column = columns[x];
+        const std::uint32_t top = Mix(upper[column.index], upper[column.next], column.weight);
+        const std::uint32_t bottom = Mix(lower[column.index], lower[column.next], column.weight);
+        out[x] = Mix(top, bottom, row.weight) | 0xFF000000u;
+      }
     }
   }
   if (scratch_) {

@@ -70,6 +70,8 @@ class WindowBackend final : public RenderBackend {
   SizeI composedFor_;      // the surface size the picture and taps were made for
   bool composed_ = false;  // the surface shows the picture (else it needs a whole compose)
   RectI picture_;          // where the canvas goes, in window pixels
+  enum class Scale { Same, Half, Any };
+  Scale scale_ = Scale::Any;
   std::vector<Tap> columns_, rows_;
   SDL_Surface* scratch_ = nullptr;  // the picture in the canvas format, for other window formats
   bool minimized_ = false;
