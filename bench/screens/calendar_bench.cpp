@@ -202,8 +202,8 @@ struct App {
   }
 };
 
-// One player runs at a time: switching outputs builds a new one.
-App* Shared(benchmark::State& _state) {
+// One player runs at a time: switching outputs (or asking for a fresh one) builds a new one.
+App* Shared(benchmark::State& _state, bool _fresh = false) {
   static std::unique_ptr<App> app;
   static Output made = Output::LogicOnly;
   const auto output = static_cast<Output>(_state.range(0));
@@ -211,7 +211,7 @@ App* Shared(benchmark::State& _state) {
     _state.SkipWithError("no display; run under xvfb-run");
     return nullptr;
   }
-  if (!app || made != output) {
+  if (!app || made != output || _fresh) {
     app.reset();
     app = std::make_unique<App>(output);
     made = output;
@@ -263,6 +263,23 @@ void BM_OpenCalendar(benchmark::State& _state) {
   times.Report(_state);
 }
 BENCHMARK(BM_OpenCalendar)->Apply(Outputs)->Unit(benchmark::kMillisecond);
+
+// The first opening after the app started, which also lays out and draws every label of the
+// window for the first time and indexes the journal's days.
+void BM_OpenCalendarFirstTime(benchmark::State& _state) {
+  FrameTimes times;
+  for (auto _ : _state) {
+    _state.PauseTiming();
+    App* app = Shared(_state, true);
+    _state.ResumeTiming();
+    if (!app) return;
+    app->frameMs.clear();
+    app->Open();
+    times.Add(_state, *app);
+  }
+  times.Report(_state);
+}
+BENCHMARK(BM_OpenCalendarFirstTime)->Apply(Outputs)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // One month change by a click on an arrow: the press, then the picker's redraw with 42 marker
 // lookups, both month averages and the frame. 24 months back, then 24 forward, and again.
