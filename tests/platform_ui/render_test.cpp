@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/format/date_time.h"
 #include "platform/render/headless_backend.h"
 #include "platform/render/text/text_service.h"
@@ -143,6 +145,32 @@ TEST(UiRenderTest, ComponentsAddedOrRemovedAfterAFrameShowAtTheNext) {
   EXPECT_FALSE(blue());
   box->AddComponent<Image>()->SetColor(render::Rgb(0x336699));
   EXPECT_TRUE(blue());
+}
+
+// While nothing changes, the labels of hidden windows are laid out and rendered a share at a
+// time, so showing one later makes no new pictures; then the app may sleep again.
+TEST(UiRenderTest, HiddenLabelsAreMadeReadyWhileIdleAndShownWithoutNewPictures) {
+  UiHarness ui;
+  GameObject* window = GameObject::Create("Window", ui.canvas());
+  window->rect().Stretch();
+  for (int i = 0; i < 40; ++i) {
+    GameObject* o = GameObject::Create("Label " + std::to_string(i), window);
+    o->rect().Place({0, 0}, {0, 0}, {20, 20 + 64.0f * i}, {900, 64});
+    o->AddComponent<Text>()->SetText("Hidden label number " + std::to_string(i));
+  }
+  window->SetActive(false);
+  ui.Step();
+  const int drawn = ui.ui().framesDrawn();
+  const std::size_t pictures = ui.renderer()->text().cachedTextures();
+  ui.StepFor(1.0);
+  EXPECT_FALSE(ui.ui().WantsFrames());
+  EXPECT_EQ(ui.ui().framesDrawn(), drawn);  // nothing was drawn for it
+  EXPECT_GE(ui.renderer()->text().cachedTextures(), pictures + 40);
+  const std::size_t ready = ui.renderer()->text().cachedTextures();
+  window->SetActive(true);
+  ui.Step();
+  EXPECT_EQ(ui.ui().framesDrawn(), drawn + 1);
+  EXPECT_EQ(ui.renderer()->text().cachedTextures(), ready);
 }
 
 TEST(UiRenderTest, ATapOnALinkOfARichLabelReportsItsId) {

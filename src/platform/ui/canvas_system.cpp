@@ -1,6 +1,7 @@
 #include "platform/ui/canvas_system.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "platform/core/game_object.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_group.h"
+#include "platform/ui/text.h"
 
 namespace engine::ui {
 
@@ -366,7 +368,10 @@ void CanvasSystem::Render() {
   if (!renderer_) return;
   const bool changed =
       GameObject::HierarchyVersion() != drawnHierarchy_ || Graphic::VisualVersion() != drawnVisual_;
-  if (!changed && !forceDraw_) return;
+  if (!changed && !forceDraw_) {
+    PrepareHidden();
+    return;
+  }
   DrawAll();
   drawnHierarchy_ = GameObject::HierarchyVersion();
   drawnVisual_ = Graphic::VisualVersion();
@@ -379,8 +384,35 @@ void CanvasSystem::Present() {
   if (drewThisFrame_ && renderer_) renderer_->EndFrame();
 }
 
+bool CanvasSystem::HiddenWorkLeft() const {
+  return renderer_ && (!unprepared_.empty() || hiddenFoundAt_ != GameObject::ComponentsVersion());
+}
+
+void CanvasSystem::PrepareHidden() {
+  // A share a frame: an idle frame may take this long, and the app keeps reacting.
+  constexpr auto SHARE = std::chrono::milliseconds(4);
+  if (!renderer_) return;
+  if (hiddenFoundAt_ != GameObject::ComponentsVersion()) {
+    hiddenFoundAt_ = GameObject::ComponentsVersion();
+    unprepared_.clear();
+    for (Canvas* canvas : Canvases())
+      for (TextBase* label : canvas->gameObject()->GetComponentsInChildren<TextBase>(true))
+        if (label->enabled() && !label->gameObject()->activeInHierarchy())
+          unprepared_.emplace_back(label);
+    // Taken from the back: the first found (windows listed first) go first.
+    std::reverse(unprepared_.begin(), unprepared_.end());
+  }
+  const auto start = std::chrono::steady_clock::now();
+  while (!unprepared_.empty() && std::chrono::steady_clock::now() - start < SHARE) {
+    TextBase* label = unprepared_.back().get();
+    unprepared_.pop_back();
+    // Gone, or shown meanwhile (then drawing lays it out).
+    if (label && !label->gameObject()->activeInHierarchy()) label->Prepare(*renderer_);
+  }
+}
+
 bool CanvasSystem::WantsFrames() const {
-  if (!tweens_.empty()) return true;
+  if (!tweens_.empty() || HiddenWorkLeft()) return true;
   // Without a renderer nothing is drawn, so a forced redraw never comes due.
   if (forceDraw_) return renderer_ != nullptr;
   if (GameObject::HierarchyVersion() != drawnHierarchy_ || Graphic::VisualVersion() != drawnVisual_)

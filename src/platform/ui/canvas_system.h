@@ -24,6 +24,7 @@ class CanvasGroup;
 class Graphic;
 class LayoutController;
 class RectMask;
+class TextBase;
 
 // The UI's part of the frame loop: routes input to the topmost widget under the pointer, runs the
 // tweens and the layout groups, and draws every canvas when something changed. With no renderer
@@ -95,6 +96,10 @@ class CanvasSystem final : public FrameSystem {
   void Draw(GameObject* _object);
   void RunLayout();
   void DrawAll();
+  // While nothing changed on the canvas: lays out and renders a share of the labels of hidden
+  // objects (windows not shown yet), so the first showing draws as fast as later ones.
+  void PrepareHidden();
+  bool HiddenWorkLeft() const;
 
   render::Renderer* renderer_;
   tween::TweenManager tweens_;
@@ -106,6 +111,8 @@ class CanvasSystem final : public FrameSystem {
   unsigned laidOutHierarchy_ = ~0u, laidOutVisual_ = ~0u;
   std::unordered_map<const GameObject*, Parts> parts_;
   unsigned partsAt_ = ~0u;
+  std::vector<Ref<TextBase>> unprepared_;
+  unsigned hiddenFoundAt_ = ~0u;  // the components version the hidden labels were found at
   bool forceDraw_ = true;
   bool drewThisFrame_ = false;
   int framesDrawn_ = 0;

@@ -64,20 +64,37 @@ std::shared_ptr<render::TextLayout> TextBase::CurrentLayout() const {
   return service->Layout(text_, style(), {area.width, area.height});
 }
 
-void TextBase::Draw(render::Renderer& _r, const Rect& _area) {
-  if (text_.empty() || drawColor().a <= 0) return;
-  render::TextService& service = _r.text();
+render::TextLayout* TextBase::LayoutFor(render::TextService& _service, const Rect& _area,
+                                        bool& _fresh) {
   const TextStyle now = style();
   const render::SizeF box{_area.width, _area.height};
-  if (!drawnLayout_ || drawnBy_ != &service || drawnText_ != text_ || !(drawnStyle_ == now) ||
-      !(drawnBox_ == box)) {
-    drawnLayout_ = service.Layout(text_, now, box);
-    drawnBy_ = &service;
+  _fresh = !drawnLayout_ || drawnBy_ != &_service || drawnText_ != text_ || !(drawnStyle_ == now) ||
+           !(drawnBox_ == box);
+  if (_fresh) {
+    drawnLayout_ = _service.Layout(text_, now, box);
+    drawnBy_ = &_service;
     drawnText_ = text_;
     drawnStyle_ = now;
     drawnBox_ = box;
   }
-  if (drawnLayout_) service.Draw(*drawnLayout_, _area);
+  return drawnLayout_.get();
+}
+
+void TextBase::Draw(render::Renderer& _r, const Rect& _area) {
+  if (text_.empty() || drawColor().a <= 0) return;
+  render::TextService& service = _r.text();
+  bool fresh = false;
+  if (render::TextLayout* layout = LayoutFor(service, _area, fresh)) service.Draw(*layout, _area);
+}
+
+bool TextBase::Prepare(render::Renderer& _r) {
+  if (text_.empty() || drawColor().a <= 0) return false;
+  render::TextService& service = _r.text();
+  bool fresh = false;
+  render::TextLayout* layout = LayoutFor(service, gameObject()->rect().WorldRect(), fresh);
+  if (!fresh || !layout) return false;
+  service.Prepare(*layout);
+  return true;
 }
 
 std::string RichText::LinkAt(Vector2 _canvasPoint) const {

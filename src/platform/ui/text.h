@@ -47,12 +47,20 @@ class TextBase : public Graphic {
   std::shared_ptr<render::TextLayout> CurrentLayout() const;
 
   void Draw(render::Renderer& _renderer, const Rect& _area) override;
+  // Lays the text out in its rectangle and makes its pictures as drawing it would, without
+  // drawing: the canvas does this for hidden labels while the app is idle, so a window shows
+  // the first time as fast as every later time. False when there was nothing to do.
+  bool Prepare(render::Renderer& _renderer);
 
  protected:
   explicit TextBase(bool _rich);
   static render::TextService* Service();
 
  private:
+  // The layout for this text and style in a box of `area`'s size (null without text); true in
+  // `fresh` when it had to be made.
+  render::TextLayout* LayoutFor(render::TextService& _service, const Rect& _area, bool& _fresh);
+
   std::string text_;
   TextStyle style_;
   // The layout last drawn and what it was made from: most frames draw a label as it was, and

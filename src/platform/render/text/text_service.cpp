@@ -505,6 +505,14 @@ TexturePtr TextService::RunTexture(const GlyphRun& _run, std::uint32_t _rgb) {
 }
 
 void TextService::Draw(TextLayout& _layout, const Rect& _rect, Color _tint) {
+  Paint(_layout, &_rect, _tint);
+}
+
+void TextService::Prepare(TextLayout& _layout, Color _tint) {
+  Paint(_layout, nullptr, _tint);
+}
+
+void TextService::Paint(TextLayout& _layout, const Rect* _rect, Color _tint) {
   for (TextLine& line : _layout.lines) {
     for (GlyphRun& run : line.runs) {
       if (run.text.empty()) continue;
@@ -519,11 +527,11 @@ void TextService::Draw(TextLayout& _layout, const Rect& _rect, Color _tint) {
         run.texture = texture;
         run.textureRgb = rgb;
       }
-      if (!texture) continue;
+      if (!texture || !_rect) continue;
       DrawTextureOptions options;
       options.tint = Color{1, 1, 1, c.a};
       options.linear = run.scale != 1.0f;
-      Rect dst{std::round(_rect.x + run.origin.x), std::round(_rect.y + run.origin.y),
+      Rect dst{std::round(_rect->x + run.origin.x), std::round(_rect->y + run.origin.y),
                texture->width() * run.scale, texture->height() * run.scale};
       renderer_.DrawTexture(*texture, dst, options);
     }
