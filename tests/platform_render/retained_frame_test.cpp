@@ -24,6 +24,7 @@ struct Scene {
   Color mesh = Rgb(0x3C8D7A);
   bool badge = true;  // a small extra card
   float groupAlpha = 1;
+  bool backdrop = false;  // an opaque fill over the whole canvas first, as a window's background
 };
 
 // The textures live as long as the canvas, as a widget's sprites do.
@@ -56,6 +57,7 @@ Pictures MakePictures(Renderer& _r) {
 }
 
 void Draw(Renderer& _r, const Pictures& _p, const Scene& _s) {
+  if (_s.backdrop) _r.FillRect({0, 0, float(CANVAS.w), float(CANVAS.h)}, Rgb(0xEFEAE4));
   _r.FillRoundedRect({20, 20, 360, 200}, 24, Rgb(0xFFFFFF));
   _r.StrokeRoundedRect({20, 20, 360, 200}, 24, 2, Rgb(0xDDD8D0));
   _r.PushClip(_s.clip);
@@ -120,27 +122,30 @@ TEST(RetainedFrame, ARedrawOfWhatChangedGivesThePixelsOfAFullOne) {
       {"a card goes away", [](Scene& _s) { _s.badge = false; }},
       {"an alpha group", [](Scene& _s) { _s.groupAlpha = 0.4f; }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Scene before, after;
-    c.change(after);
-    auto canvas = SdlCanvas::Create(CANVAS);
-    ASSERT_TRUE(canvas);
-    const Pictures pictures = MakePictures(*canvas);
-    for (const Scene* s : {&before, &after}) {
-      canvas->BeginRetainedFrame(Rgb(0xF7F5F2));
-      Draw(*canvas, pictures, *s);
-      canvas->EndFrame();
+  for (const bool backdrop : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(backdrop ? "over a backdrop" : "over the background");
+      Scene before, after;
+      before.backdrop = after.backdrop = backdrop;
+      c.change(after);
+      auto canvas = SdlCanvas::Create(CANVAS);
+      ASSERT_TRUE(canvas);
+      const Pictures pictures = MakePictures(*canvas);
+      for (const Scene* s : {&before, &after}) {
+        canvas->BeginRetainedFrame(Rgb(0xF7F5F2));
+        Draw(*canvas, pictures, *s);
+        canvas->EndFrame();
+      }
+      const std::vector<RectI> changed = canvas->changedAreas();
+      const Image partial = canvas->ReadPixels({0, 0, CANVAS.w, CANVAS.h});
+      const Image full = FullRedraw(after);
+      ASSERT_EQ(partial.width, CANVAS.w);
+      EXPECT_EQ(MaxChannelDifference(partial, full), 0);
+      // Something was redrawn, and far from everything.
+      EXPECT_FALSE(changed.empty());
+      EXPECT_LT(Covered(changed), AreaI({0, 0, CANVAS.w, CANVAS.h}) / 2);
     }
-    const std::vector<RectI> changed = canvas->changedAreas();
-    const Image partial = canvas->ReadPixels({0, 0, CANVAS.w, CANVAS.h});
-    const Image full = FullRedraw(after);
-    ASSERT_EQ(partial.width, CANVAS.w);
-    EXPECT_EQ(MaxChannelDifference(partial, full), 0);
-    // Something was redrawn, and far from everything.
-    EXPECT_FALSE(changed.empty());
-    EXPECT_LT(Covered(changed), AreaI({0, 0, CANVAS.w, CANVAS.h}) / 2);
-  }
 }
 
 TEST(RetainedFrame, AnUnchangedFrameRedrawsNothingAndAnotherBackgroundEverything) {

@@ -80,11 +80,32 @@ void SdlCanvas::BeginRetainedFrame(Color _background) {
   mode_ = Mode::Keeping;
 }
 
+namespace {
+
+// Whether `call` writes every pixel of `area` whatever was there: an opaque fill of whole pixels
+// (such as a window's background) over all of it. Clearing under it first changes nothing.
+bool Hides(const DrawCall& _call, const RectI& _area) {
+  if (_call.kind != DrawCall::Kind::Fill || _call.blend) return false;
+  const SDL_FRect& t = _call.target;
+  if (t.x != std::floor(t.x) || t.y != std::floor(t.y) || t.w != std::floor(t.w) ||
+      t.h != std::floor(t.h))
+    return false;
+  RectI covered{int(t.x), int(t.y), int(t.w), int(t.h)};
+  if (_call.hasClip)
+    covered = IntersectI(covered, {_call.clip.x, _call.clip.y, _call.clip.w, _call.clip.h});
+  return ContainsI(covered, _area);
+}
+
+}  // namespace
+
 void SdlCanvas::DrawAllKept() {
-  SetSdlClip(nullptr);
-  SDL_Color c = ToSdl(background_);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-  SDL_RenderClear(renderer_);
+  const RectI whole{0, 0, size_.w, size_.h};
+  if (kept_.empty() || !Hides(kept_.front(), whole)) {
+    SetSdlClip(nullptr);
+    SDL_Color c = ToSdl(background_);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
+  }
   for (const DrawCall& call : kept_) Run(call, nullptr);
   changed_.assign(1, RectI{0, 0, size_.w, size_.h});
 }
@@ -108,10 +129,20 @@ void SdlCanvas::DrawChanges() {
   clear.blend = false;
   clear.color = ToSdl(background_);
   for (const RectI& area : changed_) {
-    clear.target = {float(area.x), float(area.y), float(area.w), float(area.h)};
-    Run(clear, &area);
-    for (const DrawCall& call : kept_)
-      if (!IntersectI(call.bounds, area).Empty()) Run(call, &area);
+    bool cleared = false;
+    for (const DrawCall& call : kept_) {
+      if (IntersectI(call.bounds, area).Empty()) continue;
+      if (!cleared && !Hides(call, area)) {
+        clear.target = {float(area.x), float(area.y), float(area.w), float(area.h)};
+        Run(clear, &area);
+      }
+      cleared = true;
+      Run(call, &area);
+    }
+    if (!cleared) {
+      clear.target = {float(area.x), float(area.y), float(area.w), float(area.h)};
+      Run(clear, &area);
+    }
   }
 }
 
