@@ -1,10 +1,10 @@
 #!/bin/sh
 # What an open calendar and an open mood view cost while the user only looks: the real program in a
 # window (Xvfb, x11 driver), a journal of 10 years x 5 profiles with today's record still editable,
-# so both screens count the edit time down. For each run it opens the screen, lets it settle, then
-# reads over SECONDS seconds: the CPU ticks (utime + stime of /proc/<pid>/stat, 1/100 s), the time
-# on a CPU (/proc/<pid>/task/*/schedstat, ns) and the voluntary context switches of every thread.
-# Prints each run and min/median/max per screen.
+# so both screens count the edit time down; and the main menu, which has nothing to count. For each
+# run it opens the screen, lets it settle, then reads over SECONDS seconds: the CPU ticks (utime +
+# stime of /proc/<pid>/stat, 1/100 s), the time on a CPU (/proc/<pid>/task/*/schedstat, ns) and
+# the voluntary context switches of every thread. Prints each run and min/median/max per screen.
 #
 #   bench/screens/idle_calendar.sh <release build folder> [runs = 5] [seconds = 10]
 set -eu
@@ -47,7 +47,7 @@ measure() {  # <screen name> <run>; prints "ticks ms-on-cpu wakeups-per-second"
   "$maker" "$work/data" 10 5 > /dev/null
   {
     echo "wait 2"
-    echo "tap Canvas/Windows/MainMenu(Clone)/CalenderButton"
+    [ "$name" = menu ] || echo "tap Canvas/Windows/MainMenu(Clone)/CalenderButton"
     if [ "$name" = moodview ]; then
       echo "wait 1.5"
       echo "tap $calendar/MonthCard/DatePicker/Grid/Day $today_cell"
@@ -82,7 +82,7 @@ summary() {  # <label> <file of "ticks ms wakeups percent" lines>
 }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg); $runs runs of $seconds s per screen"
-for screen in calendar moodview; do
+for screen in calendar moodview menu; do
   : > "$work/$screen.txt"
   i=1
   while [ "$i" -le "$runs" ]; do
@@ -92,5 +92,5 @@ for screen in calendar moodview; do
     i=$((i + 1))
   done
 done
-for screen in calendar moodview; do summary "$screen" "$work/$screen.txt"; done
+for screen in calendar moodview menu; do summary "$screen" "$work/$screen.txt"; done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
