@@ -1,32 +1,106 @@
 #include "app/app_main.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 
 #include "app/options.h"
 #include "app/scene_setup.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
+#include "platform/core/process_signals.h"
+#include "platform/core/user_alert.h"
+#include "platform/notify/autostart_entry.h"
+#include "platform/notify/local_notifications.h"
+#include "platform/notify/process_spawn.h"
 #include "platform/render/render_backend.h"
+#include "platform/render/text/text_service.h"
+#include "storage/manager/database_helper.h"
 
 namespace app {
 
 namespace {
+
+constexpr int EXIT_CANNOT_START = 1;
+constexpr int EXIT_BAD_COMMAND_LINE = 2;
+constexpr const char* CANNOT_START = "Mood Journal cannot start";
+// FNV-1a: a short name for a data folder that stays the same from build to build.
+std::string FolderTag(const std::string& _path) {
+  std::uint32_t hash = 2166136261u;
+  for (unsigned char c : _path) hash = (hash ^ c) * 16777619u;
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", hash);
+  return text;
+}
+
+// Reminders live in the private folder; the agent beside this program shows them, and a click on
+// one opens this program again on the same folders.
+void ConfigureReminders(const Options& _options, const std::string& _defaultDataDir) {
+  namespace notify = engine::notify;
+  // Absolute, so the agent started at login finds the same folders.
+  auto absolute = [](const std::string& _path) {
+    std::error_code ec;
+    const auto full = std::filesystem::absolute(_path, ec);
+    return ec ? _path : full.lexically_normal().string();
+  };
+  const std::string data = absolute(engine::Application::persistentDataPath());
+  const std::string self = notify::RunningProgramPath();
+  notify::LocalNotifications::Options reminders;
+  reminders.folder = engine::JoinPath(data, notify::LocalNotifications::FOLDER_NAME);
+  if (!self.empty()) {
+    const std::string dir = self.substr(0, self.rfind('/'));
+    reminders.agentCommand = {engine::JoinPath(dir, "moodjournal-reminders"), "--data-dir", data};
+    reminders.launchCommand = {self, "--data-dir", data, "--config-dir",
+                               absolute(engine::Application::configPath())};
+    if (!_options.assetsDir.empty()) {
+      reminders.launchCommand.push_back("--assets-dir");
+      reminders.launchCommand.push_back(absolute(engine::Application::streamingAssetsPath()));
+    }
+  }
+  reminders.autostartFolder = notify::AutostartEntry::DefaultFolder();
+  // One login entry per data folder, so a second folder never takes over the first one's.
+  reminders.autostartName = data == absolute(_defaultDataDir)
+                                ? "moodjournal-reminders.desktop"
+                                : "moodjournal-reminders-" + FolderTag(data) + ".desktop";
+  notify::LocalNotifications::Configure(std::move(reminders));
+}
+
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wayland && *wayland);
 }
+
+int BadCommandLine(const std::string& _message) {
+  std::fprintf(stderr, "moodjournal: %s\nTry 'moodjournal --help' for the options.\n",
+               _message.c_str());
+  return EXIT_BAD_COMMAND_LINE;
+}
+
+int CannotStart(const std::string& _message) {
+  engine::UserAlert::Show(CANNOT_START, _message);
+  return EXIT_CANNOT_START;
+}
+
+// Whether two paths name one file (links followed), also when neither exists yet.
+bool SameFile(const std::string& _a, const std::string& _b) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path a = fs::weakly_canonical(engine::ResolveLinks(_a), ec);
+  if (ec) return false;
+  const fs::path b = fs::weakly_canonical(engine::ResolveLinks(_b), ec);
+  return !ec && a == b;
+}
+
 }  // namespace
 
 int AppMain(const std::vector<std::string>& _args) {
   const ParseResult parsed = ParseOptions(_args);
-  if (!parsed.options) {
-    std::fprintf(stderr, "moodjournal: %s\nTry 'moodjournal --help' for the options.\n",
-                 parsed.error.c_str());
-    return 2;
-  }
+  if (!parsed.options) return BadCommandLine(parsed.error);
   const Options& options = *parsed.options;
   if (options.help) {
     std::fputs(UsageText().c_str(), stdout);
@@ -36,49 +110,88 @@ int AppMain(const std::vector<std::string>& _args) {
     std::printf("moodjournal %s\n", engine::Application::version().c_str());
     return 0;
   }
+  // Before any thread starts: a logout or shutdown then ends the app like a window close.
+  engine::RouteProcessSignals();
   if (!options.headless && !HasDisplay()) {
     std::fputs(
         "moodjournal: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is "
         "set).\nRun it inside a desktop session, or pass --headless to run without a window.\n",
         stderr);
-    return 1;
+    return EXIT_CANNOT_START;
   }
+  // From here on a window user hears of a refusal or a lost save in a message box too (the window
+  // system's own, which needs no window of the app).
+  if (!options.headless) engine::UserAlert::SetPresenter(&engine::render::ShowMessageBox);
+  struct PresenterReset {
+    ~PresenterReset() { engine::UserAlert::SetPresenter(nullptr); }
+  } presenterReset;
 
+  const std::string defaultDataDir = engine::Application::persistentDataPath();
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
   if (!options.configDir.empty()) engine::Application::SetConfigPath(options.configDir);
   if (!options.assetsDir.empty()) engine::Application::SetStreamingAssetsPath(options.assetsDir);
-  if (!options.logFile.empty() && !engine::Debug::SetLogFile(options.logFile)) {
-    std::fprintf(stderr, "moodjournal: cannot open the log file '%s'\n", options.logFile.c_str());
-    return 1;
+  if (const std::string missing = engine::Application::MissingPlacesVariable(); !missing.empty())
+    return CannotStart("there is no private folder for the journal: set " + missing +
+                       " (or pass --data-dir and --config-dir)");
+  const std::string dataDir = engine::Application::persistentDataPath();
+  const std::string journal = engine::JoinPath(dataDir, Game::DAL::DatabaseHelper::FILE_NAME);
+
+  std::error_code ec;
+  if (!options.scriptFile.empty() && std::filesystem::is_directory(options.scriptFile, ec))
+    return BadCommandLine("the script '" + options.scriptFile + "' is a folder, not a file");
+  if (!options.logFile.empty()) {
+    if (SameFile(options.logFile, journal))
+      return BadCommandLine("the log file '" + options.logFile +
+                            "' is the journal itself; choose another file");
+    if (std::filesystem::is_directory(options.logFile, ec))
+      return BadCommandLine("the log file '" + options.logFile + "' is a folder, not a file");
+    if (!engine::Debug::SetLogFile(options.logFile))
+      return CannotStart("cannot open the log file '" + options.logFile + "'");
   }
-  for (const std::string& dir :
-       {engine::Application::persistentDataPath(), engine::Application::configPath()}) {
-    if (!engine::EnsureDirectory(dir)) {
-      std::fprintf(stderr, "moodjournal: cannot create the folder '%s'\n", dir.c_str());
-      return 1;
-    }
+  for (const std::string& dir : {dataDir, engine::Application::configPath()}) {
+    if (!engine::EnsureDirectory(dir)) return CannotStart("cannot create the folder '" + dir + "'");
   }
+  // Two copies on one data folder would each write over the other's journal.
+  std::string lockError;
+  bool lockedElsewhere = false;
+  const auto lock = engine::DirectoryLock::Acquire(dataDir, &lockError, &lockedElsewhere);
+  if (!lock)
+    return CannotStart(lockedElsewhere
+                           ? "another copy of the app is already using the data folder '" +
+                                 dataDir + "' (" + lockError +
+                                 "). Close it first, or start with another --data-dir."
+                           : "cannot lock the data folder '" + dataDir + "': " + lockError);
+
+  ConfigureReminders(options, defaultDataDir);
 
   std::string backendError;
   auto backend = CreateBackend(options, backendError);
-  if (!backend) {
-    std::fprintf(stderr, "moodjournal: cannot open %s: %s\n",
-                 options.headless ? "the offscreen canvas" : "a window", backendError.c_str());
-    return 1;
-  }
+  if (!backend)
+    return CannotStart(std::string("cannot open ") +
+                       (options.headless ? "the offscreen canvas" : "a window") + ": " +
+                       backendError);
+  if (!backend->renderer().text().fonts().ok())
+    return CannotStart(
+        "no usable font was found (fontconfig finds no sans-serif face); install "
+        "the fonts-noto-core package");
+
   engine::render::RenderBackend& output = *backend;
   engine::Engine player(nullptr, std::move(backend));
   engine::Debug::Log(engine::Application::productName() + " " + engine::Application::version() +
                      " starting (" + (options.headless ? "headless" : "window") + "); data in " +
-                     engine::Application::persistentDataPath() + "; shipped data in " +
-                     engine::Application::streamingAssetsPath());
-  int code = 1;
+                     dataDir + "; shipped data in " + engine::Application::streamingAssetsPath());
+  int code = EXIT_CANNOT_START;
   {
     AppScene scene(player, output);
-    if (!scene.Load(options)) return 1;
+    std::string sceneError;
+    if (!scene.Load(options, &sceneError)) {
+      if (!sceneError.empty()) return CannotStart(sceneError);
+      return EXIT_CANNOT_START;
+    }
     if (options.quitAfter >= 0) player.QuitAfter(options.quitAfter);
     code = player.Run();
   }
+  engine::notify::LocalNotifications::Shutdown();
   engine::Debug::Log("Quit with exit code " + std::to_string(code));
   engine::Debug::SetLogFile("");
   return code;

@@ -5,10 +5,12 @@
 
 #include "app/screen_templates.h"
 #include "app/script_player.h"
+#include "cloud/firebase_game.h"
 #include "common/report_email.h"
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
 #include "journal/localization/set_localization.h"
+#include "notifications/notification_helper.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/render_backend.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/canvas_system.h"
 #include "platform/ui/default_button.h"
 #include "platform/ui/image.h"
+#include "screens/shared/journal_notices.h"
 #include "screens/shared/theme.h"
 #include "storage/manager/database_helper.h"
 #include "storage/manager/game_manager.h"
@@ -53,6 +56,8 @@ struct AppScene::Impl {
       : player(_p), backend(_b), canvas(&_b.renderer()) {
     player.AddSystem(&canvas);
     canvas.SetBackground(Game::UI::Theme::BACKGROUND);
+    canvas.SetFocusRing({Game::UI::Theme::ACCENT, Game::UI::Theme::FOCUS_RING_WIDTH,
+                         Game::UI::Theme::FOCUS_RING_GAP});
     // Escape goes back one window; the main menu, the first window, stays.
     escapeListener = canvas.escapePressed.AddListener([this] {
       Lumo::UI::UIFrame* ui = frame.get();
@@ -76,18 +81,39 @@ struct AppScene::Impl {
 
 namespace {
 
-// The composition root: the data manager, the report e-mail and the composition root itself on
-// one object that survives scene changes.
+// The composition root: the data manager, the report e-mail, the composition root itself and the
+// cloud session on one object that survives scene changes. The login event's response is the data
+// manager's reaction to a sign-in.
 void BuildCompositionRoot(const AppAssets& _assets) {
   auto* root = engine::GameObject::Create("GameManager");
   root->SetActive(false);
   auto* database = root->AddComponent<Game::DAL::DatabaseHelper>();
   auto* report = root->AddComponent<Lumo::Common::Utilities::ReportEmail>();
   auto* manager = root->AddComponent<GameManager>();
+  auto* cloud = root->AddComponent<Game::Firebase::FirebaseGame>();
+  auto* login = root->AddComponent<Game::Common::GameEventListener>();
   manager->databaseHelper = database;
   manager->reportEmail = report;
   manager->localizationAsset = _assets.localization;
+  manager->projectConfiguration = _assets.configuration;
+  database->projectConfiguration = _assets.configuration;
+  cloud->projectConfiguration = _assets.configuration;
+  cloud->firebaseLoginEvents = _assets.loginEvent;
+  cloud->gameStateOwner = database;
+  login->gameEvent = _assets.loginEvent;
+  login->response = [self = engine::Ref<Game::DAL::DatabaseHelper>(database)] {
+    if (Game::DAL::DatabaseHelper* helper = self.get()) helper->LoginEventResponse();
+  };
   root->SetActive(true);
+}
+
+// The reminder scheduler the settings window's slots use; it starts with the scene, so a click
+// on a reminder that opened the app is reported at once.
+void BuildNotificationHelper() {
+  auto* object = engine::GameObject::Create("NotificationHelper");
+  auto* helper = object->AddComponent<Game::Common::Managers::NotificationHelper>();
+  helper->androidSpecific = Game::Common::Managers::NotificationPlatformSpecific::LoadShipped();
+  helper->iOSSpecific = helper->androidSpecific;
 }
 
 engine::GameObject* Layer(engine::GameObject* _parent, const std::string& _name) {
@@ -100,6 +126,7 @@ engine::GameObject* Layer(engine::GameObject* _parent, const std::string& _name)
 
 void AppScene::Impl::Build() {
   BuildCompositionRoot(assets);
+  BuildNotificationHelper();
 
   auto* canvasObject = engine::GameObject::Create("Canvas");
   canvasObject->SetActive(false);
@@ -132,6 +159,11 @@ void AppScene::Impl::Build() {
   // Activating the canvas creates every screen of the list and opens the main menu.
   canvasObject->SetActive(true);
 
+  // What the data manager says about the journal's file reaches the user in popups and toasts.
+  auto* notices = canvasObject->AddComponent<Game::UI::JournalNotices>();
+  notices->frame = ui;
+  notices->localization = assets.localization;
+
   if (hasScript) {
     auto* scriptObject = engine::GameObject::Create("Script");
     auto* player = scriptObject->AddComponent<ScriptPlayer>();
@@ -145,7 +177,7 @@ AppScene::AppScene(engine::Engine& _player, engine::render::RenderBackend& _back
 
 AppScene::~AppScene() = default;
 
-bool AppScene::Load(const Options& _options) {
+bool AppScene::Load(const Options& _options, std::string* _error) {
   if (!_options.scriptFile.empty()) {
     std::ifstream in(_options.scriptFile, std::ios::binary);
     if (!in) {
@@ -164,7 +196,13 @@ bool AppScene::Load(const Options& _options) {
     impl_->hasScript = true;
   }
 
-  impl_->assets = LoadAppAssets();
+  std::string error;
+  auto assets = LoadAppAssets(&error);
+  if (!assets) {
+    if (_error) *_error = "the shipped data is missing or broken: " + error;
+    return false;
+  }
+  impl_->assets = std::move(*assets);
   RegisterScreenTemplates(impl_->assets);
   Game::Model::Metadata::SetLocalization::RunAfterFirstSceneLoad();
   engine::SceneManager::RegisterScene("Main",

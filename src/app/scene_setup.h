@@ -26,8 +26,9 @@ class AppScene {
   AppScene& operator=(const AppScene&) = delete;
 
   // Registers and loads the app's scene: the composition root object and the canvas with its
-  // screens. False when the scene cannot be built.
-  bool Load(const Options& _options);
+  // screens. False when the scene cannot be built; _error then says why when the user must hear
+  // it (a script's own errors are logged).
+  bool Load(const Options& _options, std::string* _error = nullptr);
 
  private:
   struct Impl;

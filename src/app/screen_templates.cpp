@@ -1,13 +1,19 @@
 #include "app/screen_templates.h"
 
+#include <filesystem>
+
+#include "journal/catalog/asset_reader.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "screens/calendar/calendar_layout.h"
 #include "screens/main_menu/main_menu_layout.h"
 #include "screens/mood_editor/emotion_modify_layout.h"
 #include "screens/mood_view/mood_view_layout.h"
-#include "screens/placeholder/placeholder_window.h"
 #include "screens/profiles/profile_layout.h"
+#include "screens/report/report_layout.h"
+#include "screens/settings/settings_layout.h"
+#include "screens/statistics/statistics_layout.h"
+#include "uiframe/frame/screen_id.h"
 
 namespace app {
 
@@ -20,19 +26,47 @@ std::string PathFor(ScreenId _id) {
   return "screens/" + Lumo::UI::ToString(_id);
 }
 
-void RegisterPlaceholder(ScreenId _id, LocalizationKey _title, std::vector<LocalizationKey> _topics,
-                         const AppAssets& _assets) {
-  engine::Resources::Register(
-      PathFor(_id), Game::UI::PlaceholderTemplate(Lumo::UI::ToString(_id), _title,
-                                                  _assets.localization, std::move(_topics)));
-}
-
 }  // namespace
 
-AppAssets LoadAppAssets() {
+std::optional<AppAssets> LoadAppAssets(std::string* _error) {
+  using Game::Model::Metadata::DayMoodAsset;
+  using Game::Model::Metadata::LocalizationDataAsset;
+  namespace Reader = Game::Model::Metadata::AssetReader;
+  auto fail = [&](const std::string& _why) -> std::optional<AppAssets> {
+    if (_error) *_error = _why;
+    return std::nullopt;
+  };
+  std::string error;
+  auto catalog = DayMoodAsset::LoadFromFile(Reader::AssetPath(DayMoodAsset::ASSET_FILE), &error);
+  if (!catalog) return fail(error);
+  if (catalog->dayMoodData.empty())
+    return fail(std::string(DayMoodAsset::ASSET_FILE) + " lists no emotions");
+  auto texts = LocalizationDataAsset::LoadFromFile(
+      Reader::AssetPath(LocalizationDataAsset::ASSET_FILE), &error);
+  if (!texts) return fail(error);
+  if (texts->localizationData.empty())
+    return fail(std::string(LocalizationDataAsset::ASSET_FILE) + " holds no texts");
+
+  // An emotion without its picture cannot be chosen: the pictures are part of the data.
+  std::vector<std::string> pictures{catalog->notSelectedImage,
+                                    catalog->forBigCalender.moodSetSprite,
+                                    catalog->forSmallCalender.moodSetSprite};
+  for (const auto& mood : catalog->dayMoodData)
+    pictures.insert(pictures.end(), {mood.image, mood.imageEnglish});
+  for (const auto& image : catalog->imageData)
+    pictures.insert(pictures.end(), {image.image, image.imageEnglish});
+  for (const std::string& picture : pictures) {
+    std::error_code ec;
+    if (!picture.empty() && !std::filesystem::is_regular_file(Reader::AssetPath(picture), ec))
+      return fail("the picture " + Reader::AssetPath(picture) + " is missing");
+  }
   AppAssets assets;
-  assets.catalog = Game::Model::Metadata::DayMoodAsset::LoadShipped();
-  assets.localization = Game::Model::Metadata::LocalizationDataAsset::LoadShipped();
+  assets.catalog = std::make_shared<const DayMoodAsset>(std::move(*catalog));
+  assets.localization = std::make_shared<LocalizationDataAsset>(std::move(*texts));
+  std::string notes;
+  assets.configuration = Game::Common::ProjectConfiguration::LoadShipped(&notes);
+  if (!notes.empty()) engine::Debug::LogWarning("Project configuration: " + notes);
+  assets.loginEvent = std::make_shared<Game::Common::GameEvent>();
   return assets;
 }
 
@@ -43,21 +77,16 @@ void RegisterScreenTemplates(const AppAssets& _assets) {
   Game::UI::RegisterEmotionViewTemplate(_assets.catalog, _assets.localization);
   Game::UI::RegisterProfileTemplate(_assets.catalog, _assets.localization);
   Game::UI::RegisterEmotionModifyTemplate(_assets.catalog, _assets.localization);
-  RegisterPlaceholder(
-      ScreenId::StatisticsUI, LocalizationKey::MainMenu_Statistics,
-      {LocalizationKey::Statistics_ShowDataOnGraph, LocalizationKey::Statistics_SaveInPNG},
-      _assets);
-  RegisterPlaceholder(
-      ScreenId::SettingsUI, LocalizationKey::MainMenu_Settings,
-      {LocalizationKey::Settings_SetNotifications, LocalizationKey::Settings_BackupYourProgress},
-      _assets);
+  Game::UI::RegisterReportTemplate(_assets.localization);
+  Game::UI::RegisterStatisticsTemplate(_assets.catalog, _assets.localization);
+  Game::UI::RegisterSettingsTemplate(_assets.localization);
 }
 
 Lumo::UI::UISettings DefaultScreenList() {
   Lumo::UI::UISettings settings;
   for (ScreenId id :
        {ScreenId::MainMenuUI, ScreenId::ProfileUI, ScreenId::CalenderUI, ScreenId::EmotionModify,
-        ScreenId::EmotionView, ScreenId::StatisticsUI, ScreenId::SettingsUI})
+        ScreenId::EmotionView, ScreenId::StatisticsUI, ScreenId::SettingsUI, ScreenId::ReportUI})
     settings.screens.push_back({Lumo::UI::ToString(id), PathFor(id)});
   settings.screens.push_back({"PopupMesage", "ui/PopupMessage"});
   settings.screens.push_back({"Toast", "ui/Toast"});

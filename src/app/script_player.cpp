@@ -25,6 +25,38 @@ std::string Trim(const std::string& _text) {
   return _text.substr(first, last - first + 1);
 }
 
+// Text from the script as it may be shown in a message: control bytes and bytes that are no
+// UTF-8 written as \xNN, so a stray binary line cannot garble the terminal it is printed on.
+std::string Shown(std::string_view _text) {
+  static constexpr char HEX[] = "0123456789abcdef";
+  std::string out;
+  auto escape = [&](unsigned char _c) {
+    out += "\\x";
+    out += HEX[_c >> 4];
+    out += HEX[_c & 15];
+  };
+  for (std::size_t i = 0; i < _text.size();) {
+    const auto c = static_cast<unsigned char>(_text[i]);
+    std::size_t length = c < 0x80                 ? 1
+                         : c >= 0xC2 && c <= 0xDF ? 2
+                         : c >= 0xE0 && c <= 0xEF ? 3
+                         : c >= 0xF0 && c <= 0xF4 ? 4
+                                                  : 0;
+    for (std::size_t k = 1; k < length; ++k)
+      if (i + k >= _text.size() || (static_cast<unsigned char>(_text[i + k]) & 0xC0) != 0x80)
+        length = 0;
+    if (length == 1 && (c < 0x20 || c == 0x7F)) length = 0;
+    if (length == 0) {
+      escape(c);
+      ++i;
+      continue;
+    }
+    out.append(_text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
 std::optional<engine::Key> ParseKey(const std::string& _name) {
   struct Named {
     const char* name;
@@ -139,14 +171,14 @@ std::optional<std::vector<ScriptStep>> ParseScript(const std::string& _text, std
       step.argument = space == std::string::npos ? "" : line.substr(space + 1);
       if (step.argument.empty()) return fail("type needs a text");
     } else if (verb == "key") {
-      if (!ParseKey(rest)) return fail("unknown key '" + rest + "'");
+      if (!ParseKey(rest)) return fail("unknown key '" + Shown(rest) + "'");
       step.kind = ScriptStep::Kind::Key;
     } else if (verb == "wait") {
       double seconds = -1;
       const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), seconds);
       if (ec != std::errc() || end != rest.data() + rest.size() || !std::isfinite(seconds) ||
           seconds < 0)
-        return fail("wait needs a number of seconds, not '" + rest + "'");
+        return fail("wait needs a number of seconds, not '" + Shown(rest) + "'");
       step.kind = ScriptStep::Kind::Wait;
       step.seconds = seconds;
     } else if (verb == "screenshot") {
@@ -156,7 +188,7 @@ std::optional<std::vector<ScriptStep>> ParseScript(const std::string& _text, std
       if (!rest.empty()) return fail("quit takes nothing after it");
       step.kind = ScriptStep::Kind::Quit;
     } else {
-      return fail("unknown step '" + verb + "'");
+      return fail("unknown step '" + Shown(verb) + "'");
     }
     steps.push_back(std::move(step));
   }
@@ -181,11 +213,11 @@ engine::Routine ScriptPlayer::Play() {
       case ScriptStep::Kind::Tap: {
         engine::GameObject* target = FindByPath(step.argument);
         if (!target) {
-          Fail(step, "no object at " + step.argument);
+          Fail(step, "no object at " + Shown(step.argument));
           co_return;
         }
         if (!target->activeInHierarchy()) {
-          Fail(step, step.argument + " is not shown");
+          Fail(step, Shown(step.argument) + " is not shown");
           co_return;
         }
         const engine::Vector2 at = target->rect().WorldRect().center();
@@ -210,7 +242,7 @@ engine::Routine ScriptPlayer::Play() {
       case ScriptStep::Kind::Scroll: {
         engine::GameObject* target = FindByPath(step.argument);
         if (!target || !target->activeInHierarchy()) {
-          Fail(step, "no shown object at " + step.argument);
+          Fail(step, "no shown object at " + Shown(step.argument));
           co_return;
         }
         engine::PlatformEvent e =

@@ -17,10 +17,9 @@ std::string MiscExtension::FileNameWithoutExtension(std::string_view _name) {
 }
 
 float MiscExtension::RoundDecimalDigits(float _amount) {
-  // Scaled in float arithmetic, so a score that reads 0.35 (stored as 0.34999999f) scales to 3.5f
-  // and rounds up as its text suggests.
-  const float scaled = _amount * 10.0f;
-  return std::round(scaled) / 10.0f;
+  // Widened first, so the value itself is rounded: 1.15f is 1.1499999…, which gives 1.1. Scaling
+  // in float would give 11.5f and 1.2, and a day's score would disagree with its month's average.
+  return static_cast<float>(std::round(static_cast<double>(_amount) * 10.0) / 10.0);
 }
 
 std::string MiscExtension::RoundDecimalDigitsInWords(float _amount) {

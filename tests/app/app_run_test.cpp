@@ -1,35 +1,92 @@
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+
+#include "storage/files/resource_helper.h"
+
+extern char** environ;
 
 #include "support/test_folders.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using Lumo::Common::Utilities::ResourceHelper;
 
 struct RunResult {
-  int exitCode;
+  int exitCode;  // -1 when a signal ended it
   std::string output;
 };
 
-// Runs the real program with a clean environment for the display.
-RunResult RunApp(const std::string& _args) {
-  const char* binary = std::getenv("MJ_APP_BINARY");
-  const testsupport::TempFolder folder("mj-run");
-  const fs::path out = folder / "out.txt";
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(binary) + " " +
-                              _args + " >" + out.string() + " 2>&1";
-  const int status = std::system(command.c_str());
-  std::ifstream in(out);
+std::string ReadText(const fs::path& _path) {
+  std::ifstream in(_path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
+  return ss.str();
+}
+
+std::string Binary() {
+  return std::getenv("MJ_APP_BINARY");
+}
+
+// Runs the real program with a clean environment for the display; `_prefix` runs before it in
+// its own subshell (a umask, a limit, variables), so a file-size limit binds the program alone
+// and its output still reaches the test through a pipe.
+RunResult RunApp(const std::string& _args, const std::string& _prefix = "") {
+  const std::string base =
+      (fs::temp_directory_path() / ("mj-run-" + std::to_string(::getpid()))).string();
+  const std::string command = "( (" + _prefix + " exec env -u DISPLAY -u WAYLAND_DISPLAY " +
+                              Binary() + " " + _args + ") 2>&1; echo $? >" + base +
+                              ".status ) | cat >" + base + ".out";
+  std::system(command.c_str());
+  const std::string output = ReadText(base + ".out");
+  const int status = std::atoi(ReadText(base + ".status").c_str());
+  fs::remove(base + ".out");
+  fs::remove(base + ".status");
+  return {status > 128 ? -1 : status, output};
+}
+
+// Starts the program in the background: its process id (the shell execs into it).
+pid_t StartApp(const std::string& _args, const fs::path& _output, bool _window = false) {
+  const std::string command = std::string("exec ") + (_window ? "" : "env -u DISPLAY ") + Binary() +
+                              " " + _args + " >" + _output.string() + " 2>&1";
+  std::string sh = "/bin/sh", dashC = "-c", text = command;
+  char* argv[] = {sh.data(), dashC.data(), text.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) != 0) return -1;
+  return pid;
+}
+
+int WaitForExit(pid_t _pid) {
+  int status = 0;
+  if (waitpid(_pid, &status, 0) != _pid) return -2;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Waits (a bounded while) until the file holds `_text`: another process is getting ready.
+bool AppearsIn(const fs::path& _file, const std::string& _text) {
+  for (int i = 0; i < 600; ++i) {
+    if (ReadText(_file).find(_text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+unsigned Mode(const fs::path& _path) {
+  struct stat st {};
+  ::stat(_path.c_str(), &st);
+  return st.st_mode & 0777;
 }
 
 class AppRunTest : public ::testing::Test {
@@ -66,6 +123,147 @@ TEST_F(AppRunTest, CommandLineErrorsAndTheMissingDisplayAreReported) {
   const RunResult help = RunApp("--help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.output.find("--quit-after SECONDS"), std::string::npos);
+
+  const std::string dirs =
+      " --headless --data-dir " + (dir_ / "data").string() + " --config-dir " + dir_.string();
+  fs::create_directories(dir_ / "data");
+  const RunResult logIsJournal =
+      RunApp("--log-file " + (dir_ / "data" / "EmotionsData.txt").string() + dirs);
+  EXPECT_EQ(logIsJournal.exitCode, 2);
+  EXPECT_NE(logIsJournal.output.find("is the journal itself"), std::string::npos)
+      << logIsJournal.output;
+  EXPECT_FALSE(fs::exists(dir_ / "data" / "EmotionsData.txt"));
+  const RunResult scriptIsFolder = RunApp("--script " + dir_.string() + dirs);
+  EXPECT_EQ(scriptIsFolder.exitCode, 2);
+  EXPECT_NE(scriptIsFolder.output.find("is a folder, not a file"), std::string::npos)
+      << scriptIsFolder.output;
+}
+
+TEST_F(AppRunTest, WithoutHomeOrXdgFoldersTheAppSaysWhatToSet) {
+  const RunResult run =
+      RunApp("--headless --quit-after 1", "unset HOME XDG_DATA_HOME XDG_CONFIG_HOME;");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("set XDG_DATA_HOME or HOME, XDG_CONFIG_HOME or HOME"),
+            std::string::npos)
+      << run.output;
+}
+
+TEST_F(AppRunTest, MissingDataOrFontsStopTheStartWithTheReason) {
+  const std::string dirs = " --headless --quit-after 1 --data-dir " + (dir_ / "data").string() +
+                           " --config-dir " + (dir_ / "config").string();
+  fs::create_directories(dir_ / "empty");
+  const RunResult noAssets = RunApp("--assets-dir " + (dir_ / "empty").string() + dirs);
+  EXPECT_EQ(noAssets.exitCode, 1);
+  EXPECT_NE(noAssets.output.find("the shipped data is missing or broken"), std::string::npos)
+      << noAssets.output;
+
+  // The shipped data with one picture gone.
+  const fs::path assets = std::getenv("MJ_ASSETS_DIR");
+  fs::copy(assets, dir_ / "assets", fs::copy_options::recursive);
+  fs::path picture;
+  for (const auto& e : fs::recursive_directory_iterator(dir_ / "assets" / "pictures"))
+    if (e.path().extension() == ".png") picture = e.path();
+  ASSERT_FALSE(picture.empty());
+  fs::remove(picture);
+  const RunResult noPicture = RunApp("--assets-dir " + (dir_ / "assets").string() + dirs);
+  EXPECT_EQ(noPicture.exitCode, 1);
+  EXPECT_NE(noPicture.output.find("is missing"), std::string::npos) << noPicture.output;
+
+  // A font configuration that knows no fonts at all.
+  std::ofstream(dir_ / "fonts.conf")
+      << "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
+         "<cachedir>"
+      << (dir_ / "fontcache").string() << "</cachedir></fontconfig>\n";
+  const RunResult noFont = RunApp(dirs, "FONTCONFIG_FILE=" + (dir_ / "fonts.conf").string());
+  EXPECT_EQ(noFont.exitCode, 1);
+  EXPECT_NE(noFont.output.find("no usable font"), std::string::npos) << noFont.output;
+}
+
+TEST_F(AppRunTest, FoldersAndTheLogAreTheUsersAloneWhateverTheUmask) {
+  const fs::path data = dir_ / "deep" / "data";
+  const fs::path log = dir_ / "app.log";
+  const RunResult run =
+      RunApp("--headless --quit-after 0.5 --data-dir " + data.string() + " --config-dir " +
+                 (dir_ / "config").string() + " --log-file " + log.string(),
+             "umask 000;");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Mode(dir_ / "deep"), 0700u);
+  EXPECT_EQ(Mode(data), 0700u);
+  EXPECT_EQ(Mode(dir_ / "config"), 0700u);
+  EXPECT_EQ(Mode(log), 0600u);
+  EXPECT_EQ(Mode(data / "EmotionsData.txt"), 0600u);
+}
+
+// A logout or shutdown ends the app like a window close: the quit commits the journal. A second
+// copy on the same data folder is refused while the first runs, whichever way the first runs.
+TEST_F(AppRunTest, SignalsEndTheAppWithItsQuitCommitAndASecondCopyIsRefused) {
+  struct Case {
+    int signal;
+    bool window;
+  };
+  for (const Case& c : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGTERM, true}}) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.window ? " in the window" : " headless"));
+    if (c.window && !std::getenv("DISPLAY")) continue;
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const fs::path data = dir_ / "data", log = dir_ / "first.log";
+    const std::string dirs =
+        " --data-dir " + data.string() + " --config-dir " + (dir_ / "config").string();
+    std::ofstream(dir_ / "wait.script") << "wait 120\n";
+    const pid_t first =
+        StartApp((c.window ? "" : "--headless ") + std::string("--script ") +
+                     (dir_ / "wait.script").string() + dirs + " --log-file " + log.string(),
+                 dir_ / "first.out", c.window);
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(AppearsIn(log, "LoadDataLocally: ")) << ReadText(dir_ / "first.out");
+
+    const RunResult second = RunApp("--headless --quit-after 1" + dirs);
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_NE(second.output.find("another copy of the app is already using the data folder"),
+              std::string::npos)
+        << second.output;
+
+    ::kill(first, c.signal);
+    EXPECT_EQ(WaitForExit(first), 0) << ReadText(dir_ / "first.out");
+    const std::string text = ReadText(log);
+    EXPECT_NE(text.find(std::string(c.signal == SIGTERM ? "SIGTERM" : "SIGHUP") + " received"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Quit with exit code 0"), std::string::npos) << text;
+    // The empty seed became a journal with its three lists: the quit's commit wrote it.
+    EXPECT_EQ(ResourceHelper::Read((data / "EmotionsData.txt").string(), true),
+              R"({"ID":null,"Email":null,"DisplayName":null,"DailyExpressions":[],)"
+              R"("ProfileData":[],"NotifierData":[]})");
+    EXPECT_EQ(RunApp("--headless --quit-after 0.5" + dirs).exitCode, 0) << "the lock went with it";
+  }
+}
+
+// A save that fails is not hidden: with a file-size limit every write fails (the limit's signal
+// does not kill the app), and with a folder in the journal's place the emergency copy goes to the
+// configuration folder.
+TEST_F(AppRunTest, AQuitWithUnsavedChangesEndsWithACodeAndSaysWhereTheyAre) {
+  const fs::path data = dir_ / "data", config = dir_ / "config";
+  const std::string dirs =
+      " --headless --quit-after 2 --data-dir " + data.string() + " --config-dir " + config.string();
+  fs::create_directories(data / "EmotionsData.txt");
+  const RunResult folder = RunApp(dirs);
+  EXPECT_EQ(folder.exitCode, 4) << folder.output;
+  fs::path copy;
+  for (const auto& e : fs::directory_iterator(config))
+    if (e.path().filename().string().rfind("EmotionsData.txt.emergency-", 0) == 0) copy = e.path();
+  ASSERT_FALSE(copy.empty()) << folder.output;
+  EXPECT_NE(folder.output.find("were written to " + copy.string()), std::string::npos)
+      << folder.output;
+  EXPECT_EQ(ResourceHelper::Read(copy.string(), true),
+            R"({"ID":null,"Email":null,"DisplayName":null,"DailyExpressions":[],)"
+            R"("ProfileData":[],"NotifierData":[]})");
+  EXPECT_TRUE(fs::is_directory(data / "EmotionsData.txt")) << "what stands there is kept";
+
+  fs::remove_all(data);
+  const RunResult limited = RunApp(dirs, "ulimit -f 0;");
+  EXPECT_EQ(limited.exitCode, 5) << limited.output;
+  EXPECT_NE(limited.output.find("the latest changes are lost"), std::string::npos)
+      << limited.output;
 }
 
 }  // namespace

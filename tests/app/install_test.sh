@@ -14,7 +14,7 @@ root="$tmp/root"
 DESTDIR="$root" cmake --install "$build" --prefix /usr >"$tmp/install.log"
 
 fail() { echo "install_test: $*" >&2; exit 1; }
-for f in bin/moodjournal \
+for f in bin/moodjournal bin/moodjournal-reminders \
          share/applications/$id.desktop \
          share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg \
@@ -46,4 +46,42 @@ env -i HOME="$tmp/home" PATH=/usr/bin:/bin TZ=UTC \
 grep -q "shipped data in $root/usr/share/moodjournal" "$tmp/app.log" ||
   { cat "$tmp/app.log" >&2; fail "the installed program did not read its installed data"; }
 grep -q "Quit with exit code 0" "$tmp/app.log" || fail "the installed program did not quit cleanly"
+
+# A reminder set in the installed program registers the installed agent for the next login.
+menu="Canvas/Windows/MainMenu(Clone)"
+profiles="Canvas/Windows/ProfileUI(Clone)"
+cat >"$tmp/reminder.script" <<SCRIPT
+wait 2
+tap $menu/ProfileCard/ProfileButton
+wait 1
+tap $profiles/Form/Card/Name
+type Mia
+tap $profiles/Form/Buttons/Save
+wait 1
+tap $profiles/Header/Back
+wait 1
+tap $menu/SettingsButton
+wait 1
+tap Canvas/Windows/SettingsUI(Clone)/Body/Content/Reminders/Day1/Row/Switch
+wait 0.5
+quit
+SCRIPT
+status=0
+env -i HOME="$tmp/home" PATH=/usr/bin:/bin TZ=UTC \
+  LSAN_OPTIONS="suppressions=$tmp/lsan.supp:print_suppressions=0" \
+  "$root/usr/bin/moodjournal" --headless --data-dir "$tmp/data" --config-dir "$tmp/config" \
+  --script "$tmp/reminder.script" >"$tmp/run2.log" 2>&1 || status=$?
+agent_lock="$tmp/data/reminders/agent.lock"
+stop_agent() {
+  pid="$(cat "$agent_lock" 2>/dev/null || true)"
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+}
+[ "$status" -eq 0 ] || { stop_agent; cat "$tmp/run2.log" >&2; fail "the reminder run exited with $status"; }
+# The data folder is not the default one, so the entry's name carries the folder's tag.
+entry="$(ls "$tmp"/home/.config/autostart/moodjournal-reminders*.desktop 2>/dev/null | head -n 1)"
+for i in 1 2 3 4 5 6 7 8 9 10; do [ -f "$agent_lock" ] && break; sleep 0.2; done
+stop_agent
+[ -n "$entry" ] && [ -f "$entry" ] || fail "no autostart entry for the reminder agent"
+grep -q "^Exec=.*$root/usr/bin/moodjournal-reminders" "$entry" ||
+  { cat "$entry" >&2; fail "the autostart entry does not start the installed agent"; }
 echo "install_test: installed, validated and started from $root/usr"

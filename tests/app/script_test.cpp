@@ -63,6 +63,10 @@ TEST(ScriptParseTest, BadLinesAreNamedByNumber) {
       {"screenshot\n", "line 1: screenshot needs a file name"},
       {"type\n", "line 1: type needs a text"},
       {"quit now\n", "line 1: quit takes nothing after it"},
+      // Raw bytes are shown escaped, so a binary file cannot garble the terminal; UTF-8 stays.
+      {"jump\xff\x01\x1b[2J\n", "line 1: unknown step 'jump\\xff\\x01\\x1b[2J'"},
+      {"key \xc3\n", "line 1: unknown key '\\xc3'"},
+      {"跳 Canvas\n", "line 1: unknown step '跳'"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -166,21 +170,21 @@ TEST_F(ScriptRunTest, FirstRecordOfANewUserReachesTheJournalFile) {
               menu +
               "/CalenderButton\n"
               "wait 0.8\n"
-              "tap Canvas/Windows/CalenderUI(Clone)/PositiveCard/Add/AddButton\n"
+              "tap Canvas/Windows/CalenderUI(Clone)/Summary/PositiveCard/Add/AddButton\n"
               "wait 3\n"
               // Four emotions tapped, three kept.
               "tap " +
               form +
-              "/Positive/Emotions/EmotionEntry(Clone)\n"
+              "/Positive/Emotions/Grid/EmotionEntry(Clone)\n"
               "tap " +
               form +
-              "/Positive/Emotions/EmotionEntry(Clone)[1]\n"
+              "/Positive/Emotions/Grid/EmotionEntry(Clone)[1]\n"
               "tap " +
               form +
-              "/Positive/Emotions/EmotionEntry(Clone)[2]\n"
+              "/Positive/Emotions/Grid/EmotionEntry(Clone)[2]\n"
               "tap " +
               form +
-              "/Positive/Emotions/EmotionEntry(Clone)[3]\n"
+              "/Positive/Emotions/Grid/EmotionEntry(Clone)[3]\n"
               "tap " +
               form +
               "/Positive/Strength/Plus\n"
@@ -197,7 +201,7 @@ TEST_F(ScriptRunTest, FirstRecordOfANewUserReachesTheJournalFile) {
               "wait 0.3\n"
               "tap " +
               form +
-              "/Negative/Emotions/EmotionEntry(Clone)\n"
+              "/Negative/Emotions/Grid/EmotionEntry(Clone)\n"
               "tap " +
               form +
               "/Negative/Strength/Plus\n"
@@ -207,7 +211,7 @@ TEST_F(ScriptRunTest, FirstRecordOfANewUserReachesTheJournalFile) {
               "type   tired\n"
               "tap " +
               editor +
-              "/Submit\n"
+              "/Footer/Submit\n"
               "wait 3.5\n"
               "quit\n",
           output);
@@ -235,7 +239,7 @@ TEST_F(ScriptRunTest, StepsThatCannotRunEndTheAppWithAnError) {
       << output;
 
   // The statistics window exists but is not shown at start.
-  EXPECT_EQ(Run("tap Canvas/Windows/StatisticsUI(Clone)/BackButton\n", output), 3);
+  EXPECT_EQ(Run("tap Canvas/Windows/StatisticsUI(Clone)/Header/Back\n", output), 3);
   EXPECT_NE(output.find("is not shown"), std::string::npos) << output;
 
   // A tap that something else takes is no error, but the log says where it went.

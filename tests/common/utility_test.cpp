@@ -136,13 +136,14 @@ TEST(MiscExtension, CodesRoundingAndLimits) {
     EXPECT_EQ(MiscExtension::IsSuccessCode(c.code), c.success) << c.code;
   }
 
-  const std::pair<float, float> rounding[] = {{0.25f, 0.3f}, {-0.25f, -0.3f}, {0.35f, 0.4f},
-                                              {7.04f, 7.0f}, {9.96f, 10.0f},  {0.0f, 0.0f}};
+  // The value is rounded, not its float text: 1.15f is 1.1499999… and 0.35f is 0.3499999….
+  const std::pair<float, const char*> rounding[] = {
+      {0.25f, "0.3"}, {-0.25f, "-0.3"}, {1.15f, "1.1"},  {0.35f, "0.3"}, {2.25f, "2.3"},
+      {7.25f, "7.3"}, {7.04f, "7.0"},   {9.96f, "10.0"}, {8.0f, "8.0"},  {0.0f, "0.0"}};
   for (const auto& [amount, expected] : rounding) {
-    EXPECT_FLOAT_EQ(MiscExtension::RoundDecimalDigits(amount), expected) << amount;
+    EXPECT_EQ(MiscExtension::RoundDecimalDigitsInWords(amount), expected) << amount;
+    EXPECT_FLOAT_EQ(MiscExtension::RoundDecimalDigits(amount), std::stof(expected)) << amount;
   }
-  EXPECT_EQ(MiscExtension::RoundDecimalDigitsInWords(7.25f), "7.3");
-  EXPECT_EQ(MiscExtension::RoundDecimalDigitsInWords(8.0f), "8.0");
   EXPECT_EQ(MiscExtension::AmountInWords(6.66f), "6.7");
 
   EXPECT_EQ(MiscExtension::RestrictTextToLimit("hello", 5, true), "hello");
@@ -273,8 +274,18 @@ TEST(MailAddress, AddrSpecAndDisplayNameForms) {
   auto literal = engine::ParseMailAddress("root@[192.168.0.1]");
   ASSERT_TRUE(literal);
   EXPECT_EQ(literal->host, "[192.168.0.1]");
-  const char* rejected[] = {"",        "a@",         "@b",     "a@@b",  "a@b..c", "\"open@x.com",
-                            "a b@c.d", "a@[1.2.3.4", "<a@b.c", "a@b.c>"};
+  const char* rejected[] = {"",
+                            "a@",
+                            "@b",
+                            "a@@b",
+                            "a@b..c",
+                            "\"open@x.com",
+                            "a b@c.d",
+                            "a@[1.2.3.4",
+                            "<a@b.c",
+                            "a@b.c>",
+                            "a@b.c\r\nRCPT TO:<x@y.z>",
+                            "Sam\n <a@b.c>"};
   for (const char* text : rejected) EXPECT_FALSE(engine::ParseMailAddress(text)) << text;
 }
 
@@ -283,6 +294,9 @@ TEST(Network, ReachabilityFromInterfaces) {
   using engine::NetworkReachability;
   auto entry = [](bool _up, bool _running, bool _loopback, int _family, const char* _address) {
     return NetworkInterfaceAddress{"if0", _up, _running, _loopback, _family, _address};
+  };
+  auto modem = [](const char* _address) {
+    return NetworkInterfaceAddress{"wwan0", true, true, false, AF_INET, _address, true};
   };
   const std::pair<std::vector<NetworkInterfaceAddress>, NetworkReachability> table[] = {
       {{}, NetworkReachability::NotReachable},
@@ -296,6 +310,11 @@ TEST(Network, ReachabilityFromInterfaces) {
       {{entry(true, true, true, AF_INET6, "::1"),
         entry(true, true, false, AF_INET6, "2001:db8::5")},
        NetworkReachability::ReachableViaLocalAreaNetwork},
+      // A modem alone is carrier data; beside a routable local link the local link counts.
+      {{modem("10.64.2.7")}, NetworkReachability::ReachableViaCarrierDataNetwork},
+      {{modem("10.64.2.7"), entry(true, true, false, AF_INET, "192.168.1.20")},
+       NetworkReachability::ReachableViaLocalAreaNetwork},
+      {{modem("169.254.3.4")}, NetworkReachability::NotReachable},
   };
   for (size_t i = 0; i < std::size(table); ++i) {
     EXPECT_EQ(engine::ClassifyReachability(table[i].first), table[i].second) << i;
@@ -305,6 +324,8 @@ TEST(Network, ReachabilityFromInterfaces) {
   engine::SetReachabilityOverride(NetworkReachability::ReachableViaCarrierDataNetwork);
   EXPECT_TRUE(Utility::IsConnectedToInternet());
   engine::SetReachabilityOverride(std::nullopt);
+  EXPECT_TRUE(engine::IsMobileBroadband("wwan0"));
+  EXPECT_FALSE(engine::IsMobileBroadband("lo"));
   // The machine's own interfaces: the loopback address is always listed, flagged as loopback.
   const auto listed = engine::ListInterfaceAddresses();
   const bool hasLoopback = std::any_of(listed.begin(), listed.end(), [](const auto& _a) {

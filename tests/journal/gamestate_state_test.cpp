@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "journal/records/gamestate.h"
+#include "journal/records/mood_score.h"
 #include "platform/format/date_time.h"
 
 namespace {
@@ -121,8 +123,8 @@ TEST_F(GamestateTest, MonthlyAverageRoundsToOneDecimalHalvesAwayFromZero) {
     std::vector<float> scores;
     float average;
   };
-  const Case cases[] = {
-      {{7, 8}, 7.5f}, {{7, 8, 8}, 7.7f}, {{2.5f, 2.0f}, 2.3f}, {{10}, 10.0f}, {{0, 0, 1}, 0.3f}};
+  const Case cases[] = {{{7, 8}, 7.5f},    {{7, 8, 8}, 7.7f}, {{2.5f, 2.0f}, 2.3f}, {{10}, 10.0f},
+                        {{0, 0, 1}, 0.3f}, {{1.15f}, 1.1f},   {{0.35f}, 0.3f}};
   for (const auto& c : cases) {
     Gamestate g;
     g.UpdateProfileData("A", 0, 0, false);
@@ -132,6 +134,31 @@ TEST_F(GamestateTest, MonthlyAverageRoundsToOneDecimalHalvesAwayFromZero) {
     g.UpdateExpression(Side(1), Side(1), 2022, 3, 1, false);  // another month
     EXPECT_EQ(g.GetAverageOfMonth(2022, 2, true), c.average) << c.scores.size();
   }
+}
+
+// A hand-made file may hold a NaN or a score off the scale: such a score takes no part in the
+// average, so one bad value cannot turn a month's average into NaN/10.
+TEST_F(GamestateTest, MonthlyAverageSkipsScoresThatAreNoStrength) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    std::vector<float> scores;
+    float average;
+  };
+  const Case cases[] = {
+      {{nan, 8}, 8.0f}, {{7, 15, 9}, 8.0f}, {{-1, 4}, 4.0f}, {{inf, nan}, 0.0f}, {{10, 0}, 5.0f}};
+  for (const auto& c : cases) {
+    Gamestate g;
+    g.UpdateProfileData("A", 0, 0, false);
+    for (std::size_t i = 0; i < c.scores.size(); ++i)
+      g.UpdateExpression(Side(c.scores[i]), Side(1), 2022, 2, static_cast<int>(i) + 1, false);
+    EXPECT_EQ(g.GetAverageOfMonth(2022, 2, true), c.average) << c.scores.size();
+    EXPECT_EQ(g.GetAverageOfMonth(2022, 2, false), 1.0f);
+  }
+  EXPECT_EQ(ShownScore(nan), 0.0f);
+  EXPECT_EQ(ShownScore(15), 10.0f);
+  EXPECT_EQ(ShownScore(-inf), 0.0f);
+  EXPECT_EQ(ShownScore(7.5f), 7.5f);
 }
 
 TEST_F(GamestateTest, ProfilesActiveMarkAndRemoval) {

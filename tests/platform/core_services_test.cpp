@@ -1,14 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/core/application.h"
 #include "platform/core/async_loader.h"
 #include "platform/core/dispatcher.h"
+#include "platform/core/file_system.h"
+#include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "support/engine_fixture.h"
+#include "support/recording_file_system.h"
 #include "support/test_folders.h"
 
 namespace {
@@ -18,6 +31,25 @@ namespace fs = std::filesystem;
 class ServicesTest : public testsupport::EngineTest {
  protected:
   ServicesTest() : dir_(folders_.config()) { fs::create_directories(dir_); }
+  // The names in the folder, sorted.
+  std::vector<std::string> Names(const fs::path& _folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(_folder))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::string Read(const fs::path& _path) {
+    std::ifstream in(_path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static unsigned Mode(const fs::path& _path) {
+    struct stat st {};
+    ::stat(_path.c_str(), &st);
+    return st.st_mode & 0777;
+  }
 
   testsupport::AppFolders folders_{"mj-services"};
   const fs::path dir_;
@@ -38,6 +70,128 @@ TEST_F(ServicesTest, PreferencesSurviveAReloadAndBadFilesFallBackToDefaults) {
   std::ofstream(engine::PlayerPrefs::FilePath()) << "{ not json";
   engine::PlayerPrefs::Reload();
   EXPECT_EQ(engine::PlayerPrefs::GetString("Language", "English"), "English");
+  // The broken file is kept aside before the next change writes new preferences.
+  engine::PlayerPrefs::SetString("Language", "English");
+  const auto names = Names(dir_);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], "preferences.json");
+  EXPECT_EQ(names[1].rfind("preferences.json.unreadable-", 0), 0u) << names[1];
+  EXPECT_EQ(Read(dir_ / names[1]), "{ not json");
+}
+
+TEST_F(ServicesTest, AtomicWriteFlushesTheFileBeforeTheRenameAndTheFolderAfterIt) {
+  const std::string path = (dir_ / "journal.txt").string();
+  testsupport::RecordingFileSystem files;
+  ASSERT_TRUE(engine::WriteFileAtomically(path, "new text"));
+  std::vector<std::string> calls = files.Calls();
+  // The temporary file's name ends in a suffix of its own.
+  for (std::string& call : calls)
+    call = std::regex_replace(call, std::regex(R"([^ ]*/\.journal\.txt\.tmp-[^ ]*)"), "TMP");
+  const std::vector<std::string> expected = {
+      "open TMP",
+      "write TMP",
+      "sync TMP",
+      "close TMP",
+      "rename TMP " + path,
+      "open " + dir_.string(),
+      "sync " + dir_.string(),
+      "close " + dir_.string(),
+  };
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(Read(path), "new text");
+}
+
+TEST_F(ServicesTest, AFailedWriteKeepsTheOldFileLeavesNoTemporaryFileAndTellsWhy) {
+  const std::string path = (dir_ / "journal.txt").string();
+  struct Case {
+    const char* call;
+    int code;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{"open", EACCES, "cannot create"}, Case{"write", ENOSPC, "cannot write"},
+        Case{"sync", EIO, "cannot flush"}, Case{"close", EDQUOT, "cannot close"},
+        Case{"rename", EISDIR, "cannot replace"}}) {
+    ASSERT_TRUE(engine::WriteFileAtomically(path, "old"));
+    testsupport::RecordingFileSystem files;
+    files.failWith = [&](const std::string& _call, const std::string& _path) {
+      return _call == c.call && _path.find(".tmp-") != std::string::npos ? c.code : 0;
+    };
+    std::string error;
+    errno = 0;
+    EXPECT_FALSE(engine::WriteFileAtomically(path, "new", &error)) << c.call;
+    EXPECT_EQ(errno, c.code) << c.call;
+    EXPECT_EQ(error.rfind(c.says, 0), 0u) << error;
+    EXPECT_EQ(Read(path), "old") << c.call;
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"journal.txt"})) << c.call;
+  }
+}
+
+TEST_F(ServicesTest, AWriteThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
+  fs::create_directories(dir_ / "synced");
+  const fs::path target = dir_ / "synced" / "journal.txt";
+  std::ofstream(target) << "old";
+  const fs::path link = dir_ / "journal.txt";
+  fs::create_symlink("synced/journal.txt", link);  // relative, from the link's folder
+  EXPECT_EQ(engine::ResolveLinks(link.string()), (dir_ / "synced/journal.txt").string());
+
+  ASSERT_TRUE(engine::WriteFileAtomically(link.string(), "new"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Read(target), "new");
+  EXPECT_EQ(Names(dir_ / "synced"), (std::vector<std::string>{"journal.txt"}));
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"journal.txt", "synced"}));
+
+  // A link whose target is gone yet gets it back, still through the link.
+  fs::remove(target);
+  ASSERT_TRUE(engine::WriteFileAtomically(link.string(), "again"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Read(target), "again");
+}
+
+TEST_F(ServicesTest, OnlyTheSavesOwnTemporaryFilesAreRemoved) {
+  const fs::path journal = dir_ / "journal.txt";
+  for (const char* name : {"journal.txt", ".journal.txt.tmp-123-0-4567", ".journal.txt.tmp-9",
+                           ".other.txt.tmp-1-0-1", "journal.txt.tmp-1", "notes.txt"})
+    std::ofstream(dir_ / name) << "x";
+  fs::create_directory(dir_ / ".journal.txt.tmp-folder");
+  EXPECT_EQ(engine::RemoveTemporaryFiles(journal.string()), 2);
+  EXPECT_EQ(Names(dir_),
+            (std::vector<std::string>{".journal.txt.tmp-folder", ".other.txt.tmp-1-0-1",
+                                      "journal.txt", "journal.txt.tmp-1", "notes.txt"}));
+}
+
+TEST_F(ServicesTest, FoldersAndTheLogFileAreCreatedForTheirOwnerAlone) {
+  const mode_t saved = ::umask(0);  // the loosest umask there is
+  EXPECT_TRUE(engine::EnsureDirectory((dir_ / "a" / "b").string()));
+  EXPECT_TRUE(engine::EnsureDirectory((dir_ / "a" / "b").string())) << "an existing folder is fine";
+  const fs::path log = dir_ / "a" / "app.log";
+  ASSERT_TRUE(engine::Debug::SetLogFile(log.string()));
+  engine::Debug::Log("a line");
+  engine::Debug::SetLogFile("");
+  ::umask(saved);
+  EXPECT_EQ(Mode(dir_ / "a"), 0700u);
+  EXPECT_EQ(Mode(dir_ / "a" / "b"), 0700u);
+  EXPECT_EQ(Mode(log), 0600u);
+  EXPECT_NE(Read(log).find("[Log] a line"), std::string::npos);
+
+  std::string text, error;
+  EXPECT_FALSE(engine::ReadWholeFile((dir_ / "a").string(), text, &error));
+  EXPECT_NE(error.find("it is a folder"), std::string::npos) << error;
+}
+
+TEST_F(ServicesTest, AFolderLockHasOneHolderAtATime) {
+  std::string error;
+  auto first = engine::DirectoryLock::Acquire(dir_.string(), &error);
+  ASSERT_TRUE(first) << error;
+  bool elsewhere = false;
+  EXPECT_FALSE(engine::DirectoryLock::Acquire(dir_.string(), &error, &elsewhere));
+  EXPECT_TRUE(elsewhere);
+  EXPECT_NE(error.find("process " + std::to_string(::getpid())), std::string::npos) << error;
+  first.reset();
+  EXPECT_TRUE(engine::DirectoryLock::Acquire(dir_.string(), &error)) << "released with its holder";
+
+  EXPECT_FALSE(engine::DirectoryLock::Acquire((dir_ / "missing").string(), &error, &elsewhere));
+  EXPECT_FALSE(elsewhere);
 }
 
 TEST_F(ServicesTest, AtomicWriteReplacesWholeFilesAndReportsFailures) {
@@ -93,6 +247,34 @@ TEST_F(ServicesTest, WorkFromOtherThreadsRunsOnTheMainThreadInTheNextFrame) {
 TEST(PlacesTest, XdgDefaultsAndOverrides) {
   engine::Application::SetPersistentDataPath("/tmp/custom-data");
   EXPECT_EQ(engine::Application::persistentDataPath(), "/tmp/custom-data");
+
+  // Without HOME and the XDG variables there is no private place: never a shared folder.
+  struct SavedVariable {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  std::vector<SavedVariable> saved;
+  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+    const char* value = std::getenv(name);
+    saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    ::unsetenv(name);
+  }
+  engine::Application::SetPersistentDataPath("");
+  engine::Application::SetConfigPath("");
+  EXPECT_EQ(engine::Application::persistentDataPath(), "");
+  EXPECT_EQ(engine::Application::MissingPlacesVariable(),
+            "XDG_DATA_HOME or HOME, XDG_CONFIG_HOME or HOME");
+  ::setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(engine::Application::persistentDataPath(), "/home/someone/.local/share/moodjournal");
+  EXPECT_EQ(engine::Application::configPath(), "/home/someone/.config/moodjournal");
+  EXPECT_EQ(engine::Application::MissingPlacesVariable(), "");
+  for (const SavedVariable& v : saved) {
+    if (v.value)
+      ::setenv(v.name, v.value->c_str(), 1);
+    else
+      ::unsetenv(v.name);
+  }
+  engine::Application::SetPersistentDataPath("/tmp/custom-data");
   EXPECT_EQ(engine::JoinPath("/a/", "/b"), "/a/b");
   EXPECT_EQ(engine::JoinPath("/a", "b"), "/a/b");
 }

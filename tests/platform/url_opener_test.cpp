@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/test_folders.h"
 
@@ -63,6 +64,28 @@ TEST(UrlOpenerTest, LinkReachesTheHandlerAsOneArgumentWithoutAShell) {
   std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(got, "1|" + url);
   EXPECT_FALSE(std::filesystem::exists(injected));
+}
+
+// A folder (the one a kept journal file is in) opens as a file link; a file or a relative path
+// never reaches the handler.
+TEST(UrlOpenerTest, OnlyFoldersThatExistAreOpenedAsFileLinks) {
+  char pattern[] = "/tmp/mj-folder XXXXXX";
+  const std::filesystem::path dir = mkdtemp(pattern);
+  std::ofstream(dir / "file.txt") << "x";
+  std::vector<std::string> opened;
+  engine::UrlOpener::SetLauncher([&](const std::string& _url) {
+    opened.push_back(_url);
+    return true;
+  });
+  EXPECT_TRUE(engine::UrlOpener::OpenFolder(dir.string()));
+  EXPECT_FALSE(engine::UrlOpener::OpenFolder((dir / "file.txt").string()));
+  EXPECT_FALSE(engine::UrlOpener::OpenFolder((dir / "missing").string()));
+  EXPECT_FALSE(engine::UrlOpener::OpenFolder("tmp"));
+  engine::UrlOpener::SetLauncher(nullptr);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], engine::UrlOpener::FileUrl(dir.string()));
+  EXPECT_EQ(engine::UrlOpener::FileUrl("/a b/日"), "file:///a%20b/%E6%97%A5");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

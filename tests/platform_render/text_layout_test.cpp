@@ -2,6 +2,7 @@
 
 #include "platform/render/sdl_canvas.h"
 #include "platform/render/text/font_service.h"
+#include "platform/render/text/grapheme.h"
 #include "platform/render/text/text_service.h"
 
 namespace engine::render {
@@ -90,6 +91,48 @@ TEST_F(TextLayoutTest, OtherScriptsFindTheirOwnFacesInsteadOfTofu) {
   EXPECT_EQ(fonts.extraFaces(), before);
 }
 
+TEST_F(TextLayoutTest, FlagsAndJoinedEmojiAreLaidOutAsOneCluster) {
+  if (!text().fonts().file(FaceKind::Emoji)) GTEST_SKIP() << "no colour emoji face installed";
+  const float one = text().Layout("😀", Style(), {400, 100})->size.w;
+  ASSERT_GT(one, 0);
+  const std::string flag = "🇨🇳", family = "👨‍👩‍👧‍👦", keycap = "1️⃣",
+                    toned = "👍🏽";
+  for (const std::string& cluster : {flag, family, keycap, toned}) {
+    SCOPED_TRACE(cluster);
+    EXPECT_EQ(NextClusterEnd(cluster, 0), cluster.size());
+    // One face for all of it, and one picture as wide as any other emoji.
+    const auto runs = text().fonts().SplitRuns("a" + cluster + "b");
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1].face, FaceKind::Emoji);
+    EXPECT_EQ(runs[1].end - runs[1].begin, cluster.size());
+    auto layout = text().Layout("a" + cluster + "b", Style(), {400, 100});
+    EXPECT_NEAR(layout->size.w, text().Layout("a😀b", Style(), {400, 100})->size.w, 2.0f);
+    // The caret stands before and after it, never inside.
+    std::vector<std::size_t> stops;
+    for (const CaretStop& stop : layout->lines[0].carets) stops.push_back(stop.index);
+    EXPECT_EQ(stops, (std::vector<std::size_t>{0, 1, 1 + cluster.size(), 2 + cluster.size()}));
+  }
+  // Too narrow for even one picture: each line still holds whole clusters.
+  auto narrow = text().Layout(flag + family + flag, Style(), {one / 2, 1000});
+  ASSERT_EQ(narrow->lines.size(), 3u);
+  EXPECT_EQ(LineText(narrow->lines[1]), family);
+  // Wrapped anywhere in a row of flags and families, every line starts on a whole cluster.
+  const std::string row =
+      "Trip 🇨🇳🇬🇧🇫🇷🇯🇵🇰🇷🇩🇪🇮🇹🇪🇸 " + family + family + "👩‍👩‍👦👨‍👨‍👧 done";
+  for (float width = one * 1.5f; width < one * 9; width += one / 3) {
+    auto layout = text().Layout(row, Style(), {width, 1000});
+    std::size_t at = 0;
+    for (const TextLine& line : layout->lines) {
+      const std::string t = LineText(line);
+      at = row.find(t, at);
+      ASSERT_NE(at, std::string::npos) << "width " << width << ": " << t;
+      EXPECT_TRUE(IsClusterBoundary(row, at)) << "width " << width << " splits at " << t;
+      EXPECT_TRUE(IsClusterBoundary(row, at + t.size())) << "width " << width << ": " << t;
+      at += t.size();
+    }
+  }
+}
+
 TEST_F(TextLayoutTest, NineAnchorsPlaceTheLineInTheBox) {
   const SizeF box{300, 200};
   auto probe = text().Layout("Hello", Style(), box);
@@ -151,6 +194,59 @@ TEST_F(TextLayoutTest, ChineseBreaksBetweenCharactersButNotBeforeClosingPunctuat
   EXPECT_EQ(joined, story);
 }
 
+TEST_F(TextLayoutTest, ChinesePunctuationHoldsAtTheWrapPoint) {
+  const float ideograph = text().Measure("一", Style()).w;
+  ASSERT_GT(ideograph, 0);
+  auto lines = [&](const std::string& _text, float _width) {
+    std::vector<std::string> out;
+    for (const TextLine& line : text().Layout(_text, Style(), {_width, 1000})->lines)
+      out.push_back(LineText(line));
+    return out;
+  };
+  // Five ideographs fit: the comma would be the sixth and start a line, so the fifth goes with it;
+  // the bracket would end the first line, so it moves down to what it opens.
+  const float five = ideograph * 5.5f;
+  EXPECT_EQ(lines("一二三四五，六七八", five),
+            (std::vector<std::string>{"一二三四", "五，六七八"}));
+  EXPECT_EQ(lines("一二三四（五六七", five), (std::vector<std::string>{"一二三四", "（五六七"}));
+  // A line with no other place to break lets the comma hang rather than lead the next line.
+  EXPECT_EQ(lines("好，好", ideograph * 1.2f), (std::vector<std::string>{"好，", "好"}));
+
+  const std::string story = "他说：（今天）很好，我们「一起」去吧。真的！好不好？《书》【注】";
+  const std::u32string closing = U"，。、：；！？）」』】》", opening = U"（「『【《";
+  for (float width = ideograph * 2.5f; width < ideograph * 9; width += ideograph / 4) {
+    std::string joined;
+    for (const std::string& t : lines(story, width)) {
+      std::size_t pos = 0;
+      const char32_t first = DecodeUtf8(t, pos);
+      char32_t last = first;
+      while (pos < t.size()) last = DecodeUtf8(t, pos);
+      EXPECT_EQ(closing.find(first), std::u32string::npos) << "width " << width << ": " << t;
+      EXPECT_EQ(opening.find(last), std::u32string::npos) << "width " << width << ": " << t;
+      joined += t;
+    }
+    EXPECT_EQ(joined, story) << "width " << width;
+  }
+}
+
+TEST_F(TextLayoutTest, ABoxNLinesTallShowsNLines) {
+  const std::string longText = "one two three four five six seven eight nine ten eleven twelve";
+  for (float spacing : {1.0f, 1.3f}) {
+    TextStyle s = Style();
+    s.lineSpacing = spacing;
+    const float h = text().Layout("x", s, {200, 1000})->lines[0].height;
+    const float natural = text().Layout("x", Style(), {200, 1000})->lines[0].height;
+    for (std::size_t n = 1; n <= 4; ++n) {
+      SCOPED_TRACE(testing::Message() << "spacing " << spacing << ", " << n << " lines");
+      EXPECT_EQ(text().Layout(longText, s, {200, h * n})->lines.size(), n);
+      // The last line needs its glyphs, not the spacing below them.
+      const float glyphs = h * (n - 1) + (h + natural) / 2;
+      EXPECT_EQ(text().Layout(longText, s, {200, glyphs})->lines.size(), n);
+      EXPECT_EQ(text().Layout(longText, s, {200, glyphs - 2})->lines.size(), n - 1);
+    }
+  }
+}
+
 TEST_F(TextLayoutTest, AWordLongerThanTheBoxIsBrokenNotOverflowed) {
   auto layout = text().Layout("Supercalifragilisticexpialidocious", Style(), {120, 1000});
   ASSERT_GT(layout->lines.size(), 1u);
@@ -174,6 +270,44 @@ TEST_F(TextLayoutTest, TruncatesToTheHeightWithAnEllipsis) {
   auto all = text().Layout(longText, s, {200, lineHeight * 2 + 1});
   EXPECT_FALSE(all->truncated);
   EXPECT_GT(all->lines.size(), 2u);
+}
+
+// A hand-edited journal can hold megabytes in one name or story: only what the canvas could ever
+// show is laid out, and the cut ends in "…", so a layout costs the same for a megabyte as for a
+// page.
+TEST_F(TextLayoutTest, AHugeTextIsLaidOutOnlyAsFarAsCanBeSeen) {
+  std::string huge;
+  for (int i = 0; i < 200000; ++i) huge += i % 7 == 6 ? "中 " : "word ";
+  TextStyle wrapped = Style();
+  wrapped.horizontalOverflow = HorizontalWrapMode::Wrap;
+  for (const TextStyle& style : {Style(), wrapped}) {
+    const auto layout = text().Layout(huge, style, {400, 0});
+    EXPECT_TRUE(layout->truncated);
+    EXPECT_LT(layout->plainText.size(), 16384u * 3 + 4);
+    std::size_t carets = 0;
+    for (const TextLine& line : layout->lines) carets += line.carets.size();
+    EXPECT_LT(carets, 16384u + 2 * layout->lines.size() + 2);
+    const std::string last = LineText(layout->lines.back());
+    EXPECT_EQ(last.substr(last.size() - 3), "…");
+  }
+  // Texts alike up to the cut look alike: their layouts are one.
+  EXPECT_EQ(text().Layout(huge, Style(), {400, 0}),
+            text().Layout(huge + "tail", Style(), {400, 0}));
+  // Lines out of sight get no picture.
+  const auto tall = text().Layout(huge, wrapped, {400, 0});
+  ASSERT_GT(tall->lines.size(), 100u);
+  text().ClearCaches();
+  canvas_->PushClip({0, 100, 400, 80});
+  text().Draw(*text().Layout(huge, wrapped, {400, 0}), {0, 0, 400, 300});
+  canvas_->PopClip();
+  EXPECT_GT(text().cachedTextures(), 0u);
+  EXPECT_LE(text().cachedTextures(), 12u)
+      << "a few lines around the clip, not " << tall->lines.size();
+  // A text at the cut's length is laid out whole, without "…".
+  const std::string exact(16384, 'a');
+  const auto whole = text().Layout(exact, Style(), {400, 0});
+  EXPECT_FALSE(whole->truncated);
+  EXPECT_EQ(whole->plainText, exact);
 }
 
 TEST_F(TextLayoutTest, ExplicitLineBreaksAreKept) {

@@ -1,10 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "platform/ui/image.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/mesh_graphic.h"
 #include "platform/ui/text.h"
 #include "support/ui_harness.h"
+
+namespace engine {
+// Rects in failure messages as numbers, not bytes.
+void PrintTo(const Rect& _r, std::ostream* _out) {
+  *_out << "{" << _r.x << ", " << _r.y << ", " << _r.width << ", " << _r.height << "}";
+}
+}  // namespace engine
 
 namespace engine::ui {
 namespace {
@@ -57,6 +68,186 @@ TEST(LayoutGroupTest, GridFillsRowsOfItsColumnCount) {
   EXPECT_EQ(cells[2]->rect().WorldRect(), (Rect{260, 0, 120, 150}));
   EXPECT_EQ(cells[3]->rect().WorldRect(), (Rect{0, 170, 120, 150}));
   EXPECT_EQ(cells[6]->rect().WorldRect(), (Rect{0, 340, 120, 150}));
+}
+
+// One child of a line in a table case: its own size, and its LayoutElement when any field is set.
+struct LineChild {
+  Vector2 size;
+  float minAlong = -1;
+  float flexAlong = 0;
+  float flexAcross = 0;
+};
+
+struct LineCase {
+  const char* name;
+  bool vertical;
+  Padding padding;
+  float spacing;
+  TextAnchor alignment;
+  std::vector<LineChild> children;
+  std::vector<Rect> expected;  // canvas rects; the group sits at (0,0) and is 600 x 400
+};
+
+class LineLayoutTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineLayoutTest, PlacesFixedAndFlexibleChildren) {
+  const LineCase& c = GetParam();
+  UiHarness ui{{.render = false}};
+  GameObject* line = GameObject::Create("Line", ui.canvas());
+  line->rect().Place({0, 0}, {0, 0}, {0, 0}, {600, 400});
+  LayoutGroup* group = c.vertical
+                           ? static_cast<LayoutGroup*>(line->AddComponent<VerticalLayoutGroup>())
+                           : line->AddComponent<HorizontalLayoutGroup>();
+  group->padding = c.padding;
+  group->spacing = c.spacing;
+  group->childAlignment = c.alignment;
+  std::vector<GameObject*> children;
+  for (const LineChild& spec : c.children) {
+    GameObject* child = Box(line, "C" + std::to_string(children.size()), spec.size);
+    if (spec.minAlong >= 0 || spec.flexAlong > 0 || spec.flexAcross > 0) {
+      auto* e = child->AddComponent<LayoutElement>();
+      (c.vertical ? e->minHeight : e->minWidth) = spec.minAlong;
+      (c.vertical ? e->flexibleHeight : e->flexibleWidth) = spec.flexAlong;
+      (c.vertical ? e->flexibleWidth : e->flexibleHeight) = spec.flexAcross;
+    }
+    children.push_back(child);
+  }
+  ui.Step();
+  ASSERT_EQ(children.size(), c.expected.size());
+  for (size_t i = 0; i < children.size(); ++i)
+    EXPECT_EQ(children[i]->rect().WorldRect(), c.expected[i]) << "child " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineLayoutTest,
+    ::testing::Values(
+        // 400 - 20 padding - 20 spacing - 100 fixed leaves 260, shared 1 : 3.
+        LineCase{"WeightsShareTheLeftover",
+                 true,
+                 {0, 10, 0, 10},
+                 10,
+                 TextAnchor::UpperLeft,
+                 {{{50, 100}}, {{50, 0}, -1, 1}, {{50, 0}, -1, 3}},
+                 {{0, 10, 50, 100}, {0, 120, 50, 65}, {0, 195, 50, 195}}},
+        // 250 left: an even share (125) is below the first one's 200, so it keeps 200.
+        LineCase{"AMinimumHoldsAndTheRestIsSharedAgain",
+                 true,
+                 {},
+                 0,
+                 TextAnchor::UpperLeft,
+                 {{{50, 150}}, {{50, 0}, 200, 1}, {{50, 0}, -1, 1}},
+                 {{0, 0, 50, 150}, {0, 150, 50, 200}, {0, 350, 50, 50}}},
+        // The fixed children overflow: flexible ones shrink to their minimum, none below zero.
+        LineCase{"NoRoomLeavesFlexibleChildrenAtTheirMinimum",
+                 true,
+                 {},
+                 0,
+                 TextAnchor::UpperLeft,
+                 {{{50, 300}}, {{50, 0}, 20, 1}, {{50, 0}, -1, 1}, {{50, 150}}},
+                 {{0, 0, 50, 300}, {0, 300, 50, 20}, {0, 320, 50, 0}, {0, 320, 50, 150}}},
+        // A flexible weight across the line stretches the child over the inner breadth.
+        LineCase{"AcrossAFlexibleChildStretches",
+                 true,
+                 {20, 0, 30, 0},
+                 0,
+                 TextAnchor::UpperCenter,
+                 {{{100, 40}}, {{100, 40}, -1, 0, 1}},
+                 {{245, 0, 100, 40}, {20, 40, 550, 40}}},
+        // A row: back, a title taking the rest, an action; centred across, padded at both ends.
+        LineCase{"ARowGivesTheMiddleWhatTheEndsLeave",
+                 false,
+                 {32, 0, 48, 0},
+                 16,
+                 TextAnchor::MiddleLeft,
+                 {{{120, 120}}, {{0, 120}, -1, 1}, {{200, 100}}},
+                 {{32, 140, 120, 120}, {168, 140, 168, 120}, {352, 150, 200, 100}}},
+        // Nothing flexible: alignment places the block, as before flexible children existed.
+        LineCase{"FixedChildrenFollowTheAlignment",
+                 false,
+                 {},
+                 10,
+                 TextAnchor::LowerRight,
+                 {{{100, 50}}, {{200, 80}}},
+                 {{290, 350, 100, 50}, {400, 320, 200, 80}}}),
+    [](const ::testing::TestParamInfo<LineCase>& _info) { return std::string(_info.param.name); });
+
+TEST(LayoutGroupTest, AFittedColumnCountsFlexibleChildrenAtTheirMinimum) {
+  UiHarness ui{{.render = false}};
+  GameObject* column = GameObject::Create("Column", ui.canvas());
+  column->rect().Place({0, 0}, {0, 0}, {0, 0}, {300, 10});
+  auto* group = column->AddComponent<VerticalLayoutGroup>();
+  group->padding = {0, 8, 0, 8};
+  group->spacing = 4;
+  group->fitHeight = true;
+  Box(column, "Fixed", {300, 100});
+  GameObject* flexible = Box(column, "Flexible", {300, 500});
+  auto* e = flexible->AddComponent<LayoutElement>();
+  e->flexibleHeight = 1;
+  e->minHeight = 30;
+  ui.Step();
+  EXPECT_FLOAT_EQ(column->rect().WorldRect().height, 8 + 100 + 4 + 30 + 8);
+  EXPECT_EQ(flexible->rect().WorldRect(), (Rect{0, 112, 300, 30}));
+}
+
+// A page of nested stacks (column, row, column) settles in the frame it is built: each group sizes
+// its children before they place their own.
+TEST(LayoutGroupTest, NestedStacksSettleInOneFrame) {
+  UiHarness ui{{.render = false}};
+  GameObject* page = GameObject::Create("Page", ui.canvas());
+  page->rect().Place({0, 0}, {0, 0}, {0, 0}, {1000, 1000});
+  page->AddComponent<VerticalLayoutGroup>()->padding = {10, 10, 10, 10};
+  Box(page, "Header", {980, 100});
+  auto flexible = [](GameObject* _o, float _width, float _height) {
+    auto* e = _o->AddComponent<LayoutElement>();
+    e->flexibleWidth = _width;
+    e->flexibleHeight = _height;
+    return _o;
+  };
+  GameObject* body = flexible(Box(page, "Body", {0, 0}), 1, 1);
+  body->AddComponent<HorizontalLayoutGroup>()->spacing = 20;
+  flexible(Box(body, "Left", {0, 0}), 1, 1);
+  GameObject* right = flexible(Box(body, "Right", {0, 0}), 1, 1);
+  right->AddComponent<VerticalLayoutGroup>();
+  Box(right, "Top", {50, 200});
+  GameObject* rest = flexible(Box(right, "Rest", {0, 0}), 1, 1);
+  ui.Step();
+  EXPECT_EQ(body->rect().WorldRect(), (Rect{10, 110, 980, 880}));
+  EXPECT_EQ(right->rect().WorldRect(), (Rect{510, 110, 480, 880}));
+  EXPECT_EQ(rest->rect().WorldRect(), (Rect{510, 310, 480, 680}));
+}
+
+// A wrapped label with a fitter grows its fitted column to its whole text, and never shrinks
+// below its minimum.
+TEST(LayoutGroupTest, AFittedLabelGrowsItsColumn) {
+  UiHarness ui;
+  GameObject* column = GameObject::Create("Column", ui.canvas());
+  column->rect().Place({0, 0}, {0, 0}, {0, 0}, {400, 10});
+  auto* group = column->AddComponent<VerticalLayoutGroup>();
+  group->padding = {0, 0, 0, 20};
+  group->controlChildWidth = true;
+  group->fitHeight = true;
+  GameObject* story = GameObject::Create("Story", column);
+  story->rect().Place({0, 0}, {0, 0}, {0, 0}, {0, 0});
+  auto* text = story->AddComponent<Text>();
+  text->SetFontSize(40);
+  text->SetHorizontalOverflow(HorizontalWrapMode::Wrap);
+  story->AddComponent<LayoutElement>()->minHeight = 100;
+  story->AddComponent<TextHeightFitter>();
+
+  text->SetText("Short.");
+  ui.Step();
+  EXPECT_FLOAT_EQ(story->rect().WorldRect().height, 100);
+  EXPECT_FLOAT_EQ(column->rect().WorldRect().height, 120);
+
+  text->SetText(
+      "A walk by the river in the morning, then coffee with a friend, then a long "
+      "call with my sister in the evening.");
+  ui.Step();
+  const float lines = text->PreferredSizeAt(400).y;
+  EXPECT_GT(lines, 150) << "the text wraps over several lines at 400";
+  EXPECT_FLOAT_EQ(story->rect().WorldRect().height, lines);
+  EXPECT_FLOAT_EQ(column->rect().WorldRect().height, lines + 20);
+  EXPECT_FLOAT_EQ(story->rect().WorldRect().width, 400);
 }
 
 // A drawable that builds a two-quad strip and recolours its first vertex through the helper.

@@ -153,9 +153,10 @@ TEST(UiRenderTest, HiddenLabelsAreMadeReadyWhileIdleAndShownWithoutNewPictures) 
   UiHarness ui;
   GameObject* window = GameObject::Create("Window", ui.canvas());
   window->rect().Stretch();
+  // Two columns, all inside the canvas: lines out of sight get no picture, shown or not.
   for (int i = 0; i < 40; ++i) {
     GameObject* o = GameObject::Create("Label " + std::to_string(i), window);
-    o->rect().Place({0, 0}, {0, 0}, {20, 20 + 64.0f * i}, {900, 64});
+    o->rect().Place({0, 0}, {0, 0}, {20 + 530.0f * (i % 2), 20 + 64.0f * (i / 2)}, {500, 64});
     o->AddComponent<Text>()->SetText("Hidden label number " + std::to_string(i));
   }
   window->SetActive(false);

@@ -59,11 +59,58 @@ TEST_F(TextInputTest, TheLimitCountsCharactersNotBytes) {
   ui_.Key(Key::Delete);
   EXPECT_EQ(field_->text(), "明Li");
 
-  // Setting the text from code is cut to the limit as well.
+  // A text set from code (a stored name) is kept whole, also under a smaller limit; typing past
+  // the limit is held back.
   field_->SetText("一二三四五六七");
-  EXPECT_EQ(field_->text(), "一二三四五");
+  EXPECT_EQ(field_->text(), "一二三四五六七");
   field_->SetCharacterLimit(2);
-  EXPECT_EQ(field_->text(), "一二");
+  EXPECT_EQ(field_->text(), "一二三四五六七");
+  ui_.Type("八");
+  EXPECT_EQ(field_->text(), "一二三四五六七");
+  ui_.Key(Key::End);
+  ui_.Key(Key::Backspace);
+  EXPECT_EQ(field_->text(), "一二三四五六");
+}
+
+TEST_F(TextInputTest, APastePastTheLimitSaysHowMuchWasLeftOut) {
+  std::vector<int> leftOut;
+  const Connection counting =
+      field_->onCharactersLeftOut.AddListener([&](int _n) { leftOut.push_back(_n); });
+  field_->SetCharacterLimit(6);
+  ui_.Type("ab\ncdefgh");  // line breaks never enter a single line and do not count
+  EXPECT_EQ(field_->text(), "abcdef");
+  EXPECT_EQ(leftOut, std::vector<int>{2});
+  ui_.Type("x");
+  EXPECT_EQ(leftOut, (std::vector<int>{2, 1}));
+  // A flag is two characters: one that does not fit whole is left out whole.
+  field_->SetText("abcde");
+  field_->SetCaretPosition(5);
+  ui_.Type("🇨🇳");
+  EXPECT_EQ(field_->text(), "abcde");
+  EXPECT_EQ(leftOut.back(), 2);
+  field_->SetText("");
+  ui_.Type("abc");
+  EXPECT_EQ(leftOut.size(), 3u) << "what fits says nothing";
+}
+
+TEST_F(TextInputTest, FlagsAndFamiliesAreEditedWhole) {
+  const std::string flag = "🇨🇳", family = "👨‍👩‍👧";
+  ui_.Type("a" + flag + family + "b");
+  ui_.Key(Key::Left);
+  ui_.Key(Key::Left);
+  EXPECT_EQ(field_->caretPosition(), 3) << "one step over the family's five code points";
+  ui_.Key(Key::Left);
+  EXPECT_EQ(field_->caretPosition(), 1);
+  ui_.Key(Key::Right, ModShift);
+  EXPECT_EQ(field_->SelectedText(), flag);
+  ui_.Key(Key::End);
+  ui_.Key(Key::Backspace);
+  ui_.Key(Key::Backspace);
+  EXPECT_EQ(field_->text(), "a" + flag);
+  ui_.Key(Key::Home);
+  ui_.Key(Key::Right);
+  ui_.Key(Key::Delete);
+  EXPECT_EQ(field_->text(), "a");
 }
 
 TEST_F(TextInputTest, SelectionClipboardAndCaretMoveByCharacters) {
@@ -79,12 +126,6 @@ TEST_F(TextInputTest, SelectionClipboardAndCaretMoveByCharacters) {
   ui_.Key(Key::A, ModCtrl);
   ui_.Type("ok");
   EXPECT_EQ(field_->text(), "ok") << "typing replaces the selection";
-
-  // A paste that does not fit is cut at the limit; line breaks never enter a single line.
-  field_->SetCharacterLimit(6);
-  field_->SetText("");
-  ui_.Type("ab\ncdefgh");
-  EXPECT_EQ(field_->text(), "abcdef");
 }
 
 TEST_F(TextInputTest, CompositionShowsUntilCommittedAndEditingEndsOnEnter) {
@@ -106,6 +147,20 @@ TEST_F(TextInputTest, CompositionShowsUntilCommittedAndEditingEndsOnEnter) {
 
   field_->SetText("");
   EXPECT_TRUE(placeholder_->activeSelf());
+}
+
+TEST_F(TextInputTest, EscapeEndsEditingAndGoesOnOnlyFromAnUntouchedField) {
+  int escapes = 0;
+  const Connection escaping = ui_.ui().escapePressed.AddListener([&] { ++escapes; });
+  ui_.Key(Key::Escape);
+  EXPECT_FALSE(field_->isFocused());
+  EXPECT_EQ(escapes, 1) << "nothing typed: the window may go back at once";
+  ui_.Tap("Canvas/Name");
+  ui_.Type("half a thought");
+  ui_.Key(Key::Escape);
+  EXPECT_FALSE(field_->isFocused());
+  EXPECT_EQ(escapes, 1) << "after typing, one Escape only ends the typing";
+  EXPECT_EQ(field_->text(), "half a thought");
 }
 
 TEST_F(TextInputTest, ANonInteractableFieldTakesNoText) {

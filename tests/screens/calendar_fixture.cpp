@@ -4,6 +4,7 @@
 #include "platform/ui/text.h"
 #include "screens/calendar/calendar_layout.h"
 #include "screens/mood_view/mood_view_layout.h"
+#include "screens/statistics/statistics_layout.h"
 #include "uiframe/layers/panel_ui_layer.h"
 #include "uiframe/layers/window_ui_layer.h"
 #include "uiframe/messages/message_templates.h"
@@ -21,11 +22,6 @@ class MenuStandIn : public Game::UI::BaseWindow<> {
   engine::Routine CloseCoroutine() override { return CloseAtEndOfFrame(ScreenId::MainMenuUI); }
 };
 
-class StatisticsStandIn : public Game::UI::BaseWindow<> {
- protected:
-  engine::Routine CloseCoroutine() override { return CloseAtEndOfFrame(ScreenId::StatisticsUI); }
-};
-
 }  // namespace
 
 void EditorStandIn::Save(float _positive, float _negative, std::string _story) {
@@ -41,6 +37,8 @@ void EditorStandIn::Save(float _positive, float _negative, std::string _story) {
 
 CalendarScreenTest::CalendarScreenTest(bool _render)
     : ui_(testsupport::UiHarness::Options{_render, {1080, 1920}}) {
+  // Exports land in the test's own folder, never in a real Pictures folder.
+  setenv("XDG_PICTURES_DIR", (folders_.root() / "Pictures").string().c_str(), 1);
   auto shipped = DayMoodAsset::LoadShipped();
   catalog_ = std::make_shared<DayMoodAsset>(*shipped);
   texts_ = LocalizationDataAsset::LoadShipped();
@@ -62,11 +60,6 @@ void CalendarScreenTest::BuildScreens() {
                                                _r.rect().Stretch();
                                                _r.AddComponent<MenuStandIn>();
                                              }});
-  engine::Resources::Register("test/Statistics",
-                              engine::Prefab{"Statistics", [](engine::GameObject& _r) {
-                                               _r.rect().Stretch();
-                                               _r.AddComponent<StatisticsStandIn>();
-                                             }});
   Lumo::UI::RegisterMessageTemplates();
   engine::Resources::Register("test/Editor", engine::Prefab{"Editor", [](engine::GameObject& _r) {
                                                               _r.rect().Stretch();
@@ -74,6 +67,7 @@ void CalendarScreenTest::BuildScreens() {
                                                             }});
   Game::UI::RegisterCalenderTemplate(catalog_, texts_);
   Game::UI::RegisterEmotionViewTemplate(catalog_, texts_);
+  Game::UI::RegisterStatisticsTemplate(catalog_, texts_);
 
   engine::GameObject* canvas = ui_.canvas();
   canvas->SetActive(false);
@@ -91,7 +85,7 @@ void CalendarScreenTest::BuildScreens() {
                       {"CalenderUI", Game::UI::CALENDER_TEMPLATE},
                       {"EmotionView", Game::UI::EMOTION_VIEW_TEMPLATE},
                       {"EmotionModify", "test/Editor"},
-                      {"StatisticsUI", "test/Statistics"},
+                      {"StatisticsUI", Game::UI::STATISTICS_TEMPLATE},
                       {"Toast", "ui/Toast"}};
   frame_->settings = settings;
   canvas->SetActive(true);

@@ -7,6 +7,9 @@
 
 #include "calendar_fixture.h"
 #include "platform/render/png.h"
+#include "platform/ui/button.h"
+#include "platform/ui/date_picker.h"
+#include "platform/ui/text.h"
 
 namespace calendartest {
 namespace {
@@ -73,6 +76,55 @@ TEST_F(CalendarRenderTest, CalendarAndViewInBothLanguages) {
   }
 }
 
+// A strength of 1.15 is stored as 1.1499999…: the day's card, the month's average and the view all
+// round that value the same way. The story's flags and family emoji wrap as whole pictures.
+TEST_F(CalendarRenderTest, OneRoundingForEveryScoreAndWholeEmojiInTheStory) {
+  StartAt(DateTime(2026, 3, 18, 21, 30, 0));
+  catalog_->editTime = 24ull * 3600 * 1000;
+  const auto me = AddProfile("Mia", true);
+  // Short pieces: a flag is two code points, a family up to seven joined by U+200D.
+  const std::string flags = std::string("🇨🇳🇬🇧🇫🇷🇯🇵🇰🇷") + "🇩🇪🇮🇹🇪🇸🇨🇦🇧🇷" + "🇦🇺🇳🇿🇮🇳🇲🇽🇿🇦" + "🇹🇭🇻🇳🇸🇬";
+  const std::string families =
+      std::string("👨‍👩‍👧👩‍👩‍👦") +
+      "👨‍👨‍👧👨‍👩‍👧‍👦" + "👨‍👩‍👦👩‍👧‍👦" +
+      "👨‍👧‍👧👩‍👩‍👧‍👧" + "👨‍👨‍👦‍👦👪";
+  AddRecord(me, Today(), 1.15f, 0.35f, {0, 3}, {21},
+            "Called home 🇨🇳 and the whole family 👨‍👩‍👧‍👦 was there. Trip "
+            "flags: " +
+                flags + " " + families,
+            NowMs() - 3600 * 1000);
+  BuildScreens();
+  struct Language {
+    const char* suffix;
+    const char* score;
+    const char* average;
+  };
+  const Language languages[] = {{"en", "Mood score: ", "Monthly average: "},
+                                {"zh", "心情分数：", "本月平均："}};
+  for (const Language& language : languages) {
+    SCOPED_TRACE(language.suffix);
+    if (std::string(language.suffix) == "zh") texts_->ToggleTranslation();
+    OpenCalendar();
+    Shoot(std::string("rounding-calendar-") + language.suffix + ".png");
+    const std::string card = "Windows/CalenderUI(Clone)/Summary/";
+    EXPECT_EQ(LabelText(card + "PositiveCard/DayScore"), std::string(language.score) + "1.1");
+    EXPECT_EQ(LabelText(card + "PositiveCard/MonthAverage"), std::string(language.average) + "1.1");
+    EXPECT_EQ(LabelText(card + "NegativeCard/DayScore"), std::string(language.score) + "0.3");
+    EXPECT_EQ(LabelText(card + "NegativeCard/MonthAverage"), std::string(language.average) + "0.3");
+    frame_->OpenWindow(ScreenId::EmotionView,
+                       std::make_shared<Game::UI::EmotionViewProperties>(Today()));
+    Step();
+    ASSERT_EQ(Current(), ScreenId::EmotionView);
+    Shoot(std::string("emoji-mood-view-") + language.suffix + ".png");
+    const std::string view = "Windows/EmotionView(Clone)/Body/Content/";
+    EXPECT_EQ(LabelText(view + "PositiveHalf/StrengthRow/StrengthValue"), "1.1/10");
+    EXPECT_EQ(LabelText(view + "NegativeHalf/StrengthRow/StrengthValue"), "0.3/10");
+    frame_->CloseCurrentWindow();
+    frame_->CloseCurrentWindow();
+    StepFor(0.2);
+  }
+}
+
 // An open calendar at rest changes once a second, its countdown: only that button is drawn again,
 // and the picture is the one a full redraw gives.
 TEST_F(CalendarRenderTest, ACountdownSecondRedrawsTheCountdownAloneAsAFullRedrawWould) {
@@ -102,4 +154,53 @@ TEST_F(CalendarRenderTest, ACountdownSecondRedrawsTheCountdownAloneAsAFullRedraw
 }
 
 }  // namespace
+// The cards after another day was picked, and a name too long for the view's header, in both
+// languages: the cards name their day, and the name ends in "…" before the date begins.
+TEST_F(CalendarRenderTest, AnotherDayAndALongNameInBothLanguages) {
+  StartAt(DateTime(2026, 3, 18, 21, 30, 0));
+  catalog_->editTime = 24ull * 3600 * 1000;
+  const auto me = AddProfile("", true);
+  const DateTime today = Today();
+  AddRecord(me, today, 7.25f, 2, {0, 3}, {21}, std::string("Coffee with Anna in the sun."),
+            NowMs() - 2 * 3600 * 1000);
+  AddRecord(me, today.AddDays(-3), 4.5f, 6, {5}, {24, 20}, std::string("A long day at work."));
+  BuildScreens();
+  const std::pair<const char*, const char*> names[] = {
+      {"en", "Maximiliane Alexandra von Hohenberg-Steinfeld"},
+      {"zh", "欧阳亚历山德拉·冯·霍恩贝格-施泰因费尔德"}};
+  for (const auto& [language, name] : names) {
+    SCOPED_TRACE(language);
+    if (std::string(language) == "zh") texts_->ToggleTranslation();
+    state_->UpdateProfileData(name, 1, me, false);
+    OpenCalendar();
+    auto* picker = Screen("CalenderUI")
+                       ->FindChild("MonthCard/DatePicker")
+                       ->GetComponent<engine::ui::DatePicker>();
+    picker->CellFor(today.AddDays(-3))->button()->Press();
+    StepFor(0.1);
+    ASSERT_EQ(Current(), ScreenId::EmotionView);
+    frame_->CloseCurrentWindow();
+    StepFor(0.3);
+    ASSERT_EQ(Current(), ScreenId::CalenderUI);
+    Shoot(std::string("calendar-other-day-") + language + ".png");
+
+    frame_->OpenWindow(ScreenId::EmotionView,
+                       std::make_shared<Game::UI::EmotionViewProperties>(today));
+    Step();
+    ASSERT_EQ(Current(), ScreenId::EmotionView);
+    Shoot(std::string("mood-view-long-name-") + language + ".png");
+    auto* info = Screen("EmotionView")->FindChild("Body/Content/Info");
+    auto* shown = info->FindChild("Profile/ProfileName")->GetComponent<engine::ui::Text>();
+    auto* date = info->FindChild("Day/Date")->GetComponent<engine::ui::Text>();
+    EXPECT_EQ(shown->text(), name);
+    EXPECT_TRUE(screentest::CutToOneLine(shown));
+    EXPECT_LE(shown->gameObject()->rect().WorldRect().xMax(),
+              date->gameObject()->rect().WorldRect().x)
+        << "the name's box ends before the date's";
+    frame_->CloseCurrentWindow();
+    frame_->CloseCurrentWindow();
+    StepFor(0.3);
+  }
+}
+
 }  // namespace calendartest

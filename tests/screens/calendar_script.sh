@@ -24,26 +24,27 @@ tap $menu/ProfileCard/ProfileButton
 wait 1
 tap Canvas/Windows/ProfileUI(Clone)/Form/Card/Name
 type Mia
-tap Canvas/Windows/ProfileUI(Clone)/Form/Save
+tap Canvas/Windows/ProfileUI(Clone)/Form/Buttons/Save
 wait 1
-tap Canvas/Windows/ProfileUI(Clone)/Back
+tap Canvas/Windows/ProfileUI(Clone)/Header/Back
 wait 1
 # Today's mood from the calendar's add button.
 tap $menu/CalenderButton
 wait 1
-tap Canvas/Windows/CalenderUI(Clone)/PositiveCard/Add/AddButton
+tap Canvas/Windows/CalenderUI(Clone)/Summary/PositiveCard/Add/AddButton
 wait 1
-tap $editor/Form/Content/Positive/Emotions/EmotionEntry(Clone)
+tap $editor/Form/Content/Positive/Emotions/Grid/EmotionEntry(Clone)
 tap $editor/Form/Content/Positive/Strength/Slider
 tap $editor/Form/Content/Positive/Story
 type A long walk by the river, then coffee with Anna.
 scroll 30 $editor/Form
 wait 0.5
-tap $editor/Form/Content/Negative/Emotions/EmotionEntry(Clone)
+tap $editor/Form/Content/Negative/Emotions/Grid/EmotionEntry(Clone)
 tap $editor/Form/Content/Negative/Strength/Slider
 wait 0.5
-tap $editor/Submit
-wait 1
+tap $editor/Footer/Submit
+# Past the toast that says the day was saved.
+wait 2.6
 screenshot $out/script-calendar-en.png
 tap $day
 wait 1

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 #include "calendar_fixture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "screens/calendar/calender_controller.h"
 #include "screens/calendar/day_mood_index.h"
+#include "screens/calendar/emotion_data.h"
 #include "screens/shared/edit_countdown.h"
 
 namespace calendartest {
@@ -42,7 +44,7 @@ class CalendarTest : public CalendarScreenTest {
   bool ModifyShown() const { return Screen("CalenderUI")->FindChild("ModifyToday")->activeSelf(); }
   std::string Countdown() const { return LabelText("Windows/CalenderUI(Clone)/ModifyToday/Label"); }
   std::string Card(const std::string& _card, const std::string& _label) const {
-    return LabelText("Windows/CalenderUI(Clone)/" + _card + "/" + _label);
+    return LabelText("Windows/CalenderUI(Clone)/Summary/" + _card + "/" + _label);
   }
 };
 
@@ -97,6 +99,7 @@ TEST_F(CalendarTest, ADayOpensTheViewTheEditorOrNothing) {
     Tap(day);
     if (c.opens == Lumo::UI::NO_SCREEN) {
       EXPECT_EQ(Current(), ScreenId::CalenderUI);
+      EXPECT_EQ(screentest::ShownToast(ui_.canvas()), "That day hasn't come yet");
       continue;
     }
     EXPECT_EQ(Current(), c.opens);
@@ -127,17 +130,17 @@ TEST_F(CalendarTest, TheModifyButtonCountsDownTheEditWindowAndDisappearsAtZero) 
   StepFor(0.2);
   ASSERT_EQ(Current(), ScreenId::CalenderUI);
   ASSERT_TRUE(ModifyShown());
-  EXPECT_TRUE(Countdown().starts_with("Time left to edit: 9m 5")) << Countdown();
+  EXPECT_TRUE(Countdown().starts_with("Edit · 9m 5")) << Countdown();
   EXPECT_TRUE(Marked(Today())) << "the new record is marked at once";
   EXPECT_EQ(Card("PositiveCard", "DayScore"), "Mood score: 6.5");
-  EXPECT_FALSE(Screen("CalenderUI")->FindChild("PositiveCard/Add")->activeSelf());
+  EXPECT_FALSE(Screen("CalenderUI")->FindChild("Summary/PositiveCard/Add")->activeSelf());
 
   std::string last;
   for (int i = 0; i < 599 * 4 && ModifyShown(); ++i) {
     Step(0.25);
     if (ModifyShown()) last = Countdown();
   }
-  EXPECT_EQ(last, "Time left to edit: 0s");
+  EXPECT_EQ(last, "Edit · 0s left");
   StepFor(1.0, 0.25);
   EXPECT_FALSE(ModifyShown());
   (void)me;
@@ -155,12 +158,76 @@ TEST_F(CalendarTest, ChineseCountdownUsesTheChineseUnits) {
   AddRecord(me, Today(), 5, 5, {0}, {20}, std::string("x"), NowMs() - (58 * 60 + 55) * 1000);
   Screen("CalenderUI")->GetComponent<Game::UI::CalenderController>()->ShowRemainingTime();
   ASSERT_TRUE(ModifyShown());
-  EXPECT_EQ(Countdown(), "剩余修改时间：1分 5秒");
+  EXPECT_EQ(Countdown(), "修改 · 还剩1分 5秒");
   StepFor(1.0, 0.25);
-  EXPECT_EQ(Countdown(), "剩余修改时间：1分 4秒");
+  EXPECT_EQ(Countdown(), "修改 · 还剩1分 4秒");
   EXPECT_EQ(Card("PositiveCard", "Title"), "积极情绪");
   EXPECT_EQ(Picker()->title()->text(), "2026年3月");
   EXPECT_EQ(Card("NegativeCard", "DayScore"), "心情分数：暂无记录");
+}
+
+// The cards describe the picker's visible day, which stays on the last day picked: each says which.
+TEST_F(CalendarTest, TheCardsSayWhichDayTheyDescribe) {
+  const auto me = AddProfile("Me", true);
+  AddRecord(me, DateTime(2026, 3, 13), 6.5f, 2);
+  BuildScreens();
+  OpenCalendar();
+  EXPECT_EQ(Card("PositiveCard", "Day"), "Today · 18 Mar");
+  EXPECT_EQ(Card("NegativeCard", "Day"), "Today · 18 Mar");
+
+  struct Case {
+    DateTime day;
+    const char* line;
+    const char* score;
+  };
+  const Case cases[] = {{DateTime(2026, 3, 17), "Yesterday · 17 Mar", "Mood score: No entry yet"},
+                        {DateTime(2026, 3, 13), "Fri · 13 Mar", "Mood score: 6.5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Tap(c.day);
+    ASSERT_NE(Current(), ScreenId::CalenderUI);
+    frame_->CloseCurrentWindow();
+    StepFor(0.2);
+    ASSERT_EQ(Current(), ScreenId::CalenderUI);
+    EXPECT_EQ(Card("PositiveCard", "Day"), c.line);
+    EXPECT_EQ(Card("PositiveCard", "DayScore"), c.score) << "the line names the day of the score";
+  }
+}
+
+TEST_F(CalendarTest, DayLinesInBothLanguages) {
+  struct Case {
+    DateTime day, today;
+    const char* english;
+    const char* chinese;
+  };
+  const Case cases[] = {
+      {DateTime(2026, 3, 18), DateTime(2026, 3, 18, 23, 59, 0), "Today · 18 Mar", "今天 · 3月18日"},
+      {DateTime(2026, 3, 17), DateTime(2026, 3, 18), "Yesterday · 17 Mar", "昨天 · 3月17日"},
+      {DateTime(2026, 3, 19), DateTime(2026, 3, 18), "Thu · 19 Mar", "周四 · 3月19日"},
+      {DateTime(2025, 12, 16), DateTime(2026, 3, 18), "Tue · 16 Dec 2025", "周二 · 2025年12月16日"},
+      {DateTime(2025, 12, 31), DateTime(2026, 1, 1), "Yesterday · 31 Dec 2025",
+       "昨天 · 2025年12月31日"},
+  };
+  for (const char* language : {"English", "Chinese"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.english);
+      EXPECT_EQ(Game::UI::DayLineText(texts_.get(), c.day, c.today),
+                std::string(language) == "English" ? c.english : c.chinese);
+    }
+    texts_->ToggleTranslation();
+  }
+}
+
+TEST_F(CalendarTest, TheEditButtonSaysEditAndTheTimeLeft) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"23h 59m 5s", "Edit · 23h 59m 5s left", "修改 · 还剩23h 59分 5秒"},
+      {"2h 5m ", "Edit · 2h 5m left", "修改 · 还剩2h 5分"},
+      {"0s", "Edit · 0s left", "修改 · 还剩0秒"}};
+  for (const auto& [time, english, chinese] : cases)
+    EXPECT_EQ(Game::UI::EditButtonText(texts_, time), english);
+  texts_->ToggleTranslation();
+  for (const auto& [time, english, chinese] : cases)
+    EXPECT_EQ(Game::UI::EditButtonText(texts_, time), chinese);
 }
 
 TEST_F(CalendarTest, DurationTextsInChinese) {
@@ -184,7 +251,7 @@ TEST_F(CalendarTest, MonthlyAveragesFollowTheShownMonth) {
   EXPECT_EQ(Card("PositiveCard", "MonthAverage"), "Monthly average: 0.0");
   EXPECT_EQ(Card("NegativeCard", "MonthAverage"), "Monthly average: 0.0");
   EXPECT_EQ(Card("PositiveCard", "DayScore"), "Mood score: No entry yet");
-  EXPECT_TRUE(Screen("CalenderUI")->FindChild("PositiveCard/Add")->activeSelf());
+  EXPECT_TRUE(Screen("CalenderUI")->FindChild("Summary/PositiveCard/Add")->activeSelf());
 
   Picker()->nextButton()->Press();
   Step();
@@ -205,13 +272,13 @@ TEST_F(CalendarTest, ComingBackFromTheBackgroundResetsTheCountdownFromTheClock) 
   AddRecord(me, Today(), 5, 5, {0}, {20}, std::string("x"), NowMs());
   BuildScreens();
   OpenCalendar();
-  ASSERT_TRUE(Countdown().starts_with("Time left to edit: 59m 5")) << Countdown();
+  ASSERT_TRUE(Countdown().starts_with("Edit · 59m 5")) << Countdown();
 
   // Half an hour in the background: no frames run, the clock goes on.
   ui_.engine().SendApplicationPause(true);
   localNow_.JumpAhead(30 * 60 * 1000.0);
   ui_.engine().SendApplicationPause(false);
-  EXPECT_TRUE(Countdown().starts_with("Time left to edit: 29m 5")) << Countdown();
+  EXPECT_TRUE(Countdown().starts_with("Edit · 29m 5")) << Countdown();
 
   // Past the end of the edit window: the button goes at once instead of counting on.
   ui_.engine().SendApplicationPause(true);
@@ -244,7 +311,7 @@ TEST_F(CalendarTest, TheReportButtonOpensTheStatistics) {
   AddProfile("Me", true);
   BuildScreens();
   OpenCalendar();
-  Screen("CalenderUI")->FindChild("Report")->GetComponent<engine::ui::Button>()->Press();
+  Screen("CalenderUI")->FindChild("Header/Report")->GetComponent<engine::ui::Button>()->Press();
   Step();
   EXPECT_EQ(Current(), ScreenId::StatisticsUI);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "screen_test_support.h"
 #include "screens/main_menu/main_menu_controller.h"
 #include "screens/main_menu/main_menu_layout.h"
 #include "screens/placeholder/placeholder_window.h"
@@ -20,6 +24,7 @@
 #include "uiframe/frame/ui_frame.h"
 #include "uiframe/layers/panel_ui_layer.h"
 #include "uiframe/layers/window_ui_layer.h"
+#include "uiframe/messages/message_templates.h"
 
 namespace {
 
@@ -67,10 +72,12 @@ class MainMenuTest : public ::testing::Test {
     windows->rect().Stretch();
     windows->AddComponent<Lumo::UI::WindowUILayer>();
     engine::GameObject::Create("Panels", canvas)->AddComponent<Lumo::UI::PanelUILayer>();
+    Lumo::UI::RegisterMessageTemplates();
     frame_ = canvas->AddComponent<Lumo::UI::UIFrame>();
     Lumo::UI::UISettings settings;
     for (const char* id : {"MainMenuUI", "ProfileUI", "CalenderUI", "StatisticsUI", "SettingsUI"})
       settings.screens.push_back({id, std::string("test/") + id});
+    settings.screens.push_back({"Toast", Lumo::UI::TOAST_TEMPLATE});
     frame_->settings = settings;
     canvas->SetActive(true);
     ui_.Step();
@@ -119,19 +126,81 @@ TEST_P(MainMenuNoActiveProfileTest, OnlyTheProfileButtonLeadsOn) {
   Build(journal);
   ui_.StepFor(0.4);
   EXPECT_FALSE(Shown("Loading"));
-  EXPECT_TRUE(Shown("ProfileCard/Arrow"));
+  EXPECT_TRUE(Shown("ProfileCard/Hint"));
   EXPECT_EQ(Picture(), catalog_->notSelectedImage);
   for (const char* button : {"CalenderButton", "StatisticsButton", "SettingsButton"})
     EXPECT_FALSE(Interactable(button)) << button;
 
+  EXPECT_EQ(ui_.Get<engine::ui::Text>(std::string(MENU) + "/ProfileCard/Hint/Text")->text(),
+            "Add a profile to begin");
+  EXPECT_FALSE(Shown("ProfileCard/ProfileName")) << "the hint takes the empty name's place";
+
+  EXPECT_EQ(screentest::ShownToast(ui_.canvas()), "");
   ui_.Tap(std::string(MENU) + "/CalenderButton");
   EXPECT_EQ(frame_->CurrentWindow(), ScreenId::MainMenuUI) << "a disabled button opens nothing";
+  EXPECT_EQ(screentest::ShownToast(ui_.canvas()), "Tap the picture to add a profile first")
+      << "but says what comes first";
   ui_.Tap(std::string(MENU) + "/ProfileCard/ProfileButton");
   ui_.Step();
   EXPECT_EQ(frame_->CurrentWindow(), ScreenId::ProfileUI);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, MainMenuNoActiveProfileTest, ::testing::Values(0, 2));
+
+// WCAG contrast of two sRGB colours.
+double Contrast(const std::array<int, 3>& _a, const std::array<int, 3>& _b) {
+  auto luminance = [](const std::array<int, 3>& _c) {
+    double l = 0;
+    const double weights[] = {0.2126, 0.7152, 0.0722};
+    for (int i = 0; i < 3; ++i) {
+      const double v = _c[i] / 255.0;
+      l += weights[i] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return l;
+  };
+  const double x = luminance(_a), y = luminance(_b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST_F(MainMenuTest, DisabledAreasLookDisabledAndStayLegible) {
+  auto journal = Journal(1, false);
+  journal->ProfileData()->front()->MakeActive(false);
+  Build(journal);
+  ui_.StepFor(0.4);
+  struct Look {
+    std::array<int, 3> fill;
+    double contrast;  // the label's ink against the button's fill
+  };
+  auto look = [&](const std::string& _button) {
+    const engine::Rect label =
+        ui_.Find(std::string(MENU) + "/" + _button + "/Label")->rect().WorldRect();
+    const engine::render::Image shot =
+        ui_.Capture({int(label.x), int(label.y) + 8, int(label.width), int(label.height) - 16});
+    auto at = [&](int _x, int _y) {
+      return std::array<int, 3>{shot.At(_x, _y, 0), shot.At(_x, _y, 1), shot.At(_x, _y, 2)};
+    };
+    Look result{at(4, shot.height / 2), 1};
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x)
+        result.contrast = std::max(result.contrast, Contrast(at(x, y), result.fill));
+    return result;
+  };
+  const std::array<int, 3> background{0xF7, 0xF5, 0xF2};
+  for (const char* button : {"CalenderButton", "StatisticsButton", "SettingsButton"}) {
+    SCOPED_TRACE(button);
+    const Look off = look(button);
+    EXPECT_EQ(off.fill, background) << "a disabled button has no fill";
+    EXPECT_GE(off.contrast, 3.0);
+  }
+  journal->SetCurrentProfile(journal->ProfileData()->front()->ProfileID(), false);
+  Menu()->CheckForActiveProfiles();
+  for (const char* button : {"CalenderButton", "StatisticsButton", "SettingsButton"}) {
+    SCOPED_TRACE(button);
+    const Look on = look(button);
+    EXPECT_NE(on.fill, background);
+    EXPECT_GE(on.contrast, 4.5);
+  }
+}
 
 TEST_F(MainMenuTest, ReturningWithAnActiveProfileShowsItAndEnablesTheAreas) {
   auto journal = Journal(0, false);
@@ -144,12 +213,12 @@ TEST_F(MainMenuTest, ReturningWithAnActiveProfileShowsItAndEnablesTheAreas) {
   // What the profile screen does for a first profile.
   journal->UpdateProfileData("Mia", 3, 0, false);
   journal->SetCurrentProfile(journal->ProfileData()->back()->ProfileID(), false);
-  ui_.Tap("Canvas/Windows/ProfileUI(Clone)/BackButton");
+  ui_.Tap("Canvas/Windows/ProfileUI(Clone)/Header/BackButton");
   ui_.Step();
   ASSERT_EQ(frame_->CurrentWindow(), ScreenId::MainMenuUI);
 
   EXPECT_EQ(Picture(), catalog_->GetImage(3)->image);
-  EXPECT_FALSE(Shown("ProfileCard/Arrow"));
+  EXPECT_FALSE(Shown("ProfileCard/Hint"));
   EXPECT_EQ(ui_.Get<engine::ui::Text>(std::string(MENU) + "/ProfileCard/ProfileName")->text(),
             "Mia");
   for (const char* button : {"CalenderButton", "StatisticsButton", "SettingsButton"})
@@ -164,14 +233,14 @@ TEST_F(MainMenuTest, LoadingCoverWaitsForTheJournalAtLeastOnePoll) {
   EXPECT_TRUE(Shown("Loading"));
   ui_.StepFor(1.0);
   EXPECT_TRUE(Shown("Loading")) << "no journal yet";
-  EXPECT_TRUE(Shown("ProfileCard/Arrow"));
+  EXPECT_TRUE(Shown("ProfileCard/Hint"));
 
   database_->gameState = Journal(1, true);
   ui_.StepFor(0.1);
   EXPECT_TRUE(Shown("Loading")) << "the next poll has not come yet";
   ui_.StepFor(0.25);
   EXPECT_FALSE(Shown("Loading"));
-  EXPECT_FALSE(Shown("ProfileCard/Arrow"));
+  EXPECT_FALSE(Shown("ProfileCard/Hint"));
   EXPECT_TRUE(Interactable("CalenderButton"));
 }
 
@@ -197,8 +266,9 @@ TEST_F(MainMenuTest, LanguageButtonSwitchesTheMenuAtOnceAndBack) {
   // Another window picks the language up when it is next shown.
   ui_.Tap(std::string(MENU) + "/SettingsButton");
   ui_.Step();
-  EXPECT_EQ(ui_.Get<engine::ui::Text>("Canvas/Windows/SettingsUI(Clone)/Title")->text(), "设置");
-  ui_.Tap("Canvas/Windows/SettingsUI(Clone)/BackButton");
+  EXPECT_EQ(ui_.Get<engine::ui::Text>("Canvas/Windows/SettingsUI(Clone)/Header/Title")->text(),
+            "设置");
+  ui_.Tap("Canvas/Windows/SettingsUI(Clone)/Header/BackButton");
   ui_.Step();
 
   ui_.Tap(std::string(MENU) + "/LanguageButton");
@@ -213,7 +283,7 @@ TEST_F(MainMenuTest, WindowAskedToCloseClosesItselfWhenShownAgain) {
   ui_.Step();
   auto* calendar = ui_.Get<Game::UI::PlaceholderWindow>("Canvas/Windows/CalenderUI(Clone)");
   ASSERT_EQ(frame_->CurrentWindow(), ScreenId::CalenderUI);
-  ui_.Tap("Canvas/Windows/CalenderUI(Clone)/BackButton");
+  ui_.Tap("Canvas/Windows/CalenderUI(Clone)/Header/BackButton");
   ui_.Step();
   ASSERT_EQ(frame_->CurrentWindow(), ScreenId::MainMenuUI);
 

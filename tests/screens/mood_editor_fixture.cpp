@@ -4,14 +4,18 @@
 #include <sstream>
 
 #include "platform/core/prefs.h"
+#include "platform/ui/image.h"
 #include "screens/mood_editor/emotion_modify_layout.h"
 #include "screens/profiles/profile_layout.h"
 #include "screens/shared/base_window.h"
 #include "screens/shared/emotion_view_properties.h"
+#include "screens/shared/journal_notices.h"
 #include "storage/files/resource_helper.h"
 #include "storage/manager/database_helper.h"
 #include "uiframe/layers/panel_ui_layer.h"
+#include "uiframe/layers/window_para_layer.h"
 #include "uiframe/layers/window_ui_layer.h"
+#include "uiframe/messages/message_templates.h"
 
 namespace journalscreens {
 
@@ -53,12 +57,23 @@ void JournalScreens::Build() {
                                              }});
   Game::UI::RegisterProfileTemplate(catalog, texts);
   Game::UI::RegisterEmotionModifyTemplate(catalog, texts);
+  Lumo::UI::RegisterMessageTemplates();
 
   engine::GameObject* canvas = ui.canvas();
   canvas->SetActive(false);
   auto* windows = engine::GameObject::Create("Windows", canvas);
   windows->rect().Stretch();
-  windows->AddComponent<Lumo::UI::WindowUILayer>();
+  auto* windowLayer = windows->AddComponent<Lumo::UI::WindowUILayer>();
+  // The delete question comes up over the darkened form, as in the app.
+  auto* popups = engine::GameObject::Create("Popups", canvas);
+  popups->rect().Stretch();
+  auto* popupLayer = popups->AddComponent<Lumo::UI::WindowParaLayer>();
+  auto* darken = engine::GameObject::Create("DarkenBG", popups);
+  darken->rect().Stretch();
+  darken->AddComponent<engine::ui::Image>()->SetColor({0, 0, 0, 0.5f});
+  darken->SetActive(false);
+  popupLayer->SetDarkenBgObject(darken);
+  windowLayer->SetPriorityParaLayer(popupLayer);
   auto* panels = engine::GameObject::Create("Panels", canvas);
   panels->rect().Stretch();
   panels->AddComponent<Lumo::UI::PanelUILayer>();
@@ -66,8 +81,14 @@ void JournalScreens::Build() {
   Lumo::UI::UISettings settings;
   settings.screens = {{"MainMenuUI", "test/MainMenu"},
                       {"ProfileUI", Game::UI::PROFILE_TEMPLATE},
-                      {"EmotionModify", Game::UI::EMOTION_MODIFY_TEMPLATE}};
+                      {"EmotionModify", Game::UI::EMOTION_MODIFY_TEMPLATE},
+                      {"PopupMesage", Lumo::UI::POPUP_TEMPLATE},
+                      {"Toast", Lumo::UI::TOAST_TEMPLATE}};
   frame->settings = settings;
+  // As in the app: what the data manager says about the file reaches the user in popups.
+  auto* notices = canvas->AddComponent<Game::UI::JournalNotices>();
+  notices->frame = frame;
+  notices->localization = texts;
   canvas->SetActive(true);
   Step();
 }

@@ -38,18 +38,27 @@ bool Shots(const std::filesystem::path& _folder, const std::string& _language,
   bool ok = true;
   {
     JournalScreens s({.render = true, .language = _language});
-    s.AddProfile(_language == "Chinese" ? "妈妈" : "Mum", 3);
+    const auto mum = s.AddProfile(_language == "Chinese" ? "妈妈" : "Mum", 3);
     s.AddProfile(_language == "Chinese" ? "小明" : "Sam", 1);
-    s.AddProfile(_language == "Chinese" ? "奶奶 Lily" : "Grandma Lily", 9);
+    const auto lily = s.AddProfile(_language == "Chinese" ? "奶奶 Lily" : "Grandma Lily", 9);
+    // Twelve days of Lily's, which the delete question counts.
+    s.state->SetCurrentProfile(lily, false);
+    for (int i = 0; i < 12; ++i)
+      s.AddRecord(engine::DateTime(2026, 3, 1 + i), {0}, 5, "", {20}, 2, "");
+    s.state->SetCurrentProfile(mum, false);
     s.Build();
     s.OpenProfiles();
     ok &= Save(s, _folder, "profiles-list-" + _suffix);
-    s.Tap("ProfileUI", "List/Edit");
+    s.Tap("ProfileUI", "List/Buttons/Edit");
     ok &= Save(s, _folder, "profiles-list-edit-" + _suffix);
     s.ui.Tap(s.ui.CentreOf(s.Find("ProfileUI", "List/Viewport/Content")->GetChild(0)));
     ok &= Save(s, _folder, "profiles-form-edit-" + _suffix);
-    s.Tap("ProfileUI", "Form/Cancel");
-    s.Tap("ProfileUI", "List/Add");
+    s.Tap("ProfileUI", "Form/Buttons/Delete");
+    ok &= Save(s, _folder, "profiles-delete-" + _suffix);
+    s.ui.Tap("Canvas/Popups/PopupMessage(Clone)/Card/Buttons/CancelButton");
+    s.StepFor(0.5);
+    s.Tap("ProfileUI", "Form/Buttons/Cancel");
+    s.Tap("ProfileUI", "List/Buttons/Add");
     ok &= Save(s, _folder, "profiles-form-" + _suffix);
   }
   {
@@ -72,12 +81,30 @@ bool Shots(const std::filesystem::path& _folder, const std::string& _language,
     s.Get<engine::ui::ScrollRect>("EmotionModify", "Form")->SetVerticalNormalizedPosition(1);
     ok &= Save(s, _folder, "mood-editor-end-" + _suffix);
     // Saved and opened again: the day loads under its cover.
-    s.Tap("EmotionModify", "Submit");
-    s.StepFor(0.2);
+    s.Tap("EmotionModify", "Footer/Submit");
+    s.StepFor(2.6);  // past the toast that says it was saved
     s.OpenEditor(engine::DateTime(2026, 3, 18));
     s.Step();
     const auto path = _folder / ("mood-editor-loading-" + _suffix + ".png");
     ok &= engine::render::WritePngFile(path, s.ui.Capture());
+  }
+  {
+    // A story of six lines typed into the positive half, the caret at its end.
+    JournalScreens s({.render = true, .language = _language});
+    s.AddProfile("Sam", 1);
+    s.Build();
+    s.OpenEditor(engine::DateTime(2026, 3, 18));
+    s.StepFor(0.2);
+    Choose(s, "Positive", 0);
+    s.StepFor(6);
+    s.Tap("EmotionModify", "Form/Content/Positive/Story");
+    s.ui.Type(_language == "Chinese"
+                  ? "早上去公园跑步。\n中午和同事吃饭，聊得很开心。\n下午开会有点累。\n"
+                    "晚上给妈妈打电话。\n看了一会儿书。\n明天想早点睡。"
+                  : "Ran in the park before work.\nLunch with the team, lots of laughs.\n"
+                    "A long meeting in the afternoon.\nCalled Mum in the evening.\n"
+                    "Read a few pages.\nEarly night tomorrow.");
+    ok &= Save(s, _folder, "story-field-" + _suffix);
   }
   return ok;
 }

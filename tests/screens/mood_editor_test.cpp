@@ -3,10 +3,12 @@
 // pictures that follow the language.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "mood_editor_fixture.h"
+#include "platform/core/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
@@ -17,6 +19,8 @@
 #include "screens/mood_editor/emotion_modify_data.h"
 #include "screens/shared/emotion_entry.h"
 #include "screens/shared/slider_with_plus_minus.h"
+#include "support/recording_file_system.h"
+#include "uiframe/messages/popup_message.h"
 
 namespace journalscreens {
 namespace {
@@ -73,8 +77,11 @@ class MoodEditorTest : public ::testing::Test {
     Reveal(button);
     for (int i = 0; i < _times; ++i) s_.ui.Tap(s_.ui.CentreOf(button));
   }
-  bool CanConfirm() const { return s_.Get<engine::ui::Button>(SCREEN, "Submit")->interactable(); }
+  bool CanConfirm() const {
+    return s_.Get<engine::ui::Button>(SCREEN, "Footer/Submit")->interactable();
+  }
   bool Loading() const { return s_.Shown(SCREEN, "Loading"); }
+  std::string Toast() const { return screentest::ShownToast(s_.ui.canvas()); }
   int EntryId(bool _positive, int _index) const {
     return Half(_positive)->emotionEntriesPooled.at(_index)->EmotionID();
   }
@@ -98,6 +105,11 @@ TEST_F(MoodEditorTest, ConfirmNeedsAnEmotionOnEachSideButNoStrengthOrStory) {
 
   TapEntry(true, 2);
   EXPECT_FALSE(CanConfirm());
+  // A tap on the switched-off Save says what is missing and saves nothing.
+  s_.Tap(SCREEN, "Footer/Submit");
+  EXPECT_EQ(s_.Current(), ScreenId::EmotionModify);
+  EXPECT_EQ(Toast(), "Choose an emotion on each side to save");
+  EXPECT_EQ(s_.WrittenJournal(), nullptr);
   TapEntry(false, 0);
   EXPECT_TRUE(CanConfirm());
   TapEntry(false, 0);  // off again
@@ -108,8 +120,11 @@ TEST_F(MoodEditorTest, AFourthEmotionOfASideIsRefused) {
   ASSERT_EQ(s_.catalog->totalSelectionCount, 3);
   s_.Build();
   s_.OpenEditor(today_);
-  for (int i : {0, 3, 5, 7}) TapEntry(true, i);
+  for (int i : {0, 3, 5}) TapEntry(true, i);
+  EXPECT_EQ(Toast(), "");
+  TapEntry(true, 7);
   EXPECT_EQ(On(true), (std::vector<int>{EntryId(true, 0), EntryId(true, 3), EntryId(true, 5)}));
+  EXPECT_EQ(Toast(), "Up to 3 emotions on each side");
   // The other side has its own three.
   for (int i : {1, 2, 4}) TapEntry(false, i);
   EXPECT_EQ(On(false).size(), 3u);
@@ -132,9 +147,10 @@ TEST_F(MoodEditorTest, ConfirmStoresTheDayWithTrimmedStoriesAndCloses) {
                 ->text(),
             "0.2");
 
-  s_.Tap(SCREEN, "Submit");
+  s_.Tap(SCREEN, "Footer/Submit");
   s_.StepFor(0.1);
   EXPECT_EQ(s_.Current(), ScreenId::MainMenuUI);
+  EXPECT_EQ(Toast(), "Saved");
 
   auto written = s_.WrittenJournal();
   ASSERT_TRUE(written && written->DailyExpressions());
@@ -157,6 +173,39 @@ TEST_F(MoodEditorTest, ConfirmStoresTheDayWithTrimmedStoriesAndCloses) {
       << text;
 }
 
+// A day whose save fails is not shown as saved and gone: the editor closes as after any confirm,
+// then the popup says so, and its Retry writes the day once the disk has room again.
+TEST_F(MoodEditorTest, ADayThatCannotBeSavedIsToldAndKeptForTheRetry) {
+  s_.Build();
+  s_.OpenEditor(engine::DateTime(2026, 3, 18, 21, 30, 0));
+  TapEntry(true, 1);
+  TapEntry(false, 12);
+  testsupport::RecordingFileSystem files;
+  bool full = true;
+  files.failWith = [&](const std::string& _call, const std::string&) {
+    return full && _call == "open" ? ENOSPC : 0;
+  };
+  s_.Tap(SCREEN, "Footer/Submit");
+  s_.StepFor(0.6);
+  EXPECT_FALSE(s_.WrittenJournal());
+  ASSERT_EQ(s_.Current(), ScreenId::PopupMesage);
+  EXPECT_FALSE(s_.Screen(SCREEN)->activeSelf()) << "the editor closed itself, not the popup";
+  const auto history = s_.frame->WindowHistory();
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[1].Screen()->GetScreenId(), ScreenId::MainMenuUI);
+  EXPECT_EQ(s_.state->DailyExpressions()->size(), 1u) << "the day stays in the app";
+
+  full = false;
+  auto* popup = engine::FindObjectOfType<Lumo::UI::PopupMessage>();
+  ASSERT_NE(popup, nullptr);
+  popup->OkButton->Press();  // Retry
+  s_.StepFor(0.6);
+  EXPECT_EQ(s_.Current(), ScreenId::MainMenuUI);
+  const auto written = s_.WrittenJournal();
+  ASSERT_TRUE(written && written->DailyExpressions());
+  EXPECT_EQ(written->DailyExpressions()->size(), 1u);
+}
+
 TEST_F(MoodEditorTest, AStoredDayLoadsUnderTheCoverForTwoAndAHalfSecondsAndChangesInPlace) {
   s_.AddRecord(today_, {1, 5}, 6.5f, "sunny", {22}, 3.0f, "late bus");
   const auto addedAt = s_.state->DailyExpressions()->front()->AddedAt();
@@ -177,7 +226,7 @@ TEST_F(MoodEditorTest, AStoredDayLoadsUnderTheCoverForTwoAndAHalfSecondsAndChang
 
   TapEntry(true, 1);  // Joyful off
   TapEntry(true, 0);  // Happy on
-  s_.Tap(SCREEN, "Submit");
+  s_.Tap(SCREEN, "Footer/Submit");
   auto written = s_.WrittenJournal();
   ASSERT_TRUE(written);
   ASSERT_EQ(written->DailyExpressions()->size(), 1u);
@@ -192,6 +241,7 @@ TEST_F(MoodEditorTest, AStoredDayWithTooManyEmotionsLoadsOnlyAsManyAsAllowed) {
   s_.Build();
   s_.OpenEditor(today_);
   EXPECT_EQ(On(true).size(), 3u);
+  EXPECT_EQ(Toast(), "") << "loading a stored day is no tap to answer";
 }
 
 TEST_F(MoodEditorTest, ADayWithoutRecordShowsNothingOfTheDayEditedBefore) {
@@ -204,7 +254,7 @@ TEST_F(MoodEditorTest, ADayWithoutRecordShowsNothingOfTheDayEditedBefore) {
   auto* scroll = s_.Get<engine::ui::ScrollRect>(SCREEN, "Form");
   Reveal(s_.Find(SCREEN, HalfPath(false) + "/Story"));
   ASSERT_GT(scroll->verticalNormalizedPosition(), 0.5f);
-  s_.Tap(SCREEN, "Cancel");
+  s_.Tap(SCREEN, "Footer/Cancel");
   s_.StepFor(0.1);
   ASSERT_EQ(s_.Current(), ScreenId::MainMenuUI);
   EXPECT_EQ(s_.WrittenJournal(), nullptr);  // Cancel writes nothing
@@ -231,13 +281,41 @@ TEST_F(MoodEditorTest, PicturesAndLabelsFollowTheLanguageWhenNextShown) {
   };
   EXPECT_EQ(picture(), "pictures/emotions/happy_en.png");
   EXPECT_EQ(title(), "Positive emotions");
-  s_.Tap(SCREEN, "Cancel");
+  s_.Tap(SCREEN, "Footer/Cancel");
   s_.StepFor(0.1);
 
   s_.texts->ToggleTranslation();
   s_.OpenEditor(today_);
   EXPECT_EQ(picture(), "pictures/emotions/happy_zh.png");
   EXPECT_EQ(title(), "积极情绪");
+}
+
+TEST_F(MoodEditorTest, TheFormStartsInTheFirstStoryAndArrowsWalkTheEmotions) {
+  s_.AddRecord(today_, {1}, 4, "stored", {22}, 3, "");
+  s_.Build();
+  s_.OpenEditor({2026, 3, 17});
+  EXPECT_EQ(s_.ui.ui().focused(), Half(true)->moodStory.get());
+  s_.ui.Type("typed");
+  EXPECT_EQ(Story(true), "typed");
+  s_.Tap(SCREEN, "Footer/Cancel");
+  s_.StepFor(0.1);
+  // A stored day: the story is focused once it has loaded, not under the cover.
+  s_.OpenEditor(today_);
+  s_.Step();
+  EXPECT_NE(s_.ui.ui().focused(), Half(true)->moodStory.get());
+  s_.StepFor(2.6);
+  EXPECT_EQ(s_.ui.ui().focused(), Half(true)->moodStory.get());
+
+  auto toggle = [&](int _index) {
+    return Half(true)->emotionEntriesPooled.at(_index)->toggle.get();
+  };
+  s_.ui.ui().SetFocus(toggle(0));
+  s_.ui.Key(engine::Key::Right);
+  EXPECT_EQ(s_.ui.ui().focused(), toggle(1));
+  s_.ui.Key(engine::Key::Down);
+  EXPECT_EQ(s_.ui.ui().focused(), toggle(6)) << "five pictures a row";
+  s_.ui.Key(engine::Key::Space);
+  EXPECT_TRUE(toggle(6)->isOn());
 }
 
 TEST_F(MoodEditorTest, TabReachesEveryFieldAndTheFormScrollsToShowIt) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "calendar_fixture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
@@ -35,8 +37,21 @@ class MoodViewTest : public CalendarScreenTest {
         ids.push_back(child->GetComponent<Game::UI::EmotionEntry>()->EmotionID());
     return ids;
   }
-  bool ModifyShown() const { return Screen("EmotionView")->FindChild("Modify")->activeSelf(); }
+  bool ModifyShown() const {
+    return Screen("EmotionView")->FindChild("Footer/Modify")->activeSelf();
+  }
 };
+
+// Scores from a hand-made file that are no strength are shown held to the scale, never "NaN/10".
+TEST_F(MoodViewTest, AScoreOffTheScaleIsShownHeldToIt) {
+  const auto me = AddProfile("Mia", true);
+  AddRecord(me, DateTime(2026, 3, 1), std::numeric_limits<float>::quiet_NaN(), 15, {0}, {22},
+            std::string());
+  BuildScreens();
+  OpenView(DateTime(2026, 3, 1));
+  EXPECT_EQ(Text("PositiveHalf/StrengthRow/StrengthValue"), "0.0/10");
+  EXPECT_EQ(Text("NegativeHalf/StrengthRow/StrengthValue"), "10.0/10");
+}
 
 TEST_F(MoodViewTest, ShowsTheRecordReadOnly) {
   catalog_->dateSeparator = "/";
@@ -47,12 +62,12 @@ TEST_F(MoodViewTest, ShowsTheRecordReadOnly) {
   BuildScreens();
   OpenView(DateTime(2026, 3, 1));
 
-  EXPECT_EQ(Text("Info/ProfileName"), "Mia");
-  EXPECT_EQ(Text("Info/Date"), "2026/03/01");
-  EXPECT_EQ(Text("PositiveHalf/StrengthValue"), "7.3/10");
-  EXPECT_EQ(Text("NegativeHalf/StrengthValue"), "10.0/10");
+  EXPECT_EQ(Text("Info/Profile/ProfileName"), "Mia");
+  EXPECT_EQ(Text("Info/Day/Date"), "2026/03/01");
+  EXPECT_EQ(Text("PositiveHalf/StrengthRow/StrengthValue"), "7.3/10");
+  EXPECT_EQ(Text("NegativeHalf/StrengthRow/StrengthValue"), "10.0/10");
   EXPECT_FLOAT_EQ(Screen("EmotionView")
-                      ->FindChild("Body/Content/PositiveHalf/Strength")
+                      ->FindChild("Body/Content/PositiveHalf/StrengthRow/Strength")
                       ->GetComponent<engine::ui::Slider>()
                       ->value(),
                   7.25f);
@@ -103,8 +118,8 @@ TEST_F(MoodViewTest, TheModifyButtonFollowsTheEditWindow) {
   OpenView(Today());
   ASSERT_TRUE(ModifyShown());
   EXPECT_TRUE(
-      LabelText("Windows/EmotionView(Clone)/Modify/Label").starts_with("Time left to edit: 58m 5"))
-      << LabelText("Windows/EmotionView(Clone)/Modify/Label");
+      LabelText("Windows/EmotionView(Clone)/Footer/Modify/Label").starts_with("Edit · 58m 5"))
+      << LabelText("Windows/EmotionView(Clone)/Footer/Modify/Label");
   frame_->CloseCurrentWindow();
   Step();
   OpenView(Today().AddDays(-1));
@@ -120,7 +135,7 @@ TEST_F(MoodViewTest, ComingBackFromTheEditorShowsTheSavedChange) {
   StepFor(0.2);
   OpenView(Today());
   ASSERT_EQ(Text("PositiveHalf/Story"), "before");
-  Screen("EmotionView")->FindChild("Modify")->GetComponent<engine::ui::Button>()->Press();
+  Screen("EmotionView")->FindChild("Footer/Modify")->GetComponent<engine::ui::Button>()->Press();
   Step();
   ASSERT_EQ(Current(), ScreenId::EmotionModify);
   EXPECT_EQ(Editor()->openedFor.back(), Today());
@@ -128,28 +143,17 @@ TEST_F(MoodViewTest, ComingBackFromTheEditorShowsTheSavedChange) {
   Step();
   ASSERT_EQ(Current(), ScreenId::EmotionView);
   EXPECT_EQ(Text("PositiveHalf/Story"), "after");
-  EXPECT_EQ(Text("PositiveHalf/StrengthValue"), "8.0/10");
-  EXPECT_EQ(Text("NegativeHalf/StrengthValue"), "1.3/10");
+  EXPECT_EQ(Text("PositiveHalf/StrengthRow/StrengthValue"), "8.0/10");
+  EXPECT_EQ(Text("NegativeHalf/StrengthRow/StrengthValue"), "1.3/10");
   EXPECT_EQ(Pictures("PositiveHalf"), (std::vector<int>{1}));
 
   // Back through the history: the view closes and forgets its record, the calendar shows.
-  Screen("EmotionView")->FindChild("Back")->GetComponent<engine::ui::Button>()->Press();
+  Screen("EmotionView")->FindChild("Header/Back")->GetComponent<engine::ui::Button>()->Press();
   StepFor(0.2);
   EXPECT_EQ(Current(), ScreenId::CalenderUI);
   EXPECT_EQ(View()->dayMoodShown, nullptr);
-  EXPECT_EQ(LabelText("Windows/CalenderUI(Clone)/PositiveCard/DayScore"), "Mood score: 8.0");
-}
-
-TEST_F(MoodViewTest, ThePictureExportSaysItIsComing) {
-  const auto me = AddProfile("Mia", true);
-  AddRecord(me, Today(), 5, 5);
-  BuildScreens();
-  OpenView(Today());
-  Screen("EmotionView")->FindChild("ExportPNG")->GetComponent<engine::ui::Button>()->Press();
-  StepFor(0.5);
-  EXPECT_TRUE(frame_->IsPanelOpen(ScreenId::Toast));
-  EXPECT_EQ(Current(), ScreenId::EmotionView);
-  EXPECT_TRUE(log_.Contains("EmotionViewController-ExportAsPNG clicked"));
+  EXPECT_EQ(LabelText("Windows/CalenderUI(Clone)/Summary/PositiveCard/DayScore"),
+            "Mood score: 8.0");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/ui/text.h"
 #include "screens/profiles/profile_controller.h"
 #include "screens/profiles/profile_entry.h"
+#include "uiframe/messages/popup_message.h"
 
 namespace journalscreens {
 namespace {
@@ -75,6 +76,17 @@ class ProfilesTest : public ::testing::Test {
     s_.ui.Tap(s_.ui.CentreOf(item));
     ASSERT_FALSE(Pictures()->isExpanded());
   }
+  Lumo::UI::PopupMessage* Popup() const {
+    return s_.ui.canvas()->GetComponentInChildren<Lumo::UI::PopupMessage>();
+  }
+  // Taps a button of the delete question once it has come up, and lets it go.
+  void Answer(const std::string& _button) {
+    s_.StepFor(0.5);
+    ASSERT_NE(Popup(), nullptr);
+    s_.ui.Tap(Popup()->gameObject()->FindChild("Card/Buttons/" + _button)->Path());
+    s_.StepFor(0.5);
+  }
+  std::string Toast() const { return screentest::ShownToast(s_.ui.canvas()); }
   std::vector<std::string> WrittenNames() const {
     std::vector<std::string> names;
     auto written = s_.WrittenJournal();
@@ -93,14 +105,16 @@ TEST_F(ProfilesTest, EmptyJournalOpensTheFormAndTheSavedProfileIsActiveAndWritte
   ASSERT_EQ(s_.Current(), ScreenId::ProfileUI);
   EXPECT_TRUE(s_.Shown(SCREEN, "Form"));
   EXPECT_FALSE(s_.Shown(SCREEN, "List"));
-  EXPECT_FALSE(Interactable("Form/Delete"));
-  EXPECT_FALSE(Interactable("Form/Cancel"));
+  EXPECT_FALSE(Interactable("Form/Buttons/Delete"));
+  EXPECT_FALSE(Interactable("Form/Buttons/Cancel"));
   EXPECT_TRUE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
+  EXPECT_EQ(s_.ui.ui().focused(), NameField());
 
   ChoosePicture(3);
   EXPECT_FALSE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
   TypeName("  Mia 小美 ");
-  s_.Tap(SCREEN, "Form/Save");
+  s_.Tap(SCREEN, "Form/Buttons/Save");
+  EXPECT_EQ(Toast(), "Saved");
 
   EXPECT_TRUE(s_.Shown(SCREEN, "List"));
   EXPECT_FALSE(s_.Shown(SCREEN, "Form"));
@@ -127,14 +141,14 @@ TEST_F(ProfilesTest, NewestProfileStandsFirstAndRowsAreReused) {
   EXPECT_TRUE(RingShown("A"));  // the first profile made is the active one
   EXPECT_FALSE(RingShown("C"));
 
-  s_.Tap(SCREEN, "List/Add");
+  s_.Tap(SCREEN, "List/Buttons/Add");
   TypeName("D");
-  s_.Tap(SCREEN, "Form/Save");
+  s_.Tap(SCREEN, "Form/Buttons/Save");
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"D", "C", "B", "A"}));
   EXPECT_EQ(WrittenNames(), (std::vector<std::string>{"A", "B", "C", "D"}));
 
   // Shown again later, the window makes no new rows for the same profiles.
-  s_.Tap(SCREEN, "Back");
+  s_.Tap(SCREEN, "Header/Back");
   s_.StepFor(0.1);
   ASSERT_EQ(s_.Current(), ScreenId::MainMenuUI);
   s_.OpenProfiles();
@@ -147,18 +161,19 @@ TEST_F(ProfilesTest, AddShowsAnEmptyFormThatCancelLeavesUnwritten) {
   s_.AddProfile("A", 5);
   s_.Build();
   s_.OpenProfiles();
-  s_.Tap(SCREEN, "List/Add");
+  s_.Tap(SCREEN, "List/Buttons/Add");
   EXPECT_TRUE(s_.Shown(SCREEN, "Form"));
   EXPECT_EQ(NameField()->text(), "");
+  EXPECT_EQ(s_.ui.ui().focused(), NameField()) << "the keyboard starts in the name";
   EXPECT_EQ(Pictures()->value(), 0);
   EXPECT_TRUE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
-  EXPECT_FALSE(Interactable("Form/Delete"));
-  EXPECT_TRUE(Interactable("Form/Cancel"));
+  EXPECT_FALSE(Interactable("Form/Buttons/Delete"));
+  EXPECT_TRUE(Interactable("Form/Buttons/Cancel"));
 
   ChoosePicture(2);
   EXPECT_FALSE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
   TypeName("Never saved");
-  s_.Tap(SCREEN, "Form/Cancel");
+  s_.Tap(SCREEN, "Form/Buttons/Cancel");
   EXPECT_TRUE(s_.Shown(SCREEN, "List"));
   EXPECT_EQ(RowNames(), std::vector<std::string>{"A"});
   EXPECT_EQ(s_.WrittenJournal(), nullptr);
@@ -170,7 +185,7 @@ TEST_F(ProfilesTest, EditModeOpensTheRowAndTheLastProfileCannotBeDeleted) {
   s_.Build();
   s_.OpenProfiles();
   EXPECT_FALSE(Row("Solo")->editPanel->activeSelf());
-  s_.Tap(SCREEN, "List/Edit");
+  s_.Tap(SCREEN, "List/Buttons/Edit");
   EXPECT_TRUE(Row("Solo")->editPanel->activeSelf());
 
   TapRow("Solo");
@@ -178,10 +193,12 @@ TEST_F(ProfilesTest, EditModeOpensTheRowAndTheLastProfileCannotBeDeleted) {
   EXPECT_EQ(NameField()->text(), "Solo");
   EXPECT_EQ(Pictures()->value(), 4);
   EXPECT_FALSE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
-  EXPECT_TRUE(Interactable("Form/Delete"));
-  EXPECT_TRUE(Interactable("Form/Cancel"));
+  EXPECT_TRUE(Interactable("Form/Buttons/Delete"));
+  EXPECT_TRUE(Interactable("Form/Buttons/Cancel"));
 
-  s_.Tap(SCREEN, "Form/Delete");
+  s_.Tap(SCREEN, "Form/Buttons/Delete");
+  EXPECT_EQ(s_.Current(), ScreenId::ProfileUI) << "nothing to confirm: it is refused";
+  EXPECT_EQ(Toast(), "The only profile can't be deleted");
   EXPECT_TRUE(s_.Shown(SCREEN, "List"));
   EXPECT_EQ(RowNames(), std::vector<std::string>{"Solo"});
   ASSERT_EQ(s_.state->ProfileData()->size(), 1u);
@@ -192,11 +209,11 @@ TEST_F(ProfilesTest, EditingRenamesInPlaceAndANameOfSpacesIsStoredEmpty) {
   const auto id = s_.AddProfile("Old", 1);
   s_.Build();
   s_.OpenProfiles();
-  s_.Tap(SCREEN, "List/Edit");
+  s_.Tap(SCREEN, "List/Buttons/Edit");
   TapRow("Old");
   TypeName("   ");
   ChoosePicture(7);
-  s_.Tap(SCREEN, "Form/Save");
+  s_.Tap(SCREEN, "Form/Buttons/Save");
 
   auto written = s_.WrittenJournal();
   ASSERT_TRUE(written && written->ProfileData());
@@ -212,8 +229,8 @@ TEST_F(ProfilesTest, EditPressedTwiceLeavesEditModeAndARowSelectsItsProfile) {
   const auto b = s_.AddProfile("B", 1);
   s_.Build();
   s_.OpenProfiles();
-  s_.Tap(SCREEN, "List/Edit");
-  s_.Tap(SCREEN, "List/Edit");
+  s_.Tap(SCREEN, "List/Buttons/Edit");
+  s_.Tap(SCREEN, "List/Buttons/Edit");
   EXPECT_FALSE(Row("A")->editPanel->activeSelf());
   EXPECT_FALSE(Row("B")->editPanel->activeSelf());
 
@@ -229,18 +246,43 @@ TEST_F(ProfilesTest, EditPressedTwiceLeavesEditModeAndARowSelectsItsProfile) {
   EXPECT_EQ(active, 1);
 }
 
-TEST_F(ProfilesTest, DeletingTheActiveProfileMakesTheLastOneActiveAndDropsItsDays) {
+TEST_F(ProfilesTest, DeletingAsksFirstCancelKeepsEverythingOkDeletesAsBefore) {
   const auto a = s_.AddProfile("A", 0);
   s_.AddProfile("B", 1);
   const auto c = s_.AddProfile("C", 2);
   s_.AddRecord(engine::DateTime(2026, 3, 17), {0}, 5, "A's day", {20}, 2, "");
+  s_.AddRecord(engine::DateTime(2026, 3, 18), {0}, 5, "A's today", {20}, 2, "");
   s_.Build();
   s_.OpenProfiles();
   ASSERT_TRUE(RingShown("A"));
-  s_.Tap(SCREEN, "List/Edit");
+  s_.Tap(SCREEN, "List/Buttons/Edit");
   TapRow("A");
-  s_.Tap(SCREEN, "Form/Delete");
+  TypeName("Ann");  // typed, not saved
+  s_.Tap(SCREEN, "Form/Buttons/Delete");
 
+  // The question names the profile and what goes with it; nothing is gone yet.
+  ASSERT_EQ(s_.Current(), ScreenId::PopupMesage);
+  EXPECT_EQ(Popup()->Header->text(), "Delete A?");
+  EXPECT_EQ(Popup()->Content->text(),
+            "The 2 days written for A are deleted too. This cannot be undone.");
+  EXPECT_EQ(Popup()->OkText->text(), "Delete");
+  EXPECT_EQ(Popup()->CancelText->text(), "Cancel");
+  EXPECT_EQ(s_.state->ProfileData()->size(), 3u);
+
+  Answer("CancelButton");
+  EXPECT_EQ(s_.Current(), ScreenId::ProfileUI);
+  EXPECT_TRUE(s_.Shown(SCREEN, "Form")) << "back on the form, as it was";
+  EXPECT_EQ(NameField()->text(), "Ann");
+  EXPECT_EQ(Pictures()->value(), 0);
+  EXPECT_TRUE(Interactable("Form/Buttons/Delete"));
+  EXPECT_EQ(s_.state->ProfileData()->size(), 3u);
+  EXPECT_EQ(s_.state->DailyExpressions()->size(), 2u);
+  EXPECT_EQ(s_.WrittenJournal(), nullptr) << "nothing was written";
+
+  s_.Tap(SCREEN, "Form/Buttons/Delete");
+  Answer("OkButton");
+  EXPECT_EQ(s_.Current(), ScreenId::ProfileUI);
+  EXPECT_TRUE(s_.Shown(SCREEN, "List"));
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"C", "B"}));
   EXPECT_TRUE(RingShown("C"));
   EXPECT_FALSE(RingShown("B"));
@@ -250,6 +292,43 @@ TEST_F(ProfilesTest, DeletingTheActiveProfileMakesTheLastOneActiveAndDropsItsDay
   EXPECT_EQ(written->ActiveProfile()->ProfileID(), c);
   ASSERT_TRUE(written->DailyExpressions());
   for (const auto& day : *written->DailyExpressions()) EXPECT_NE(day->ProfileID(), a);
+}
+
+TEST_F(ProfilesTest, TheDeleteQuestionCountsTheDaysAndKeepsALongNameToOneLine) {
+  const std::string longName = "Maximiliane Alexandra von Hohenberg-Steinfeld";
+  s_.AddProfile("Keep", 0);
+  s_.AddProfile(longName, 1);
+  s_.AddProfile("", 2);
+  s_.Build();
+  s_.OpenProfiles();
+  EXPECT_TRUE(screentest::CutToOneLine(Row(longName)->profileName.get()))
+      << "the row's name stops before the edit badge";
+
+  struct Case {
+    std::string row;
+    const char* header;
+    const char* content;
+  };
+  const Case cases[] = {
+      {longName, nullptr, nullptr},
+      {"", "Delete this profile?", "Nothing has been written for this profile yet."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    s_.Tap(SCREEN, "List/Buttons/Edit");
+    TapRow(c.row);
+    s_.Tap(SCREEN, "Form/Buttons/Delete");
+    s_.StepFor(0.5);
+    ASSERT_EQ(s_.Current(), ScreenId::PopupMesage);
+    if (c.header) {
+      EXPECT_EQ(Popup()->Header->text(), c.header);
+      EXPECT_EQ(Popup()->Content->text(), c.content);
+    } else {
+      EXPECT_TRUE(screentest::CutToOneLine(Popup()->Header.get())) << Popup()->Header->text();
+    }
+    Answer("CancelButton");
+    s_.Tap(SCREEN, "Form/Buttons/Cancel");
+  }
+  EXPECT_EQ(s_.state->ProfileData()->size(), 3u);
 }
 
 }  // namespace

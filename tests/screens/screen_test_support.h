@@ -6,8 +6,11 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/format/date_time.h"
+#include "platform/render/text/text_service.h"
+#include "platform/ui/text.h"
 #include "storage/manager/database_helper.h"
 #include "storage/manager/game_manager.h"
+#include "uiframe/messages/toast_message_controller.h"
 
 namespace screentest {
 
@@ -51,6 +54,21 @@ inline Game::Common::Managers::GameManager* MakeCompositionRoot(
   manager->databaseHelper = database;
   database->gameState = std::move(_journal);
   return manager;
+}
+
+// Whether `_label`, laid out in its box, keeps to one line that fits the box's width and ends a
+// text too long for it in "…" (what a typed name must do instead of running into its neighbours).
+inline bool CutToOneLine(const engine::ui::TextBase* _label) {
+  const auto layout = _label ? _label->CurrentLayout() : nullptr;
+  return layout && layout->truncated && layout->lines.size() == 1 &&
+         layout->size.w <= layout->box.w + 0.5f && _label->ellipsis();
+}
+
+// The line the frame's toast shows while it is up; "" while it is hidden.
+inline std::string ShownToast(const engine::GameObject* _canvas) {
+  auto* toast =
+      _canvas ? _canvas->GetComponentInChildren<Lumo::UI::ToastMessageController>() : nullptr;
+  return toast && toast->messageText ? toast->messageText->text() : std::string();
 }
 
 }  // namespace screentest

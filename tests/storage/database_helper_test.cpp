@@ -2,26 +2,34 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/json/utility_json.h"
 #include "common/report_email.h"
 #include "journal/localization/localization_data_asset.h"
 #include "journal/records/gamestate.h"
+#include "platform/core/application.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_system.h"
 #include "platform/core/prefs.h"
+#include "platform/core/user_alert.h"
 #include "storage/files/resource_helper.h"
 #include "storage/manager/database_helper.h"
 #include "storage/manager/game_manager.h"
 #include "storage_fixture.h"
+#include "support/recording_file_system.h"
 
 namespace {
 
 using Game::Common::Managers::GameManager;
 using Game::DAL::DatabaseHelper;
+using Game::DAL::JournalNotice;
 using Game::Model::Metadata::Gamestate;
 using Game::Model::Metadata::MoodData;
 using Lumo::Common::Utilities::ResourceHelper;
@@ -40,6 +48,7 @@ class DatabaseHelperTest : public storagetest::StorageTest {
     manager_ = object->AddComponent<GameManager>();
     database_ = object->AddComponent<DatabaseHelper>();
     manager_->databaseHelper = database_;
+    database_->SetNoticeHandler([this](const JournalNotice& _n) { notices_.push_back(_n); });
   }
   // Steps until the start sequence has had its 1.2 s.
   void StartAndLoad() {
@@ -51,8 +60,34 @@ class DatabaseHelperTest : public storagetest::StorageTest {
   fs::path JournalPath() const { return data_ / "EmotionsData.txt"; }
   std::string StoredJson() const { return ResourceHelper::Read(JournalPath().string(), true); }
 
+  // The files of a folder, sorted.
+  static std::vector<std::string> Names(const fs::path& _folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(_folder))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The one file of the folder whose name starts with _prefix, or an empty path.
+  static fs::path OnlyFileStartingWith(const fs::path& _folder, const std::string& _prefix) {
+    fs::path found;
+    int count = 0;
+    for (const auto& e : fs::directory_iterator(_folder))
+      if (e.path().filename().string().rfind(_prefix, 0) == 0) {
+        found = e.path();
+        ++count;
+      }
+    return count == 1 ? found : fs::path();
+  }
+  int NoticesOf(JournalNotice::Kind _kind) const {
+    int n = 0;
+    for (const auto& notice : notices_) n += notice.kind == _kind;
+    return n;
+  }
+
   GameManager* manager_ = nullptr;
   DatabaseHelper* database_ = nullptr;
+  std::vector<JournalNotice> notices_;
 };
 
 TEST_F(DatabaseHelperTest, FirstStartCopiesTheSeedScrambledAndLoadsItAfterTheWait) {
@@ -187,11 +222,281 @@ TEST_F(DatabaseHelperTest, AnUnreadableJournalIsSetAsideBeforeAnythingOverwrites
   EXPECT_EQ(ResourceHelper::DecodeObject<Gamestate>(StoredJson())->ProfileData()->size(), 1u);
 }
 
-TEST_F(DatabaseHelperTest, ScrambledButUndecodableJournalIsAlsoSetAside) {
-  WriteFile(JournalPath(), ResourceHelper::EncryptText("{\"ProfileData\":[{\"IsActive\":7}]}"));
+// Each bad file: the app starts, the file is kept (aside, or where it is), and the user is told.
+TEST_F(DatabaseHelperTest, BadJournalFilesAreStartedFromKeptAndTold) {
+  const std::string good = ResourceHelper::EncryptText(JOURNAL);
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty with folder: a folder stands in the file's place
+    bool folder;
+    JournalNotice::Kind told;
+    int profiles;  // what the started journal holds (-1: no list)
+  };
+  const Case cases[] = {
+      {"somebody's notes", "not a scrambled journal at all", false, JournalNotice::Kind::SetAside,
+       -1},
+      {"an empty file", "", false, JournalNotice::Kind::SetAside, -1},
+      {"cut short", good.substr(0, good.size() / 2), false, JournalNotice::Kind::SetAside, -1},
+      {"scrambled, no JSON", ResourceHelper::EncryptText("{\"ProfileData\":[{"), false,
+       JournalNotice::Kind::SetAside, -1},
+      {"a key written twice",
+       ResourceHelper::EncryptText(R"({"ProfileData":[{"ProfileName":"A"}],"ProfileData":[]})"),
+       false, JournalNotice::Kind::SetAside, -1},
+      {"a list that is none", ResourceHelper::EncryptText(R"({"ProfileData":7})"), false,
+       JournalNotice::Kind::SetAside, -1},
+      {"one bad record",
+       ResourceHelper::EncryptText(
+           R"({"ProfileData":[{"ProfileName":"A","IsActive":7},{"ProfileName":"B"}]})"),
+       false, JournalNotice::Kind::PartlyRead, 1},
+      {"a folder", "", true, JournalNotice::Kind::NotAFile, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(data_);
+    fs::create_directories(data_);
+    if (c.folder)
+      fs::create_directories(JournalPath());
+    else
+      WriteFile(JournalPath(), c.bytes);
+    notices_.clear();
+    log_.Clear();
+    StartAndLoad();
+    // Started:
+    ASSERT_TRUE(database_->gameState);
+    if (c.profiles < 0)
+      EXPECT_FALSE(database_->gameState->ProfileData());
+    else
+      EXPECT_EQ(database_->gameState->ProfileData()->size(), static_cast<size_t>(c.profiles));
+    // Told, naming the kept file:
+    ASSERT_EQ(notices_.size(), 1u);
+    EXPECT_EQ(notices_[0].kind, c.told);
+    // Kept:
+    switch (c.told) {
+      case JournalNotice::Kind::SetAside:
+        EXPECT_FALSE(fs::exists(JournalPath()));
+        EXPECT_EQ(fs::path(notices_[0].keptFile).parent_path(), data_);
+        EXPECT_EQ(fs::path(notices_[0].keptFile)
+                      .filename()
+                      .string()
+                      .rfind("EmotionsData.txt.unreadable-", 0),
+                  0u);
+        EXPECT_EQ(ReadFile(notices_[0].keptFile), c.bytes);
+        break;
+      case JournalNotice::Kind::PartlyRead:
+        EXPECT_EQ(notices_[0].leftOut, 1u);
+        EXPECT_EQ(notices_[0].reason, "ProfileData[0].IsActive: true or false was expected");
+        EXPECT_EQ(ReadFile(notices_[0].keptFile), c.bytes);
+        EXPECT_EQ(ReadFile(JournalPath()), c.bytes) << "the original is not written over";
+        break;
+      default:
+        EXPECT_TRUE(fs::is_directory(JournalPath()));
+        EXPECT_EQ(notices_[0].keptFile, JournalPath().string());
+    }
+    engine::GameObject::DestroyImmediate(database_->gameObject());
+  }
+}
+
+TEST_F(DatabaseHelperTest, APartlyReadJournalIsWrittenBackWithTheRecordsThatRead) {
+  const std::string original = ResourceHelper::EncryptText(
+      R"({"DailyExpressions":[{"ProfileID":1,"ExpressionDateDay":1},)"
+      R"({"PositiveMood":{"MoodScore":"high"},"ProfileID":1},{"ProfileID":1,"ExpressionDateDay":3}],)"
+      R"("ProfileData":[{"ProfileID":1,"ProfileName":"Me","IsActive":true}],"NotifierData":[]})");
+  WriteFile(JournalPath(), original + "\n");  // an editor's line break is no harm
   StartAndLoad();
-  EXPECT_FALSE(fs::exists(JournalPath()));
-  EXPECT_FALSE(database_->gameState->ProfileData());
+  ASSERT_EQ(NoticesOf(JournalNotice::Kind::PartlyRead), 1);
+  const JournalNotice& told = notices_.back();
+  EXPECT_EQ(told.reason, "DailyExpressions[1].PositiveMood.MoodScore: a number was expected");
+  EXPECT_EQ(told.leftOut, 1u);
+  EXPECT_TRUE(LoggedStartingWith(engine::LogType::Error,
+                                 "LoadDataLocally: 1 record(s) could not be read (DailyExpressions"
+                                 "[1].PositiveMood.MoodScore: a number was expected)"));
+  ASSERT_EQ(database_->gameState->DailyExpressions()->size(), 2u);
+  EXPECT_TRUE(database_->HasUnsavedChanges()) << "what was read is written by the next commit";
+  engine_.SendApplicationPause(true);
+  const auto stored = ResourceHelper::DecodeObject<Gamestate>(StoredJson());
+  ASSERT_EQ(stored->DailyExpressions()->size(), 2u);
+  EXPECT_EQ(stored->DailyExpressions()->at(1)->ExpressionDateDay(), 3);
+  EXPECT_EQ(ReadFile(told.keptFile), original + "\n");
+}
+
+TEST_F(DatabaseHelperTest, AJournalKeptThroughASymbolicLinkIsWrittenThroughIt) {
+  const fs::path synced = folders_.root() / "synced";
+  fs::create_directories(synced);
+  WriteFile(synced / "journal.txt", ResourceHelper::EncryptText(JOURNAL));
+  fs::create_symlink(synced / "journal.txt", JournalPath());
+  StartAndLoad();
+  database_->gameState->UpdateProfileData("Second", 1, 0, true);
+  EXPECT_TRUE(fs::is_symlink(JournalPath()));
+  EXPECT_EQ(ResourceHelper::DecodeObject<Gamestate>(StoredJson())->ProfileData()->size(), 2u);
+  EXPECT_EQ(Names(synced), (std::vector<std::string>{"journal.txt"}));
+
+  // An unreadable target is set aside where it is; the next save writes it anew through the link.
+  engine::GameObject::DestroyImmediate(database_->gameObject());
+  WriteFile(synced / "journal.txt", "garbage");
+  notices_.clear();
+  StartAndLoad();
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(fs::path(notices_[0].keptFile).parent_path(), synced);
+  EXPECT_EQ(ReadFile(notices_[0].keptFile), "garbage");
+  database_->gameState->UpdateProfileData("New", 1, 0, true);
+  EXPECT_TRUE(fs::is_symlink(JournalPath()));
+  EXPECT_EQ(ResourceHelper::DecodeObject<Gamestate>(StoredJson())->ProfileData()->size(), 1u);
+}
+
+TEST_F(DatabaseHelperTest, TheStartRemovesTheTemporaryFilesOfInterruptedSaves) {
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(JOURNAL));
+  for (const char* name : {".EmotionsData.txt.tmp-4242-0-17", ".EmotionsData.txt.tmp-4242-1-99",
+                           ".bin.bin.tmp-1-0-1", "notes.txt"})
+    WriteFile(data_ / name, std::string(1000, 'x'));
+  StartAndLoad();
+  EXPECT_EQ(Names(data_), (std::vector<std::string>{"EmotionsData.txt", "bin.bin", "notes.txt"}));
+  EXPECT_TRUE(
+      Logged(engine::LogType::Log,
+             "PutDataFileLocally: removed 2 temporary file(s) of EmotionsData.txt left by an "
+             "interrupted save"));
+  EXPECT_EQ(database_->gameState->ProfileData()->size(), 1u);
+}
+
+// The journal's save through its real path: the bytes reach the disk before the new name points
+// at them, and the folder is flushed after the rename.
+TEST_F(DatabaseHelperTest, TheJournalIsFlushedBeforeItsRenameAndTheFolderAfterIt) {
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(JOURNAL));
+  StartAndLoad();
+  testsupport::RecordingFileSystem files;
+  database_->gameState->UpdateProfileData("Second", 1, 0, true);
+  std::vector<std::string> calls;
+  const std::string tmp = engine::TemporaryFilePrefix(JournalPath().string());
+  for (std::string call : files.Calls()) {
+    if (const auto at = call.find(tmp); at != std::string::npos)
+      call.replace(
+          at, call.find(' ', at) == std::string::npos ? std::string::npos : call.find(' ', at) - at,
+          "TMP");
+    if (calls.empty() || calls.back() != call) calls.push_back(call);  // one line per write run
+  }
+  const std::vector<std::string> expected = {
+      "open TMP",
+      "write TMP",
+      "sync TMP",
+      "close TMP",
+      "rename TMP " + JournalPath().string(),
+      "open " + data_.string(),
+      "sync " + data_.string(),
+      "close " + data_.string(),
+  };
+  EXPECT_EQ(calls, expected);
+}
+
+TEST_F(DatabaseHelperTest, AFailedSaveIsToldKeptInMemoryAndRetriedOnceTheCauseIsGone) {
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(JOURNAL));
+  StartAndLoad();
+  testsupport::RecordingFileSystem files;
+  int failure = EACCES;
+  files.failWith = [&](const std::string& _call, const std::string&) {
+    return _call == "open" ? failure : 0;
+  };
+  database_->gameState->UpdateProfileData("Unsaved", 1, 0, true);
+  ASSERT_EQ(NoticesOf(JournalNotice::Kind::SaveFailed), 1);
+  EXPECT_EQ(notices_.back().problem, JournalNotice::Problem::NoPermission);
+  EXPECT_NE(notices_.back().reason.find("Permission denied"), std::string::npos);
+  EXPECT_TRUE(database_->HasUnsavedChanges());
+  EXPECT_EQ(StoredJson(), JOURNAL) << "the previous file is whole";
+  EXPECT_EQ(database_->gameState->ProfileData()->size(), 2u) << "the change stays in memory";
+
+  // Each cause is told in the user's terms.
+  const std::pair<int, JournalNotice::Problem> causes[] = {
+      {ENOSPC, JournalNotice::Problem::DiskFull},
+      {EFBIG, JournalNotice::Problem::DiskFull},
+      {EISDIR, JournalNotice::Problem::FolderInTheWay},
+      {EIO, JournalNotice::Problem::Other},
+  };
+  for (const auto& [code, problem] : causes) {
+    failure = code;
+    EXPECT_FALSE(database_->RetrySave());
+    EXPECT_EQ(notices_.back().kind, JournalNotice::Kind::SaveFailed);
+    EXPECT_EQ(notices_.back().problem, problem) << code;
+  }
+  failure = 0;  // the cause is gone
+  EXPECT_TRUE(database_->RetrySave());
+  EXPECT_EQ(notices_.back().kind, JournalNotice::Kind::SavedAgain);
+  EXPECT_FALSE(database_->HasUnsavedChanges());
+  EXPECT_EQ(ResourceHelper::DecodeObject<Gamestate>(StoredJson())->ProfileData()->size(), 2u);
+  EXPECT_TRUE(database_->RetrySave()) << "nothing left to save";
+  EXPECT_EQ(NoticesOf(JournalNotice::Kind::SavedAgain), 1);
+}
+
+TEST_F(DatabaseHelperTest, AQuitWithAnUnsavedChangeWritesAnEmergencyCopyAndSaysWhere) {
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(JOURNAL));
+  StartAndLoad();
+  std::vector<std::string> told;
+  engine::UserAlert::SetPresenter(
+      [&](const std::string&, const std::string& _message) { told.push_back(_message); });
+  testsupport::RecordingFileSystem files;
+  files.failWith = [&](const std::string& _call, const std::string& _path) {
+    return _call == "open" && _path.rfind(data_.string(), 0) == 0 ? ENOSPC : 0;
+  };
+  database_->gameState->SetEmail("me@example.org", false);
+  database_->gameState->UpdateProfileData("Unsaved", 1, 0, true);
+  engine_.Shutdown();
+  engine::UserAlert::SetPresenter(nullptr);
+
+  EXPECT_EQ(engine::Application::exitCode(), DatabaseHelper::EXIT_UNSAVED_EMERGENCY_COPY);
+  const fs::path copy =
+      OnlyFileStartingWith(folders_.root() / "config", "EmotionsData.txt.emergency-");
+  ASSERT_FALSE(copy.empty());
+  const auto saved = ResourceHelper::Read<Gamestate>(copy.string(), true);
+  ASSERT_EQ(saved->ProfileData()->size(), 2u);
+  EXPECT_EQ(saved->ProfileData()->at(1)->ProfileName(), "Unsaved");
+  EXPECT_FALSE(saved->Email()) << "the copy holds what the journal file would";
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(copy.string()), std::string::npos) << told[0];
+  EXPECT_EQ(StoredJson(), JOURNAL);
+}
+
+TEST_F(DatabaseHelperTest, AQuitThatCannotWriteAnythingSaysTheChangesAreLost) {
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(JOURNAL));
+  StartAndLoad();
+  std::vector<std::string> told;
+  engine::UserAlert::SetPresenter(
+      [&](const std::string&, const std::string& _message) { told.push_back(_message); });
+  testsupport::RecordingFileSystem files;
+  files.failWith = [](const std::string& _call, const std::string&) {
+    return _call == "open" ? EROFS : 0;
+  };
+  database_->gameState->UpdateProfileData("Unsaved", 1, 0, false);
+  engine_.Shutdown();
+  engine::UserAlert::SetPresenter(nullptr);
+  EXPECT_EQ(engine::Application::exitCode(), DatabaseHelper::EXIT_UNSAVED_LOST);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("are lost"), std::string::npos) << told[0];
+  EXPECT_TRUE(
+      OnlyFileStartingWith(folders_.root() / "config", "EmotionsData.txt.emergency-").empty());
+}
+
+// Removing a profile takes its own reminder slots and records, and leaves the other's exactly.
+TEST_F(DatabaseHelperTest, DeletingAProfileRemovesOnlyItsOwnReminderSlots) {
+  WriteFile(
+      JournalPath(),
+      ResourceHelper::EncryptText(
+          R"({"DailyExpressions":[{"ProfileID":1,"ExpressionDateDay":1},{"ProfileID":2,"ExpressionDateDay":2}],)"
+          R"("ProfileData":[{"ProfileID":1,"ProfileName":"A","IsActive":true},{"ProfileID":2,"ProfileName":"B"}],)"
+          R"("NotifierData":[{"Hours":8,"Minutes":5,"DayCount":"Day1","AddedAt":11,"ProfileID":1},)"
+          R"({"Hours":9,"Minutes":0,"DayCount":"Day1","AddedAt":12,"ProfileID":2},)"
+          R"({"Hours":20,"Minutes":30,"DayCount":"Day3","AddedAt":13,"ProfileID":1},)"
+          R"({"Hours":7,"Minutes":45,"DayCount":"Day2","AddedAt":14,"ProfileID":2}]})"));
+  StartAndLoad();
+  Gamestate& journal = *database_->gameState;
+  ASSERT_TRUE(journal.RemoveProfile(journal.GetProfileData(2), true));
+  const std::string stored = StoredJson();
+  EXPECT_NE(stored.find(R"("NotifierData":[{"Hours":8,"Minutes":5,"DayCount":"Day1","AddedAt":11,)"
+                        R"("ProfileID":1},{"Hours":20,"Minutes":30,"DayCount":"Day3","AddedAt":13,)"
+                        R"("ProfileID":1}])"),
+            std::string::npos)
+      << stored;
+  const auto read = ResourceHelper::DecodeObject<Gamestate>(stored);
+  ASSERT_EQ(read->DailyExpressions()->size(), 1u);
+  EXPECT_EQ(read->DailyExpressions()->at(0)->ProfileID(), 1u);
+  ASSERT_EQ(read->ProfileData()->size(), 1u);
+  EXPECT_EQ(read->ProfileData()->at(0)->ProfileName(), "A");
 }
 
 TEST_F(DatabaseHelperTest, NullEntriesOfAHandEditedFileAreDropped) {

@@ -143,6 +143,91 @@ TEST(JournalJson, TextsThatDoNotFitTheRecordsAreErrors) {
     EXPECT_THROW(Json::Read<Gamestate>(text), Json::JsonException) << text;
 }
 
+// The message names the member by its path and says what it should have held.
+TEST(JournalJson, AValueThatDoesNotFitIsNamedByItsPath) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"DailyExpressions":[{},{"PositiveMood":{"MoodScore":"x"}}]})",
+       "DailyExpressions[1].PositiveMood.MoodScore: a number was expected"},
+      {R"({"ID":5})", "ID: a text was expected"},
+      {R"({"DailyExpressions":{}})", "DailyExpressions: a list was expected"},
+      {R"({"DailyExpressions":[{"PositiveMood":{"MoodID":[1,"2"]}}]})",
+       "DailyExpressions[0].PositiveMood.MoodID[1]: a whole number was expected"},
+      {R"({"ProfileData":[{"ProfileImageID":3000000000}]})",
+       "ProfileData[0].ProfileImageID: the number is out of range"},
+      {R"({"ProfileData":[{"IsActive":null}]})",
+       "ProfileData[0].IsActive: true or false was expected"},
+      {R"({"DailyExpressions":[{"ExpressionDate":"yesterday"}]})",
+       "DailyExpressions[0].ExpressionDate: a date was expected"},
+      {R"({"NotifierData":[7]})", "NotifierData[0]: an object was expected"},
+      {"[]", "an object was expected"},
+  };
+  for (const Case& c : cases) {
+    try {
+      Json::Read<Gamestate>(c.text);
+      ADD_FAILURE() << c.text;
+    } catch (const Json::ValueMismatch& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.text;
+    }
+  }
+}
+
+// Which of two values was meant cannot be known: a key written twice (a hand edit, a merge) makes
+// the text unreadable, also for a lenient read. Keys no record has may repeat.
+TEST(JournalJson, AKeyWrittenTwiceIsAnError) {
+  for (const char* text :
+       {R"({"ProfileData":[{"ProfileName":"A"}],"NotifierData":[],"ProfileData":[]})",
+        R"({"ProfileData":[{"ProfileName":"A","IsActive":true,"ProfileName":"B"}]})"}) {
+    Json::ReadReport report;
+    EXPECT_THROW(Json::Read<Gamestate>(text), Json::JsonException) << text;
+    EXPECT_THROW(Json::Read<Gamestate>(text, &report), Json::JsonException) << text;
+  }
+  try {
+    Json::Read<Gamestate>(R"({"ProfileData":[{"ProfileName":"A","ProfileName":"B"}]})");
+  } catch (const Json::JsonException& e) {
+    EXPECT_STREQ(e.what(), "ProfileData[0].ProfileName: the key is written twice");
+  }
+  EXPECT_EQ(Json::Read<Gamestate>(R"({"Note":1,"Note":2,"ID":"k"})")->ID(), "k");
+}
+
+// A lenient read drops the records of the lists that do not read and keeps every other one.
+TEST(JournalJson, ALenientReadLeavesOutOnlyTheRecordsThatDoNotRead) {
+  const std::string good = R"({"ProfileID":7,"ExpressionDateDay":1})";
+  const char* const bad[] = {
+      R"({"PositiveMood":{"MoodScore":"x","MoodText":"t"},"ProfileID":7})",  // a scalar inside
+      R"({"PositiveMood":{"MoodID":[1,[2,{"a":3}],4]},"ProfileID":7})",      // a list inside
+      R"({"PositiveMood":[{"x":[]}],"ProfileID":7})",                        // a list for a record
+      "5",
+      "[1,[2]]",
+      R"({"ExpressionDate":"2021-02-30T00:00:00"})",
+  };
+  for (const char* b : bad) {
+    const std::string text = R"({"DailyExpressions":[)" + good + "," + b + "," + good + "," + b +
+                             R"(],"ProfileData":[{"ProfileName":"Me"}],"NotifierData":[]})";
+    Json::ReadReport report;
+    const auto journal = Json::Read<Gamestate>(text, &report);
+    ASSERT_TRUE(journal) << b;
+    EXPECT_EQ(report.skipped, 2u) << b;
+    EXPECT_EQ(report.firstProblem.rfind("DailyExpressions[1]", 0), 0u) << report.firstProblem;
+    ASSERT_EQ(journal->DailyExpressions()->size(), 2u) << b;
+    EXPECT_EQ(journal->DailyExpressions()->at(1)->ExpressionDateDay(), 1) << b;
+    ASSERT_EQ(journal->ProfileData()->size(), 1u) << "what follows the list still reads: " << b;
+    EXPECT_EQ(journal->ProfileData()->at(0)->ProfileName(), "Me");
+    EXPECT_TRUE(journal->NotifierData());
+    EXPECT_THROW(Json::Read<Gamestate>(text), Json::ValueMismatch) << "strict reads still fail";
+  }
+  // What is no list element cannot be left out alone.
+  Json::ReadReport report;
+  EXPECT_THROW(Json::Read<Gamestate>(R"({"ID":5,"ProfileData":[]})", &report), Json::ValueMismatch);
+  EXPECT_THROW(Json::Read<Gamestate>(R"({"DailyExpressions":7})", &report), Json::ValueMismatch);
+  EXPECT_THROW(Json::Read<Gamestate>(R"({"DailyExpressions":[{"ProfileID":1})", &report),
+               Json::JsonException)
+      << "broken text is no record";
+}
+
 TEST(JournalJson, DeepNestingInAnIgnoredValueIsNoProblem) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const auto journal = Json::Read<Gamestate>("{\"Junk\":" + deep + ",\"ID\":\"k\"}");

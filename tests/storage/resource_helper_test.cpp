@@ -45,6 +45,24 @@ TEST_F(ResourceHelperTest, DecodeObjectFallsBackToTheFirstBracket) {
     EXPECT_ANY_THROW(ResourceHelper::DecodeObject<MoodData>(bad)) << bad;
 }
 
+TEST_F(ResourceHelperTest, DecodeObjectNamesTheValueThatDidNotFitNotTheFallbacksComplaint) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{R"({"MoodID":[1],"MoodScore":"high"})", "MoodScore: a number was expected"},
+        Case{R"(xx{"MoodID":[1,"2"]})", "MoodID[1]: a whole number was expected"},
+        Case{R"(xx{"MoodScore":1,)", "No '[' in the text"}}) {
+    try {
+      ResourceHelper::DecodeObject<MoodData>(c.text);
+      ADD_FAILURE() << c.text;
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
+}
+
 TEST_F(ResourceHelperTest, PathsAndTheExtensionRule) {
   EXPECT_EQ(ResourceHelper::GetPersistentDataPath("EmotionsData", ".txt"),
             ResourceHelper::GetPersistentDataPath("EmotionsData.txt", ".txt"));

@@ -72,6 +72,13 @@ TEST(Scrambler, ChineseAndLineBreaksRoundTrip) {
   EXPECT_EQ(Unscramble(Scramble("\n" + text + "\u3000", PRE, POST), 25, 28), text);
 }
 
+TEST(Scrambler, WhiteSpaceAnEditorAddsAfterTheTextIsNoProblem) {
+  const std::string scrambled = std::string(PRE) + "YWJj" + std::string(POST);
+  for (const char* tail : {"\n", "\r\n", "  \n\n", "\t"})
+    EXPECT_EQ(Unscramble(scrambled + tail, 25, 28), "abc") << '"' << tail << '"';
+  EXPECT_EQ(Unscramble(std::string(53, 'q') + "\n", 25, 28), "");
+}
+
 TEST(Scrambler, ShortOrBrokenTextsAreErrors) {
   EXPECT_THROW(Unscramble(std::string(52, 'a'), 25, 28), ScrambleError);
   EXPECT_THROW(Unscramble(std::string(PRE) + "YWJ" + std::string(POST), 25, 28), ScrambleError);

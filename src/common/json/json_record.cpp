@@ -11,73 +11,89 @@ bool IsBlank(std::string_view _text) {
   return true;
 }
 
+// What a member of this type expects, for messages.
+const char* Expected(const char* _typeName) {
+  const std::string_view type = _typeName;
+  if (type == "Single") return "a number";
+  if (type == "Int32" || type == "Int64" || type == "UInt64" || type == "Integer")
+    return "a whole number";
+  if (type == "Boolean") return "true or false";
+  if (type == "String") return "a text";
+  if (type == "DateTime") return "a date";
+  if (type == "List") return "a list";
+  if (type == "Object") return "an object";
+  return "another value";
+}
+
 // Routes the parser's events to the members they belong to.
 class EventReader final : public nlohmann::json_sax<nlohmann::json> {
  public:
-  explicit EventReader(Slot _root) : pending_(_root) {}
+  EventReader(Slot _root, ReadReport* _report) : pending_(_root), report_(_report) {}
 
   bool null() override {
     if (Skipping()) return true;
     const Slot s = Next();
-    if (!s.ops->null) ThrowMismatch("null", s.ops->typeName);
-    s.ops->null(s.target);
-    return true;
+    if (!s.ops->null) return Mismatch(s, false);
+    return Apply(s, false, [&] { s.ops->null(s.target); });
   }
   bool boolean(bool _v) override {
     if (Skipping()) return true;
     const Slot s = Next();
-    if (!s.ops->boolean) ThrowMismatch("a boolean", s.ops->typeName);
-    s.ops->boolean(s.target, _v);
-    return true;
+    if (!s.ops->boolean) return Mismatch(s, false);
+    return Apply(s, false, [&] { s.ops->boolean(s.target, _v); });
   }
   bool number_integer(number_integer_t _v) override {
     if (Skipping()) return true;
     const Slot s = Next();
-    if (!s.ops->integer) ThrowMismatch("an integer", s.ops->typeName);
-    s.ops->integer(s.target, _v);
-    return true;
+    if (!s.ops->integer) return Mismatch(s, false);
+    return Apply(s, false, [&] { s.ops->integer(s.target, _v); });
   }
   bool number_unsigned(number_unsigned_t _v) override {
     if (Skipping()) return true;
     const Slot s = Next();
-    if (!s.ops->unsignedInteger) ThrowMismatch("an integer", s.ops->typeName);
-    s.ops->unsignedInteger(s.target, _v);
-    return true;
+    if (!s.ops->unsignedInteger) return Mismatch(s, false);
+    return Apply(s, false, [&] { s.ops->unsignedInteger(s.target, _v); });
   }
   bool number_float(number_float_t _v, const string_t&) override {
     if (Skipping()) return true;
     const Slot s = Next();
-    if (!s.ops->number) ThrowMismatch("a number with a fraction", s.ops->typeName);
-    s.ops->number(s.target, _v);
-    return true;
+    if (!s.ops->number) return Mismatch(s, false);
+    return Apply(s, false, [&] { s.ops->number(s.target, _v); });
   }
   bool string(string_t& _v) override {
     if (Skipping()) return true;
     const Slot s = Next();
-    if (!s.ops->string) ThrowMismatch("a string", s.ops->typeName);
-    s.ops->string(s.target, _v);
-    return true;
+    if (!s.ops->string) return Mismatch(s, false);
+    return Apply(s, false, [&] { s.ops->string(s.target, _v); });
   }
   bool binary(binary_t&) override { ThrowMismatch("binary data", "JSON"); }
 
   bool start_object(std::size_t) override {
     if (StartSkipped()) return true;
     const Slot s = Next();
-    if (!s.ops->beginObject) ThrowMismatch("an object", s.ops->typeName);
+    if (!s.ops->beginObject) return Mismatch(s, true);
     stack_.push_back(Frame{s.ops->beginObject(s.target), s.ops->objectOps, nullptr});
     return true;
   }
   bool key(string_t& _key) override {
     if (skipDepth_) return true;
-    const Frame& top = stack_.back();
-    if (!top.object->key(top.target, _key, &pending_)) skipNext_ = true;
+    Frame& top = stack_.back();
+    const int index = top.object->key(top.target, _key, &pending_);
+    top.member = index;
+    if (index < 0) {
+      skipNext_ = true;
+      return true;
+    }
+    const std::uint64_t bit = index < 64 ? std::uint64_t(1) << index : 0;
+    if (top.seen & bit) throw JsonException(Path() + ": the key is written twice");
+    top.seen |= bit;
     return true;
   }
   bool end_object() override { return End(); }
   bool start_array(std::size_t) override {
     if (StartSkipped()) return true;
     const Slot s = Next();
-    if (!s.ops->beginArray) ThrowMismatch("an array", s.ops->typeName);
+    if (!s.ops->beginArray) return Mismatch(s, true);
     stack_.push_back(Frame{s.ops->beginArray(s.target), nullptr, s.ops->arrayOps});
     return true;
   }
@@ -93,13 +109,62 @@ class EventReader final : public nlohmann::json_sax<nlohmann::json> {
     void* target;
     const ObjectOps* object;
     const ArrayOps* array;
+    int member = -1;         // objects: the member whose value is being read
+    std::uint64_t seen = 0;  // objects: the members read so far, by place
+    std::size_t count = 0;   // lists: the elements appended so far
   };
 
   // The member or list element the next value belongs to.
   Slot Next() {
-    if (!stack_.empty() && stack_.back().array)
+    if (!stack_.empty() && stack_.back().array) {
+      ++stack_.back().count;
       return stack_.back().array->append(stack_.back().target);
+    }
     return pending_;
+  }
+  // Where the value being read sits: "DailyExpressions[12].PositiveMood.MoodScore".
+  std::string Path() const {
+    std::string path;
+    for (const Frame& f : stack_) {
+      if (f.array) {
+        path += '[' + std::to_string(f.count ? f.count - 1 : 0) + ']';
+      } else {
+        if (!path.empty()) path += '.';
+        path += f.object->name(f.member);
+      }
+    }
+    return path;
+  }
+  template <class F>
+  bool Apply(const Slot& _slot, bool _opensValue, F&& _set) {
+    try {
+      _set();
+    } catch (const ValueMismatch& e) {
+      return Fail(e.problem, _opensValue);
+    } catch (const JsonException&) {
+      return Fail(std::string(Expected(_slot.ops->typeName)) + " was expected", _opensValue);
+    }
+    return true;
+  }
+  bool Mismatch(const Slot& _slot, bool _opensValue) {
+    return Fail(std::string(Expected(_slot.ops->typeName)) + " was expected", _opensValue);
+  }
+  // A value that does not fit: an error, or with a report the end of the element of the outermost
+  // list it sits in, whose remaining events are then skipped.
+  bool Fail(const std::string& _problem, bool _opensValue) {
+    const std::string path = Path();
+    const std::string message = path.empty() ? _problem : path + ": " + _problem;
+    std::size_t list = 0;
+    while (list < stack_.size() && !stack_[list].array) ++list;
+    if (!report_ || list == stack_.size()) throw ValueMismatch(message, _problem);
+    if (report_->skipped++ == 0) report_->firstProblem = message;
+    const std::size_t open = stack_.size() - list - 1;  // the element and what is open inside it
+    stack_.resize(list + 1);
+    Frame& outer = stack_.back();
+    outer.array->dropLast(outer.target);
+    skipDepth_ = open + (_opensValue ? 1 : 0);
+    skipNext_ = false;
+    return true;
   }
   // A scalar inside an ignored value, or the scalar value of an ignored key.
   bool Skipping() {
@@ -132,6 +197,7 @@ class EventReader final : public nlohmann::json_sax<nlohmann::json> {
   }
 
   Slot pending_;
+  ReadReport* report_;
   std::vector<Frame> stack_;
   std::size_t skipDepth_ = 0;
   bool skipNext_ = false;
@@ -140,12 +206,17 @@ class EventReader final : public nlohmann::json_sax<nlohmann::json> {
 }  // namespace
 
 void ThrowMismatch(const char* _what, const char* _typeName) {
-  throw JsonException(std::string("Cannot read ") + _what + " as a value of type " + _typeName);
+  const std::string_view what = _what;
+  std::string problem = what.starts_with("an out-of-range")
+                            ? std::string("the number is out of range")
+                            : std::string(Expected(_typeName)) + " was expected";
+  throw ValueMismatch(std::string("Cannot read ") + _what + " as a value of type " + _typeName,
+                      std::move(problem));
 }
 
-void ReadInto(std::string_view _text, Slot _root) {
+void ReadInto(std::string_view _text, Slot _root, ReadReport* _report) {
   if (IsBlank(_text)) return;
-  EventReader reader(_root);
+  EventReader reader(_root, _report);
   nlohmann::json::sax_parse(_text.data(), _text.data() + _text.size(), &reader,
                             nlohmann::json::input_format_t::json, true);
 }

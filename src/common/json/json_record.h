@@ -56,11 +56,16 @@ struct Slot {
   const ValueOps* ops = nullptr;
 };
 struct ObjectOps {
-  // Points _slot at the member named _key; false when the record has no such member.
-  bool (*key)(void* _object, std::string_view _key, Slot* _slot);
+  // Points _slot at the member named _key and gives the member's place in the record's field
+  // list; -1 when the record has no such member.
+  int (*key)(void* _object, std::string_view _key, Slot* _slot);
+  // The key of the member at that place, for messages.
+  std::string_view (*name)(int _index);
 };
 struct ArrayOps {
   Slot (*append)(void* _list);
+  // Removes the last element again (an element that did not read).
+  void (*dropLast)(void* _list);
 };
 // What a member does with each kind of JSON value; a missing entry means the value does not fit.
 struct ValueOps {
@@ -77,10 +82,29 @@ struct ValueOps {
   const ArrayOps* arrayOps = nullptr;
 };
 
+// A value that does not fit its member. The message names the member by its path from the root
+// ("DailyExpressions[12].PositiveMood.MoodScore: a number was expected").
+class ValueMismatch : public JsonException {
+ public:
+  ValueMismatch(const std::string& _message, std::string _problem)
+      : JsonException(_message), problem(std::move(_problem)) {}
+  std::string problem;  // the part after the path
+};
+
 [[noreturn]] void ThrowMismatch(const char* _what, const char* _typeName);
 
-// Parses _text and feeds every value into _root. Throws JsonException.
-void ReadInto(std::string_view _text, Slot _root);
+// What a lenient read left out: elements of the root's lists that did not fit their records are
+// dropped one by one instead of failing the whole text.
+struct ReadReport {
+  std::size_t skipped = 0;
+  std::string firstProblem;  // the message of the first element dropped
+};
+
+// Parses _text and feeds every value into _root. Throws JsonException; with a report, a value
+// that does not fit inside an element of the outermost list drops that element and is counted
+// there instead. A key written twice in one object is always an error: which of the two values
+// was meant cannot be known.
+void ReadInto(std::string_view _text, Slot _root, ReadReport* _report = nullptr);
 
 template <class T>
 struct Codec;  // Write(Output&, const T&) and kOps for every supported member type
@@ -156,22 +180,37 @@ void WriteRecord(Output& _out, const R& _record) {
 
 template <Record R>
 struct RecordOps {
-  static bool Key(void* _object, std::string_view _key, Slot* _slot) {
+  static int Key(void* _object, std::string_view _key, Slot* _slot) {
     R& record = *static_cast<R*>(_object);
-    return std::apply(
+    int index = -1;
+    std::apply(
         [&](const auto&... _field) {
-          return (
-              (_field.key == _key
-                   ? (*_slot =
-                          Slot{&(record.*(_field.member)),
-                               &Codec<std::remove_cvref_t<decltype(record.*(_field.member))>>::OPS},
-                      true)
-                   : false) ||
-              ...);
+          int at = 0;
+          auto match = [&](const auto& _f) {
+            if (_f.key != _key) {
+              ++at;
+              return false;
+            }
+            using Member = std::remove_cvref_t<decltype(record.*(_f.member))>;
+            *_slot = Slot{&(record.*(_f.member)), &Codec<Member>::OPS};
+            index = at;
+            return true;
+          };
+          (match(_field) || ...);
         },
         R::JsonFields());
+    return index;
   }
-  static constexpr ObjectOps OPS{&Key};
+  static std::string_view Name(int _index) {
+    static constexpr auto KEYS = std::apply(
+        [](const auto&... _field) {
+          return std::array<std::string_view, sizeof...(_field)>{_field.key...};
+        },
+        R::JsonFields());
+    return _index >= 0 && static_cast<std::size_t>(_index) < KEYS.size() ? KEYS[_index]
+                                                                         : std::string_view();
+  }
+  static constexpr ObjectOps OPS{&Key, &Name};
 };
 
 template <>
@@ -345,7 +384,11 @@ struct Codec<std::shared_ptr<std::vector<E>>> {
     list.emplace_back();
     return Slot{&list.back(), &Codec<E>::OPS};
   }
-  static constexpr ArrayOps ARRAY_OPS{&Append};
+  static void DropLast(void* _list) {
+    auto& list = *static_cast<List*>(_list);
+    if (!list.empty()) list.pop_back();
+  }
+  static constexpr ArrayOps ARRAY_OPS{&Append, &DropLast};
   static constexpr ValueOps OPS{
       .typeName = "List",
       .null = [](void* _t) { static_cast<std::shared_ptr<List>*>(_t)->reset(); },
@@ -393,11 +436,12 @@ void WriteInto(std::string& _out, const T& _value) {
 }
 
 // The record read from _text; nullptr for an empty text or the literal null. Throws JsonException
-// for malformed text and for values that do not fit their members.
+// for malformed text and for values that do not fit their members (ValueMismatch). With a report,
+// elements of the record's lists that do not fit are left out and counted (see ReadInto).
 template <Record R>
-std::shared_ptr<R> Read(std::string_view _text) {
+std::shared_ptr<R> Read(std::string_view _text, ReadReport* _report = nullptr) {
   std::shared_ptr<R> result;
-  ReadInto(_text, Slot{&result, &Codec<std::shared_ptr<R>>::OPS});
+  ReadInto(_text, Slot{&result, &Codec<std::shared_ptr<R>>::OPS}, _report);
   return result;
 }
 

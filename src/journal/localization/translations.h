@@ -58,10 +58,30 @@ enum class LocalizationKey {
   Calender_NotSelected = 40,
   Calender_PositiveEmotion = 41,
   Calender_NegativeEmotion = 42,
+  MainMenu_AddProfileToBegin = 43,
+  MainMenu_AddProfileFirst = 44,
+  Profile_Delete = 45,
+  Profile_DeleteTitle = 46,
+  Profile_DeleteDays = 47,
+  Profile_DeleteOneDay = 48,
+  Profile_DeleteNoDays = 49,
+  Profile_ThisProfile = 50,
+  Profile_CannotDeleteOnly = 51,
+  EmotionModify_Saved = 52,
+  EmotionModify_SelectionLimit = 53,
+  EmotionModify_ChooseOnEachSide = 54,
+  Calender_FutureDay = 55,
+  Calender_Today = 56,
+  Calender_Yesterday = 57,
+  EmotionView_EditTimeLeft = 58,
+  // The backup area's line when no cloud project is configured.
+  Settings_NoCloudConfigured = 59,
+  // Beside a text field's count when typing or a paste passed its limit ("{0}": how many).
+  Form_CharactersLeftOut = 60,
 };
 // NOLINTEND(readability-identifier-naming)
 
-inline constexpr int LOCALIZATION_KEY_COUNT = 43;
+inline constexpr int LOCALIZATION_KEY_COUNT = 61;
 
 // The member's name ("English"), or "" for a value outside the enumeration.
 std::string_view ToString(Translations _language);

@@ -1,18 +1,15 @@
-#include <cmath>
-
+#include "common/misc_extension.h"
 #include "journal/records/gamestate.h"
+#include "journal/records/mood_score.h"
 
 namespace Game::Model::Metadata {
 namespace {
 
+using Lumo::Common::Extensions::MiscExtension;
+
 bool SameDay(const DayMood& _record, int _year, int _month, int _day) {
   const engine::DateTime& date = _record.ExpressionDate();
   return date.Day() == _day && date.Month() == _month && date.Year() == _year;
-}
-
-// One decimal, halves away from zero, computed in double precision.
-float RoundOneDecimal(float _amount) {
-  return static_cast<float>(std::round(static_cast<double>(_amount) * 10.0) / 10.0);
 }
 
 }  // namespace
@@ -106,12 +103,14 @@ float Gamestate::GetAverageOfMonth(int _year, int _month, bool _isPositive,
     if (!record || record->ExpressionDateYear() != _year ||
         record->ExpressionDateMonth() != _month || record->ProfileID() != _profileID)
       continue;
-    ++count;
     const auto& side = _isPositive ? record->PositiveMood() : record->NegativeMood();
+    // A hand-made file may hold a NaN or a score off the scale: it would poison the average.
+    if (side && !IsUsableScore(side->MoodScore())) continue;
+    ++count;
     if (side) sum += side->MoodScore();  // a side missing from a hand-made file counts as 0
   }
   if (count == 0) return 0.0f;
-  return RoundOneDecimal(sum / static_cast<float>(count));
+  return MiscExtension::RoundDecimalDigits(sum / static_cast<float>(count));
 }
 
 std::shared_ptr<ProfileData> Gamestate::GetProfileData(std::uint64_t _profileID) const {

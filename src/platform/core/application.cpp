@@ -1,6 +1,9 @@
 #include "platform/core/application.h"
 
+#include "platform/core/file_system.h"
+
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -37,16 +40,15 @@ std::atomic<bool> playing{false};
 std::atomic<bool> quitRequested{false};
 std::atomic<int> exitCodeValue{0};
 
-std::string Home() {
-  const char* home = std::getenv("HOME");
-  return home && *home ? home : "/tmp";
-}
-
+// Empty when neither the XDG variable nor HOME says where the user's files go: a shared folder
+// such as /tmp is no place for a private journal.
 std::string XdgDir(const char* _variable, const char* _fallbackUnderHome) {
   const char* value = std::getenv(_variable);
   // Relative values are invalid in the XDG rules and are ignored.
   if (value && value[0] == '/') return JoinPath(value, APP_FOLDER);
-  return JoinPath(JoinPath(Home(), _fallbackUnderHome), APP_FOLDER);
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') return {};
+  return JoinPath(JoinPath(home, _fallbackUnderHome), APP_FOLDER);
 }
 
 std::string ExecutableDir() {
@@ -76,6 +78,10 @@ std::string Get(std::string Places::*_member, std::string (*_fallback)()) {
   std::lock_guard lock(p.mutex);
   if ((p.*_member).empty()) p.*_member = _fallback();
   return p.*_member;
+}
+
+std::string MissingVariable(const char* _variable, std::string (*_place)()) {
+  return _place().empty() ? std::string(_variable) + " or HOME" : std::string();
 }
 void Put(std::string Places::*_member, std::string _value) {
   Places& p = places();
@@ -156,68 +162,170 @@ void Application::ResetQuitRequest() {
   exitCodeValue = 0;
 }
 
+std::string Application::MissingPlacesVariable() {
+  std::string missing = MissingVariable("XDG_DATA_HOME", &Application::persistentDataPath);
+  const std::string config = MissingVariable("XDG_CONFIG_HOME", &Application::configPath);
+  if (!config.empty()) missing += (missing.empty() ? "" : ", ") + config;
+  return missing;
+}
+
 bool EnsureDirectory(const std::string& _path) {
-  std::error_code ec;
-  std::filesystem::create_directories(_path, ec);
-  return std::filesystem::is_directory(_path, ec);
+  namespace fs = std::filesystem;
+  if (_path.empty()) return false;
+  // Folder by folder, so each one made here is private whatever the umask.
+  fs::path built;
+  for (const fs::path& part : fs::path(_path)) {
+    built /= part;
+    if (part == "/" || part.empty()) continue;
+    if (!CreatePrivateDirectory(built.string())) return false;
+  }
+  return true;
 }
 
 bool WriteFileAtomically(const std::string& _path, std::string_view _bytes, std::string* _error) {
   namespace fs = std::filesystem;
+  FileSystem& files = FileSystem::Current();
   auto fail = [&](const std::string& _what) {
-    if (_error) *_error = _what + ": " + std::strerror(errno);
+    const int saved = errno;
+    if (_error) *_error = _what + ": " + std::strerror(saved);
+    errno = saved;
     return false;
   };
-  const fs::path target(_path);
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  auto discard = [&](int _fd, const std::string& _tmp) {
+    const int saved = errno;
+    if (_fd >= 0) files.Close(_fd);
+    files.Unlink(_tmp);
+    errno = saved;
+  };
+  // Through a symbolic link (a journal kept in a synced folder): the file it names is replaced,
+  // from a temporary file beside it, and the link stays.
+  const std::string target = ResolveLinks(_path);
+  const fs::path targetPath(target);
+  const fs::path dir = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
   static std::atomic<unsigned> counter{0};
   std::random_device rd;
-  const std::string tmp =
-      (dir / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-              std::to_string(counter++) + "-" + std::to_string(rd() % 100000)))
-          .string();
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const std::string tmp = TemporaryFilePrefix(target) + std::to_string(::getpid()) + "-" +
+                          std::to_string(counter++) + "-" + std::to_string(rd() % 100000);
+  const int fd = files.Open(tmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return fail("cannot create " + tmp);
+  size_t written = 0;
+  while (written < _bytes.size()) {
+    const ssize_t n = files.Write(fd, _bytes.data() + written, _bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      discard(fd, tmp);
+      return fail("cannot write " + tmp);
+    }
+    written += static_cast<size_t>(n);
+  }
+  // The order matters: the bytes reach the disk before the name points at them, and the name
+  // before the save counts as done.
+  if (files.Sync(fd) != 0) {
+    discard(fd, tmp);
+    return fail("cannot flush " + tmp);
+  }
+  if (files.Close(fd) != 0) {
+    discard(-1, tmp);
+    return fail("cannot close " + tmp);
+  }
+  if (files.Rename(tmp, target) != 0) {
+    discard(-1, tmp);
+    return fail("cannot replace " + _path);
+  }
+  const int dirFd = files.Open(dir.string(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (dirFd >= 0) {
+    files.Sync(dirFd);
+    files.Close(dirFd);
+  }
+  return true;
+}
+
+namespace {
+
+// Writes `bytes` to a new temporary file in `dir` and flushes it; "" on failure.
+std::string WriteFlushedTemporary(const std::filesystem::path& _dir, const std::string& _name,
+                                  std::string_view _bytes, std::string* _error) {
+  std::random_device rd;
+  const std::string tmp =
+      (_dir / ("." + _name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rd())))
+          .string();
+  auto fail = [&](const std::string& _what, int _fd) {
+    const int saved = errno;
+    if (_fd >= 0) ::close(_fd);
+    ::unlink(tmp.c_str());
+    if (_error) *_error = _what + ": " + std::strerror(saved);
+    return std::string();
+  };
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (_error) *_error = "cannot create a file in " + _dir.string() + ": " + std::strerror(errno);
+    return {};
+  }
   size_t written = 0;
   while (written < _bytes.size()) {
     const ssize_t n = ::write(fd, _bytes.data() + written, _bytes.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int saved = errno;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      errno = saved;
-      return fail("cannot write " + tmp);
+      return fail("cannot write in " + _dir.string(), fd);
     }
     written += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) {
-    const int saved = errno;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    errno = saved;
-    return fail("cannot flush " + tmp);
-  }
-  if (::close(fd) != 0) {
-    ::unlink(tmp.c_str());
-    return fail("cannot close " + tmp);
-  }
-  if (::rename(tmp.c_str(), _path.c_str()) != 0) {
-    const int saved = errno;
-    ::unlink(tmp.c_str());
-    errno = saved;
-    return fail("cannot replace " + _path);
-  }
-  // Make the rename itself durable.
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  if (::fsync(fd) != 0) return fail("cannot flush in " + _dir.string(), fd);
+  if (::close(fd) != 0) return fail("cannot close in " + _dir.string(), -1);
+  return tmp;
+}
+
+// Gives the temporary file its name unless a file has it already: false with errno EEXIST then.
+bool PublishWithoutReplacing(const std::string& _tmp, const std::string& _target) {
+  if (::renameat2(AT_FDCWD, _tmp.c_str(), AT_FDCWD, _target.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without no-replace renames: a hard link fails the same way on a taken name.
+  if (::link(_tmp.c_str(), _target.c_str()) != 0) return false;
+  ::unlink(_tmp.c_str());
   return true;
 }
 
+}  // namespace
+
+std::string WriteNewFile(const std::string& _folder, const std::string& _stem,
+                         const std::string& _extension, std::string_view _bytes,
+                         std::string* _error) {
+  namespace fs = std::filesystem;
+  const fs::path dir(_folder);
+  const std::string tmp = WriteFlushedTemporary(dir, _stem + _extension, _bytes, _error);
+  if (tmp.empty()) return {};
+  constexpr int MAX_TRIES = 1000;
+  for (int n = 1; n <= MAX_TRIES; ++n) {
+    const std::string name = _stem + (n > 1 ? "-" + std::to_string(n) : "") + _extension;
+    const std::string target = (dir / name).string();
+    if (PublishWithoutReplacing(tmp, target)) {
+      const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+      }
+      return target;
+    }
+    if (errno != EEXIST) {
+      const int saved = errno;
+      ::unlink(tmp.c_str());
+      if (_error) *_error = "cannot name " + target + ": " + std::strerror(saved);
+      return {};
+    }
+  }
+  ::unlink(tmp.c_str());
+  if (_error) *_error = "no free name for " + _stem + _extension + " in " + _folder;
+  return {};
+}
+
 bool ReadWholeFile(const std::string& _path, std::string& _out, std::string* _error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(_path, ec)) {
+    if (_error) *_error = "cannot read " + _path + ": it is a folder";
+    errno = EISDIR;
+    return false;
+  }
   std::ifstream in(_path, std::ios::binary);
   if (!in) {
     if (_error) *_error = "cannot open " + _path + ": " + std::strerror(errno);

@@ -9,12 +9,17 @@ namespace engine {
 // can be overridden (command-line flags, tests).
 class Application {
  public:
-  // The private writable folder (journal, exports): $XDG_DATA_HOME/moodjournal.
+  // The private writable folder (journal, exports): $XDG_DATA_HOME/moodjournal, else
+  // $HOME/.local/share/moodjournal; empty when neither variable is set.
   static std::string persistentDataPath();
   // The read-only shipped data: the installed assets/ folder.
   static std::string streamingAssetsPath();
-  // Preferences and user configuration: $XDG_CONFIG_HOME/moodjournal.
+  // Preferences and user configuration: $XDG_CONFIG_HOME/moodjournal, else
+  // $HOME/.config/moodjournal; empty when neither variable is set.
   static std::string configPath();
+  // The variables to set when a place has no folder ("XDG_DATA_HOME or HOME"); empty when both
+  // places have one.
+  static std::string MissingPlacesVariable();
   // Scratch space: $XDG_CACHE_HOME/moodjournal.
   static std::string temporaryCachePath();
 
@@ -41,10 +46,20 @@ class Application {
   static void ResetQuitRequest();
 };
 
-// Creates a folder and its parents; true when it exists afterwards.
+// Creates a folder and its parents, each one made here private (0700); true when it exists
+// afterwards.
 bool EnsureDirectory(const std::string& _path);
-// Writes a file by a temporary file in the same folder, flushed and renamed over the target.
+// Writes a file by a temporary file in the same folder (of the file a symbolic link names), then
+// flushes it, renames it over the target and flushes the folder, through FileSystem::Current().
+// On failure the old file is whole, the temporary file is gone, errno tells why and _error says
+// it in words.
 bool WriteFileAtomically(const std::string& _path, std::string_view _bytes,
+                         std::string* _error = nullptr);
+// Writes a new file in `folder` named `stem` + `extension`, or `stem`-2, `stem`-3 … when that name
+// is taken, never replacing a file. The file appears whole or not at all: a temporary file in the
+// same folder is flushed, then given its name. Returns the path written, or "" with `error` set.
+std::string WriteNewFile(const std::string& _folder, const std::string& _stem,
+                         const std::string& _extension, std::string_view _bytes,
                          std::string* _error = nullptr);
 bool ReadWholeFile(const std::string& _path, std::string& _out, std::string* _error = nullptr);
 std::string JoinPath(const std::string& _a, const std::string& _b);

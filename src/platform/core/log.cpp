@@ -2,12 +2,13 @@
 
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -21,7 +22,7 @@ using LogSlot = detail::Listener<const std::string&, const std::string&, LogType
 struct LogState {
   std::mutex mutex;
   std::vector<std::shared_ptr<LogSlot>> listeners;
-  std::ofstream file;
+  std::FILE* file = nullptr;
   bool echo = true;
 };
 LogState& state() {
@@ -96,9 +97,9 @@ void Debug::Write(LogType _type, std::string_view _message) {
     std::lock_guard lock(s.mutex);
     const std::string line = Timestamp() + " [" + LevelName(_type) + "] " + text + "\n";
     if (s.echo) std::fputs(line.c_str(), stderr);
-    if (s.file.is_open()) {
-      s.file << line;
-      s.file.flush();
+    if (s.file) {
+      std::fputs(line.c_str(), s.file);
+      std::fflush(s.file);
     }
     std::erase_if(s.listeners, [](const auto& _slot) { return !_slot->Live(); });
     listeners = s.listeners;
@@ -146,10 +147,15 @@ Connection Debug::AddListener(LogListener _listener) {
 bool Debug::SetLogFile(const std::string& _path) {
   LogState& s = state();
   std::lock_guard lock(s.mutex);
-  if (s.file.is_open()) s.file.close();
+  if (s.file) std::fclose(s.file);
+  s.file = nullptr;
   if (_path.empty()) return true;
-  s.file.open(_path, std::ios::app);
-  return s.file.is_open();
+  // The log tells what the user did and when: a new file is theirs alone.
+  const int fd = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  s.file = ::fdopen(fd, "a");
+  if (!s.file) ::close(fd);
+  return s.file != nullptr;
 }
 
 void Debug::SetConsoleEcho(bool _on) {

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <optional>
 
 #include "platform/core/application.h"
@@ -17,6 +20,25 @@ std::optional<nlohmann::json>& cache() {
   return values;
 }
 
+// A file that cannot be read is moved out of the way before the next change replaces it, so
+// whatever it held can still be looked at.
+void KeepAside(const std::string& _path) {
+  char stamp[32] = "unknown";
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
+  std::string aside = _path + ".unreadable-" + stamp;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(aside, ec); ++n)
+    aside = _path + ".unreadable-" + stamp + "-" + std::to_string(n);
+  if (std::rename(_path.c_str(), aside.c_str()) == 0)
+    Debug::LogWarning("Preferences file " + _path + " is not readable; it was kept as " + aside +
+                      " and the defaults are used.");
+  else
+    Debug::LogWarning("Preferences file " + _path +
+                      " is not readable and could not be moved aside; the defaults are used.");
+}
+
 nlohmann::json& values() {
   auto& c = cache();
   if (c) return *c;
@@ -27,8 +49,7 @@ nlohmann::json& values() {
     if (parsed.is_object())
       c = std::move(parsed);
     else
-      Debug::LogWarning("Preferences file " + PlayerPrefs::FilePath() +
-                        " is not readable; starting with defaults.");
+      KeepAside(PlayerPrefs::FilePath());
   }
   return *c;
 }

@@ -16,6 +16,10 @@ struct RenderBackendOptions {
   Color letterbox = Rgb(0xF7F5F2);  // the bars around the canvas in a window
 };
 
+// A modal message box of the window system (for what the app tells the user when its own screens
+// cannot: it refuses to start, or quits with unsaved changes). Returns once the user closed it.
+void ShowMessageBox(const std::string& _title, const std::string& _message);
+
 // Where the canvas goes inside an area of `outer` size: scaled uniformly to fit, centred.
 Rect LetterboxRect(SizeI _canvas, SizeF _outer);
 

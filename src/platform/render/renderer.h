@@ -72,6 +72,8 @@ class Renderer {
   // Clip rectangles nest: each push intersects with the current one.
   virtual void PushClip(const Rect& _rect) = 0;
   virtual void PopClip() = 0;
+  // What a draw can reach now: the current clip rectangle within the canvas.
+  virtual Rect visibleArea() const { return {0, 0, float(canvasSize().w), float(canvasSize().h)}; }
   // Alpha groups nest: each push multiplies the current alpha.
   virtual void PushAlpha(float _alpha) = 0;
   virtual void PopAlpha() = 0;

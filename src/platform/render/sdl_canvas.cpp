@@ -297,40 +297,50 @@ void SdlCanvas::DrawCorners(const Texture& _corner, const Rect& _rect, int _r, C
   DrawTexture(_corner, {_rect.xMax() - rf, _rect.yMax() - rf, rf, rf}, options);
 }
 
-void SdlCanvas::FillRoundedRect(const Rect& _rect, float _radius, Color _color) {
-  int r = int(std::lround(std::min({_radius, _rect.width / 2, _rect.height / 2})));
-  if (r <= 0) return FillRect(_rect, _color);
+namespace {
+// On whole pixels, so the straight parts and the corner pictures meet without a seam.
+Rect Snapped(const Rect& _r) {
+  const float x0 = std::round(_r.x), y0 = std::round(_r.y);
+  return {x0, y0, std::round(_r.xMax()) - x0, std::round(_r.yMax()) - y0};
+}
+}  // namespace
+
+void SdlCanvas::FillRoundedRect(const Rect& _area, float _radius, Color _color) {
+  const Rect rect = Snapped(_area);
+  int r = int(std::lround(std::min({_radius, rect.width / 2, rect.height / 2})));
+  if (r <= 0) return FillRect(rect, _color);
   const Texture* corner = CornerTexture(r, 0);
-  if (!corner) return FillRect(_rect, _color);
+  if (!corner) return FillRect(rect, _color);
   const float rf = float(r);
   // The straight parts are solid: plain rectangles, which the rasteriser fills fastest.
-  FillRect({_rect.x + rf, _rect.y, _rect.width - 2 * rf, _rect.height}, _color);
-  FillRect({_rect.x, _rect.y + rf, rf, _rect.height - 2 * rf}, _color);
-  FillRect({_rect.xMax() - rf, _rect.y + rf, rf, _rect.height - 2 * rf}, _color);
-  DrawCorners(*corner, _rect, r, _color);
+  FillRect({rect.x + rf, rect.y, rect.width - 2 * rf, rect.height}, _color);
+  FillRect({rect.x, rect.y + rf, rf, rect.height - 2 * rf}, _color);
+  FillRect({rect.xMax() - rf, rect.y + rf, rf, rect.height - 2 * rf}, _color);
+  DrawCorners(*corner, rect, r, _color);
 }
 
-void SdlCanvas::StrokeRoundedRect(const Rect& _rect, float _radius, float _thickness,
+void SdlCanvas::StrokeRoundedRect(const Rect& _area, float _radius, float _thickness,
                                   Color _color) {
+  const Rect rect = Snapped(_area);
   int t = std::max(1, int(std::lround(_thickness)));
-  int r = int(std::lround(std::min({_radius, _rect.width / 2, _rect.height / 2})));
+  int r = int(std::lround(std::min({_radius, rect.width / 2, rect.height / 2})));
   const float th = float(t);
   if (r < t) {
     // Square (or nearly) corners: four bars.
-    FillRect({_rect.x, _rect.y, _rect.width, th}, _color);
-    FillRect({_rect.x, _rect.yMax() - th, _rect.width, th}, _color);
-    FillRect({_rect.x, _rect.y + th, th, _rect.height - 2 * th}, _color);
-    FillRect({_rect.xMax() - th, _rect.y + th, th, _rect.height - 2 * th}, _color);
+    FillRect({rect.x, rect.y, rect.width, th}, _color);
+    FillRect({rect.x, rect.yMax() - th, rect.width, th}, _color);
+    FillRect({rect.x, rect.y + th, th, rect.height - 2 * th}, _color);
+    FillRect({rect.xMax() - th, rect.y + th, th, rect.height - 2 * th}, _color);
     return;
   }
   const Texture* ring = CornerTexture(r, t);
   if (!ring) return;
   const float rf = float(r);
-  FillRect({_rect.x + rf, _rect.y, _rect.width - 2 * rf, th}, _color);
-  FillRect({_rect.x + rf, _rect.yMax() - th, _rect.width - 2 * rf, th}, _color);
-  FillRect({_rect.x, _rect.y + rf, th, _rect.height - 2 * rf}, _color);
-  FillRect({_rect.xMax() - th, _rect.y + rf, th, _rect.height - 2 * rf}, _color);
-  DrawCorners(*ring, _rect, r, _color);
+  FillRect({rect.x + rf, rect.y, rect.width - 2 * rf, th}, _color);
+  FillRect({rect.x + rf, rect.yMax() - th, rect.width - 2 * rf, th}, _color);
+  FillRect({rect.x, rect.y + rf, th, rect.height - 2 * rf}, _color);
+  FillRect({rect.xMax() - th, rect.y + rf, th, rect.height - 2 * rf}, _color);
+  DrawCorners(*ring, rect, r, _color);
 }
 
 void SdlCanvas::DrawNineSlice(const DrawCall& _call, const RectI& _src, const Rect& _dst,
@@ -465,6 +475,11 @@ void SdlCanvas::PushClip(const Rect& _rect) {
                              : Intersect(_rect, clips_.back());
   clips_.push_back(next);
   ApplyClip();
+}
+
+Rect SdlCanvas::visibleArea() const {
+  if (clipEmpty_) return {};
+  return clips_.empty() ? Rect{0, 0, float(size_.w), float(size_.h)} : clips_.back();
 }
 
 void SdlCanvas::PopClip() {

@@ -41,6 +41,7 @@ class SdlCanvas : public Renderer {
 
   void PushClip(const Rect& _rect) override;
   void PopClip() override;
+  Rect visibleArea() const override;
   void PushAlpha(float _alpha) override;
   void PopAlpha() override;
   float currentAlpha() const override { return alpha_.empty() ? 1.0f : alpha_.back(); }

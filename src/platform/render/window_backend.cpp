@@ -8,6 +8,10 @@
 #include "platform/render/headless_backend.h"
 
 namespace engine::render {
+
+void ShowMessageBox(const std::string& _title, const std::string& _message) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, _title.c_str(), _message.c_str(), nullptr);
+}
 namespace {
 
 Key ToKey(SDL_Keycode _key) {

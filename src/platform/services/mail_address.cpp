@@ -97,6 +97,12 @@ std::optional<MailAddress> ParseMailAddress(std::string_view _text) {
     if (display.size() >= 2 && display.front() == '"' && display.back() == '"') {
       if (QuotedLength(display) != display.size()) return std::nullopt;
       display = display.substr(1, display.size() - 2);
+    } else {
+      // A line break in a name would end the header it is written into.
+      for (char ch : display) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c < 0x20 && c != '\t') || c == 0x7F) return std::nullopt;
+      }
     }
     auto address = ParseAddrSpec(Trim(s.substr(open + 1, s.size() - open - 2)));
     if (!address) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <fstream>
 
 namespace engine {
 
@@ -36,12 +37,25 @@ bool IsRoutable(int _family, const std::string& _address) {
 }  // namespace
 
 NetworkReachability ClassifyReachability(const std::vector<NetworkInterfaceAddress>& _addresses) {
+  bool carrier = false;
   for (const auto& a : _addresses) {
     if (a.up && a.running && !a.loopback && IsRoutable(a.family, a.address)) {
-      return NetworkReachability::ReachableViaLocalAreaNetwork;
+      if (!a.mobile) return NetworkReachability::ReachableViaLocalAreaNetwork;
+      carrier = true;
     }
   }
-  return NetworkReachability::NotReachable;
+  return carrier ? NetworkReachability::ReachableViaCarrierDataNetwork
+                 : NetworkReachability::NotReachable;
+}
+
+bool IsMobileBroadband(const std::string& _interfaceName) {
+  if (_interfaceName.rfind("wwan", 0) == 0 || _interfaceName.rfind("rmnet", 0) == 0) return true;
+  if (_interfaceName.empty() || _interfaceName.find('/') != std::string::npos) return false;
+  std::ifstream uevent("/sys/class/net/" + _interfaceName + "/uevent");
+  std::string line;
+  while (std::getline(uevent, line))
+    if (line == "DEVTYPE=wwan") return true;
+  return false;
 }
 
 std::vector<NetworkInterfaceAddress> ListInterfaceAddresses() {
@@ -64,6 +78,7 @@ std::vector<NetworkInterfaceAddress> ListInterfaceAddresses() {
     entry.up = (it->ifa_flags & IFF_UP) != 0;
     entry.running = (it->ifa_flags & IFF_RUNNING) != 0;
     entry.loopback = (it->ifa_flags & IFF_LOOPBACK) != 0;
+    entry.mobile = !entry.loopback && IsMobileBroadband(entry.name);
     entry.family = family;
     entry.address = text;
     out.push_back(std::move(entry));

@@ -7,13 +7,22 @@
 namespace engine {
 
 // Opens web and mail links in the desktop's handler (xdg-open), started directly, never through a
-// shell. Only http, https and mailto links are opened.
+// shell. Only http, https and mailto links are opened, and file links to the app's own folders
+// that were allowed by name (where its exports go).
 class UrlOpener {
  public:
   // Whether the link has one of the allowed schemes and no control characters.
   static bool IsAllowed(std::string_view _url);
+  // Lets file links open `folder` and what is inside it (after "..", symbolic links and percent
+  // escapes are resolved); nothing outside it.
+  static void AllowFileFolder(const std::string& _folder);
+  // The file link of an absolute path, with the characters a link cannot hold percent-encoded.
+  static std::string FileUrl(const std::string& _path);
   // False when the link is refused or the handler could not be started.
   static bool Open(const std::string& _url);
+  // Shows a local folder in the file manager, as a file:// link to it. Only absolute paths of
+  // folders that exist are opened (never a file, which the handler might run).
+  static bool OpenFolder(const std::string& _folder);
 
   // Tests replace the launcher so no browser starts; null restores xdg-open.
   using Launcher = std::function<bool(const std::string& _url)>;

@@ -1,9 +1,17 @@
 #include "platform/ui/button.h"
 
+#include "platform/ui/canvas.h"
+
 namespace engine::ui {
 
 void Button::Press() {
-  if (!IsInteractable()) return;
+  if (!IsInteractable()) {
+    // Only the button's own switch: a window that is fading out refuses taps without a word.
+    if (!interactable() && isActiveAndEnabled() &&
+        CanvasGroup::GroupsAllowInteraction(gameObject()))
+      onClickRefused.Invoke();
+    return;
+  }
   onClick.Invoke();
 }
 

@@ -10,6 +10,8 @@ namespace engine::ui {
 class Button : public Selectable {
  public:
   Event<> onClick;
+  // A tap on the button while it is switched off, so a screen can say why nothing happens.
+  Event<> onClickRefused;
 
   // What a tap does, for scripts and tests that press it without a pointer.
   void Press();

@@ -9,7 +9,9 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/image.h"
 #include "platform/ui/layout_group.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 
 namespace engine::ui {
@@ -66,6 +68,20 @@ void Raycast(GameObject* _object, Vector2 _point, GameObject*& _hit) {
   for (size_t i = 0; i < _object->childCount(); ++i) Raycast(_object->GetChild(i), _point, _hit);
 }
 
+// The ring around the focused widget, drawn right after its own subtree (inside the same clips,
+// so a widget scrolled out of a list takes its ring with it).
+void DrawRing(const Component* _widget, const CanvasSystem::FocusRing& _look,
+              render::Renderer& _r) {
+  const Rect area = _widget->gameObject()->rect().WorldRect();
+  const float out = _look.gap + _look.thickness;
+  float radius = 8;
+  if (auto* selectable = dynamic_cast<const Selectable*>(_widget))
+    if (auto* image = dynamic_cast<const Image*>(selectable->targetGraphic()))
+      radius = image->cornerRadius();
+  _r.StrokeRoundedRect({area.x - out, area.y - out, area.width + 2 * out, area.height + 2 * out},
+                       radius > 0 ? radius + out : 0, _look.thickness, _look.color);
+}
+
 }  // namespace
 
 const CanvasSystem::Parts& CanvasSystem::PartsOf(const GameObject* _object) {
@@ -107,6 +123,7 @@ void CanvasSystem::Draw(GameObject* _object) {
       ++clips;
     }
     for (size_t i = 0; i < _object->childCount(); ++i) Draw(_object->GetChild(i));
+    if (ringFor_ && ringFor_->gameObject() == _object) DrawRing(ringFor_, focusRing_, r);
   }
   while (clips-- > 0) r.PopClip();
   while (alphas-- > 0) r.PopAlpha();
@@ -283,7 +300,15 @@ void CanvasSystem::HandleKey(const PlatformEvent& _e) {
   if (canvases.empty() || !RaycasterOn(canvases.front())) return;
   KeyEventData key{_e.key, _e.mods, _e.repeat};
   if (Component* f = focused_.get(); f && !f->isActiveAndEnabled()) SetFocus(nullptr);
-  if (Component* f = focused_.get(); f && InputAllowedFor(f) && AsHandler(f)->OnKey(key)) return;
+  if (Component* f = focused_.get(); f && InputAllowedFor(f)) {
+    if (AsHandler(f)->OnKey(key)) return;
+    // Then the parents: a grid around the focused cell moves the focus with the arrows.
+    for (GameObject* o = f->gameObject(); o; o = o->parent())
+      for (const auto& c : o->components())
+        if (auto* h = AsHandler(c.get());
+            h && c.get() != f && c->enabled() && h->OnChildKey(f, key))
+          return;
+  }
   if (_e.key == Key::Tab) {
     MoveFocus(key.HasShift());
     return;
@@ -328,17 +353,18 @@ void CanvasSystem::PreUpdate() {
 }
 
 void CanvasSystem::RunLayout() {
-  // Children first, so a group that fits its content knows its children's sizes; twice, so a
-  // parent that resized a child sees the child's own layout settle.
+  // Parents first: a group sizes its children (asking a child group that fits its content for its
+  // preferred size) before each child places its own, so nested stacks settle in one pass. The
+  // second pass catches a preferred size that depended on a size set in the first.
   for (int pass = 0; pass < 2; ++pass) {
     for (Canvas* canvas : Canvases()) {
       std::function<void(GameObject*)> visit = [&](GameObject* _o) {
         if (!_o->activeInHierarchy()) return;
-        for (size_t i = 0; i < _o->childCount(); ++i) visit(_o->GetChild(i));
         // A copy: the kept parts may be found again while a layout runs.
         const auto layouts = PartsOf(_o).layouts;
         for (const auto& [component, layout] : layouts)
           if (component->enabled()) layout->ApplyLayout();
+        for (size_t i = 0; i < _o->childCount(); ++i) visit(_o->GetChild(i));
       };
       visit(canvas->gameObject());
     }
@@ -359,8 +385,17 @@ void CanvasSystem::DrawAll() {
   // Only where this frame paints differently from the last; a forced redraw draws everything.
   if (forceDraw_) renderer_->ForgetRetainedFrame();
   renderer_->BeginRetainedFrame(background_);
+  ringFor_ = nullptr;
+  if (Component* f = focused_.get(); f && f->isActiveAndEnabled() && focusRing_.thickness > 0)
+    ringFor_ = f;
   for (Canvas* canvas : Canvases()) Draw(canvas->gameObject());
+  ringFor_ = nullptr;
   renderer_->DrawChanges();
+}
+
+void CanvasSystem::SetFocusRing(FocusRing _ring) {
+  focusRing_ = _ring;
+  forceDraw_ = true;
 }
 
 void CanvasSystem::Render() {

@@ -52,6 +52,17 @@ class CanvasSystem final : public FrameSystem {
   Component* focused() const { return focused_.get(); }
   void SetFocus(Component* _widget);
 
+  // The outline drawn around the focused widget, `gap` units outside it, so the keyboard's place
+  // is always visible (thickness 0: none). 6 units are about 3 pixels in a window of the usual
+  // size.
+  struct FocusRing {
+    Color color = render::Rgb(0x3F6FD8);
+    float thickness = 6;
+    float gap = 4;
+  };
+  const FocusRing& focusRing() const { return focusRing_; }
+  void SetFocusRing(FocusRing _ring);
+
   // The object whose graphic is topmost at `point` among canvases whose raycaster is on, or null.
   GameObject* RaycastTop(Vector2 _point) const;
   // The canvases in drawing order (sorting order, then creation).
@@ -106,11 +117,13 @@ class CanvasSystem final : public FrameSystem {
   Color background_ = render::Rgb(0xF7F5F2);
   std::map<int, Pointer> pointers_;
   Ref<Component> focused_;
+  FocusRing focusRing_;
   Vector2 lastMouse_{-1, -1};
   unsigned drawnHierarchy_ = ~0u, drawnVisual_ = ~0u;
   unsigned laidOutHierarchy_ = ~0u, laidOutVisual_ = ~0u;
   std::unordered_map<const GameObject*, Parts> parts_;
   unsigned partsAt_ = ~0u;
+  const Component* ringFor_ = nullptr;  // while drawing: the widget that gets the focus ring
   std::vector<Ref<TextBase>> unprepared_;
   unsigned hiddenFoundAt_ = ~0u;  // the components version the hidden labels were found at
   bool forceDraw_ = true;

@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/render/types.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
@@ -226,6 +227,40 @@ DayCell* DatePicker::CellFor(DateTime _date) const {
   for (DayCell* cell : cells_)
     if (cell->date == day) return cell;
   return nullptr;
+}
+
+bool DatePicker::OnChildKey(Component* _focused, const KeyEventData& _key) {
+  int days = 0;
+  switch (_key.key) {
+    case Key::Left:
+      days = -1;
+      break;
+    case Key::Right:
+      days = 1;
+      break;
+    case Key::Up:
+      days = -7;
+      break;
+    case Key::Down:
+      days = 7;
+      break;
+    default:
+      return false;
+  }
+  if (!interactable_ || !enabled()) return false;
+  const DayCell* from = nullptr;
+  for (const DayCell* cell : cells_)
+    if (cell->button() == _focused) from = cell;
+  if (!from) return false;
+  const DateTime target = from->date.AddDays(days);
+  // Past the first or last day of the month the neighbouring month is shown, as a tap on one of
+  // its days does.
+  const DateTime month = VisibleDate();
+  if (target.Month() != month.Month() || target.Year() != month.Year()) ChangeVisible(target);
+  DayCell* to = CellFor(target);
+  CanvasSystem* system = CanvasSystem::Current();
+  if (to && system) system->SetFocus(to->button());
+  return true;
 }
 
 void DatePicker::Select(DateTime _date) {

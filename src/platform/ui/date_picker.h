@@ -8,6 +8,7 @@
 #include "platform/core/component.h"
 #include "platform/format/date_time.h"
 #include "platform/ui/event.h"
+#include "platform/ui/handlers.h"
 
 namespace engine::ui {
 
@@ -37,8 +38,10 @@ class DayCell : public Component {
 // A month grid of day cells, weeks starting on Monday, with previous / next month buttons. It
 // builds its children itself (header, weekday names, 42 cells) and redraws them when the month or
 // the selection changes; after each redraw `cellRedrawn` runs for every cell so the system can
-// mark days. A tap on a day selects it and raises `onDaySelected`.
-class DatePicker : public Component {
+// mark days. A tap on a day selects it and raises `onDaySelected`. With a day focused, the arrow
+// keys move the focus a day or a week, on into the previous or next month, and
+// Enter or Space selects it.
+class DatePicker : public Component, public PointerHandler {
  public:
   Event<DateTime> onDaySelected;
   Event<DayCell&> cellRedrawn;
@@ -76,6 +79,8 @@ class DatePicker : public Component {
   Button* nextButton() const { return next_.get(); }
   // Whether taps on days do anything (the system switches it with the picker's enabled flag too).
   void SetInteractable(bool _value);
+
+  bool OnChildKey(Component* _focused, const KeyEventData& _key) override;
 
  protected:
   void Awake() override;

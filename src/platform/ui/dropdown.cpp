@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
@@ -72,14 +73,24 @@ bool Dropdown::OnKey(const KeyEventData& _key) {
   if (!IsInteractable()) return false;
   switch (_key.key) {
     case Key::Up:
-      SetValue(value_ - 1);
+    case Key::Down: {
+      const int step = _key.key == Key::Up ? -1 : 1;
+      if (!isExpanded()) {
+        SetValue(value_ + step);
+      } else {
+        highlight_ = Clamp(highlight_ + step);
+        ShowHighlight();
+      }
       return true;
-    case Key::Down:
-      SetValue(value_ + 1);
-      return true;
+    }
     case Key::Enter:
     case Key::Space:
-      isExpanded() ? Hide() : Show();
+      if (!isExpanded()) {
+        Show();
+      } else {
+        SetValue(highlight_);
+        Hide();
+      }
       return true;
     case Key::Escape:
       if (!isExpanded()) return false;
@@ -140,6 +151,16 @@ void Dropdown::Show() {
       SetValue(index);
       Hide();
     });
+    // The keyboard's row: an outline in the focus ring's colour, shown by ShowHighlight.
+    GameObject* focus = GameObject::Create("Focus", row);
+    focus->rect().Stretch(4, 4, 4, 4);
+    auto* ring = focus->AddComponent<Image>();
+    const CanvasSystem* system = CanvasSystem::Current();
+    ring->SetColor(system ? system->focusRing().color : Color{0.25f, 0.44f, 0.85f, 1});
+    ring->SetOutlineThickness(system ? std::max(2.0f, system->focusRing().thickness) : 6);
+    ring->SetCornerRadius(12);
+    ring->SetRaycastTarget(false);
+    focus->SetActive(false);
     float textLeft = 32;
     if (options_[i].image) {
       GameObject* pic = GameObject::Create("Image", row);
@@ -169,6 +190,30 @@ void Dropdown::Show() {
   }
   list_ = blocker;
   viewport_ = panel;
+  highlight_ = value_;
+  // Opened from the keyboard, the list shows where Up and Down start.
+  if (const CanvasSystem* system = CanvasSystem::Current(); system && system->focused() == this)
+    ShowHighlight();
+}
+
+void Dropdown::ShowHighlight() {
+  GameObject* viewport = viewport_.get();
+  GameObject* content = viewport ? viewport->FindChild("Content") : nullptr;
+  if (!content) return;
+  for (size_t i = 0; i < content->childCount(); ++i)
+    if (GameObject* focus = content->GetChild(i)->FindChild("Focus"))
+      focus->SetActive(static_cast<int>(i) == highlight_);
+  auto* scroll = viewport->GetComponent<ScrollRect>();
+  const float height = viewport->rect().rect().height;
+  const float full = rowHeight_ * static_cast<float>(options_.size());
+  if (!scroll || full <= height) return;
+  // Only as far as needed to show the whole row.
+  const float top = rowHeight_ * static_cast<float>(highlight_);
+  const float shown = scroll->verticalNormalizedPosition() * (full - height);
+  float next = shown;
+  if (top < shown) next = top;
+  if (top + rowHeight_ > shown + height) next = top + rowHeight_ - height;
+  scroll->SetVerticalNormalizedPosition(std::clamp(next / (full - height), 0.0f, 1.0f));
 }
 
 void Dropdown::Hide() {

@@ -15,7 +15,9 @@ class Image;
 
 // A choice from a list of options, each with a text and/or a picture. A tap opens the list over
 // everything else; a tap on an option picks it, a tap outside closes the list. `onValueChanged`
-// reports the index picked when it differs from the current one.
+// reports the index picked when it differs from the current one. From the keyboard, Enter or Space
+// opens the list, Up and Down move its outlined row, Enter or Space picks that row and Escape
+// closes the list; while it is closed Up and Down step through the options.
 class Dropdown : public Selectable {
  public:
   struct OptionData {
@@ -59,6 +61,8 @@ class Dropdown : public Selectable {
   // The open list's scrolling viewport (null while closed); its rows are "Content/Item 0", ...
   // (the whole list, with the blocker that closes it, is "Dropdown List" on the canvas).
   GameObject* listObject() const { return list_ ? viewport_.get() : nullptr; }
+  // The row the keyboard has reached in the open list (the chosen option when it opened).
+  int highlighted() const { return highlight_; }
 
   bool FocusOnPress() const override { return IsInteractable(); }
   void OnPointerClick(PointerEventData&) override;
@@ -71,9 +75,12 @@ class Dropdown : public Selectable {
  private:
   void Set(int _index, bool _notify);
   int Clamp(int _index) const;
+  // Outlines the highlighted row of the open list and scrolls it into view.
+  void ShowHighlight();
 
   std::vector<OptionData> options_;
   int value_ = 0;
+  int highlight_ = 0;
   Ref<Text> captionText_;
   Ref<Image> captionImage_;
   Ref<GameObject> list_;

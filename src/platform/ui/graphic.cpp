@@ -40,6 +40,12 @@ void Graphic::SetStateTint(Color _tint) {
   SetDirty();
 }
 
+void Graphic::SetStateColor(std::optional<Color> _color) {
+  if (stateColor_ == _color) return;
+  stateColor_ = _color;
+  SetDirty();
+}
+
 void Graphic::SetFadeAlpha(float _alpha) {
   _alpha = std::clamp(_alpha, 0.0f, 1.0f);
   if (fadeAlpha_ == _alpha) return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/render/types.h"
@@ -30,11 +32,17 @@ class Graphic : public Component {
   // The state colour of the widget the graphic belongs to (pressed, disabled), multiplied in.
   Color stateTint() const { return stateTint_; }
   void SetStateTint(Color _tint);
+  // A colour that replaces the graphic's own while its widget's state asks (a disabled button's
+  // grey label: a tint can only darken).
+  const std::optional<Color>& stateColor() const { return stateColor_; }
+  void SetStateColor(std::optional<Color> _color);
 
   // Draws into `area` (canvas units). The canvas has pushed the alpha groups and clips above.
   virtual void Draw(render::Renderer& _renderer, const Rect& _area) = 0;
   // The drawn colour with the fade multiplier applied.
   Color drawColor() const {
+    if (stateColor_)
+      return {stateColor_->r, stateColor_->g, stateColor_->b, stateColor_->a * fadeAlpha_};
     return {color_.r * stateTint_.r, color_.g * stateTint_.g, color_.b * stateTint_.b,
             color_.a * stateTint_.a * fadeAlpha_};
   }
@@ -51,6 +59,7 @@ class Graphic : public Component {
  private:
   Color color_{1, 1, 1, 1};
   Color stateTint_{1, 1, 1, 1};
+  std::optional<Color> stateColor_;
   float fadeAlpha_ = 1;
   bool raycastTarget_ = true;
 };

@@ -6,8 +6,9 @@
 #include "platform/core/math.h"
 
 namespace engine {
+class Component;
 class GameObject;
-}
+}  // namespace engine
 
 namespace engine::ui {
 
@@ -59,6 +60,9 @@ class PointerHandler {
   virtual void OnBlur() {}
   // Returns true when the key was used (Escape and Enter then do not reach the screens).
   virtual bool OnKey(const KeyEventData&) { return false; }
+  // A key the focused widget at or below this object did not use, passed up its parents until one
+  // uses it (a grid moving the focus with the arrow keys). True when used.
+  virtual bool OnChildKey(Component* /*focused*/, const KeyEventData&) { return false; }
   virtual void OnTextInput(const std::string&) {}
   virtual void OnTextEditing(const std::string&, int /*start*/, int /*length*/) {}
 };

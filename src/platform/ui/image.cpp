@@ -24,6 +24,13 @@ void Image::SetOutlineThickness(float _thickness) {
   SetDirty();
 }
 
+void Image::SetStateOutline(float _thickness) {
+  _thickness = std::max(0.0f, _thickness);
+  if (stateOutline_ == _thickness) return;
+  stateOutline_ = _thickness;
+  SetDirty();
+}
+
 void Image::Draw(render::Renderer& _r, const Rect& _area) {
   const Color c = drawColor();
   if (c.a <= 0 || _area.width <= 0 || _area.height <= 0) return;
@@ -38,8 +45,9 @@ void Image::Draw(render::Renderer& _r, const Rect& _area) {
     _r.DrawSprite(sprite_, dst, c, sliceScale_);
     return;
   }
-  if (outlineThickness_ > 0)
-    _r.StrokeRoundedRect(_area, cornerRadius_, outlineThickness_, c);
+  const float outline = stateOutline_ > 0 ? stateOutline_ : outlineThickness_;
+  if (outline > 0)
+    _r.StrokeRoundedRect(_area, cornerRadius_, outline, c);
   else if (cornerRadius_ > 0)
     _r.FillRoundedRect(_area, cornerRadius_, c);
   else

@@ -20,6 +20,9 @@ class Image : public Graphic {
   // > 0: draws only an outline of this thickness (no fill).
   float outlineThickness() const { return outlineThickness_; }
   void SetOutlineThickness(float _thickness);
+  // An outline its widget's state asks for instead (a disabled button's frame); 0 = none.
+  float stateOutline() const { return stateOutline_; }
+  void SetStateOutline(float _thickness);
   // Canvas units per sprite pixel for nine-slice borders.
   void SetSliceScale(float _scale) { sliceScale_ = _scale; }
 
@@ -30,6 +33,7 @@ class Image : public Graphic {
   bool preserveAspect_ = false;
   float cornerRadius_ = 0;
   float outlineThickness_ = 0;
+  float stateOutline_ = 0;
   float sliceScale_ = 1;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/text.h"
 
 namespace engine::ui {
 
@@ -42,6 +43,8 @@ Vector2 LayoutGroup::ChildSize(const GameObject* _child) {
   if (auto* e = _child->GetComponent<LayoutElement>(); e && e->enabled()) {
     if (e->preferredWidth >= 0) size.x = e->preferredWidth;
     if (e->preferredHeight >= 0) size.y = e->preferredHeight;
+    size.x = std::max(size.x, e->minWidth);
+    size.y = std::max(size.y, e->minHeight);
   }
   const Vector3 s = _child->rect().localScale();
   return {size.x * s.x, size.y * s.y};
@@ -76,63 +79,130 @@ void LayoutGroup::PlaceChild(GameObject* _child, Vector2 _topLeft, Vector2 _size
   r.SetAnchoredPosition(position);
 }
 
-// ---- vertical ----
+// ---- vertical and horizontal ----
 
-Vector2 VerticalLayoutGroup::PreferredSize() const {
-  float w = 0, h = 0;
-  const auto children = LaidOutChildren(gameObject());
-  for (GameObject* c : children) {
-    const Vector2 s = ChildSize(c);
-    w = std::max(w, s.x);
-    h += s.y;
-  }
-  if (!children.empty()) h += spacing * static_cast<float>(children.size() - 1);
-  return {w + padding.left + padding.right, h + padding.top + padding.bottom};
+namespace {
+
+float Along(Vector2 _v, int _axis) {
+  return _axis == 0 ? _v.x : _v.y;
+}
+void SetAlong(Vector2& _v, int _axis, float _length) {
+  (_axis == 0 ? _v.x : _v.y) = _length;
 }
 
-void VerticalLayoutGroup::ApplyLayout() {
+// A child's part in a line: its own size, and its minimum and flexible weight along the line;
+// across the line it keeps its size unless it stretches.
+struct LineItem {
+  GameObject* object = nullptr;
+  Vector2 size;
+  float minAlong = 0;
+  float flexAlong = 0;
+  float minAcross = 0;
+  bool stretchAcross = false;
+};
+
+std::vector<LineItem> MeasureLine(const GameObject* _parent, int _axis) {
+  std::vector<LineItem> items;
+  for (GameObject* child : LaidOutChildren(_parent)) {
+    LineItem item{child, LayoutGroup::ChildSize(child)};
+    if (auto* e = child->GetComponent<LayoutElement>(); e && e->enabled()) {
+      const Vector2 min{std::max(0.0f, e->minWidth), std::max(0.0f, e->minHeight)};
+      const Vector2 flex{e->flexibleWidth, e->flexibleHeight};
+      item.minAlong = Along(min, _axis);
+      item.minAcross = Along(min, 1 - _axis);
+      item.flexAlong = std::max(0.0f, Along(flex, _axis));
+      item.stretchAcross = Along(flex, 1 - _axis) > 0;
+    }
+    items.push_back(item);
+  }
+  return items;
+}
+
+// The length the line needs: fixed children at their size, flexible ones at their minimum.
+float LineLength(const std::vector<LineItem>& _items, int _axis, float _spacing) {
+  float length = _items.empty() ? 0 : _spacing * static_cast<float>(_items.size() - 1);
+  for (const LineItem& item : _items)
+    length += item.flexAlong > 0 ? item.minAlong : Along(item.size, _axis);
+  return length;
+}
+
+// Shares `_free` out by weight. A child whose share falls below its minimum keeps the minimum, and
+// what remains is shared again among the others.
+std::vector<float> ShareOut(const std::vector<LineItem>& _items, float _free) {
+  std::vector<float> lengths(_items.size(), 0);
+  std::vector<bool> settled(_items.size(), false);
+  for (size_t i = 0; i < _items.size(); ++i) settled[i] = _items[i].flexAlong <= 0;
+  for (bool again = true; again;) {
+    again = false;
+    float weights = 0, left = _free;
+    for (size_t i = 0; i < _items.size(); ++i) {
+      if (!settled[i])
+        weights += _items[i].flexAlong;
+      else if (_items[i].flexAlong > 0)
+        left -= lengths[i];
+    }
+    if (weights <= 0) break;
+    for (size_t i = 0; i < _items.size() && !again; ++i) {
+      if (settled[i]) continue;
+      const float share = std::max(0.0f, left) * _items[i].flexAlong / weights;
+      if (share < _items[i].minAlong) {
+        lengths[i] = _items[i].minAlong;
+        settled[i] = again = true;
+      } else {
+        lengths[i] = share;
+      }
+    }
+  }
+  return lengths;
+}
+
+}  // namespace
+
+Vector2 LineLayoutGroup::PreferredSize() const {
+  const auto items = MeasureLine(gameObject(), axis_);
+  const int across = 1 - axis_;
+  Vector2 size;
+  SetAlong(size, axis_, LineLength(items, axis_, spacing));
+  for (const LineItem& item : items)
+    SetAlong(size, across,
+             std::max(Along(size, across),
+                      item.stretchAcross ? item.minAcross : Along(item.size, across)));
+  return {size.x + padding.left + padding.right, size.y + padding.top + padding.bottom};
+}
+
+void LineLayoutGroup::ApplyLayout() {
   FitSelf();
-  const Rect own = transform().rect();
-  const Vector2 want = PreferredSize();
+  const int across = 1 - axis_;
+  const Vector2 own = transform().rect().size();
+  const Vector2 lead{padding.left, padding.top};
+  const Vector2 inner = own - lead - Vector2{padding.right, padding.bottom};
   const Vector2 align = AlignmentFactor(childAlignment);
-  const float innerW = own.width - padding.left - padding.right;
-  float y = padding.top + (own.height - want.y) * align.y;
-  for (GameObject* c : LaidOutChildren(gameObject())) {
-    Vector2 s = ChildSize(c);
-    if (controlChildWidth) s.x = innerW;
-    const float x = padding.left + (innerW - s.x) * align.x;
-    PlaceChild(c, {x, y}, s);
-    y += s.y + spacing;
-  }
-}
+  const bool controlAcross = axis_ == 1 ? controlChildWidth : controlChildHeight;
 
-// ---- horizontal ----
+  const auto items = MeasureLine(gameObject(), axis_);
+  const float fixedLength = LineLength(items, axis_, spacing);
+  float flexMinimum = 0;
+  for (const LineItem& item : items)
+    if (item.flexAlong > 0) flexMinimum += item.minAlong;
+  const auto shares = ShareOut(items, Along(inner, axis_) - (fixedLength - flexMinimum));
+  float used = fixedLength - flexMinimum;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].flexAlong > 0) used += shares[i];
 
-Vector2 HorizontalLayoutGroup::PreferredSize() const {
-  float w = 0, h = 0;
-  const auto children = LaidOutChildren(gameObject());
-  for (GameObject* c : children) {
-    const Vector2 s = ChildSize(c);
-    h = std::max(h, s.y);
-    w += s.x;
-  }
-  if (!children.empty()) w += spacing * static_cast<float>(children.size() - 1);
-  return {w + padding.left + padding.right, h + padding.top + padding.bottom};
-}
-
-void HorizontalLayoutGroup::ApplyLayout() {
-  FitSelf();
-  const Rect own = transform().rect();
-  const Vector2 want = PreferredSize();
-  const Vector2 align = AlignmentFactor(childAlignment);
-  const float innerH = own.height - padding.top - padding.bottom;
-  float x = padding.left + (own.width - want.x) * align.x;
-  for (GameObject* c : LaidOutChildren(gameObject())) {
-    Vector2 s = ChildSize(c);
-    if (controlChildHeight) s.y = innerH;
-    const float y = padding.top + (innerH - s.y) * align.y;
-    PlaceChild(c, {x, y}, s);
-    x += s.x + spacing;
+  float at = Along(lead, axis_) + (Along(inner, axis_) - used) * Along(align, axis_);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const LineItem& item = items[i];
+    Vector2 size = item.size;
+    if (item.flexAlong > 0) SetAlong(size, axis_, shares[i]);
+    if (controlAcross) SetAlong(size, across, Along(inner, across));
+    if (item.stretchAcross) SetAlong(size, across, std::max(item.minAcross, Along(inner, across)));
+    Vector2 topLeft;
+    SetAlong(topLeft, axis_, at);
+    SetAlong(
+        topLeft, across,
+        Along(lead, across) + (Along(inner, across) - Along(size, across)) * Along(align, across));
+    PlaceChild(item.object, topLeft, size);
+    at += Along(size, axis_) + spacing;
   }
 }
 
@@ -172,6 +242,19 @@ void GridLayoutGroup::ApplyLayout() {
         {left + col * (cellSize.x + cellSpacing.x), top + row * (cellSize.y + cellSpacing.y)},
         cellSize);
   }
+}
+
+// ---- text height ----
+
+void TextHeightFitter::ApplyLayout() {
+  const auto* label = GetComponent<TextBase>();
+  if (!label) return;
+  RectTransform& r = transform();
+  const Vector2 size = r.rect().size();
+  float height = label->PreferredSizeAt(size.x).y;
+  if (auto* e = GetComponent<LayoutElement>(); e && e->enabled())
+    height = std::max(height, e->minHeight);
+  if (std::abs(height - size.y) > 0.01f) r.SetSizeWithCurrentAnchors({size.x, height});
 }
 
 }  // namespace engine::ui

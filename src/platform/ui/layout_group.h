@@ -6,19 +6,25 @@
 
 namespace engine::ui {
 
-// Something that places objects; the canvas runs every active one, children before parents.
+// Something that places objects; the canvas runs every active one, parents before children.
 class LayoutController {
  public:
   virtual ~LayoutController() = default;
   virtual void ApplyLayout() = 0;
 };
 
-// Overrides the size a layout group gives its object (a value < 0 keeps the object's own size),
-// or takes the object out of layout.
+// How a layout group sizes its object. Sizes < 0 are unset: the object keeps its own size.
+// Along a vertical or horizontal group's axis, an element with a flexible weight takes that share
+// of the length the fixed children leave (never less than its minimum); across the axis, any
+// flexible weight stretches it over the group's inner breadth. Or it is taken out of layout.
 class LayoutElement : public Component {
  public:
+  float minWidth = -1;
+  float minHeight = -1;
   float preferredWidth = -1;
   float preferredHeight = -1;
+  float flexibleWidth = 0;
+  float flexibleHeight = 0;
   bool ignoreLayout = false;
 };
 
@@ -42,7 +48,8 @@ class LayoutGroup : public Component, public LayoutController {
   // The size the group needs for its children with its padding.
   virtual Vector2 PreferredSize() const = 0;
 
-  // The size a child takes in a layout: its LayoutElement's, a group's preferred, else its own.
+  // The size a child takes in a layout: its LayoutElement's, a group's preferred, else its own;
+  // never below the LayoutElement's minimum.
   static Vector2 ChildSize(const GameObject* _child);
 
  protected:
@@ -52,16 +59,28 @@ class LayoutGroup : public Component, public LayoutController {
   void PlaceChild(GameObject* _child, Vector2 _topLeft, Vector2 _size);
 };
 
-class VerticalLayoutGroup : public LayoutGroup {
+// A vertical or horizontal line: the active children one after another along `axis` (0 = x,
+// 1 = y), fixed ones at their size and flexible ones sharing what is left.
+class LineLayoutGroup : public LayoutGroup {
  public:
   Vector2 PreferredSize() const override;
   void ApplyLayout() override;
+
+ protected:
+  explicit LineLayoutGroup(int _axis) : axis_(_axis) {}
+
+ private:
+  int axis_;
 };
 
-class HorizontalLayoutGroup : public LayoutGroup {
+class VerticalLayoutGroup : public LineLayoutGroup {
  public:
-  Vector2 PreferredSize() const override;
-  void ApplyLayout() override;
+  VerticalLayoutGroup() : LineLayoutGroup(1) {}
+};
+
+class HorizontalLayoutGroup : public LineLayoutGroup {
+ public:
+  HorizontalLayoutGroup() : LineLayoutGroup(0) {}
 };
 
 // Cells of one size, filled row by row; `constraintCount` columns (0 = as many as fit).
@@ -73,6 +92,13 @@ class GridLayoutGroup : public LayoutGroup {
 
   int Columns() const;
   Vector2 PreferredSize() const override;
+  void ApplyLayout() override;
+};
+
+// Sets its object's height to what the object's label needs at the object's width, never below
+// its LayoutElement's minimum: a wrapped text that grows, and the fitted column around it with it.
+class TextHeightFitter : public Component, public LayoutController {
+ public:
   void ApplyLayout() override;
 };
 

@@ -1,6 +1,10 @@
 #include "platform/ui/mesh_graphic.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/game_object.h"
+#include "platform/render/mesh_smoothing.h"
 #include "platform/render/renderer.h"
 
 namespace engine::ui {
@@ -58,6 +62,12 @@ void MeshGraphic::SetVerticesDirty() {
   SetDirty();
 }
 
+void MeshGraphic::SetSoftEdges(bool _value) {
+  if (softEdges_ == _value) return;
+  softEdges_ = _value;
+  SetDirty();
+}
+
 void MeshGraphic::OnPopulateMesh(VertexHelper& _vh) {
   _vh.Clear();
   const Rect r = transform().rect();
@@ -72,8 +82,10 @@ void MeshGraphic::Rebuild() {
   if (!dirty_ && local == builtFor_) return;
   helper_.Clear();
   OnPopulateMesh(helper_);
+  OnMeshBuilt(helper_);
   builtFor_ = local;
   dirty_ = false;
+  ++builds_;
 }
 
 const VertexHelper& MeshGraphic::mesh() {
@@ -87,13 +99,36 @@ void MeshGraphic::Draw(render::Renderer& _r, const Rect&) {
   const RectTransform& t = transform();
   const Color tint = stateTint();
   const float alpha = fadeAlpha();
+  // A state colour (a disabled look) replaces the mesh's colours and keeps their alpha.
+  const std::optional<Color>& over = stateColor();
+  // The transform once per draw, not once per vertex: it walks up the parents.
+  const Vector2 origin = t.WorldOrigin();
+  const Vector2 scale = t.WorldScale();
+  auto toWorld = [&](Vector2 _position, Color _color, Vector2 _uv) {
+    const Color c = over ? Color{over->r, over->g, over->b, _color.a * over->a * alpha}
+                         : Color{_color.r * tint.r, _color.g * tint.g, _color.b * tint.b,
+                                 _color.a * tint.a * alpha};
+    world_.push_back({origin + _position.Scale(scale), c, _uv});
+  };
   world_.clear();
-  world_.reserve(helper_.vertices().size());
-  for (const UIVertex& v : helper_.vertices()) {
-    const Color c{v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b,
-                  v.color.a * tint.a * alpha};
-    world_.push_back({t.LocalToWorld(v.position), c, v.uv});
+  if (softEdges_ && SoftEdgesSuit()) {
+    // One canvas unit of fringe whatever the object's scale.
+    const float unit = std::max(std::abs(scale.x), std::abs(scale.y));
+    if (fringedBuild_ != builds_ || fringedScale_ != unit) {
+      std::vector<render::Vertex> local;
+      local.reserve(helper_.vertices().size());
+      for (const UIVertex& v : helper_.vertices()) local.push_back({v.position, v.color, v.uv});
+      fringed_ = render::AddEdgeFringes(local, helper_.indices(), unit > 0 ? 1.0f / unit : 1.0f);
+      fringedBuild_ = builds_;
+      fringedScale_ = unit;
+    }
+    world_.reserve(fringed_.size());
+    for (const render::Vertex& v : fringed_) toWorld(v.position, v.color, v.uv);
+    _r.DrawGeometry(world_);
+    return;
   }
+  world_.reserve(helper_.vertices().size());
+  for (const UIVertex& v : helper_.vertices()) toWorld(v.position, v.color, v.uv);
   _r.DrawGeometry(world_, helper_.indices());
 }
 

@@ -55,17 +55,31 @@ class MeshGraphic : public Graphic {
   // The mesh as last built (rebuilt now when dirty).
   const VertexHelper& mesh();
 
+  // Soft outer edges (a fringe fading to transparent, see AddEdgeFringes) instead of hard ones:
+  // for lines and shapes. The fringes are made once per mesh build, not per drawn frame.
+  bool softEdges() const { return softEdges_; }
+  void SetSoftEdges(bool _value);
+
   void Draw(render::Renderer& _renderer, const Rect& _area) override;
 
  protected:
   // The default fills the rectangle with one quad in the graphic's colour.
   virtual void OnPopulateMesh(VertexHelper& _vh);
+  // Runs after every build, for a last pass over the whole mesh (a change of coordinates, say).
+  virtual void OnMeshBuilt(VertexHelper& /*vh*/) {}
+  // Whether the mesh as last built gets its soft edges (asked after each build).
+  virtual bool SoftEdgesSuit() const { return true; }
 
  private:
   void Rebuild();
   VertexHelper helper_;
   bool dirty_ = true;
+  bool softEdges_ = false;
   Rect builtFor_{};
+  unsigned builds_ = 0;
+  unsigned fringedBuild_ = ~0u;
+  float fringedScale_ = 0;
+  std::vector<render::Vertex> fringed_;  // local space, a plain triangle list
   std::vector<render::Vertex> world_;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/core/object.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/handlers.h"
@@ -27,6 +29,16 @@ class Selectable : public Component, public PointerHandler {
   const ColorBlock& colors() const { return colors_; }
   void SetColors(const ColorBlock& _colors);
 
+  // How the control looks while it cannot be used, when a dimmed tint is not enough to tell: its
+  // target graphic becomes an outline in `frame` and every graphic inside it (a label, an icon)
+  // takes `ink`, a colour chosen to stay legible. Unset, the colour block's tint alone applies.
+  struct DisabledLook {
+    Color frame;
+    float frameThickness = 3;
+    Color ink;
+  };
+  void SetDisabledLook(std::optional<DisabledLook> _look);
+
   bool isPressed() const { return pressed_; }
   bool isFocused() const { return focused_; }
 
@@ -48,6 +60,7 @@ class Selectable : public Component, public PointerHandler {
   bool interactable_ = true;
   Ref<Graphic> targetGraphic_;
   ColorBlock colors_;
+  std::optional<DisabledLook> disabledLook_;
   bool pressed_ = false;
   bool focused_ = false;
 };

@@ -57,11 +57,30 @@ Vector2 TextBase::PreferredSize() const {
   return {size.w, size.h};
 }
 
+Vector2 TextBase::PreferredSizeAt(float _wrapWidth) const {
+  render::TextService* service = Service();
+  if (!service || text_.empty()) return {0, 0};
+  const render::SizeF size = service->Measure(text_, style_, _wrapWidth);
+  return {size.w, size.h};
+}
+
 std::shared_ptr<render::TextLayout> TextBase::CurrentLayout() const {
   render::TextService* service = Service();
   if (!service) return nullptr;
   const Rect area = gameObject()->rect().WorldRect();
   return service->Layout(text_, style(), {area.width, area.height});
+}
+
+void TextBase::SetScrollOffset(Vector2 _offset) {
+  if (scrollOffset_ == _offset) return;
+  scrollOffset_ = _offset;
+  SetDirty();
+}
+
+void TextBase::SetClipToRect(bool _clip) {
+  if (clip_ == _clip) return;
+  clip_ = _clip;
+  SetDirty();
 }
 
 render::TextLayout* TextBase::LayoutFor(render::TextService& _service, const Rect& _area,
@@ -84,16 +103,23 @@ void TextBase::Draw(render::Renderer& _r, const Rect& _area) {
   if (text_.empty() || drawColor().a <= 0) return;
   render::TextService& service = _r.text();
   bool fresh = false;
-  if (render::TextLayout* layout = LayoutFor(service, _area, fresh)) service.Draw(*layout, _area);
+  render::TextLayout* layout = LayoutFor(service, _area, fresh);
+  if (!layout) return;
+  if (clip_) _r.PushClip(_area);
+  service.Draw(*layout,
+               {_area.x - scrollOffset_.x, _area.y - scrollOffset_.y, _area.width, _area.height});
+  if (clip_) _r.PopClip();
 }
 
 bool TextBase::Prepare(render::Renderer& _r) {
   if (text_.empty() || drawColor().a <= 0) return false;
   render::TextService& service = _r.text();
   bool fresh = false;
-  render::TextLayout* layout = LayoutFor(service, gameObject()->rect().WorldRect(), fresh);
+  const Rect area = gameObject()->rect().WorldRect();
+  render::TextLayout* layout = LayoutFor(service, area, fresh);
   if (!fresh || !layout) return false;
-  service.Prepare(*layout);
+  service.Prepare(*layout,
+                  {area.x - scrollOffset_.x, area.y - scrollOffset_.y, area.width, area.height});
   return true;
 }
 

@@ -43,8 +43,17 @@ class TextBase : public Graphic {
   TextStyle style() const;
   // The size the text wants: unlimited width, or wrapped at the rectangle's width when wrapping.
   Vector2 PreferredSize() const;
+  // The size the text wants wrapped at `wrapWidth` (layout units), whatever the label's width now.
+  Vector2 PreferredSizeAt(float _wrapWidth) const;
   // The layout in the label's current rectangle (null without a renderer).
   std::shared_ptr<render::TextLayout> CurrentLayout() const;
+
+  // Draws the text moved up and left by `offset` and cut at the label's rectangle: a text field
+  // scrolls its text this way to keep the caret in view.
+  Vector2 scrollOffset() const { return scrollOffset_; }
+  void SetScrollOffset(Vector2 _offset);
+  bool clipsToRect() const { return clip_; }
+  void SetClipToRect(bool _clip);
 
   void Draw(render::Renderer& _renderer, const Rect& _area) override;
   // Lays the text out in its rectangle and makes its pictures as drawing it would, without
@@ -63,6 +72,8 @@ class TextBase : public Graphic {
 
   std::string text_;
   TextStyle style_;
+  Vector2 scrollOffset_;
+  bool clip_ = false;
   // The layout last drawn and what it was made from: most frames draw a label as it was, and
   // asking the text service means building its key from the whole text and style.
   std::shared_ptr<render::TextLayout> drawnLayout_;

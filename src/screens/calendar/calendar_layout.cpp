@@ -20,13 +20,16 @@ using Game::Model::Metadata::LocalizationKey;
 
 namespace {
 
-constexpr float HEADER_Y = 24;
-constexpr float PICKER_Y = T::HEADER_HEIGHT + T::SPACE_XS;
+constexpr float HEADER_TOP = 24;
 constexpr float PICKER_HEIGHT = 1000;
-constexpr float CARDS_Y = PICKER_Y + PICKER_HEIGHT + T::SPACE_S;
-constexpr float CARD_HEIGHT = 440;
-constexpr float CARD_WIDTH = (T::CONTENT_WIDTH - T::SPACE_S) / 2;
-constexpr float MODIFY_Y = CARDS_Y + CARD_HEIGHT + T::SPACE_M;
+constexpr float CARD_HEIGHT = 488;
+constexpr float CARD_TITLE_HEIGHT = 64;
+constexpr float CARD_LINE_HEIGHT = 56;
+constexpr float DAY_LINE_HEIGHT = 44;
+// Between the lines of one block (title and picture, the two scores).
+constexpr float LINE_GAP = 8;
+// The day's area: an add button while the day has no record, its first emotion once it has.
+constexpr float AREA_HEIGHT = 168;
 
 // A fixed caption in the current language, translated each time it is shown.
 using Kit::Localize;
@@ -45,11 +48,11 @@ void DecorateCell(engine::GameObject& _cell, const std::shared_ptr<const DayMood
   dot->SetActive(false);
 }
 
-EmotionData* BuildCard(engine::GameObject* _parent, const std::string& _name, float _x,
-                       bool _isPositive, const std::shared_ptr<const DayMoodAsset>& _catalog,
+EmotionData* BuildCard(engine::GameObject* _parent, const std::string& _name, bool _isPositive,
+                       const std::shared_ptr<const DayMoodAsset>& _catalog,
                        const std::shared_ptr<LocalizationDataAsset>& _texts,
                        engine::ui::DatePicker* _picker) {
-  auto* card = Kit::Box(_parent, _name, {_x, CARDS_Y}, {CARD_WIDTH, CARD_HEIGHT});
+  auto* card = Kit::Item(_parent, _name, {Kit::FILL, Kit::FILL});
   auto* bg = Kit::Panel(card, T::CARD, T::CARD_RADIUS);
   bg->SetRaycastTarget(false);
   auto* data = card->AddComponent<EmotionData>();
@@ -59,38 +62,43 @@ EmotionData* BuildCard(engine::GameObject* _parent, const std::string& _name, fl
   data->isPositive = _isPositive;
   data->emotionBgImage = bg;
 
-  const float inner = CARD_WIDTH - 2 * T::CARD_PADDING;
+  // Top to bottom: the title and the day it describes, the day's area, the day's score and the
+  // month's average.
+  Kit::Column(card, 0, {T::CARD_PADDING, T::SPACE_S, T::CARD_PADDING, 0});
   auto titleStyle = Kit::Section();
   titleStyle.size = T::TEXT_BODY;
-  data->title = Kit::Label(Kit::Box(card, "Title", {T::CARD_PADDING, T::SPACE_S}, {inner, 64}), "",
-                           titleStyle);
+  data->title =
+      Kit::Label(Kit::Item(card, "Title", {Kit::FILL, CARD_TITLE_HEIGHT}), "", titleStyle);
+  auto dayStyle = Kit::Caption();
+  dayStyle.color = T::TEXT;
+  dayStyle.wrap = false;
+  data->dayText = Kit::Label(Kit::Item(card, "Day", {Kit::FILL, DAY_LINE_HEIGHT}), "", dayStyle);
+  Kit::Gap(card, LINE_GAP);
 
-  // The day's area: an add button while the day has no record, its first emotion once it has.
-  constexpr float AREA_Y = 96, AREA_H = 168;
-  auto* add = Kit::Box(card, "Add", {T::CARD_PADDING, AREA_Y}, {inner, AREA_H});
-  auto* addButton = Kit::Button(Kit::Centred(add, "AddButton", 12, {144, 144}),
-                                Kit::ButtonKind::Secondary, "+", 72);
+  // Add and Mood take the same place: one of them is shown.
+  auto* add = Kit::Item(card, "Add", {Kit::FILL, AREA_HEIGHT});
+  auto* addButton =
+      Kit::Button(Kit::Middle(add, "AddButton", {144, 144}), Kit::ButtonKind::Secondary, "+", 72);
   if (auto* plus = Kit::ButtonLabel(addButton)) plus->SetFontSize(T::TEXT_TITLE);
   addButton->onClick.AddListener(data, [data] { data->AddMoodClicked(); });
   data->addGO = add;
-  auto* moodArea = Kit::Box(card, "Mood", {T::CARD_PADDING, AREA_Y}, {inner, AREA_H});
-  auto* halo = Kit::Centred(moodArea, "Halo", 4, {160, 160});
+  auto* moodArea = Kit::Item(card, "Mood", {Kit::FILL, AREA_HEIGHT});
+  auto* halo = Kit::Middle(moodArea, "Halo", {160, 160});
   Kit::Panel(halo, engine::Color{1, 1, 1, 0.55f}, 80)->SetRaycastTarget(false);
-  auto* picture = Kit::Centred(moodArea, "Emotion", 12, {144, 144});
+  auto* picture = Kit::Middle(moodArea, "Emotion", {144, 144});
   data->emotionImage = Kit::Picture(picture, "");
   data->moodGO = moodArea;
   moodArea->SetActive(false);
+  Kit::Gap(card, T::SPACE_XS);
 
   auto textStyle = Kit::Caption();
   textStyle.color = T::TEXT;
   textStyle.wrap = false;
-  data->todaysMood = Kit::Label(
-      Kit::Box(card, "DayScore", {T::CARD_PADDING, AREA_Y + AREA_H + T::SPACE_XS}, {inner, 56}), "",
-      textStyle);
+  data->todaysMood =
+      Kit::Label(Kit::Item(card, "DayScore", {Kit::FILL, CARD_LINE_HEIGHT}), "", textStyle);
+  Kit::Gap(card, LINE_GAP);
   data->monthlyAverageMood =
-      Kit::Label(Kit::Box(card, "MonthAverage",
-                          {T::CARD_PADDING, AREA_Y + AREA_H + T::SPACE_XS + 64}, {inner, 56}),
-                 "", textStyle);
+      Kit::Label(Kit::Item(card, "MonthAverage", {Kit::FILL, CARD_LINE_HEIGHT}), "", textStyle);
   return data;
 }
 
@@ -102,23 +110,21 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   controller->localizationDataAsset = _texts;
   controller->dayMoodAsset = _catalog;
 
+  // Top to bottom: the header, the month, the selected day's two sides, and today's modify button.
+  Kit::Column(&_root, 0, {0, HEADER_TOP, 0, 0}, engine::TextAnchor::UpperCenter);
+
   // Header: back, title, report.
-  auto* back = Kit::BackButton(&_root, "Back", {T::SCREEN_MARGIN - T::SPACE_XS, HEADER_Y});
-  back->onClick.AddListener(controller, [controller] { controller->Close(); });
-  auto* title = Kit::Label(
-      Kit::Box(&_root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, HEADER_Y}, {520, 120}), "",
-      Kit::Title());
-  Localize(title, LocalizationKey::MainMenu_Calender, _texts);
+  const Kit::Header header = Kit::WindowHeader(&_root, "Back");
+  header.back->onClick.AddListener(controller, [controller] { controller->Close(); });
+  Localize(header.title, LocalizationKey::MainMenu_Calender, _texts);
   auto* report =
-      Kit::Button(Kit::Box(&_root, "Report",
-                           {T::CANVAS_WIDTH - T::SCREEN_MARGIN - 330, HEADER_Y + 10}, {330, 100}),
-                  Kit::ButtonKind::Secondary, "");
+      Kit::Button(Kit::Item(header.row, "Report", {330, 100}), Kit::ButtonKind::Secondary, "");
   Localize(Kit::ButtonLabel(report), LocalizationKey::Calender_Report, _texts);
   report->onClick.AddListener(controller, [controller] { controller->MoodsReportClicked(); });
+  Kit::Gap(&_root, T::SPACE_M);
 
   // The month grid on a card.
-  auto* gridCard = Kit::Box(&_root, "MonthCard", {T::SCREEN_MARGIN, PICKER_Y},
-                            {T::CONTENT_WIDTH, PICKER_HEIGHT});
+  auto* gridCard = Kit::Item(&_root, "MonthCard", {T::CONTENT_WIDTH, PICKER_HEIGHT});
   Kit::Card(gridCard);
   auto* pickerObject =
       Kit::Fill(gridCard, "DatePicker", T::SPACE_XS, T::SPACE_XS, T::SPACE_XS, T::SPACE_XS);
@@ -126,12 +132,13 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   picker->SetCellDecorator(
       [_catalog](engine::GameObject& _cell) { DecorateCell(_cell, _catalog); });
   controller->datePicker = picker;
+  Kit::Gap(&_root, T::SPACE_S);
 
-  // The summary cards.
-  auto* positive =
-      BuildCard(&_root, "PositiveCard", T::SCREEN_MARGIN, true, _catalog, _texts, picker);
-  auto* negative = BuildCard(&_root, "NegativeCard", T::SCREEN_MARGIN + CARD_WIDTH + T::SPACE_S,
-                             false, _catalog, _texts, picker);
+  // The summary cards, side by side.
+  auto* summary = Kit::Item(&_root, "Summary", {T::CONTENT_WIDTH, CARD_HEIGHT});
+  Kit::Row(summary, T::SPACE_S);
+  auto* positive = BuildCard(summary, "PositiveCard", true, _catalog, _texts, picker);
+  auto* negative = BuildCard(summary, "NegativeCard", false, _catalog, _texts, picker);
   controller->positiveEmotion = positive;
   controller->negativeEmotion = negative;
   for (EmotionData* card : {positive, negative}) {
@@ -140,10 +147,10 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
     controller->onMonthlyEmotionUpdate.AddListener(card,
                                                    [card] { card->UpdateMonthlyEmotionData(); });
   }
+  Kit::Gap(&_root, T::SPACE_M);
 
   // Today's modify button: its label is the countdown.
-  auto* modify = Kit::Button(Kit::Box(&_root, "ModifyToday", {T::SCREEN_MARGIN, MODIFY_Y},
-                                      {T::CONTENT_WIDTH, T::BUTTON_HEIGHT}),
+  auto* modify = Kit::Button(Kit::Item(&_root, "ModifyToday", {T::CONTENT_WIDTH, T::BUTTON_HEIGHT}),
                              Kit::ButtonKind::Primary, "");
   modify->onClick.AddListener(controller, [controller] { controller->ModifyTodaysMood(); });
   controller->modifyTodaysMood = modify->gameObject();

@@ -8,7 +8,9 @@
 #include "screens/calendar/day_cell_mood.h"
 #include "screens/shared/edit_countdown.h"
 #include "screens/shared/emotion_view_properties.h"
+#include "screens/shared/feedback.h"
 #include "screens/shared/loaded_journal.h"
+#include "screens/shared/statistics_properties.h"
 #include "storage/manager/game_manager.h"
 #include "uiframe/frame/ui_frame.h"
 
@@ -101,9 +103,9 @@ void CalenderController::ModifyTodaysMood() {
 }
 
 void CalenderController::MoodsReportClicked() {
-  // The statistics window takes its own properties type; until it is registered the frame
-  // reports the missing screen and nothing else happens.
-  if (auto* frame = Frame()) frame->OpenWindow(ScreenId::StatisticsUI);
+  // The whole record of the active profile, drawn at once.
+  if (auto* frame = Frame())
+    frame->OpenWindow(ScreenId::StatisticsUI, std::make_shared<StatisticsProperties>(true));
 }
 
 void CalenderController::OnDateSelected(const engine::DateTime& _selectedDate) {
@@ -114,8 +116,11 @@ void CalenderController::OnDateSelected(const engine::DateTime& _selectedDate) {
     OpenMoodWindow(ScreenId::EmotionView, _selectedDate);
   } else if (Utility::DateIsNotInFuture(_selectedDate)) {
     OpenMoodWindow(ScreenId::EmotionModify, _selectedDate);
+  } else {
+    // A future day without a record cannot be opened; say so rather than ignore the tap.
+    ShowToast(Frame(), localizationDataAsset.get(),
+              Game::Model::Metadata::LocalizationKey::Calender_FutureDay);
   }
-  // A future day without a record cannot be opened.
 }
 
 void CalenderController::OpenMoodWindow(ScreenId _id, const engine::DateTime& _date) {
@@ -153,7 +158,7 @@ void CalenderController::OnTimeEnd(bool _isCounting, std::string _timeInText) {
     return;
   }
   if (auto* label = remainingTimeInModification.get())
-    label->SetText(RemainingTimeToEditText(localizationDataAsset, _timeInText));
+    label->SetText(EditButtonText(localizationDataAsset, _timeInText));
 }
 
 engine::Routine CalenderController::CloseCoroutine() {

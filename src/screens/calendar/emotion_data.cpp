@@ -5,6 +5,7 @@
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
 #include "journal/records/gamestate.h"
+#include "journal/records/mood_score.h"
 #include "platform/format/date_time.h"
 #include "platform/ui/date_picker.h"
 #include "screens/shared/catalog_picture.h"
@@ -29,6 +30,38 @@ void SetShown(const engine::Ref<engine::GameObject>& _object, bool _shown) {
 
 }  // namespace
 
+std::string DayLineText(Game::Model::Metadata::LocalizationDataAsset* _texts,
+                        const engine::DateTime& _day, const engine::DateTime& _today) {
+  static constexpr const char* WEEKDAYS_EN[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* WEEKDAYS_ZH[] = {"周日", "周一", "周二", "周三",
+                                                "周四", "周五", "周六"};
+  static constexpr const char* MONTHS_EN[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const bool chinese =
+      _texts && _texts->CurrentLanguage() == Game::Model::Metadata::Translations::Chinese;
+  const engine::DateTime day = _day.Date();
+  const engine::DateTime today = _today.Date();
+  std::string name;
+  if (day == today && _texts) {
+    name = _texts->GetLocalizedText(LocalizationKey::Calender_Today);
+  } else if (day == today.AddDays(-1) && _texts) {
+    name = _texts->GetLocalizedText(LocalizationKey::Calender_Yesterday);
+  } else {
+    const auto weekday = static_cast<std::size_t>(day.GetDayOfWeek());
+    name = chinese ? WEEKDAYS_ZH[weekday] : WEEKDAYS_EN[weekday];
+  }
+  const bool otherYear = day.Year() != today.Year();
+  std::string date;
+  if (chinese) {
+    if (otherYear) date = std::to_string(day.Year()) + "年";
+    date += std::to_string(day.Month()) + "月" + std::to_string(day.Day()) + "日";
+  } else {
+    date = std::to_string(day.Day()) + " " + MONTHS_EN[day.Month() - 1];
+    if (otherYear) date += " " + std::to_string(day.Year());
+  }
+  return name + " · " + date;
+}
+
 void EmotionData::OnEnable() {
   auto* texts = localizationDataAsset.get();
   if (dayMoodAsset) {
@@ -43,7 +76,9 @@ void EmotionData::OnEnable() {
   auto* picker = datePicker.get();
   if (!dayMoodAsset || !state || !picker) return;
 
-  const auto record = state->ExpressionOfDay(picker->VisibleDate(), 0);
+  const engine::DateTime day = picker->VisibleDate();
+  SetLabel(dayText, DayLineText(texts, day, engine::DateTime::Today()));
+  const auto record = state->ExpressionOfDay(day, 0);
   const std::string scoreCaption =
       texts ? texts->GetLocalizedText(LocalizationKey::Calender_MoodScore) : std::string();
   if (record) {
@@ -58,7 +93,7 @@ void EmotionData::OnEnable() {
                               : engine::render::Sprite{});
       picture->gameObject()->SetActive(mood != nullptr);
     }
-    const float score = side ? side->MoodScore() : 0.0f;
+    const float score = side ? Game::Model::Metadata::ShownScore(side->MoodScore()) : 0.0f;
     SetLabel(todaysMood,
              CaptionWithValue(scoreCaption, MiscExtension::RoundDecimalDigitsInWords(score)));
   } else {

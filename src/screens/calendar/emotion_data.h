@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
@@ -38,6 +39,8 @@ class EmotionData : public engine::Component {
   engine::Ref<engine::ui::Text> title;
   engine::Ref<engine::ui::Text> todaysMood;
   engine::Ref<engine::ui::Text> monthlyAverageMood;
+  // Which day the card describes: the picker's visible day, which stays on the last day picked.
+  engine::Ref<engine::ui::Text> dayText;
 
   // The shown month's average strength of this half.
   void UpdateMonthlyEmotionData();
@@ -47,5 +50,11 @@ class EmotionData : public engine::Component {
  protected:
   void OnEnable() override;
 };
+
+// The card's date line: "Today · 18 Mar", "Yesterday · 17 Mar", "Mon · 16 Mar", with the year
+// when it is not this year's ("Tue · 16 Dec 2025"); in Chinese "今天 · 3月18日" and "周二 ·
+// 2025年12月16日".
+std::string DayLineText(Game::Model::Metadata::LocalizationDataAsset* _texts,
+                        const engine::DateTime& _day, const engine::DateTime& _today);
 
 }  // namespace Game::UI

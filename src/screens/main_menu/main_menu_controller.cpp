@@ -2,6 +2,7 @@
 
 #include "journal/localization/localization_data_asset.h"
 #include "journal/localization/localize_component.h"
+#include "screens/shared/feedback.h"
 #include "screens/shared/layout_kit.h"
 #include "screens/shared/loaded_journal.h"
 #include "storage/manager/game_manager.h"
@@ -10,6 +11,7 @@
 namespace Game::UI {
 
 using Game::Common::Managers::GameManager;
+using Game::Model::Metadata::LocalizationKey;
 using Lumo::UI::ScreenId;
 
 void MainMenuController::OnEnable() {
@@ -46,10 +48,18 @@ void MainMenuController::CheckForActiveProfiles() {
     Kit::SetPicture(profileImage.get(), picture ? picture->image : dayMoodAsset->notSelectedImage);
   }
   flag = active != nullptr;
-  if (profileName) profileName->SetText(active ? active->ProfileName().value_or("") : "");
+  if (profileName) {
+    profileName->SetText(active ? active->ProfileName().value_or("") : "");
+    // The hint under the arrow takes the name's place while there is no name to show.
+    profileName->gameObject()->SetActive(flag);
+  }
   for (auto it = buttonsToDisable.rbegin(); it != buttonsToDisable.rend(); ++it)
     if (*it) Kit::SetInteractable(it->get(), flag);
   if (arrowImage) arrowImage->SetActive(!flag);
+}
+
+void MainMenuController::NeedsProfileClicked() {
+  ShowToast(Frame(), localizationDataAsset.get(), LocalizationKey::MainMenu_AddProfileFirst);
 }
 
 void MainMenuController::ToggleLanguage() {

@@ -11,8 +11,9 @@
 #include "screens/shared/base_window.h"
 
 namespace Game::Model::Metadata {
+class LocalizationDataAsset;
 class LocalizeComponent;
-}
+}  // namespace Game::Model::Metadata
 
 namespace Game::UI {
 
@@ -32,6 +33,8 @@ class MainMenuController : public BaseWindow<> {
   // Shows the active profile's name under its picture (empty while none is active).
   engine::Ref<engine::ui::Text> profileName;
   std::vector<engine::Ref<Game::Model::Metadata::LocalizeComponent>> localizeComponents;
+  // The texts of the toast a disabled area button shows.
+  std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> localizationDataAsset;
 
   void ShowCalenderUI();
   void ShowStatisticsUI();
@@ -40,6 +43,8 @@ class MainMenuController : public BaseWindow<> {
 
   // Refreshes the picture, the buttons and the arrow from the journal.
   void CheckForActiveProfiles();
+  // A tap on an area button while it is disabled: says that a profile comes first.
+  void NeedsProfileClicked();
   void ToggleLanguage();
 
  protected:

@@ -5,8 +5,10 @@
 #include "common/game_logger.h"
 #include "journal/records/gamestate.h"
 #include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "screens/mood_editor/emotion_modify_data.h"
+#include "screens/shared/feedback.h"
 #include "screens/shared/highligt_on_no_data.h"
 #include "screens/shared/loaded_journal.h"
 #include "screens/shared/slider_with_plus_minus.h"
@@ -15,6 +17,7 @@
 namespace Game::UI {
 
 using Game::Model::Metadata::Gamestate;
+using Game::Model::Metadata::LocalizationKey;
 using Game::Model::Metadata::MoodData;
 using Lumo::Common::GameLogger;
 
@@ -48,6 +51,7 @@ engine::Routine EmotionModifyController::LoadDateData(engine::DateTime _date) {
     if (positiveMood) positiveMood->oldMoodData = nullptr;
     if (negativeMood) negativeMood->oldMoodData = nullptr;
     if (loading) loading->SetActive(false);
+    FocusFirstField();
     co_return;
   }
   if (positiveMood) positiveMood->LoadEmotionData(record->PositiveMood());
@@ -55,6 +59,12 @@ engine::Routine EmotionModifyController::LoadDateData(engine::DateTime _date) {
   co_await engine::WaitForSeconds{LOADING_SECONDS};
   if (loading) loading->SetActive(false);
   OnMoodDataChange();
+  FocusFirstField();
+}
+
+void EmotionModifyController::FocusFirstField() {
+  engine::ui::InputField* story = positiveMood ? positiveMood->moodStory.get() : nullptr;
+  if (story && story->isActiveAndEnabled()) story->ActivateInputField();
 }
 
 void EmotionModifyController::OnMoodDataChange() {
@@ -73,8 +83,23 @@ void EmotionModifyController::ConfirmClicked() {
       positiveMood->EmotionIDs(), positiveMood->MoodStrength(), positiveMood->MoodStory());
   auto negative = std::make_shared<MoodData>(
       negativeMood->EmotionIDs(), negativeMood->MoodStrength(), negativeMood->MoodStory());
-  gamestate->UpdateExpression(positive, negative, dateTimeOfEmotionData, true);
-  if (auto* frame = Frame()) frame->CloseCurrentWindow();
+  const bool saved = gamestate->UpdateExpression(positive, negative, dateTimeOfEmotionData, true);
+  auto* frame = Frame();
+  if (saved) ShowToast(frame, localizationDataAsset.get(), LocalizationKey::EmotionModify_Saved);
+  if (frame) frame->CloseCurrentWindow();
+}
+
+void EmotionModifyController::ConfirmRefused() {
+  ShowToast(Frame(), localizationDataAsset.get(), LocalizationKey::EmotionModify_ChooseOnEachSide);
+}
+
+void EmotionModifyController::SelectionRefused() {
+  if (!localizationDataAsset || !dayMoodAsset) return;
+  const std::string limit = std::to_string(dayMoodAsset->totalSelectionCount);
+  ShowToast(
+      Frame(),
+      FillIn(localizationDataAsset->GetLocalizedText(LocalizationKey::EmotionModify_SelectionLimit),
+             {limit}));
 }
 
 void EmotionModifyController::CancelClicked() {

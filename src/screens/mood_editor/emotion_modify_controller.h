@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "journal/catalog/day_mood_asset.h"
+#include "journal/localization/localization_data_asset.h"
 #include "platform/core/object.h"
 #include "platform/format/date_time.h"
 #include "screens/shared/base_window.h"
@@ -38,16 +39,26 @@ class EmotionModifyController : public BaseWindow<EmotionViewProperties> {
   // Layout extras: the header shows the day being edited in the catalog's date form.
   std::shared_ptr<const Game::Model::Metadata::DayMoodAsset> dayMoodAsset;
   engine::Ref<engine::ui::TextBase> dateLabel;
+  // The texts of the toasts: saved, and why a tap was refused.
+  std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> localizationDataAsset;
 
   void ResetFields();
   engine::Routine LoadDateData(engine::DateTime _date);
   void OnMoodDataChange();
   void ConfirmClicked();
   void CancelClicked();
+  // A tap on the confirm button while a half has no emotion.
+  void ConfirmRefused();
+  // An emotion refused past the selection limit.
+  void SelectionRefused();
 
  protected:
   void OnEnable() override;
   void OnPropertiesSet() override;
+
+ private:
+  // The form is ready: the keyboard starts in its first text field, the positive story.
+  void FocusFirstField();
 };
 
 }  // namespace Game::UI

@@ -5,6 +5,7 @@
 #include "common/game_logger.h"
 #include "common/utility.h"
 #include "journal/localization/localization_data.h"
+#include "journal/records/mood_score.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/toggle.h"
@@ -86,6 +87,7 @@ void EmotionModifyData::InformParentOnMoodDataChange(engine::ui::Toggle* _toggle
       TogglesOn() > dayMoodAsset->totalSelectionCount) {
     // The emotion pressed last is the one refused; switching it off runs this rule again.
     _toggle->SetIsOn(false);
+    if (!selectingStored_) onSelectionRefused.Invoke();
   }
 }
 
@@ -93,7 +95,8 @@ void EmotionModifyData::LoadEmotionData(std::shared_ptr<MoodData> _mood) {
   oldMoodData = std::move(_mood);
   if (!oldMoodData) return;
   if (!emotionEntriesPooled.empty()) SelectEmotions();
-  if (sliderWithPlusMinus) sliderWithPlusMinus->SetValue(oldMoodData->MoodScore());
+  if (sliderWithPlusMinus)
+    sliderWithPlusMinus->SetValue(Game::Model::Metadata::ShownScore(oldMoodData->MoodScore()));
   if (moodStory) moodStory->SetText(oldMoodData->MoodText().value_or(""));
   InformParentOnMoodDataChange();
 }
@@ -108,6 +111,8 @@ void EmotionModifyData::UnselectEmotion() {
 void EmotionModifyData::SelectEmotions() {
   UnselectEmotion();
   if (!oldMoodData || !oldMoodData->MoodID()) return;
+  // A stored record over the limit loads cut to it; that is no tap of the user's to answer.
+  selectingStored_ = true;
   const auto& ids = *oldMoodData->MoodID();
   for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
     for (auto entry = emotionEntriesPooled.rbegin(); entry != emotionEntriesPooled.rend();
@@ -116,6 +121,7 @@ void EmotionModifyData::SelectEmotions() {
         (*entry)->toggle->SetIsOn(true);
     }
   }
+  selectingStored_ = false;
 }
 
 }  // namespace Game::UI

@@ -36,6 +36,9 @@ class EmotionModifyData : public engine::Component, public EmotionEntryOwner {
  public:
   std::shared_ptr<const Game::Model::Metadata::DayMoodAsset> dayMoodAsset;
   engine::ui::Event<> onMoodDataChange;
+  // Raised when the change rule turns off an emotion the user pressed past the selection limit
+  // (not while a stored record is being selected); the layout connects the editor's toast.
+  engine::ui::Event<> onSelectionRefused;
   engine::Ref<engine::GameObject> content;
   engine::Prefab prefab;
   engine::Ref<engine::ui::ToggleGroup> toggleGroup;
@@ -67,6 +70,8 @@ class EmotionModifyData : public engine::Component, public EmotionEntryOwner {
  private:
   void SelectEmotions();
   int TogglesOn() const;
+
+  bool selectingStored_ = false;
 };
 
 }  // namespace Game::UI

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "journal/localization/localize_component.h"
+#include "platform/ui/arrow_navigation.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/default_button.h"
 #include "platform/ui/input_field.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/toggle.h"
 #include "screens/mood_editor/emotion_modify_controller.h"
 #include "screens/mood_editor/emotion_modify_data.h"
+#include "screens/shared/character_counter.h"
 #include "screens/shared/emotion_entry.h"
 #include "screens/shared/highligt_on_no_data.h"
 #include "screens/shared/layout_kit.h"
@@ -34,14 +36,22 @@ namespace {
 
 constexpr float CELL = 176;  // emotion pictures: their captions stay readable at this size
 constexpr int COLUMNS = 5;
-constexpr float CELL_GAP_X = (T::CONTENT_WIDTH - 2 * T::SPACE_S - COLUMNS * CELL) / (COLUMNS - 1);
+// The grid is a little wider than the card's content, so five cells fit with gaps between them.
+constexpr float GRID_WIDTH = T::CONTENT_WIDTH - 2 * T::SPACE_S;
+constexpr float CELL_GAP_X = (GRID_WIDTH - COLUMNS * CELL) / (COLUMNS - 1);
 constexpr float CELL_GAP_Y = T::SPACE_XS;
 constexpr float TITLE_HEIGHT = 92;
 constexpr float DATE_HEIGHT = 56;
-constexpr float HEADER_BOTTOM = T::SCREEN_MARGIN + TITLE_HEIGHT + DATE_HEIGHT + T::SPACE_XS;
-constexpr float FOOTER_HEIGHT = T::BUTTON_HEIGHT + 2 * T::SCREEN_MARGIN;
-constexpr float BAND_HEIGHT = 112;
+// The band sits inside the card's edge by the smallest spacing.
+constexpr float BAND_WIDTH = T::CONTENT_WIDTH - 2 * T::SPACE_XS;
+constexpr float BAND_HEIGHT = 96;
+constexpr float MISSING_DOT = 40;
 constexpr float CAPTION_HEIGHT = 56;
+// The range labels under the slider.
+constexpr float RANGE_HEIGHT = 44;
+constexpr float VALUE_WIDTH = 120;
+constexpr float TRACK_HEIGHT = 16;
+constexpr float HANDLE_SIZE = 64;
 constexpr float STORY_HEIGHT = 220;
 constexpr int STORY_LIMIT = 500;
 constexpr float MARKER_WIDTH = 5;
@@ -82,11 +92,10 @@ void BuildEntry(engine::GameObject& _root, const std::shared_ptr<const DayMoodAs
                                      [entry, toggle](bool) { entry->OnToggleValueChange(toggle); });
 }
 
-engine::ui::Text* Caption(engine::GameObject* _parent, const std::string& _name, float _y,
+engine::ui::Text* Caption(engine::GameObject* _parent, const std::string& _name,
                           LocalizationKey _key,
                           const std::shared_ptr<LocalizationDataAsset>& _table) {
-  auto* object = Kit::Box(_parent, _name, {T::CARD_PADDING, _y},
-                          {T::CONTENT_WIDTH - 2 * T::CARD_PADDING, CAPTION_HEIGHT});
+  auto* object = Kit::Item(_parent, _name, {Kit::FILL, CAPTION_HEIGHT});
   auto style = Kit::Body();
   style.color = T::TEXT_SECONDARY;
   style.wrap = false;
@@ -96,40 +105,53 @@ engine::ui::Text* Caption(engine::GameObject* _parent, const std::string& _name,
   return label;
 }
 
-engine::ui::Button* StepButton(engine::GameObject* _parent, const std::string& _name, float _x,
+engine::ui::Button* StepButton(engine::GameObject* _parent, const std::string& _name,
                                LineIcon::Shape _shape) {
-  auto* object = Kit::Box(_parent, _name, {_x, 0}, {T::TOUCH_TARGET, T::TOUCH_TARGET});
+  auto* object = Kit::Item(_parent, _name, {T::TOUCH_TARGET, T::TOUCH_TARGET});
   auto* button = Kit::Button(object, Kit::ButtonKind::Secondary, "", T::TOUCH_TARGET / 2);
-  auto* icon = engine::GameObject::Create("Icon", object);
-  icon->rect().Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {44, 44});
-  auto* graphic = icon->AddComponent<LineIcon>();
+  auto* graphic = Kit::Middle(object, "Icon", {44, 44})->AddComponent<LineIcon>();
   graphic->SetShape(_shape);
   graphic->SetColor(T::TEXT);
   graphic->SetRaycastTarget(false);
   return button;
 }
 
+// A label under the slider along its `from` to `to` part (0 = its left end, 1 = its right end).
+engine::ui::Text* RangeLabel(engine::GameObject* _slider, const std::string& _name,
+                             const std::string& _text, float _from, float _to,
+                             engine::TextAnchor _alignment) {
+  auto* object = engine::GameObject::Create(_name, _slider);
+  object->rect().SetAnchors({_from, 1}, {_to, 1});
+  object->rect().SetPivot({0, 0});
+  object->rect().SetSizeDelta({0, RANGE_HEIGHT});
+  auto style = Kit::Caption();
+  style.wrap = false;
+  style.alignment = _alignment;
+  return Kit::Label(object, _text, style);
+}
+
 // Strength: minus, the slider with its range under it, plus, and the value.
 void BuildStrength(engine::GameObject* _row, EmotionModifyData* _half, bool _positive,
                    const std::shared_ptr<const DayMoodAsset>& _catalog) {
-  constexpr float VALUE_WIDTH = 120;
-  const float width = T::CONTENT_WIDTH - 2 * T::CARD_PADDING;
-  const float trackLeft = T::TOUCH_TARGET + T::SPACE_S;
-  const float trackWidth = width - 2 * T::TOUCH_TARGET - VALUE_WIDTH - 3 * T::SPACE_S - T::SPACE_XS;
   const engine::Color side = _catalog ? _catalog->SideColor(_positive) : T::ACCENT;
+  Kit::Row(_row, T::SPACE_S, {0, 0, T::SPACE_XS, 0}, engine::TextAnchor::UpperLeft);
 
-  auto* minus = StepButton(_row, "Minus", 0, LineIcon::Shape::Minus);
+  auto* minus = StepButton(_row, "Minus", LineIcon::Shape::Minus);
 
-  auto* sliderObject = Kit::Box(_row, "Slider", {trackLeft, 0}, {trackWidth, T::TOUCH_TARGET});
+  auto* sliderObject = Kit::Item(_row, "Slider", {Kit::FILL, T::TOUCH_TARGET});
   Kit::Panel(sliderObject, engine::Color{1, 1, 1, 0});  // the whole row height takes the pointer
-  auto* track = Kit::Box(sliderObject, "Track", {0, T::TOUCH_TARGET / 2 - 8}, {trackWidth, 16});
-  Kit::Panel(track, T::CARD_BORDER, 8)->SetRaycastTarget(false);
-  auto* fill = Kit::Box(track, "Fill", {0, 0}, {0, 16});
-  Kit::Panel(fill, side, 8)->SetRaycastTarget(false);
-  auto* handle = Kit::Box(sliderObject, "Handle", {0, T::TOUCH_TARGET / 2 - 32}, {64, 64});
-  Kit::Panel(handle, T::CARD, 32)->SetRaycastTarget(false);
+  // The track across the slider's middle; the slider moves the fill along it and the handle.
+  auto* track = engine::GameObject::Create("Track", sliderObject);
+  track->rect().SetAnchors({0, 0.5f}, {1, 0.5f});
+  track->rect().SetSizeDelta({0, TRACK_HEIGHT});
+  Kit::Panel(track, T::CARD_BORDER, TRACK_HEIGHT / 2)->SetRaycastTarget(false);
+  // The slider stretches the fill over the track's height and up to the value.
+  auto* fill = Kit::Box(track, "Fill", {0, 0}, {0, 0});
+  Kit::Panel(fill, side, TRACK_HEIGHT / 2)->SetRaycastTarget(false);
+  auto* handle = Kit::Box(sliderObject, "Handle", {0, 0}, {HANDLE_SIZE, HANDLE_SIZE});
+  Kit::Panel(handle, T::CARD, HANDLE_SIZE / 2)->SetRaycastTarget(false);
   auto* handleRing = Kit::Fill(handle, "Ring");
-  auto* ring = Kit::Panel(handleRing, side, 32);
+  auto* ring = Kit::Panel(handleRing, side, HANDLE_SIZE / 2);
   ring->SetOutlineThickness(6);
   ring->SetRaycastTarget(false);
   auto* slider = sliderObject->AddComponent<engine::ui::Slider>();
@@ -138,30 +160,21 @@ void BuildStrength(engine::GameObject* _row, EmotionModifyData* _half, bool _pos
   slider->SetWholeNumbers(false);
   slider->SetFillRect(fill);
   slider->SetHandleRect(handle);
+  auto* minLabel = RangeLabel(sliderObject, "Min", "0", 0, 0.5f, engine::TextAnchor::MiddleLeft);
+  auto* maxLabel = RangeLabel(sliderObject, "Max", "10", 0.5f, 1, engine::TextAnchor::MiddleRight);
 
-  auto* plus = StepButton(_row, "Plus", trackLeft + trackWidth + T::SPACE_S, LineIcon::Shape::Plus);
+  auto* plus = StepButton(_row, "Plus", LineIcon::Shape::Plus);
 
   auto valueStyle = Kit::Section();
   valueStyle.alignment = engine::TextAnchor::MiddleRight;
-  auto* valueObject = Kit::Box(_row, "Value", {width - VALUE_WIDTH - T::SPACE_XS, 0},
-                               {VALUE_WIDTH, T::TOUCH_TARGET});
-  auto* value = Kit::Label(valueObject, "0.0", valueStyle);
-
-  auto rangeStyle = Kit::Caption();
-  rangeStyle.wrap = false;
-  auto* minObject = Kit::Box(_row, "Min", {trackLeft, T::TOUCH_TARGET}, {trackWidth / 2, 44});
-  auto* minLabel = Kit::Label(minObject, "0", rangeStyle);
-  rangeStyle.alignment = engine::TextAnchor::MiddleRight;
-  auto* maxObject =
-      Kit::Box(_row, "Max", {trackLeft + trackWidth / 2, T::TOUCH_TARGET}, {trackWidth / 2, 44});
-  auto* maxLabel = Kit::Label(maxObject, "10", rangeStyle);
+  auto* value =
+      Kit::Label(Kit::Item(_row, "Value", {VALUE_WIDTH, T::TOUCH_TARGET}), "0.0", valueStyle);
 
   auto* strength = _row->AddComponent<SliderWithPlusMinus>();
   strength->sliderValue = value;
   strength->sliderMinValue = minLabel;
   strength->sliderMaxValue = maxLabel;
-  strength->Bind(slider, plus->GetComponent<engine::ui::Button>(),
-                 minus->GetComponent<engine::ui::Button>());
+  strength->Bind(slider, plus, minus);
   _half->sliderWithPlusMinus = strength;
 }
 
@@ -195,48 +208,35 @@ EmotionModifyData* BuildHalf(engine::GameObject* _column, const std::string& _na
                              EmotionModifyController* _controller,
                              const std::shared_ptr<const DayMoodAsset>& _catalog,
                              const std::shared_ptr<LocalizationDataAsset>& _table) {
-  const int count = [&] {
-    int n = 0;
-    if (_catalog)
-      for (const auto& mood : _catalog->dayMoodData) n += mood.isPositive == _positive ? 1 : 0;
-    return n;
-  }();
-  const int rows = (count + COLUMNS - 1) / COLUMNS;
-  const float gridHeight = rows > 0 ? rows * CELL + (rows - 1) * CELL_GAP_Y : CELL;
-  const float gridTop = BAND_HEIGHT + T::SPACE_S;
-  const float strengthTop = gridTop + gridHeight + T::SPACE_M;
-  const float storyTop = strengthTop + CAPTION_HEIGHT + T::TOUCH_TARGET + 44 + T::SPACE_M;
-  const float height = storyTop + CAPTION_HEIGHT + STORY_HEIGHT + T::CARD_PADDING;
-
-  auto* card = Kit::Box(_column, _name, {0, 0}, {T::CONTENT_WIDTH, height});
+  auto* card = Kit::Item(_column, _name, {Kit::FILL, 0});
   Kit::Card(card);
+  // Top to bottom, growing with the emotions; the band and the grid reach wider than the rest.
+  Kit::Column(card, 0, {T::CARD_PADDING, T::SPACE_XS, T::CARD_PADDING, T::CARD_PADDING},
+              engine::TextAnchor::UpperCenter)
+      ->fitHeight = true;
   auto* half = card->AddComponent<EmotionModifyData>();
   half->dayMoodAsset = _catalog;
   half->isPositive = _positive;
   half->prefab = EmotionEntryTemplate(_catalog, _table);
   half->onMoodDataChange.AddListener(_controller,
                                      [_controller] { _controller->OnMoodDataChange(); });
+  half->onSelectionRefused.AddListener(_controller,
+                                       [_controller] { _controller->SelectionRefused(); });
 
-  // The band carries the side's colour (bg) and the half's title.
-  auto* band = Kit::Box(card, "Band", {T::SPACE_XS, T::SPACE_XS},
-                        {T::CONTENT_WIDTH - 2 * T::SPACE_XS, BAND_HEIGHT - T::SPACE_XS});
+  // The band carries the side's colour (bg), the half's title and its marker for the confirm rule.
+  auto* band = Kit::Item(card, "Band", {BAND_WIDTH, BAND_HEIGHT});
+  Kit::Row(band, T::SPACE_S, {T::SPACE_XS, 0, T::SPACE_XS, 0});
   half->bg = Kit::Panel(band, _catalog ? _catalog->SideColor(_positive) : T::ACCENT,
                         T::CARD_RADIUS - T::SPACE_XS / 2);
-  auto* titleObject =
-      Kit::Box(band, "Title", {T::CARD_PADDING - T::SPACE_XS, 0},
-               {T::CONTENT_WIDTH - 2 * T::CARD_PADDING - 64, BAND_HEIGHT - T::SPACE_XS});
-  auto* title = Kit::Label(titleObject, "", Kit::Section());
+  auto* title = Kit::Label(Kit::Item(band, "Title", {Kit::FILL, Kit::FILL}), "", Kit::Section());
   title->SetEllipsis(true);
   Localize(title,
            _positive ? LocalizationKey::EmotionModify_PositiveEmotion
                      : LocalizationKey::EmotionModify_NegativeEmotion,
            _table);
-  // The half's marker for the confirm rule: a dot at the band's end.
-  auto* dot = Kit::Box(
-      band, "Missing",
-      {T::CONTENT_WIDTH - T::CARD_PADDING - 56, (BAND_HEIGHT - T::SPACE_XS) / 2 - 20}, {40, 40});
   // A red dot, the usual sign that something still needs doing; it reads on either band.
-  auto* dotImage = Kit::Panel(dot, T::DANGER, 20);
+  auto* dot = Kit::Item(band, "Missing", {MISSING_DOT, MISSING_DOT});
+  auto* dotImage = Kit::Panel(dot, T::DANGER, MISSING_DOT / 2);
   dotImage->SetRaycastTarget(false);
   dotImage->SetEnabled(false);
   auto* dotBlink = dot->AddComponent<HighligtOnNoData>();
@@ -245,35 +245,41 @@ EmotionModifyData* BuildHalf(engine::GameObject* _column, const std::string& _na
     _controller->positiveMoodCheck = dotBlink;
   else
     _controller->negativeMoodCheck = dotBlink;
+  Kit::Gap(card, T::SPACE_S);
 
-  auto* grid = Kit::Box(card, "Emotions", {T::SPACE_S, gridTop},
-                        {T::CONTENT_WIDTH - 2 * T::SPACE_S, gridHeight});
+  // The emotions' grid and, beside it rather than in it (the pool hides every child of the
+  // grid), the marker around it.
+  auto* emotions = Kit::Item(card, "Emotions", {GRID_WIDTH, 0});
+  Kit::Column(emotions)->fitHeight = true;
+  auto* grid = Kit::Item(emotions, "Grid", {GRID_WIDTH, 0});
   auto* layout = grid->AddComponent<engine::ui::GridLayoutGroup>();
   layout->cellSize = {CELL, CELL};
   layout->cellSpacing = {CELL_GAP_X, CELL_GAP_Y};
   layout->constraintCount = COLUMNS;
+  layout->fitHeight = true;
   half->content = grid;
+  grid->AddComponent<engine::ui::ArrowNavigation>();
   half->toggleGroup = grid->AddComponent<engine::ui::ToggleGroup>();
   half->toggleGroup->SetAllowSwitchOff(true);
-  // The marker stands beside the grid, not in it: the pool hides every child of the grid.
-  auto* gridFrame = Kit::Box(card, "EmotionsFrame", {T::SPACE_S, gridTop},
-                             {T::CONTENT_WIDTH - 2 * T::SPACE_S, gridHeight});
-  half->toggleCheck = Marker(gridFrame, 8, T::BUTTON_RADIUS);
+  half->toggleCheck = Marker(emotions, 8, T::BUTTON_RADIUS);
+  Kit::Gap(card, T::SPACE_M);
 
-  Caption(card, "StrengthCaption", strengthTop, LocalizationKey::EmotionModify_EmotionsStrength,
-          _table);
-  auto* strength = Kit::Box(card, "Strength", {T::CARD_PADDING, strengthTop + CAPTION_HEIGHT},
-                            {T::CONTENT_WIDTH - 2 * T::CARD_PADDING, T::TOUCH_TARGET + 44});
+  Caption(card, "StrengthCaption", LocalizationKey::EmotionModify_EmotionsStrength, _table);
+  auto* strength = Kit::Item(card, "Strength", {Kit::FILL, T::TOUCH_TARGET + RANGE_HEIGHT});
   BuildStrength(strength, half, _positive, _catalog);
-  auto* strengthRow =
-      Kit::Box(strength, "Row", {0, 0}, {T::CONTENT_WIDTH - 2 * T::CARD_PADDING, T::TOUCH_TARGET});
+  // The marker goes round the controls, not the range labels under them.
+  auto* strengthRow = Kit::Fill(strength, "Row", 0, 0, 0, RANGE_HEIGHT);
   auto* strengthCheck = Marker(strengthRow, 8, T::TOUCH_TARGET / 2);
   strengthCheck->slider = half->sliderWithPlusMinus->slider;
+  Kit::Gap(card, T::SPACE_M);
 
-  Caption(card, "StoryCaption", storyTop, LocalizationKey::EmotionModify_EmotionStory, _table);
-  auto* storyObject = Kit::Box(card, "Story", {T::CARD_PADDING, storyTop + CAPTION_HEIGHT},
-                               {T::CONTENT_WIDTH - 2 * T::CARD_PADDING, STORY_HEIGHT});
+  auto* storyCaption =
+      Caption(card, "StoryCaption", LocalizationKey::EmotionModify_EmotionStory, _table);
+  auto* storyObject = Kit::Item(card, "Story", {Kit::FILL, STORY_HEIGHT});
   half->moodStory = StoryField(storyObject, _table);
+  // The count shares the caption's line, at its right end.
+  CharacterCounter::Create(Kit::Fill(storyCaption->gameObject(), "StoryCount"),
+                           half->moodStory.get(), _table);
   auto* storyCheck = Marker(storyObject, 6, T::BUTTON_RADIUS);
   storyCheck->inputField = half->moodStory;
   half->checkData = {strengthCheck, storyCheck};
@@ -283,10 +289,11 @@ EmotionModifyData* BuildHalf(engine::GameObject* _column, const std::string& _na
 engine::GameObject* BuildLoading(engine::GameObject& _root) {
   auto* cover = Kit::Fill(&_root, "Loading");
   Kit::Panel(cover, T::DIM_OVERLAY);  // takes every tap while the day loads
-  auto* box = Kit::Centred(cover, "Box", T::CANVAS_HEIGHT / 2 - 120, {240, 240});
+  auto* box = Kit::Middle(cover, "Box", {240, 240});
   Kit::Panel(box, T::CARD, T::CARD_RADIUS)->SetRaycastTarget(false);
+  Kit::Row(box, T::SPACE_S, {}, engine::TextAnchor::MiddleCenter);
   for (int i = 0; i < 3; ++i) {
-    auto* dot = Kit::Box(box, "Dot" + std::to_string(i), {48 + i * 56.0f, 100}, {32, 32});
+    auto* dot = Kit::Item(box, "Dot" + std::to_string(i), {32, 32});
     Kit::Panel(dot, T::ACCENT.WithAlpha(0.4f + 0.3f * i), 16)->SetRaycastTarget(false);
   }
   cover->SetActive(false);
@@ -300,30 +307,29 @@ void BuildScreen(engine::GameObject& _root, const std::shared_ptr<const DayMoodA
   _root.AddComponent<engine::ui::CanvasGroup>();
   auto* controller = _root.AddComponent<EmotionModifyController>();
   controller->dayMoodAsset = _catalog;
+  controller->localizationDataAsset = _table;
 
-  // Header: what to do, and under it the day it is for.
-  auto* title = Kit::Box(&_root, "Title", {T::SCREEN_MARGIN, T::SCREEN_MARGIN},
-                         {T::CONTENT_WIDTH, TITLE_HEIGHT});
+  // Top to bottom: what to do and the day it is for, the form, and the buttons.
+  Kit::Column(&_root, 0, {0, T::SCREEN_MARGIN, 0, T::SCREEN_MARGIN},
+              engine::TextAnchor::UpperCenter);
+  auto* title = Kit::Item(&_root, "Title", {T::CONTENT_WIDTH, TITLE_HEIGHT});
   auto* titleLabel = Kit::Label(title, "", Kit::Title());
   titleLabel->SetEllipsis(true);
   Localize(titleLabel, LocalizationKey::EmotionModify_Emotion, _table);
-  auto* date = Kit::Box(&_root, "Date", {T::SCREEN_MARGIN, T::SCREEN_MARGIN + TITLE_HEIGHT},
-                        {T::CONTENT_WIDTH, DATE_HEIGHT});
+  auto* date = Kit::Item(&_root, "Date", {T::CONTENT_WIDTH, DATE_HEIGHT});
   auto dateStyle = Kit::Body();
   dateStyle.wrap = false;
   dateStyle.color = T::TEXT_SECONDARY;
   controller->dateLabel = Kit::Label(date, "", dateStyle);
+  Kit::Gap(&_root, T::SPACE_XS);
 
   // The two halves scroll between the header and the buttons.
-  const float viewportHeight = T::CANVAS_HEIGHT - HEADER_BOTTOM - FOOTER_HEIGHT;
-  auto* viewport = Kit::Box(&_root, "Form", {0, HEADER_BOTTOM}, {T::CANVAS_WIDTH, viewportHeight});
+  auto* viewport = Kit::Item(&_root, "Form", {Kit::FILL, Kit::FILL});
   viewport->AddComponent<engine::ui::RectMask>();
   Kit::Panel(viewport, engine::Color{1, 1, 1, 0});
   auto* scroll = viewport->AddComponent<engine::ui::ScrollRect>();
   auto* column = Kit::Box(viewport, "Content", {T::SCREEN_MARGIN, 0}, {T::CONTENT_WIDTH, 0});
-  auto* stack = column->AddComponent<engine::ui::VerticalLayoutGroup>();
-  stack->spacing = T::SPACE_L;
-  stack->padding = {0, T::SPACE_XS, 0, T::SPACE_L};
+  auto* stack = Kit::Column(column, T::SPACE_L, {0, T::SPACE_XS, 0, T::SPACE_L});
   stack->controlChildWidth = true;
   stack->fitHeight = true;
   scroll->SetContent(column);
@@ -331,17 +337,15 @@ void BuildScreen(engine::GameObject& _root, const std::shared_ptr<const DayMoodA
   viewport->AddComponent<ScrollToFocus>();
   controller->positiveMood = BuildHalf(column, "Positive", true, controller, _catalog, _table);
   controller->negativeMood = BuildHalf(column, "Negative", false, controller, _catalog, _table);
+  Kit::Gap(&_root, T::SCREEN_MARGIN);
 
   // Cancel and Save.
-  const float buttonsTop = T::CANVAS_HEIGHT - T::SCREEN_MARGIN - T::BUTTON_HEIGHT;
-  const float wide = (T::CONTENT_WIDTH - T::SPACE_S) / 2;
-  auto* cancelObject =
-      Kit::Box(&_root, "Cancel", {T::SCREEN_MARGIN, buttonsTop}, {wide, T::BUTTON_HEIGHT});
+  auto* footer = Kit::Item(&_root, "Footer", {T::CONTENT_WIDTH, T::BUTTON_HEIGHT});
+  Kit::Row(footer, T::SPACE_S);
+  auto* cancelObject = Kit::Item(footer, "Cancel", {Kit::FILL, Kit::FILL});
   auto* cancel = Kit::Button(cancelObject, Kit::ButtonKind::Secondary, "");
   Localize(Kit::ButtonLabel(cancel), LocalizationKey::EmotionModify_Cancel, _table);
-  auto* submitObject =
-      Kit::Box(&_root, "Submit", {T::SCREEN_MARGIN + wide + T::SPACE_S, buttonsTop},
-               {wide, T::BUTTON_HEIGHT});
+  auto* submitObject = Kit::Item(footer, "Submit", {Kit::FILL, Kit::FILL});
   auto* submit = Kit::Button(submitObject, Kit::ButtonKind::Primary, "");
   Localize(Kit::ButtonLabel(submit), LocalizationKey::EmotionModify_Submit, _table);
   submit->SetInteractable(false);
@@ -349,6 +353,7 @@ void BuildScreen(engine::GameObject& _root, const std::shared_ptr<const DayMoodA
   controller->submitButton = submit;
   cancel->onClick.AddListener(controller, [controller] { controller->CancelClicked(); });
   submit->onClick.AddListener(controller, [controller] { controller->ConfirmClicked(); });
+  submit->onClickRefused.AddListener(controller, [controller] { controller->ConfirmRefused(); });
 
   controller->loading = BuildLoading(_root);
 }

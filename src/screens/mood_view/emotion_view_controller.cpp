@@ -8,14 +8,20 @@
 #include "screens/shared/edit_countdown.h"
 #include "screens/shared/loaded_journal.h"
 #include "uiframe/frame/ui_frame.h"
-#include "uiframe/messages/toast_message_controller.h"
 
 namespace Game::UI {
 
-using Game::Model::Metadata::Translations;
 using Lumo::Common::GameLogger;
 using Lumo::Common::Utilities::Utility;
 using Lumo::UI::ScreenId;
+
+void EmotionViewController::Awake() {
+  BaseWindow<EmotionViewProperties>::Awake();
+  if (auto* handler = screenshotHandler.get())
+    handler->onExportFinished.AddListener(this, [this](const Game::Common::ExportResult& _result) {
+      if (auto* notice = exportNotice.get()) notice->Show(_result);
+    });
+}
 
 void EmotionViewController::OnPropertiesSet() {
   BaseWindow<EmotionViewProperties>::OnPropertiesSet();
@@ -55,14 +61,11 @@ void EmotionViewController::ModifyShownMood() {
 
 void EmotionViewController::ExportAsPNG() {
   GameLogger::Log(this, "EmotionViewController-ExportAsPNG clicked");
-  // The picture export arrives with the export feature; until then say so instead of failing.
-  auto* frame = Frame();
-  if (!frame || !frame->IsScreenRegistered(ScreenId::Toast)) return;
-  const bool chinese =
-      localizationDataAsset && localizationDataAsset->CurrentLanguage() == Translations::Chinese;
-  frame->ShowPanel(ScreenId::Toast,
-                   std::make_shared<Lumo::UI::ToastMessageProperties>(
-                       chinese ? "图片导出即将推出" : "Saving as a picture is coming soon"));
+  auto* handler = screenshotHandler.get();
+  if (!handler) return;
+  // The last notice stands over the record: out of the picture.
+  if (auto* notice = exportNotice.get(); notice && !handler->IsExporting()) notice->Hide();
+  handler->TakeScreenShotClicked();
 }
 
 void EmotionViewController::ShowRemainingTime() {
@@ -90,7 +93,7 @@ void EmotionViewController::OnTimeEnd(bool _isCounting, std::string _timeInText)
     return;
   }
   if (auto* label = remainingTimeInModification.get())
-    label->SetText(RemainingTimeToEditText(localizationDataAsset, _timeInText));
+    label->SetText(EditButtonText(localizationDataAsset, _timeInText));
 }
 
 void EmotionViewController::Close() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/count_down.h"
+#include "export/screenshot_handler.h"
 #include "platform/core/object.h"
 #include "platform/format/date_time.h"
 #include "platform/ui/scroll_rect.h"
@@ -11,6 +12,7 @@
 #include "screens/mood_view/emotion_view_data.h"
 #include "screens/shared/base_window.h"
 #include "screens/shared/emotion_view_properties.h"
+#include "screens/shared/export_notice.h"
 
 namespace Game::Model::Metadata {
 class DayMood;
@@ -29,12 +31,15 @@ class EmotionViewController : public BaseWindow<EmotionViewProperties> {
   engine::Ref<EmotionViewData> negativeMoods;
   engine::Ref<engine::ui::Text> profileName;
   engine::Ref<engine::ui::Text> date;
+  engine::Ref<Game::Common::ScreenshotHandler> screenshotHandler;
   engine::Ref<engine::GameObject> modifyShownMood;
   engine::Ref<engine::ui::Text> remainingTimeInModification;
   engine::Ref<Lumo::Common::Utilities::CountDownUpdate> countDownUpdate;
   std::shared_ptr<Game::Model::Metadata::DayMood> dayMoodShown;
   // The scrolling column of the layout; each shown day starts at its top.
   engine::Ref<engine::ui::ScrollRect> bodyScroll;
+  // Where the picture went, or what went wrong.
+  engine::Ref<ExportNotice> exportNotice;
 
   void LoadData(const engine::DateTime& _date);
   void ModifyShownMood();
@@ -46,6 +51,7 @@ class EmotionViewController : public BaseWindow<EmotionViewProperties> {
   void Close() override;
 
  protected:
+  void Awake() override;
   void OnPropertiesSet() override;
   // Frame time stands still in the background; coming back, the countdown is set from the clock.
   void OnApplicationPause(bool _paused) override;

@@ -1,12 +1,11 @@
 #include "screens/mood_view/emotion_view_data.h"
 
-#include <algorithm>
-
 #include "common/misc_extension.h"
 #include "common/utility.h"
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
 #include "journal/records/mood_data.h"
+#include "journal/records/mood_score.h"
 #include "platform/ui/toggle.h"
 #include "screens/shared/emotion_entry.h"
 
@@ -22,13 +21,12 @@ void EmotionViewData::SetData(const std::shared_ptr<Game::Model::Metadata::MoodD
         static_cast<int>(LocalizationKey::Statistics_Positive) + (isPositive ? 0 : 1));
     title->SetText(localizationDataAsset->GetLocalizedText(key));
   }
-  const float score = _mood ? _mood->MoodScore() : 0.0f;
+  const float score = _mood ? Game::Model::Metadata::ShownScore(_mood->MoodScore()) : 0.0f;
   if (auto* bar = strength.get()) bar->SetValue(score);
   if (auto* label = strengthInText.get())
     label->SetText(MiscExtension::RoundDecimalDigitsInWords(score) + "/10");
   if (auto* story = emotionStory.get())
     story->SetText(_mood && _mood->MoodText() ? *_mood->MoodText() : std::string());
-  FitStory();
 
   Utility::DisableChildren(content.get());
   if (!_mood || !_mood->MoodID() || !dayMoodAsset) return;
@@ -54,19 +52,6 @@ void EmotionViewData::SetData(const std::shared_ptr<Game::Model::Metadata::MoodD
       toggle->SetInteractable(false);
     }
   }
-}
-
-void EmotionViewData::FitStory() {
-  auto* story = emotionStory.get();
-  if (!story || !gameObject()) return;
-  engine::RectTransform& label = story->gameObject()->rect();
-  if (storyMinHeight_ < 0) storyMinHeight_ = label.sizeDelta().y;
-  const float bottomGap =
-      transform().sizeDelta().y - label.anchoredPosition().y - label.sizeDelta().y;
-  const float height = std::max(storyMinHeight_, story->PreferredSize().y);
-  label.SetSizeDelta({label.sizeDelta().x, height});
-  transform().SetSizeDelta(
-      {transform().sizeDelta().x, label.anchoredPosition().y + height + std::max(0.0f, bottomGap)});
 }
 
 }  // namespace Game::UI

@@ -35,11 +35,6 @@ class EmotionViewData : public engine::Component {
   std::vector<EmotionEntry*> emotionEntriesPooled;
 
   void SetData(const std::shared_ptr<Game::Model::Metadata::MoodData>& _mood);
-
- private:
-  // Grows the story label to its whole text, and the half with it; never below the layout's size.
-  void FitStory();
-  float storyMinHeight_ = -1;
 };
 
 }  // namespace Game::UI

@@ -1,6 +1,7 @@
 #include "screens/mood_view/mood_view_layout.h"
 
 #include "common/count_down.h"
+#include "export/screenshot_handler.h"
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
 #include "journal/localization/localize_component.h"
@@ -12,6 +13,7 @@
 #include "screens/mood_view/emotion_view_controller.h"
 #include "screens/mood_view/emotion_view_data.h"
 #include "screens/shared/emotion_entry.h"
+#include "screens/shared/export_notice.h"
 #include "screens/shared/layout_kit.h"
 #include "screens/shared/theme.h"
 
@@ -24,14 +26,17 @@ using Game::Model::Metadata::LocalizationKey;
 
 namespace {
 
-constexpr float HEADER_Y = 24;
-constexpr float INFO_Y = T::HEADER_HEIGHT;
-constexpr float INFO_HEIGHT = 176;
-// A half without a story; its story grows it from kStoryTop down.
-constexpr float HALF_HEIGHT = 620;
-constexpr float STORY_TOP = 496;
-constexpr float BUTTONS_Y = T::CANVAS_HEIGHT - T::SCREEN_MARGIN - T::BUTTON_HEIGHT;
+constexpr float HEADER_TOP = 24;
 constexpr float ENTRY_SIZE = 136;
+constexpr float BAND_WIDTH = 16;
+constexpr float TITLE_HEIGHT = 72;
+constexpr float CAPTION_HEIGHT = 56;
+constexpr float VALUE_HEIGHT = 72;
+constexpr float BAR_HEIGHT = 28;
+constexpr float STRENGTH_VALUE_WIDTH = 180;
+// The story's place while it is short or empty; a longer story grows the half.
+constexpr float STORY_MIN_HEIGHT = 100;
+constexpr float EXPORT_WIDTH = 340;
 
 // A read-only emotion: the picture over a round backdrop that takes the half's light colour.
 engine::Prefab EntryTemplate(const std::shared_ptr<const DayMoodAsset>& _catalog,
@@ -58,25 +63,33 @@ engine::Prefab EntryTemplate(const std::shared_ptr<const DayMoodAsset>& _catalog
 using Kit::Localize;
 
 engine::ui::Text* Caption(engine::GameObject* _parent, const std::string& _name,
-                          engine::Vector2 _position, float _width,
                           const std::shared_ptr<LocalizationDataAsset>& _texts,
                           LocalizationKey _key) {
-  auto* label = Kit::Label(Kit::Box(_parent, _name, _position, {_width, 56}), "", Kit::Caption());
+  auto* label =
+      Kit::Label(Kit::Item(_parent, _name, {Kit::FILL, CAPTION_HEIGHT}), "", Kit::Caption());
   Localize(label, _key, _texts);
   return label;
+}
+
+// A caption over a value, one of the two columns of the info card.
+engine::GameObject* InfoColumn(engine::GameObject* _parent, const std::string& _name,
+                               float _rightPadding) {
+  auto* column = Kit::Item(_parent, _name, {Kit::FILL, 0});
+  Kit::Column(column, 0, {0, 0, _rightPadding, 0})->fitHeight = true;
+  return column;
 }
 
 EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name, bool _isPositive,
                            const std::shared_ptr<const DayMoodAsset>& _catalog,
                            const std::shared_ptr<LocalizationDataAsset>& _texts) {
-  auto* card = Kit::Box(_parent, _name, {0, 0}, {T::CONTENT_WIDTH, HALF_HEIGHT});
+  auto* card = Kit::Item(_parent, _name, {Kit::FILL, 0});
   auto* bg = Kit::Panel(card, T::CARD, T::CARD_RADIUS);
   bg->SetRaycastTarget(false);
   // A band of the half's colour down the left edge tells the halves apart at a glance.
-  auto* band = engine::GameObject::Create("Band", card);
+  auto* band = Kit::OutOfLayout(engine::GameObject::Create("Band", card));
   band->rect().SetAnchors({0, 0}, {0, 1});
   band->rect().SetPivot({0, 0});
-  band->rect().SetSizeDelta({16, 0});
+  band->rect().SetSizeDelta({BAND_WIDTH, 0});
   Kit::Panel(band, _catalog ? _catalog->SideColor(_isPositive) : T::ACCENT, 8)
       ->SetRaycastTarget(false);
 
@@ -86,22 +99,27 @@ EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name
   half->isPositive = _isPositive;
   half->prefab = EntryTemplate(_catalog, _texts);
 
-  const float x = T::CARD_PADDING + 16, inner = T::CONTENT_WIDTH - x - T::CARD_PADDING;
+  // Top to bottom: the title, then the emotions, the strength and the story, each under its
+  // caption; the half grows with its story.
+  Kit::Column(card, 0, {T::CARD_PADDING + BAND_WIDTH, T::SPACE_S, T::CARD_PADDING, T::SPACE_S})
+      ->fitHeight = true;
   half->emotionTitle =
-      Kit::Label(Kit::Box(card, "Title", {x, T::SPACE_S - 4}, {inner, 76}), "", Kit::Section());
+      Kit::Label(Kit::Item(card, "Title", {Kit::FILL, TITLE_HEIGHT}), "", Kit::Section());
 
-  Caption(card, "EmotionsCaption", {x, 96}, inner, _texts, LocalizationKey::EmotionView_Emotions);
-  auto* content = Kit::Box(card, "Content", {x, 152}, {inner, ENTRY_SIZE});
-  auto* row = content->AddComponent<engine::ui::HorizontalLayoutGroup>();
-  row->spacing = T::SPACE_S;
-  row->childAlignment = engine::TextAnchor::MiddleLeft;
+  Caption(card, "EmotionsCaption", _texts, LocalizationKey::EmotionView_Emotions);
+  auto* content = Kit::Item(card, "Content", {Kit::FILL, ENTRY_SIZE});
+  Kit::Row(content, T::SPACE_S);
   half->content = content;
+  Kit::Gap(card, T::SPACE_XS);
 
-  Caption(card, "StrengthCaption", {x, 306}, inner, _texts, LocalizationKey::EmotionView_Strength);
-  auto* barObject = Kit::Box(card, "Strength", {x, 372}, {inner - 200, 28});
-  Kit::Panel(barObject, T::SECONDARY_BUTTON, 14)->SetRaycastTarget(false);
-  auto* fill = Kit::Box(barObject, "Fill", {0, 0}, {0, 28});
-  Kit::Panel(fill, _catalog ? _catalog->SideColor(_isPositive) : T::ACCENT, 14)
+  Caption(card, "StrengthCaption", _texts, LocalizationKey::EmotionView_Strength);
+  auto* strengthRow = Kit::Item(card, "StrengthRow", {Kit::FILL, VALUE_HEIGHT});
+  Kit::Row(strengthRow, T::SPACE_S);
+  auto* barObject = Kit::Item(strengthRow, "Strength", {Kit::FILL, BAR_HEIGHT});
+  Kit::Panel(barObject, T::SECONDARY_BUTTON, BAR_HEIGHT / 2)->SetRaycastTarget(false);
+  // The slider stretches the fill over the bar's height and up to the value.
+  auto* fill = Kit::Box(barObject, "Fill", {0, 0}, {0, 0});
+  Kit::Panel(fill, _catalog ? _catalog->SideColor(_isPositive) : T::ACCENT, BAR_HEIGHT / 2)
       ->SetRaycastTarget(false);
   auto* bar = barObject->AddComponent<engine::ui::Slider>();
   bar->SetMinValue(0);
@@ -115,15 +133,16 @@ EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name
   auto valueStyle = Kit::Section();
   valueStyle.alignment = engine::TextAnchor::MiddleRight;
   half->strengthInText = Kit::Label(
-      Kit::Box(card, "StrengthValue", {x + inner - 180, 346}, {180, 80}), "", valueStyle);
+      Kit::Item(strengthRow, "StrengthValue", {STRENGTH_VALUE_WIDTH, Kit::FILL}), "", valueStyle);
+  Kit::Gap(card, T::SPACE_XS);
 
-  Caption(card, "StoryCaption", {x, 434}, inner, _texts, LocalizationKey::EmotionView_Story);
+  Caption(card, "StoryCaption", _texts, LocalizationKey::EmotionView_Story);
   auto storyStyle = Kit::Body();
   storyStyle.alignment = engine::TextAnchor::UpperLeft;
-  auto* story = Kit::Label(
-      Kit::Box(card, "Story", {x, STORY_TOP}, {inner, HALF_HEIGHT - STORY_TOP - T::SPACE_S}), "",
-      storyStyle);
-  half->emotionStory = story;
+  auto* storyObject = Kit::Item(card, "Story", {Kit::FILL, STORY_MIN_HEIGHT});
+  storyObject->GetComponent<engine::ui::LayoutElement>()->minHeight = STORY_MIN_HEIGHT;
+  half->emotionStory = Kit::Label(storyObject, "", storyStyle);
+  storyObject->AddComponent<engine::ui::TextHeightFitter>();
   return half;
 }
 
@@ -135,65 +154,76 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   controller->localizationDataAsset = _texts;
   controller->dayMoodAsset = _catalog;
 
-  auto* back = Kit::BackButton(&_root, "Back", {T::SCREEN_MARGIN - T::SPACE_XS, HEADER_Y});
-  back->onClick.AddListener(controller, [controller] { controller->Close(); });
-  auto* title = Kit::Label(
-      Kit::Box(&_root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, HEADER_Y}, {700, 120}), "",
-      Kit::Title());
-  Localize(title, LocalizationKey::EmotionView_Emotions, _texts);
+  // Top to bottom: the header, the day's record (scrolling when the stories are long), and the
+  // buttons.
+  Kit::Column(&_root, 0, {0, HEADER_TOP, 0, T::SCREEN_MARGIN}, engine::TextAnchor::UpperCenter);
+  const Kit::Header header = Kit::WindowHeader(&_root, "Back");
+  header.back->onClick.AddListener(controller, [controller] { controller->Close(); });
+  Localize(header.title, LocalizationKey::EmotionView_Emotions, _texts);
+  Kit::Gap(&_root, T::SPACE_XS);
 
-  // Who and when, then both halves, in a column that scrolls when the stories are long.
-  const float bodyHeight = BUTTONS_Y - T::SPACE_M - INFO_Y;
-  auto* body = Kit::Box(&_root, "Body", {0, INFO_Y}, {T::CANVAS_WIDTH, bodyHeight});
+  // Who and when, then both halves, in a column that scrolls.
+  auto* body = Kit::Item(&_root, "Body", {Kit::FILL, Kit::FILL});
   body->AddComponent<engine::ui::RectMask>();
   Kit::Panel(body, engine::Color{1, 1, 1, 0});
   auto* scroll = body->AddComponent<engine::ui::ScrollRect>();
   auto* column = Kit::Box(body, "Content", {T::SCREEN_MARGIN, 0}, {T::CONTENT_WIDTH, 0});
-  auto* stack = column->AddComponent<engine::ui::VerticalLayoutGroup>();
-  stack->spacing = T::SPACE_S;
-  stack->padding = {0, 0, 0, T::SPACE_S};
+  auto* stack = Kit::Column(column, T::SPACE_S, {0, 0, 0, T::SPACE_S});
   stack->controlChildWidth = true;
   stack->fitHeight = true;
   scroll->SetContent(column);
   scroll->SetViewport(body);
 
-  auto* info = Kit::Box(column, "Info", {0, 0}, {T::CONTENT_WIDTH, INFO_HEIGHT});
+  auto* info = Kit::Item(column, "Info", {Kit::FILL, 0});
   Kit::Card(info);
-  const float columnWidth = (T::CONTENT_WIDTH - 2 * T::CARD_PADDING) / 2;
-  Caption(info, "ProfileCaption", {T::CARD_PADDING, 22}, columnWidth, _texts,
-          LocalizationKey::EmotionView_Profile);
+  Kit::Row(info, 0, {T::CARD_PADDING, T::SPACE_S, T::CARD_PADDING, T::SPACE_S},
+           engine::TextAnchor::UpperLeft)
+      ->fitHeight = true;
+  auto* profile = InfoColumn(info, "Profile", T::SPACE_M);
+  Caption(profile, "ProfileCaption", _texts, LocalizationKey::EmotionView_Profile);
   auto valueStyle = Kit::Section();
-  auto* name = Kit::Label(
-      Kit::Box(info, "ProfileName", {T::CARD_PADDING, 80}, {columnWidth - 16, 72}), "", valueStyle);
-  name->SetEllipsis(true);
+  auto* name =
+      Kit::Label(Kit::Item(profile, "ProfileName", {Kit::FILL, VALUE_HEIGHT}), "", valueStyle);
+  // A long name ends in "…" inside its column instead of running over the date.
+  Kit::OneLine(name);
   controller->profileName = name;
-  Caption(info, "DateCaption", {T::CARD_PADDING + columnWidth, 22}, columnWidth, _texts,
-          LocalizationKey::EmotionView_Date);
-  controller->date =
-      Kit::Label(Kit::Box(info, "Date", {T::CARD_PADDING + columnWidth, 80}, {columnWidth, 72}), "",
-                 valueStyle);
+  auto* day = InfoColumn(info, "Day", 0);
+  Caption(day, "DateCaption", _texts, LocalizationKey::EmotionView_Date);
+  controller->date = Kit::Label(Kit::Item(day, "Date", {Kit::FILL, VALUE_HEIGHT}), "", valueStyle);
 
   controller->positiveMoods = BuildHalf(column, "PositiveHalf", true, _catalog, _texts);
   controller->negativeMoods = BuildHalf(column, "NegativeHalf", false, _catalog, _texts);
   controller->bodyScroll = scroll;
+  Kit::Gap(&_root, T::SPACE_M);
 
-  // The modify button (its label is the countdown) and the picture export.
-  const float exportWidth = 340;
-  auto* modify =
-      Kit::Button(Kit::Box(&_root, "Modify", {T::SCREEN_MARGIN, BUTTONS_Y},
-                           {T::CONTENT_WIDTH - exportWidth - T::SPACE_S, T::BUTTON_HEIGHT}),
-                  Kit::ButtonKind::Primary, "");
+  // The modify button (its label is the countdown, shown while the day can be changed) and the
+  // picture export, which keeps its place at the end.
+  auto* footer = Kit::Item(&_root, "Footer", {T::CONTENT_WIDTH, T::BUTTON_HEIGHT});
+  Kit::Row(footer, T::SPACE_S, {}, engine::TextAnchor::MiddleRight);
+  auto* modify = Kit::Button(Kit::Item(footer, "Modify", {Kit::FILL, Kit::FILL}),
+                             Kit::ButtonKind::Primary, "");
   modify->onClick.AddListener(controller, [controller] { controller->ModifyShownMood(); });
   controller->modifyShownMood = modify->gameObject();
   controller->remainingTimeInModification = Kit::ButtonLabel(modify);
   modify->gameObject()->SetActive(false);
-  auto* png = Kit::Button(
-      Kit::Box(&_root, "ExportPNG", {T::CANVAS_WIDTH - T::SCREEN_MARGIN - exportWidth, BUTTONS_Y},
-               {exportWidth, T::BUTTON_HEIGHT}),
-      Kit::ButtonKind::Secondary, "");
+  auto* png = Kit::Button(Kit::Item(footer, "ExportPNG", {EXPORT_WIDTH, Kit::FILL}),
+                          Kit::ButtonKind::Secondary, "");
   Localize(Kit::ButtonLabel(png), LocalizationKey::Statistics_SaveInPNG, _texts);
   png->onClick.AddListener(controller, [controller] { controller->ExportAsPNG(); });
   controller->countDownUpdate = _root.AddComponent<Lumo::Common::Utilities::CountDownUpdate>();
+
+  // "Save as picture" exports the day record as far as it is shown; the flash covers it after.
+  auto* handler = _root.AddComponent<Game::Common::ScreenshotHandler>();
+  handler->screenshotRect = body;
+  auto* flashObject = Kit::Fill(body, "Flash");
+  auto* flash = Kit::Panel(flashObject, T::CARD);
+  flash->SetRaycastTarget(false);
+  flashObject->SetActive(false);
+  handler->imageFlash = flash;
+  controller->screenshotHandler = handler;
+  // The note sits just above the footer, which ends a screen margin above the bottom.
+  controller->exportNotice = BuildExportNotice(
+      &_root, T::CONTENT_WIDTH, T::SCREEN_MARGIN + T::BUTTON_HEIGHT + T::SPACE_XS, _texts);
 }
 
 }  // namespace

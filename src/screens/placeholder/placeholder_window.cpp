@@ -26,46 +26,42 @@ engine::Prefab PlaceholderTemplate(
         auto* window = _root.AddComponent<PlaceholderWindow>();
         Kit::Panel(&_root, T::BACKGROUND);
 
-        // Header: the way back and the title, placed as on the other windows.
-        auto* backButton = Kit::BackButton(&_root, "BackButton",
-                                           {T::SCREEN_MARGIN - T::SPACE_XS, T::SCREEN_MARGIN});
-        backButton->onClick.AddListener(window, [window] { window->Back(); });
+        // Top to bottom: the header, what the area will hold, and its action.
+        Kit::Column(&_root, 0, {0, T::SCREEN_MARGIN, 0, 0}, engine::TextAnchor::UpperCenter);
+        const Kit::Header header = Kit::WindowHeader(&_root, "BackButton");
+        header.back->onClick.AddListener(window, [window] { window->Back(); });
+        Localize(header.title, _title, table);
+        Kit::Gap(&_root, T::SPACE_L);
 
-        auto* title =
-            Kit::Box(&_root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, T::SCREEN_MARGIN},
-                     {T::CONTENT_WIDTH - T::TOUCH_TARGET, T::TOUCH_TARGET});
-        Localize(Kit::Label(title, "", Kit::Title()), _title, table);
-
-        // What the area will hold, one line per topic.
-        float y = T::SCREEN_MARGIN + T::TOUCH_TARGET + T::SPACE_L;
+        // One line per topic, a dot before each.
         if (!topics.empty()) {
           constexpr float LINE = 96;
-          const float height = 2 * T::CARD_PADDING + LINE * static_cast<float>(topics.size());
-          auto* card = Kit::Box(&_root, "Card", {T::SCREEN_MARGIN, y}, {T::CONTENT_WIDTH, height});
+          constexpr float DOT = 20;
+          auto* card = Kit::Item(&_root, "Card", {T::CONTENT_WIDTH, 0});
           Kit::Card(card);
-          float lineY = T::CARD_PADDING;
+          Kit::Column(card, 0, {T::CARD_PADDING, T::CARD_PADDING, T::CARD_PADDING, T::CARD_PADDING})
+              ->fitHeight = true;
           int index = 0;
           for (LocalizationKey topic : topics) {
-            auto* dot = Kit::Box(card, "Dot" + std::to_string(index),
-                                 {T::CARD_PADDING, lineY + (LINE - 20) / 2}, {20, 20});
-            Kit::Panel(dot, T::ACCENT, 10)->SetRaycastTarget(false);
-            auto* line = Kit::Box(card, "Topic" + std::to_string(index++),
-                                  {T::CARD_PADDING + 20 + T::SPACE_S, lineY},
-                                  {T::CONTENT_WIDTH - 2 * T::CARD_PADDING - 20 - T::SPACE_S, LINE});
+            const std::string number = std::to_string(index++);
+            auto* line = Kit::Item(card, "Line" + number, {Kit::FILL, LINE});
+            Kit::Row(line, T::SPACE_S);
+            auto* dot = Kit::Item(line, "Dot", {DOT, DOT});
+            Kit::Panel(dot, T::ACCENT, DOT / 2)->SetRaycastTarget(false);
+            auto* text = Kit::Item(line, "Topic", {Kit::FILL, Kit::FILL});
             auto style = Kit::Body();
             style.wrap = false;
-            auto* label = Kit::Label(line, "", style);
+            auto* label = Kit::Label(text, "", style);
             label->SetEllipsis(true);
             label->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
             Localize(label, topic, table);
-            lineY += LINE;
           }
-          y += height + T::SPACE_XL;
+          Kit::Gap(&_root, T::SPACE_XL);
         }
 
         if (action) {
-          auto* object = Kit::Box(&_root, "ActionButton", {T::SCREEN_MARGIN, y},
-                                  {T::CONTENT_WIDTH, T::MENU_BUTTON_HEIGHT});
+          auto* object =
+              Kit::Item(&_root, "ActionButton", {T::CONTENT_WIDTH, T::MENU_BUTTON_HEIGHT});
           auto* button = Kit::Button(object, Kit::ButtonKind::Primary, "");
           Kit::ButtonLabel(button)->SetFontSize(T::TEXT_SECTION);
           Localize(Kit::ButtonLabel(button), action->label, table);

@@ -16,6 +16,8 @@ using Lumo::Common::Utilities::Utility;
 void ProfileController::OnPropertiesSet() {
   BaseWindow::OnPropertiesSet();
   Populate();
+  // Shown again from under the delete question: back to the form unless the profile went.
+  if (profileAddPanel) profileAddPanel->RestoreAfterQuestion();
 }
 
 engine::Routine ProfileController::CloseCoroutine() {

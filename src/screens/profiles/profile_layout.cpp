@@ -16,6 +16,7 @@
 #include "screens/profiles/profile_add_panel.h"
 #include "screens/profiles/profile_controller.h"
 #include "screens/profiles/profile_entry.h"
+#include "screens/shared/character_counter.h"
 #include "screens/shared/layout_kit.h"
 #include "screens/shared/line_icon.h"
 #include "screens/shared/scroll_to_focus.h"
@@ -30,23 +31,24 @@ using Game::Model::Metadata::LocalizationKey;
 
 namespace {
 
+constexpr float NAME_COUNT_HEIGHT = 48;
+
 constexpr float ROW_HEIGHT = 184;
 constexpr float ROW_PICTURE = 136;
+constexpr float NAME_HEIGHT = 72;  // one line of the section size
 constexpr float RING_WIDTH = 8;
-constexpr float BODY_TOP = T::SCREEN_MARGIN + T::BUTTON_HEIGHT + T::SPACE_M;  // below the header
-constexpr float BODY_HEIGHT = T::CANVAS_HEIGHT - BODY_TOP;
-constexpr float BUTTONS_TOP = BODY_HEIGHT - T::SCREEN_MARGIN - T::BUTTON_HEIGHT;
+constexpr float RING_GAP = 4;  // between the picture and its ring
+constexpr float EDIT_BADGE = 96;
 constexpr float FORM_PICTURE = 400;
 constexpr float CHOOSER_WIDTH = 152;
+constexpr float CHOOSER_HEIGHT = 96;
 constexpr int NAME_LIMIT = 24;
 
 using Kit::Localize;
 
 LineIcon* Icon(engine::GameObject* _parent, const std::string& _name, LineIcon::Shape _shape,
                engine::Vector2 _size, engine::Color _color) {
-  auto* object = engine::GameObject::Create(_name, _parent);
-  object->rect().Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, _size);
-  auto* icon = object->AddComponent<LineIcon>();
+  auto* icon = Kit::Middle(_parent, _name, _size)->AddComponent<LineIcon>();
   icon->SetShape(_shape);
   icon->SetColor(_color);
   icon->SetRaycastTarget(false);
@@ -71,34 +73,31 @@ void BuildEntry(engine::GameObject& _root, const std::shared_ptr<const DayMoodAs
   button->SetTargetGraphic(card);
   button->onClick.AddListener(entry, [entry] { entry->ProfileClicked(); });
 
-  const float pictureTop = (ROW_HEIGHT - ROW_PICTURE) / 2;
-  auto* ringObject = Kit::Box(
-      &_root, "ActiveRing", {T::CARD_PADDING - RING_WIDTH - 4, pictureTop - RING_WIDTH - 4},
-      {ROW_PICTURE + 2 * (RING_WIDTH + 4), ROW_PICTURE + 2 * (RING_WIDTH + 4)});
-  auto* ring = Kit::Panel(ringObject, T::ACCENT, ROW_PICTURE / 2 + RING_WIDTH + 4);
+  // Left to right: the picture (ringed while its profile is active), the name, and at the end the
+  // room the edit badge takes.
+  Kit::Row(&_root, T::SPACE_L, {T::CARD_PADDING, 0, T::CARD_PADDING + T::TOUCH_TARGET, 0});
+  auto* picture = Kit::Item(&_root, "Picture", {ROW_PICTURE, ROW_PICTURE});
+  entry->profileImage = Kit::Picture(picture, "");
+  const float ringOutset = RING_WIDTH + RING_GAP;
+  auto* ringObject =
+      Kit::Fill(picture, "ActiveRing", -ringOutset, -ringOutset, -ringOutset, -ringOutset);
+  auto* ring = Kit::Panel(ringObject, T::ACCENT, ROW_PICTURE / 2 + ringOutset);
   ring->SetOutlineThickness(RING_WIDTH);
   ring->SetRaycastTarget(false);
   ringObject->SetActive(false);
   entry->profileImageCircle = ringObject;
 
-  auto* picture =
-      Kit::Box(&_root, "Picture", {T::CARD_PADDING, pictureTop}, {ROW_PICTURE, ROW_PICTURE});
-  entry->profileImage = Kit::Picture(picture, "");
-
-  const float nameLeft = T::CARD_PADDING + ROW_PICTURE + T::SPACE_L;
-  auto* name =
-      Kit::Box(&_root, "Name", {nameLeft, 0},
-               {T::CONTENT_WIDTH - nameLeft - T::CARD_PADDING - T::TOUCH_TARGET, ROW_HEIGHT});
+  auto* name = Kit::Item(&_root, "Name", {Kit::FILL, NAME_HEIGHT});
   auto* label = Kit::Label(name, "", Kit::Section());
-  label->SetEllipsis(true);
+  Kit::OneLine(label);
   entry->profileName = label;
 
   // The edit overlay: a light wash over the row and a pencil at its end.
   auto* overlay = Kit::Fill(&_root, "EditPanel");
   Kit::Panel(overlay, T::ACCENT.WithAlpha(0.06f), T::CARD_RADIUS)->SetRaycastTarget(false);
-  auto* badge = Kit::Box(
-      overlay, "Badge", {T::CONTENT_WIDTH - T::CARD_PADDING - 96, (ROW_HEIGHT - 96) / 2}, {96, 96});
-  Kit::Panel(badge, T::ACCENT, 48)->SetRaycastTarget(false);
+  Kit::Row(overlay, 0, {0, 0, T::CARD_PADDING, 0}, engine::TextAnchor::MiddleRight);
+  auto* badge = Kit::Item(overlay, "Badge", {EDIT_BADGE, EDIT_BADGE});
+  Kit::Panel(badge, T::ACCENT, EDIT_BADGE / 2)->SetRaycastTarget(false);
   Icon(badge, "Icon", LineIcon::Shape::Pencil, {48, 48}, T::ON_ACCENT);
   overlay->SetActive(false);
   entry->editPanel = overlay;
@@ -134,16 +133,20 @@ void BuildForm(engine::GameObject* _form, ProfileController* _controller,
                const std::shared_ptr<LocalizationDataAsset>& _table) {
   auto* panel = _form->AddComponent<ProfileAddPanel>();
   panel->dayMoodAsset = _catalog;
+  panel->localizationDataAsset = _table;
   panel->profileController = _controller;
   _controller->profileAddPanel = panel;
 
-  constexpr float CARD_HEIGHT =
-      T::SPACE_XL + FORM_PICTURE + T::SPACE_M + 96 + T::SPACE_L + T::BUTTON_HEIGHT + T::SPACE_XL;
-  auto* card = Kit::Box(_form, "Card", {T::SCREEN_MARGIN, 0}, {T::CONTENT_WIDTH, CARD_HEIGHT});
+  // Top to bottom: the card with the picture, its chooser and the name, then the buttons.
+  Kit::Column(_form, 0, {}, engine::TextAnchor::UpperCenter);
+  auto* card = Kit::Item(_form, "Card", {T::CONTENT_WIDTH, 0});
   Kit::Card(card);
+  const float inset = T::CARD_PADDING + T::SPACE_XS;
+  Kit::Column(card, 0, {inset, T::SPACE_XL, inset, T::SPACE_XL}, engine::TextAnchor::UpperCenter)
+      ->fitHeight = true;
 
   // The chosen picture; a tap on it opens the picture list like the chooser below it does.
-  auto* pictureObject = Kit::Centred(card, "Picture", T::SPACE_XL, {FORM_PICTURE, FORM_PICTURE});
+  auto* pictureObject = Kit::Item(card, "Picture", {FORM_PICTURE, FORM_PICTURE});
   Kit::Panel(pictureObject, T::SECONDARY_BUTTON, FORM_PICTURE / 2);
   auto* pictureButton = pictureObject->AddComponent<engine::ui::Button>();
   auto* shownObject =
@@ -153,11 +156,11 @@ void BuildForm(engine::GameObject* _form, ProfileController* _controller,
       Kit::Fill(pictureObject, "NotSelected", T::SPACE_S, T::SPACE_S, T::SPACE_S, T::SPACE_S);
   Kit::Picture(notSelected, _catalog ? _catalog->notSelectedImage : "");
   panel->notSelectedImage = notSelected;
+  Kit::Gap(card, T::SPACE_M);
 
   // The picture list: a narrow column of the catalog's profile pictures.
-  auto* chooser =
-      Kit::Centred(card, "Chooser", T::SPACE_XL + FORM_PICTURE + T::SPACE_M, {CHOOSER_WIDTH, 96});
-  auto* chooserBackground = Kit::Panel(chooser, T::SECONDARY_BUTTON, 48);
+  auto* chooser = Kit::Item(card, "Chooser", {CHOOSER_WIDTH, CHOOSER_HEIGHT});
+  auto* chooserBackground = Kit::Panel(chooser, T::SECONDARY_BUTTON, CHOOSER_HEIGHT / 2);
   Icon(chooser, "Icon", LineIcon::Shape::Pencil, {44, 44}, T::TEXT);
   auto* dropdown = chooser->AddComponent<engine::ui::Dropdown>();
   dropdown->SetTargetGraphic(chooserBackground);
@@ -170,30 +173,28 @@ void BuildForm(engine::GameObject* _form, ProfileController* _controller,
     panel->ImageClicked();
     dropdown->Show();
   });
+  Kit::Gap(card, T::SPACE_L);
 
-  auto* nameObject = Kit::Box(
-      card, "Name", {T::CARD_PADDING + T::SPACE_XS, CARD_HEIGHT - T::SPACE_XL - T::BUTTON_HEIGHT},
-      {T::CONTENT_WIDTH - 2 * (T::CARD_PADDING + T::SPACE_XS), T::BUTTON_HEIGHT});
+  auto* nameObject = Kit::Item(card, "Name", {Kit::FILL, T::BUTTON_HEIGHT});
   auto* name = NameField(nameObject, _table);
   panel->profileName = name;
+  // Under the field: empty until the name nears its limit.
+  CharacterCounter::Create(Kit::Item(card, "NameCount", {Kit::FILL, NAME_COUNT_HEIGHT}), name,
+                           _table);
   name->onValueChanged.AddListener(panel,
                                    [panel](const std::string&) { panel->OnProfileNameChange(); });
+  Kit::Gap(_form, T::SPACE_L);
 
   // Delete (an icon, in the warning colour), Cancel and Save.
-  const float buttonsTop = CARD_HEIGHT + T::SPACE_L;
-  const float wide = (T::CONTENT_WIDTH - T::TOUCH_TARGET - 2 * T::SPACE_S) / 2;
-  auto* deleteObject = Kit::Box(_form, "Delete", {T::SCREEN_MARGIN, buttonsTop},
-                                {T::TOUCH_TARGET, T::BUTTON_HEIGHT});
+  auto* buttons = Kit::Item(_form, "Buttons", {T::CONTENT_WIDTH, T::BUTTON_HEIGHT});
+  Kit::Row(buttons, T::SPACE_S);
+  auto* deleteObject = Kit::Item(buttons, "Delete", {T::TOUCH_TARGET, Kit::FILL});
   auto* deleteButton =
       IconButton(deleteObject, Kit::ButtonKind::Secondary, LineIcon::Shape::Trash, T::DANGER);
-  auto* cancelObject =
-      Kit::Box(_form, "Cancel", {T::SCREEN_MARGIN + T::TOUCH_TARGET + T::SPACE_S, buttonsTop},
-               {wide, T::BUTTON_HEIGHT});
+  auto* cancelObject = Kit::Item(buttons, "Cancel", {Kit::FILL, Kit::FILL});
   auto* cancelButton = Kit::Button(cancelObject, Kit::ButtonKind::Secondary, "");
   Localize(Kit::ButtonLabel(cancelButton), LocalizationKey::EmotionModify_Cancel, _table);
-  auto* saveObject = Kit::Box(
-      _form, "Save", {T::SCREEN_MARGIN + T::TOUCH_TARGET + 2 * T::SPACE_S + wide, buttonsTop},
-      {wide, T::BUTTON_HEIGHT});
+  auto* saveObject = Kit::Item(buttons, "Save", {Kit::FILL, Kit::FILL});
   auto* saveButton = Kit::Button(saveObject, Kit::ButtonKind::Primary, "");
   Localize(Kit::ButtonLabel(saveButton), LocalizationKey::EmotionModify_Submit, _table);
   saveObject->AddComponent<engine::ui::DefaultButton>();
@@ -206,28 +207,28 @@ void BuildForm(engine::GameObject* _form, ProfileController* _controller,
 }
 
 void BuildList(engine::GameObject* _list, ProfileController* _controller) {
-  auto* viewport = Kit::Box(_list, "Viewport", {T::SCREEN_MARGIN - T::SPACE_XS, 0},
-                            {T::CONTENT_WIDTH + 2 * T::SPACE_XS, BUTTONS_TOP - T::SPACE_M});
+  // Top to bottom: the scrolling list, then its buttons.
+  Kit::Column(_list, 0, {0, 0, 0, T::SCREEN_MARGIN}, engine::TextAnchor::UpperCenter);
+  // A little wider than the content, so the rows' borders are not cut off at the sides.
+  auto* viewport = Kit::Item(_list, "Viewport", {T::CONTENT_WIDTH + 2 * T::SPACE_XS, Kit::FILL});
   viewport->AddComponent<engine::ui::RectMask>();
   Kit::Panel(viewport, engine::Color{1, 1, 1, 0});  // the wheel and drags hit the whole list
   auto* scroll = viewport->AddComponent<engine::ui::ScrollRect>();
   auto* content = Kit::Box(viewport, "Content", {T::SPACE_XS, 0}, {T::CONTENT_WIDTH, 0});
-  auto* column = content->AddComponent<engine::ui::VerticalLayoutGroup>();
-  column->spacing = T::SPACE_S;
-  column->padding = {0, T::SPACE_XS, 0, T::SPACE_XS};
+  auto* column = Kit::Column(content, T::SPACE_S, {0, T::SPACE_XS, 0, T::SPACE_XS});
   column->controlChildWidth = true;
   column->fitHeight = true;
   scroll->SetContent(content);
   scroll->SetViewport(viewport);
   viewport->AddComponent<ScrollToFocus>();
   _controller->content = content;
+  Kit::Gap(_list, T::SPACE_M);
 
-  const float wide = (T::CONTENT_WIDTH - T::SPACE_S) / 2;
-  auto* editObject =
-      Kit::Box(_list, "Edit", {T::SCREEN_MARGIN, BUTTONS_TOP}, {wide, T::BUTTON_HEIGHT});
+  auto* buttons = Kit::Item(_list, "Buttons", {T::CONTENT_WIDTH, T::BUTTON_HEIGHT});
+  Kit::Row(buttons, T::SPACE_S);
+  auto* editObject = Kit::Item(buttons, "Edit", {Kit::FILL, Kit::FILL});
   auto* edit = IconButton(editObject, Kit::ButtonKind::Secondary, LineIcon::Shape::Pencil, T::TEXT);
-  auto* addObject = Kit::Box(_list, "Add", {T::SCREEN_MARGIN + wide + T::SPACE_S, BUTTONS_TOP},
-                             {wide, T::BUTTON_HEIGHT});
+  auto* addObject = Kit::Item(buttons, "Add", {Kit::FILL, Kit::FILL});
   auto* add = IconButton(addObject, Kit::ButtonKind::Primary, LineIcon::Shape::Plus, T::ON_ACCENT);
   edit->onClick.AddListener(_controller, [_controller] { _controller->EditClicked(); });
   add->onClick.AddListener(_controller, [_controller] { _controller->AddClicked(); });
@@ -242,19 +243,18 @@ void BuildScreen(engine::GameObject& _root, const std::shared_ptr<const DayMoodA
   controller->dayMoodAsset = _catalog;
   controller->prefab = ProfileEntryTemplate(_catalog);
 
-  // Header: back, and the title.
-  auto* backButton =
-      Kit::BackButton(&_root, "Back", {T::SCREEN_MARGIN - T::SPACE_XS, T::SCREEN_MARGIN});
-  backButton->onClick.AddListener(controller, [controller] { controller->Close(); });
-  auto* title = Kit::Box(&_root, "Title", {T::SCREEN_MARGIN + T::TOUCH_TARGET, T::SCREEN_MARGIN},
-                         {T::CONTENT_WIDTH - T::TOUCH_TARGET, T::TOUCH_TARGET});
-  Localize(Kit::Label(title, "", Kit::Title()), LocalizationKey::EmotionView_Profile, _table);
+  // Top to bottom: the header, then the list or the form (one of them is shown) below it.
+  Kit::Column(&_root, 0, {0, T::SCREEN_MARGIN, 0, 0});
+  const Kit::Header header = Kit::WindowHeader(&_root, "Back");
+  header.back->onClick.AddListener(controller, [controller] { controller->Close(); });
+  Localize(header.title, LocalizationKey::EmotionView_Profile, _table);
+  Kit::Gap(&_root, T::SPACE_M);
 
-  auto* list = Kit::Box(&_root, "List", {0, BODY_TOP}, {T::CANVAS_WIDTH, BODY_HEIGHT});
+  auto* list = Kit::Item(&_root, "List", {Kit::FILL, Kit::FILL});
   BuildList(list, controller);
   controller->editPanel = list;
 
-  auto* form = Kit::Box(&_root, "Form", {0, BODY_TOP}, {T::CANVAS_WIDTH, BODY_HEIGHT});
+  auto* form = Kit::Item(&_root, "Form", {Kit::FILL, Kit::FILL});
   BuildForm(form, controller, _catalog, _table);
   form->SetActive(false);
   controller->addPanel = form;

@@ -1,6 +1,7 @@
 #include "screens/shared/edit_countdown.h"
 
 #include "journal/localization/localization_data_asset.h"
+#include "screens/shared/feedback.h"
 
 namespace Game::UI {
 
@@ -30,13 +31,15 @@ std::string CaptionWithValue(std::string_view _caption, std::string_view _value)
   return text;
 }
 
-std::string RemainingTimeToEditText(
+std::string EditButtonText(
     const std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset>& _texts,
     std::string_view _timeInText) {
-  if (!_texts) return std::string(_timeInText);
-  const std::string prefix =
-      _texts->GetLocalizedText(LocalizationKey::EmotionView_RemainingTimeToEdit);
-  return CaptionWithValue(prefix, LocalizedDurationText(_timeInText, _texts->CurrentLanguage()));
+  std::string time = LocalizedDurationText(
+      _timeInText, _texts ? _texts->CurrentLanguage() : Translations::English);
+  // A duration without seconds ends in a space ("2h 5m ").
+  while (!time.empty() && time.back() == ' ') time.pop_back();
+  if (!_texts) return time;
+  return FillIn(_texts->GetLocalizedText(LocalizationKey::EmotionView_EditTimeLeft), {time});
 }
 
 }  // namespace Game::UI

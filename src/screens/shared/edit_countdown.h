@@ -21,8 +21,9 @@ std::string LocalizedDurationText(std::string_view _timeInText,
 // before the value ("Mood score: 7.5"); a Chinese full-width colon needs none ("心情分数：7.5").
 std::string CaptionWithValue(std::string_view _caption, std::string_view _value);
 
-// "<remaining time prefix><time left>" for the edit countdowns of the calendar and the mood view.
-std::string RemainingTimeToEditText(
+// The label of the edit buttons of the calendar and the mood view, which is their countdown:
+// "Edit · 9m 5s left" ("修改 · 还剩9分 5秒").
+std::string EditButtonText(
     const std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset>& _texts,
     std::string_view _timeInText);
 

@@ -1,6 +1,5 @@
 #include "screens/shared/layout_kit.h"
 
-#include "platform/ui/canvas.h"
 #include "screens/shared/catalog_picture.h"
 #include "screens/shared/line_icon.h"
 #include "screens/shared/theme.h"
@@ -8,6 +7,51 @@
 namespace Game::UI::Kit {
 
 namespace T = Game::UI::Theme;
+
+engine::ui::VerticalLayoutGroup* Column(engine::GameObject* _object, float _spacing,
+                                        engine::ui::Padding _padding,
+                                        engine::TextAnchor _alignment) {
+  auto* column = _object->AddComponent<engine::ui::VerticalLayoutGroup>();
+  column->spacing = _spacing;
+  column->padding = _padding;
+  column->childAlignment = _alignment;
+  return column;
+}
+
+engine::ui::HorizontalLayoutGroup* Row(engine::GameObject* _object, float _spacing,
+                                       engine::ui::Padding _padding,
+                                       engine::TextAnchor _alignment) {
+  auto* row = _object->AddComponent<engine::ui::HorizontalLayoutGroup>();
+  row->spacing = _spacing;
+  row->padding = _padding;
+  row->childAlignment = _alignment;
+  return row;
+}
+
+engine::GameObject* Item(engine::GameObject* _parent, const std::string& _name,
+                         engine::Vector2 _size) {
+  auto* object = engine::GameObject::Create(_name, _parent);
+  const bool fillWidth = _size.x == FILL, fillHeight = _size.y == FILL;
+  object->rect().Place({0, 0}, {0, 0}, {0, 0}, {fillWidth ? 0 : _size.x, fillHeight ? 0 : _size.y});
+  if (fillWidth || fillHeight) {
+    auto* element = object->AddComponent<engine::ui::LayoutElement>();
+    element->flexibleWidth = fillWidth ? 1 : 0;
+    element->flexibleHeight = fillHeight ? 1 : 0;
+  }
+  return object;
+}
+
+engine::GameObject* Gap(engine::GameObject* _parent, float _length) {
+  const bool across = _parent->GetComponent<engine::ui::HorizontalLayoutGroup>() != nullptr;
+  return Item(_parent, "Gap", across ? engine::Vector2{_length, 0} : engine::Vector2{0, _length});
+}
+
+engine::GameObject* OutOfLayout(engine::GameObject* _object) {
+  auto* element = _object->GetComponent<engine::ui::LayoutElement>();
+  if (!element) element = _object->AddComponent<engine::ui::LayoutElement>();
+  element->ignoreLayout = true;
+  return _object;
+}
 
 engine::GameObject* Box(engine::GameObject* _parent, const std::string& _name,
                         engine::Vector2 _position, engine::Vector2 _size) {
@@ -20,13 +64,13 @@ engine::GameObject* Fill(engine::GameObject* _parent, const std::string& _name, 
                          float _top, float _right, float _bottom) {
   auto* object = engine::GameObject::Create(_name, _parent);
   object->rect().Stretch(_left, _top, _right, _bottom);
-  return object;
+  return OutOfLayout(object);
 }
 
-engine::GameObject* Centred(engine::GameObject* _parent, const std::string& _name, float _y,
-                            engine::Vector2 _size) {
+engine::GameObject* Middle(engine::GameObject* _parent, const std::string& _name,
+                           engine::Vector2 _size) {
   auto* object = engine::GameObject::Create(_name, _parent);
-  object->rect().Place({0.5f, 0}, {0.5f, 0}, {0, _y}, _size);
+  object->rect().Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, _size);
   return object;
 }
 
@@ -39,13 +83,11 @@ engine::ui::Image* Panel(engine::GameObject* _object, engine::Color _color, floa
 
 engine::ui::Image* Card(engine::GameObject* _object) {
   // The border is a slightly larger rounded rectangle behind the card's own fill.
-  auto* border = engine::GameObject::Create("Border", _object);
-  border->rect().Stretch(-2, -2, -2, -2);
+  auto* border = Fill(_object, "Border", -2, -2, -2, -2);
   auto* line = Panel(border, T::CARD_BORDER, T::CARD_RADIUS + 2);
   line->SetRaycastTarget(false);
   border->SetAsFirstSibling();
-  auto* fill = engine::GameObject::Create("Fill", _object);
-  fill->rect().Stretch();
+  auto* fill = Fill(_object, "Fill");
   fill->SetSiblingIndex(1);
   auto* card = Panel(fill, T::CARD, T::CARD_RADIUS);
   card->SetRaycastTarget(false);
@@ -80,6 +122,15 @@ engine::ui::Text* Label(engine::GameObject* _object, const std::string& _text, L
   return label;
 }
 
+void OneLine(engine::ui::TextBase* _label) {
+  if (!_label) return;
+  // Wrapped at the box's width and cut to the lines that fit: the layout ends the last kept one
+  // in the ellipsis.
+  _label->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
+  _label->SetVerticalOverflow(engine::VerticalWrapMode::Truncate);
+  _label->SetEllipsis(true);
+}
+
 engine::ui::Button* Button(engine::GameObject* _object, ButtonKind _kind, const std::string& _text,
                            float _radius) {
   engine::Color fill = T::ACCENT, ink = T::ON_ACCENT;
@@ -98,6 +149,8 @@ engine::ui::Button* Button(engine::GameObject* _object, ButtonKind _kind, const 
   colors.pressed = {0.85f, 0.85f, 0.85f, 1};
   colors.disabled = {1, 1, 1, T::DISABLED_ALPHA};
   button->SetColors(colors);
+  button->SetDisabledLook(engine::ui::Selectable::DisabledLook{
+      T::DISABLED_FRAME, T::DISABLED_FRAME_WIDTH, T::DISABLED_INK});
   auto* labelObject = engine::GameObject::Create("Label", _object);
   labelObject->rect().Stretch(T::SPACE_M, 0, T::SPACE_M, 0);
   LabelStyle style{T::TEXT_BODY, ink, engine::TextAnchor::MiddleCenter, engine::FontStyle::Bold,
@@ -107,15 +160,8 @@ engine::ui::Button* Button(engine::GameObject* _object, ButtonKind _kind, const 
 }
 
 void SetInteractable(engine::ui::Button* _button, bool _interactable) {
-  if (!_button) return;
-  _button->SetInteractable(_interactable);
-  auto* group = _button->GetComponent<engine::ui::CanvasGroup>();
-  if (!group) group = _button->gameObject()->AddComponent<engine::ui::CanvasGroup>();
-  group->SetAlpha(_interactable ? 1.0f : T::DISABLED_ALPHA);
-  // The group dims everything; the background's own disabled tint would dim it twice.
-  auto colors = _button->colors();
-  colors.disabled = {1, 1, 1, 1};
-  _button->SetColors(colors);
+  // The button's disabled look (a frame and a grey label, set by Button) does the rest.
+  if (_button) _button->SetInteractable(_interactable);
 }
 
 engine::ui::Text* ButtonLabel(engine::ui::Button* _button) {
@@ -151,16 +197,24 @@ Game::Model::Metadata::LocalizeComponent* Localize(
 }
 
 engine::ui::Button* BackButton(engine::GameObject* _parent, const std::string& _name,
-                               engine::Vector2 _position, float _iconSize) {
-  auto* object = Box(_parent, _name, _position, {T::TOUCH_TARGET, T::TOUCH_TARGET});
+                               float _iconSize) {
+  auto* object = Item(_parent, _name, {T::TOUCH_TARGET, T::TOUCH_TARGET});
   auto* button = Button(object, ButtonKind::Quiet, "", T::TOUCH_TARGET / 2);
-  auto* iconObject =
-      Centred(object, "Icon", (T::TOUCH_TARGET - _iconSize) / 2, {_iconSize, _iconSize});
-  auto* icon = iconObject->AddComponent<LineIcon>();
+  auto* icon = Middle(object, "Icon", {_iconSize, _iconSize})->AddComponent<LineIcon>();
   icon->SetShape(LineIcon::Shape::Back);
   icon->SetColor(T::TEXT);
   icon->SetRaycastTarget(false);
   return button;
+}
+
+Header WindowHeader(engine::GameObject* _parent, const std::string& _backName) {
+  Header header;
+  header.row = Item(_parent, "Header", {FILL, T::TOUCH_TARGET});
+  // The arrow's button reaches into the margin, so the arrow itself lines up with the content.
+  Row(header.row, T::SPACE_XS, {T::SCREEN_MARGIN - T::SPACE_XS, 0, T::SCREEN_MARGIN, 0});
+  header.back = BackButton(header.row, _backName);
+  header.title = Label(Item(header.row, "Title", {FILL, FILL}), "", Title());
+  return header;
 }
 
 }  // namespace Game::UI::Kit

@@ -68,7 +68,9 @@ void LineIcon::SetStrokeShare(float _share) {
 
 void LineIcon::Draw(engine::render::Renderer& _renderer, const engine::Rect& _area) {
   const auto* owner = gameObject()->GetComponentInParent<engine::ui::Selectable>();
-  const float alpha = owner && !owner->IsInteractable() ? Theme::DISABLED_ALPHA : 1.0f;
+  // A button with a disabled look colours the icon itself; dimming it as well would lose contrast.
+  const float alpha =
+      owner && !owner->IsInteractable() && !stateColor() ? Theme::DISABLED_ALPHA : 1.0f;
   if (stateTint().a != alpha) SetStateTint({1, 1, 1, alpha});
   MeshGraphic::Draw(_renderer, _area);
 }

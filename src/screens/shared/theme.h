@@ -40,7 +40,6 @@ inline constexpr float BUTTON_HEIGHT = 120.0f;
 inline constexpr float BUTTON_RADIUS = 28.0f;
 inline constexpr float TOUCH_TARGET = 120.0f;
 inline constexpr float ICON_SIZE = 120.0f;
-inline constexpr float HEADER_HEIGHT = 160.0f;
 // The main menu's large area buttons.
 inline constexpr float MENU_BUTTON_HEIGHT = 176.0f;
 inline constexpr float DISABLED_ALPHA = 0.4f;
@@ -62,6 +61,17 @@ inline constexpr Color SECONDARY_BUTTON = Rgb(0xECE8E2);
 inline constexpr Color DANGER = Rgb(0xC2413B);
 inline constexpr Color HIGHLIGHT = Rgb(0xE8A33D);
 inline constexpr Color DIM_OVERLAY = Rgb(0x24262B, 0.45f);
+// A control that cannot be used: no fill, a frame, and its label in grey. The label keeps a
+// contrast of 4.6:1 on the background and 4.9:1 on a card (3:1 is the least for disabled text;
+// 40 % of the text colour reaches only about 2.4:1), and the missing fill tells it from every
+// enabled button at a glance.
+inline constexpr Color DISABLED_FRAME = Rgb(0xCFCAC2);
+inline constexpr Color DISABLED_INK = Rgb(0x6B7078);
+inline constexpr float DISABLED_FRAME_WIDTH = 3.0f;
+// The keyboard's place: an accent outline around the focused control, a little outside it so it
+// shows on an accent button too (6 units are about 3 pixels in a window of the usual size).
+inline constexpr float FOCUS_RING_WIDTH = 6.0f;
+inline constexpr float FOCUS_RING_GAP = 4.0f;
 
 // A colour at the disabled opacity.
 constexpr Color Disabled(Color _c) {

@@ -1,11 +1,13 @@
 #include "storage/files/resource_helper.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include "common/json/json_text.h"
 #include "platform/core/application.h"
 #include "platform/core/async_loader.h"
+#include "platform/core/file_system.h"
 #include "platform/core/prefs.h"
 #include "platform/core/routine.h"
 #include "platform/services/sha1.h"
@@ -150,8 +152,8 @@ void ResourceHelper::CreateDirectoryIfNotExist(const std::string& _filePath) {
     if (folder.size() <= 1) continue;
     std::error_code ec;
     if (fs::is_directory(folder, ec)) continue;
-    if (!fs::create_directory(folder, ec) && ec)
-      throw std::system_error(ec, "Cannot create the folder " + folder);
+    if (!engine::CreatePrivateDirectory(folder))
+      throw std::system_error(errno, std::generic_category(), "Cannot create the folder " + folder);
   }
 }
 
@@ -199,8 +201,11 @@ std::string& ResourceHelper::ScrambleBuffer() {
 void ResourceHelper::WriteWhole(const std::string& _path, std::string_view _bytes,
                                 const SaveCallback& _onDone) {
   std::string error;
-  if (!engine::WriteFileAtomically(_path, _bytes, &error))
-    throw std::runtime_error(error.empty() ? "Cannot write " + _path : error);
+  if (!engine::WriteFileAtomically(_path, _bytes, &error)) {
+    // The code stays with the message: the caller tells a full disk from a locked folder.
+    const int code = errno;
+    throw WriteError(error.empty() ? "Cannot write " + _path : error, code);
+  }
   if (_onDone) _onDone(true, Exists(_path), std::string());
 }
 

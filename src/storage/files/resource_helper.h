@@ -1,8 +1,10 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,13 @@
 #include "storage/files/scrambler.h"
 
 namespace Lumo::Common::Utilities {
+
+// A file that could not be written, with the errno of the cause (a full disk, a locked folder).
+class WriteError : public std::runtime_error {
+ public:
+  WriteError(const std::string& _message, int _code) : std::runtime_error(_message), code(_code) {}
+  int code;
+};
 
 // The app's one door to files: the private folder, the shipped asset area, scrambled texts,
 // records as JSON, seed copies, hashes and cached engine resources. Everything is class-level; the
@@ -41,9 +50,12 @@ class ResourceHelper : public Singleton<ResourceHelper> {
     return Json::Write(_data);
   }
   // The record, also when stray characters precede it; nullptr for an empty text. Throws when no
-  // fallback reads.
+  // fallback reads: a value that does not fit its member (which the message names) rather than
+  // the fallbacks' own complaints. With a report, list elements that do not fit are left out and
+  // counted instead (Json::ReadReport).
   template <Json::Record T>
-  static std::shared_ptr<T> DecodeObject(std::string_view _encoded);
+  static std::shared_ptr<T> DecodeObject(std::string_view _encoded,
+                                         Json::ReadReport* _report = nullptr);
 
   static std::string EncryptText(std::string_view _data);
   static std::string DecryptText(std::string_view _data);
@@ -92,8 +104,9 @@ class ResourceHelper : public Singleton<ResourceHelper> {
   }
 
   // ---- writing: the file is replaced atomically (temporary file, flush, rename), so a failed or
-  // interrupted save leaves the previous file whole. Failures are thrown; the callback then is not
-  // called.
+  // interrupted save leaves the previous file whole; a symbolic link is written through. Failures
+  // are thrown (WriteError, or std::system_error for a folder that cannot be made), both with the
+  // cause's errno; the callback then is not called.
   static void Save(const std::string& _path, std::string_view _contents, bool _encrypted,
                    const SaveCallback& _onDone = nullptr);
   static void Save(const std::string& _path, const std::string& _bytesArray,
@@ -181,29 +194,58 @@ class ResourceHelper : public Singleton<ResourceHelper> {
                          const SaveCallback& _onDone);
 
   template <Json::Record T>
-  static std::shared_ptr<T> DecodeFrom(std::string_view _encoded, char _bracket);
+  static std::shared_ptr<T> DecodeFrom(std::string_view _encoded, char _bracket,
+                                       Json::ReadReport* _report);
 };
 
 template <Json::Record T>
-std::shared_ptr<T> ResourceHelper::DecodeFrom(std::string_view _encoded, char _bracket) {
+std::shared_ptr<T> ResourceHelper::DecodeFrom(std::string_view _encoded, char _bracket,
+                                              Json::ReadReport* _report) {
   const std::size_t at = _encoded.find(_bracket);
   if (at == std::string_view::npos)
     throw Json::JsonException(std::string("No '") + _bracket + "' in the text");
-  return Json::Read<T>(_encoded.substr(at));
+  if (_report) *_report = {};
+  return Json::Read<T>(_encoded.substr(at), _report);
 }
 
 template <Json::Record T>
-std::shared_ptr<T> ResourceHelper::DecodeObject(std::string_view _encoded) {
-  try {
-    return Json::Read<T>(_encoded);
-  } catch (const Json::JsonException&) {
+std::shared_ptr<T> ResourceHelper::DecodeObject(std::string_view _encoded,
+                                                Json::ReadReport* _report) {
+  // The first value that did not fit says more than the fallbacks that follow it.
+  std::exception_ptr mismatch;
+  auto keep = [&mismatch] {
+    if (mismatch) return;
     try {
-      return DecodeFrom<T>(_encoded, '{');
+      throw;
+    } catch (const Json::ValueMismatch&) {
+      mismatch = std::current_exception();
     } catch (...) {
-      return DecodeFrom<T>(_encoded, '[');
+    }
+  };
+  try {
+    if (_report) *_report = {};
+    return Json::Read<T>(_encoded, _report);
+  } catch (const Json::JsonException&) {
+    keep();
+    try {
+      return DecodeFrom<T>(_encoded, '{', _report);
+    } catch (...) {
+      keep();
+      try {
+        return DecodeFrom<T>(_encoded, '[', _report);
+      } catch (...) {
+        if (mismatch) std::rethrow_exception(mismatch);
+        throw;
+      }
     }
   } catch (...) {
-    return DecodeFrom<T>(_encoded, '{');
+    try {
+      return DecodeFrom<T>(_encoded, '{', _report);
+    } catch (...) {
+      keep();
+      if (mismatch) std::rethrow_exception(mismatch);
+      throw;
+    }
   }
 }
 

@@ -99,6 +99,11 @@ std::string_view Base64Output::Finish(std::string_view _suffix) {
 
 std::string Unscramble(std::string_view _scrambled, std::size_t _prefixLength,
                        std::size_t _suffixLength) {
+  // An editor adds a line break at the end of a file it saves; neither the suffix nor Base64 ever
+  // ends in white space, so it is dropped before the suffix is cut off by its length.
+  while (!_scrambled.empty() && (_scrambled.back() == ' ' || _scrambled.back() == '\t' ||
+                                 _scrambled.back() == '\n' || _scrambled.back() == '\r'))
+    _scrambled.remove_suffix(1);
   if (_scrambled.size() < _prefixLength + _suffixLength)
     throw ScrambleError("The scrambled text is shorter than its prefix and suffix");
   const std::string_view middle =

@@ -59,8 +59,8 @@ void ScrambleJsonInto(std::string& _out, const T& _value, std::string_view _pref
   _out.resize(ScrambleJsonOver(_out, _value, _prefix, _suffix).size());
 }
 
-// Drops prefix and suffix by their lengths, decodes the Base64 and trims the result. Byte
-// sequences that are not UTF-8 come back as U+FFFD. Throws ScrambleError.
+// Drops white space after the text, then prefix and suffix by their lengths, decodes the Base64 and
+// trims the result. Byte sequences that are not UTF-8 come back as U+FFFD. Throws ScrambleError.
 std::string Unscramble(std::string_view _scrambled, std::size_t _prefixLength,
                        std::size_t _suffixLength);
 

@@ -1,8 +1,15 @@
 #include "storage/manager/database_helper.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "common/game_logger.h"
+#include "platform/core/application.h"
+#include "platform/core/file_system.h"
+#include "platform/core/user_alert.h"
 #include "platform/format/date_time.h"
 #include "storage/files/resource_helper.h"
 
@@ -11,10 +18,42 @@ namespace Game::DAL {
 using Game::Model::Metadata::Gamestate;
 using Lumo::Common::GameLogger;
 using Lumo::Common::Utilities::ResourceHelper;
+namespace fs = std::filesystem;
 
 namespace {
 const char* Flag(bool _value) {
   return _value ? "True" : "False";
+}
+
+JournalNotice::Problem ProblemOf(int _code) {
+  switch (_code) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return JournalNotice::Problem::NoPermission;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return JournalNotice::Problem::DiskFull;
+    case EISDIR:
+    case ENOTDIR:
+    case ENOTEMPTY:
+    case EEXIST:
+      return JournalNotice::Problem::FolderInTheWay;
+    default:
+      return JournalNotice::Problem::Other;
+  }
+}
+
+// _base with _suffix and a time stamp after it, and "-2", "-3" … when that name is taken, so a
+// kept file never replaces an earlier one.
+std::string FreeName(const std::string& _base, const char* _suffix) {
+  const std::string stamped = _base + _suffix + engine::DateTime::Now().ToString("yyyyMMddHHmmss");
+  std::string name = stamped;
+  std::error_code ec;
+  for (int n = 2; fs::exists(fs::symlink_status(name, ec)); ++n)
+    name = stamped + "-" + std::to_string(n);
+  return name;
 }
 
 // What the log says about a journal: how much it holds, never what. The log reaches stderr, log
@@ -33,23 +72,51 @@ void DatabaseHelper::Start() {
 }
 
 engine::Routine DatabaseHelper::PutDataFileLocally() {
+  // Saves cut short by a kill leave their temporary files; one copy of the app per data folder
+  // means none of them is still being written.
+  for (const char* file : {FILE_NAME, BIN_FILE}) {
+    const int removed = engine::RemoveTemporaryFiles(ResourceHelper::GetPersistentDataPath(file));
+    if (removed > 0)
+      GameLogger::Log(this, "PutDataFileLocally: removed " + std::to_string(removed) +
+                                " temporary file(s) of " + file + " left by an interrupted save");
+  }
   ResourceHelper::CopyFileFromStreamingToPersistentPath("PutDataFileLocally", FILE_NAME, true);
   ResourceHelper::CopyFileFromStreamingToPersistentPath("PutDataFileLocally", BIN_FILE, true);
   // The copies are not awaited: the wait gives them time to finish.
   co_await engine::WaitForSecondsRealtime{LOAD_DELAY_SECONDS};
   LoadDataLocally();
+  AfterLocalLoad();
 }
 
 void DatabaseHelper::LoadDataLocally() {
   std::shared_ptr<Gamestate> read;
   const std::string path = ResourceHelper::GetPersistentDataPath(FILE_NAME);
+  // A journal kept elsewhere through a symbolic link is set aside where it really is.
+  const std::string file = engine::ResolveLinks(path);
   try {
-    read = ResourceHelper::Read<Gamestate>(path, true);
+    const std::string text = ResourceHelper::Read(path, true);
+    Lumo::Common::Json::ReadReport report;
+    read = ResourceHelper::DecodeObject<Gamestate>(text, &report);
+    if (read && report.skipped) {
+      KeepPartlyReadFile(file, report);
+      // The next commit writes what did read, so the file reads whole again.
+      read->isDataUpdated = true;
+    }
   } catch (const std::exception& e) {
-    if (ResourceHelper::Exists(path)) SetAsideUnreadableFile(path, e.what());
+    std::error_code ec;
+    if (ResourceHelper::Exists(file)) {
+      SetAsideUnreadableFile(file, e.what());
+    } else if (fs::exists(file, ec)) {
+      GameLogger::LogError(this, "LoadDataLocally: " + file +
+                                     " is not a file; the journal cannot be read or saved there");
+      Notify({JournalNotice::Kind::NotAFile, JournalNotice::Problem::FolderInTheWay, e.what(), file,
+              0});
+    }
   }
   if (read) read->DropEmptyEntries();
   GameLogger::Log(this, "LoadDataLocally: " + Describe(read));
+  // A journal adopted from the cloud is newer than the file.
+  if (adoptedFromCloud_) return;
   if (read)
     gameState = std::move(read);
   else if (!gameState)
@@ -57,41 +124,164 @@ void DatabaseHelper::LoadDataLocally() {
 }
 
 void DatabaseHelper::SetAsideUnreadableFile(const std::string& _path, const std::string& _reason) {
-  const std::string aside =
-      _path + ".unreadable-" + engine::DateTime::Now().ToString("yyyyMMddHHmmss");
-  if (std::rename(_path.c_str(), aside.c_str()) == 0)
+  const std::string aside = FreeName(_path, ".unreadable-");
+  if (std::rename(_path.c_str(), aside.c_str()) == 0) {
     GameLogger::LogError(this, "LoadDataLocally: the journal file could not be read (" + _reason +
                                    "); it was kept as " + aside);
-  else
+    Notify({JournalNotice::Kind::SetAside, JournalNotice::Problem::Other, _reason, aside, 0});
+  } else {
     GameLogger::LogError(this, "LoadDataLocally: the journal file could not be read (" + _reason +
                                    ") nor moved aside to " + aside);
+    // Still where it was: the user must hear of it before a save replaces it.
+    Notify({JournalNotice::Kind::SetAside, JournalNotice::Problem::Other, _reason, _path, 0});
+  }
+}
+
+void DatabaseHelper::KeepPartlyReadFile(const std::string& _path,
+                                        const Lumo::Common::Json::ReadReport& _report) {
+  const std::string count = std::to_string(_report.skipped);
+  std::string aside = FreeName(_path, ".partly-read-");
+  std::string bytes, error;
+  if (!engine::ReadWholeFile(_path, bytes, &error) ||
+      !engine::WriteFileAtomically(aside, bytes, &error)) {
+    // No copy: the original itself is moved aside, so the next save cannot replace it.
+    aside = FreeName(_path, ".unreadable-");
+    if (std::rename(_path.c_str(), aside.c_str()) != 0) aside = _path;
+    GameLogger::LogError(this, "LoadDataLocally: " + count + " record(s) could not be read (" +
+                                   _report.firstProblem + "), the file could not be copied (" +
+                                   error + ") and is at " + aside);
+  } else {
+    GameLogger::LogError(this, "LoadDataLocally: " + count + " record(s) could not be read (" +
+                                   _report.firstProblem +
+                                   ") and were left out; the file was kept as " + aside);
+  }
+  Notify({JournalNotice::Kind::PartlyRead, JournalNotice::Problem::Other, _report.firstProblem,
+          aside, _report.skipped});
+}
+
+std::shared_ptr<Gamestate> DatabaseHelper::LocalCopy() const {
+  auto local = std::make_shared<Gamestate>();
+  if (gameState) local->CopyData(*gameState);
+  return local;
+}
+
+DatabaseHelper::SaveResult DatabaseHelper::WriteLocalFile(
+    const std::shared_ptr<Gamestate>& _local) {
+  try {
+    // Scrambled as it is written: the journal's text never exists whole.
+    ResourceHelper::SaveToPersistentData(FILE_NAME, _local, true);
+    return {};
+  } catch (const Lumo::Common::Utilities::WriteError& e) {
+    return {false, e.code, e.what()};
+  } catch (const std::system_error& e) {
+    return {false, e.code().value(), e.what()};
+  } catch (const std::exception& e) {
+    return {false, 0, e.what()};
+  }
 }
 
 bool DatabaseHelper::SaveDataLocally() {
-  auto local = std::make_shared<Gamestate>();
-  if (gameState) local->CopyData(*gameState);
-  try {
-    GameLogger::Log(this, "SaveDataLocally: " + Describe(local));
-    // Scrambled as it is written: the journal's text never exists whole.
-    ResourceHelper::SaveToPersistentData(FILE_NAME, local, true);
-    return true;
-  } catch (const std::exception& e) {
-    GameLogger::LogError(this, std::string("SaveDataLocally: the journal could not be written, the "
-                                           "previous file is kept: ") +
-                                   e.what());
-    return false;
+  auto local = LocalCopy();
+  GameLogger::Log(this, "SaveDataLocally: " + Describe(local));
+  const SaveResult result = WriteLocalFile(local);
+  OnLocalSaveDone(result);
+  return result.ok;
+}
+
+void DatabaseHelper::OnLocalSaveDone(const SaveResult& _result) {
+  if (_result.ok) {
+    if (saveFailing_) {
+      saveFailing_ = false;
+      lastSaveError_.clear();
+      GameLogger::Log(this, "SaveDataLocally: the journal is saved again");
+      Notify({JournalNotice::Kind::SavedAgain, JournalNotice::Problem::Other, {}, {}, 0});
+    }
+    return;
   }
+  GameLogger::LogError(this,
+                       "SaveDataLocally: the journal could not be written, the previous file "
+                       "is kept: " +
+                           _result.error);
+  // Not written: the change stays pending, so Retry, the next commit, a pause or the quit tries
+  // again.
+  if (gameState) gameState->isDataUpdated = true;
+  saveFailing_ = true;
+  lastSaveError_ = _result.error;
+  Notify({JournalNotice::Kind::SaveFailed, ProblemOf(_result.code), _result.error,
+          ResourceHelper::GetPersistentDataPath(FILE_NAME), 0});
+}
+
+bool DatabaseHelper::HasUnsavedChanges() const {
+  return saveFailing_ || (gameState && gameState->isDataUpdated);
+}
+
+bool DatabaseHelper::RetrySave() {
+  if (gameState && saveFailing_) gameState->isDataUpdated = true;
+  CommitPending();
+  return !saveFailing_;
+}
+
+void DatabaseHelper::SetNoticeHandler(std::function<void(const JournalNotice&)> _handler) {
+  noticeHandler_ = std::move(_handler);
+  if (!noticeHandler_) return;
+  auto waiting = std::move(waitingNotices_);
+  waitingNotices_.clear();
+  for (const JournalNotice& notice : waiting) noticeHandler_(notice);
+}
+
+void DatabaseHelper::Notify(const JournalNotice& _notice) {
+  // While quitting there is no screen left to show it on; the quit tells the user itself.
+  if (quitting_) return;
+  if (noticeHandler_)
+    noticeHandler_(_notice);
+  else
+    waitingNotices_.push_back(_notice);
+}
+
+void DatabaseHelper::WriteEmergencyCopy() {
+  if (emergencyWritten_) return;
+  emergencyWritten_ = true;
+  const std::string journal = ResourceHelper::GetPersistentDataPath(FILE_NAME);
+  std::vector<std::string> folders{engine::Application::configPath()};
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/') folders.emplace_back(home);
+  std::error_code ec;
+  folders.push_back(fs::temp_directory_path(ec).string());
+  const auto local = LocalCopy();
+  for (const std::string& folder : folders) {
+    if (folder.empty()) continue;
+    const std::string copy = FreeName(engine::JoinPath(folder, FILE_NAME), EMERGENCY_SUFFIX);
+    const SaveResult written = [&]() -> SaveResult {
+      try {
+        ResourceHelper::Save(copy, local, true);
+        return {};
+      } catch (const std::exception& e) {
+        return {false, 0, e.what()};
+      }
+    }();
+    if (!written.ok) {
+      GameLogger::LogError(this, "WriteEmergencyCopy: " + written.error);
+      continue;
+    }
+    engine::UserAlert::Show("Your journal could not be saved",
+                            "the journal could not be saved to " + journal + " (" + lastSaveError_ +
+                                "). Your latest changes were written to " + copy +
+                                " instead; to keep them, move that file to " + journal +
+                                " before the next start.");
+    engine::Application::Quit(EXIT_UNSAVED_EMERGENCY_COPY);
+    return;
+  }
+  engine::UserAlert::Show("Your journal could not be saved",
+                          "the journal could not be saved to " + journal + " (" + lastSaveError_ +
+                              "), nor could an emergency copy be written anywhere: the latest "
+                              "changes are lost.");
+  engine::Application::Quit(EXIT_UNSAVED_LOST);
 }
 
 void DatabaseHelper::UpdateGameStateOfUser(std::function<void()> _onSuccess) {
   const bool signedIn = FirebaseUserLoggedIn();
   GameLogger::Log(this, "UpdateGameStateOfUser...!" + Describe(gameState) +
                             "   FirebaseUserLoggedIn: " + Flag(signedIn));
-  if (!SaveDataLocally()) {
-    // Not written: keep the change pending so the next commit (a pause or the quit) tries again.
-    if (gameState) gameState->isDataUpdated = true;
-    return;
-  }
+  if (!SaveDataLocally()) return;
   if (signedIn) UploadGameState(std::move(_onSuccess));
 }
 
@@ -113,10 +303,14 @@ void DatabaseHelper::CommitPending() {
 }
 
 void DatabaseHelper::OnApplicationQuit() {
+  quitting_ = true;
   CommitPending();
+  if (saveFailing_) WriteEmergencyCopy();
 }
 void DatabaseHelper::OnDestroy() {
-  CommitPending();
+  // The quit has already tried (and written any emergency copy); a teardown without a quit still
+  // writes what is pending.
+  if (!emergencyWritten_) CommitPending();
 }
 
 }  // namespace Game::DAL

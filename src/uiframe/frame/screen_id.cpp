@@ -6,7 +6,7 @@
 namespace Lumo::UI {
 
 namespace {
-constexpr std::array<std::pair<ScreenId, std::string_view>, 10> NAMES{{
+constexpr std::array<std::pair<ScreenId, std::string_view>, 11> NAMES{{
     {ScreenId::MainMenuUI, "MainMenuUI"},
     {ScreenId::SettingsUI, "SettingsUI"},
     {ScreenId::Toast, "Toast"},
@@ -17,6 +17,7 @@ constexpr std::array<std::pair<ScreenId, std::string_view>, 10> NAMES{{
     {ScreenId::EmotionView, "EmotionView"},
     {ScreenId::StatisticsUI, "StatisticsUI"},
     {ScreenId::CalenderUI, "CalenderUI"},
+    {ScreenId::ReportUI, "ReportUI"},
 }};
 }  // namespace
 

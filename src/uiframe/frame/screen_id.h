@@ -20,6 +20,7 @@ enum class ScreenId : std::int32_t {
   EmotionView = 7,
   StatisticsUI = 8,
   CalenderUI = 9,
+  ReportUI = 10,  // the "Report a problem" form, opened from the settings window
 };
 
 // Where a ScreenId is answered, this stands for "no window".

@@ -1,5 +1,6 @@
 #include "uiframe/messages/message_templates.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/core/game_object.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/default_button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/text.h"
 #include "uiframe/messages/popup_message.h"
 #include "uiframe/messages/toast_message_controller.h"
@@ -27,15 +29,27 @@ constexpr engine::Color QUIET_BUTTON{0.93f, 0.92f, 0.90f, 1};
 constexpr engine::Color TOAST{0x24 / 255.f, 0x26 / 255.f, 0x2B / 255.f, 0.94f};
 constexpr engine::Color ON_DARK{1, 1, 1, 1};
 constexpr float CARD_WIDTH = 920, CARD_HEIGHT = 600, CARD_PADDING = 48, CARD_RADIUS = 32;
+constexpr float HEADER_HEIGHT = 72, HEADER_GAP = 24;
 constexpr float BUTTON_HEIGHT = 120, BUTTON_RADIUS = 28, BUTTON_GAP = 32;
 constexpr float TITLE_SIZE = 48, BODY_SIZE = 40, TOAST_SIZE = 36;
 constexpr float TOAST_WIDTH = 880, TOAST_HEIGHT = 140, TOAST_BOTTOM = 200;
 }  // namespace look
 
-engine::ui::RichText* Label(engine::GameObject* _parent, const char* _name, float _size,
-                            engine::Color _color, engine::TextAnchor _anchor) {
+// A part of the card's column or of the button row: fixed where a size is given, sharing what is
+// left where it is not (a size < 0).
+engine::GameObject* Part(engine::GameObject* _parent, const char* _name, float _width,
+                         float _height) {
   engine::GameObject* object = engine::GameObject::Create(_name, _parent);
-  auto* label = object->AddComponent<engine::ui::RichText>();
+  object->rect().Place({0, 0}, {0, 0}, {0, 0}, {std::max(0.0f, _width), std::max(0.0f, _height)});
+  auto* element = object->AddComponent<engine::ui::LayoutElement>();
+  element->flexibleWidth = _width < 0 ? 1 : 0;
+  element->flexibleHeight = _height < 0 ? 1 : 0;
+  return object;
+}
+
+engine::ui::RichText* Label(engine::GameObject* _object, float _size, engine::Color _color,
+                            engine::TextAnchor _anchor) {
+  auto* label = _object->AddComponent<engine::ui::RichText>();
   label->SetFontSize(_size);
   label->SetColor(_color);
   label->SetAlignment(_anchor);
@@ -43,19 +57,17 @@ engine::ui::RichText* Label(engine::GameObject* _parent, const char* _name, floa
   return label;
 }
 
-engine::ui::Button* MessageButton(engine::GameObject* _parent, const char* _name, float _left,
-                                  float _width, engine::Color _fill, engine::Color _textColor,
-                                  engine::ui::RichText*& _text) {
-  engine::GameObject* object = engine::GameObject::Create(_name, _parent);
-  // On the card's bottom edge.
-  object->rect().Place({0, 1}, {0, 1}, {_left, -look::CARD_PADDING}, {_width, look::BUTTON_HEIGHT});
+engine::ui::Button* MessageButton(engine::GameObject* _row, const char* _name, engine::Color _fill,
+                                  engine::Color _textColor, engine::ui::RichText*& _text) {
+  engine::GameObject* object = Part(_row, _name, -1, -1);
   auto* image = object->AddComponent<engine::ui::Image>();
   image->SetColor(_fill);
   image->SetCornerRadius(look::BUTTON_RADIUS);
   auto* button = object->AddComponent<engine::ui::Button>();
   button->SetTargetGraphic(image);
-  _text = Label(object, "Text", look::BODY_SIZE, _textColor, engine::TextAnchor::MiddleCenter);
-  _text->gameObject()->rect().Stretch(16, 0, 16, 0);
+  engine::GameObject* text = engine::GameObject::Create("Text", object);
+  text->rect().Stretch(16, 0, 16, 0);
+  _text = Label(text, look::BODY_SIZE, _textColor, engine::TextAnchor::MiddleCenter);
   return button;
 }
 
@@ -82,30 +94,32 @@ void BuildPopup(engine::GameObject& _root) {
   cardImage->SetColor(look::CARD);
   cardImage->SetCornerRadius(look::CARD_RADIUS);
 
-  const float inner = look::CARD_WIDTH - 2 * look::CARD_PADDING;
-  popup->Header =
-      Label(card, "Header", look::TITLE_SIZE, look::TEXT, engine::TextAnchor::UpperLeft);
+  // Top to bottom: the header, the message taking the room left, and the two buttons.
+  auto* column = card->AddComponent<engine::ui::VerticalLayoutGroup>();
+  column->padding = {look::CARD_PADDING, look::CARD_PADDING, look::CARD_PADDING,
+                     look::CARD_PADDING};
+  column->controlChildWidth = true;
+  popup->Header = Label(Part(card, "Header", -1, look::HEADER_HEIGHT), look::TITLE_SIZE, look::TEXT,
+                        engine::TextAnchor::UpperLeft);
   popup->Header->SetFontStyle(engine::FontStyle::Bold);
-  popup->Header->gameObject()->rect().Place({0, 0}, {0, 0},
-                                            {look::CARD_PADDING, look::CARD_PADDING}, {inner, 72});
-  popup->Content =
-      Label(card, "Content", look::BODY_SIZE, look::SECONDARY, engine::TextAnchor::UpperLeft);
-  popup->Content->gameObject()->rect().Stretch(look::CARD_PADDING, look::CARD_PADDING + 72 + 24,
-                                               look::CARD_PADDING,
-                                               look::CARD_PADDING + look::BUTTON_HEIGHT + 32);
+  // One line: a header that names something the user typed ends in "…" rather than being cut.
+  popup->Header->SetEllipsis(true);
+  Part(card, "Gap", 0, look::HEADER_GAP);
+  popup->Content = Label(Part(card, "Content", -1, -1), look::BODY_SIZE, look::SECONDARY,
+                         engine::TextAnchor::UpperLeft);
   // Room for about five lines; a longer text ends in an ellipsis rather than under the buttons.
   popup->Content->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
   popup->Content->SetVerticalOverflow(engine::VerticalWrapMode::Truncate);
   popup->Content->SetEllipsis(true);
+  Part(card, "Gap", 0, look::BUTTON_GAP);
 
-  const float buttonWidth = (inner - look::BUTTON_GAP) / 2;
+  engine::GameObject* buttons = Part(card, "Buttons", -1, look::BUTTON_HEIGHT);
+  buttons->AddComponent<engine::ui::HorizontalLayoutGroup>()->spacing = look::BUTTON_GAP;
   engine::ui::RichText* cancelText = nullptr;
   engine::ui::RichText* okText = nullptr;
-  popup->CancelButton = MessageButton(card, "CancelButton", look::CARD_PADDING, buttonWidth,
-                                      look::QUIET_BUTTON, look::TEXT, cancelText);
-  popup->OkButton =
-      MessageButton(card, "OkButton", look::CARD_PADDING + buttonWidth + look::BUTTON_GAP,
-                    buttonWidth, look::ACCENT, look::ON_DARK, okText);
+  popup->CancelButton =
+      MessageButton(buttons, "CancelButton", look::QUIET_BUTTON, look::TEXT, cancelText);
+  popup->OkButton = MessageButton(buttons, "OkButton", look::ACCENT, look::ON_DARK, okText);
   popup->OkButton->gameObject()->AddComponent<engine::ui::DefaultButton>();
   popup->CancelText = cancelText;
   popup->OkText = okText;
@@ -130,9 +144,10 @@ void BuildToast(engine::GameObject& _root) {
   background->SetColor(look::TOAST);
   background->SetCornerRadius(look::TOAST_HEIGHT / 2);
   background->SetRaycastTarget(false);  // a toast never swallows a tap
+  engine::GameObject* message = engine::GameObject::Create("Message", &_root);
+  message->rect().Stretch(40, 0, 40, 0);
   toast->messageText =
-      Label(&_root, "Message", look::TOAST_SIZE, look::ON_DARK, engine::TextAnchor::MiddleCenter);
-  toast->messageText->gameObject()->rect().Stretch(40, 0, 40, 0);
+      Label(message, look::TOAST_SIZE, look::ON_DARK, engine::TextAnchor::MiddleCenter);
 }
 
 }  // namespace

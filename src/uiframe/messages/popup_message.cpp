@@ -26,6 +26,11 @@ void PopupMessage::OnPropertiesSet() {
       if (Properties() && Properties()->OnOK) Properties()->OnOK();
     }));
   }
+  if (props->OnLink && Content) {
+    runtimeHandlers_.push_back(Content->linkClicked.AddListener([this](const std::string& _id) {
+      if (Properties() && Properties()->OnLink) Properties()->OnLink(_id);
+    }));
+  }
   if (props->OnCancel && CancelButton) {
     runtimeHandlers_.push_back(CancelButton->onClick.AddListener([this] {
       if (Properties() && Properties()->OnCancel) Properties()->OnCancel();

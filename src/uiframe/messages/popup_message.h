@@ -36,6 +36,8 @@ class PopupMessageProperties : public WindowProperties {
   std::string CancelButtonText;
   std::function<void()> OnCancel;
   std::function<void()> OnOK;
+  // A tap on a <link=id> of the content, with the link's id; may be none.
+  std::function<void(const std::string&)> OnLink;
 };
 
 // A message window with a header, a text and OK and Cancel buttons, opened under PopupMesage.

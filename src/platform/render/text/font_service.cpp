@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "platform/render/text/grapheme.h"
+
 namespace engine::render {
 namespace {
 
@@ -59,11 +61,6 @@ std::optional<FontFile> Find(const std::string& _pattern, const bool* _bold, con
   }
   FcPatternDestroy(match);
   return found;
-}
-
-bool IsJoiner(char32_t _cp) {
-  return _cp == 0x200D || (_cp >= 0xFE00 && _cp <= 0xFE0F) || (_cp >= 0x0300 && _cp <= 0x036F) ||
-         (_cp >= 0x1F3FB && _cp <= 0x1F3FF) || (_cp >= 0xE0020 && _cp <= 0xE007F);
 }
 
 bool PrefersEmoji(char32_t _cp) {
@@ -288,17 +285,24 @@ bool FontService::Provides(FaceKind _kind, char32_t _codePoint) {
 std::vector<FaceRun> FontService::SplitRuns(std::string_view _utf8) {
   std::vector<FaceRun> runs;
   std::size_t pos = 0;
+  // One face per cluster, chosen by its first code point: a flag or a joined family drawn by two
+  // faces would fall apart into letters and single people.
   while (pos < _utf8.size()) {
-    std::size_t begin = pos;
-    char32_t cp = DecodeUtf8(_utf8, pos);
+    const std::size_t begin = pos;
+    const std::size_t end = NextClusterEnd(_utf8, begin);
+    const char32_t cp = DecodeUtf8(_utf8, pos);
+    pos = end;
     FaceKind face = FaceKind::Latin;
     // Spaces stay with the run they follow (fewer, longer runs), except after emoji: the bitmap
     // face's space is far too wide once scaled.
     bool space = cp == ' ' || cp == '\t';
-    bool joins = IsJoiner(cp) || (space && !runs.empty() && runs.back().face != FaceKind::Emoji);
+    // A cluster that starts with a mark (a rich-text span began inside one) joins the run before.
+    bool joins =
+        ExtendsCluster(cp) || (space && !runs.empty() && runs.back().face != FaceKind::Emoji);
     if (joins && !runs.empty()) {
       face = runs.back().face;
-    } else if (PrefersEmoji(cp) && Provides(FaceKind::Emoji, cp)) {
+    } else if ((PrefersEmoji(cp) || WantsEmojiPresentation(_utf8.substr(begin, end - begin))) &&
+               Provides(FaceKind::Emoji, cp)) {
       face = FaceKind::Emoji;
     } else if (Provides(FaceKind::Latin, cp)) {
       face = FaceKind::Latin;
@@ -310,9 +314,9 @@ std::vector<FaceRun> FontService::SplitRuns(std::string_view _utf8) {
       face = *extra;
     }
     if (!runs.empty() && runs.back().face == face && runs.back().end == begin) {
-      runs.back().end = pos;
+      runs.back().end = end;
     } else {
-      runs.push_back({face, begin, pos});
+      runs.push_back({face, begin, end});
     }
   }
   return runs;

@@ -3,17 +3,35 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "platform/render/renderer.h"
+#include "platform/render/text/grapheme.h"
 
 namespace engine::render {
 namespace {
 
 constexpr std::size_t MAX_LAYOUTS = 512;
 constexpr char32_t ELLIPSIS = 0x2026;
+// More characters than the canvas can show at any size: a longer text (a hand-edited journal can
+// hold megabytes in one name) is laid out up to here and ends in "…", so a layout's memory follows
+// what can be seen, never the length of the text.
+constexpr std::size_t MAX_LAID_OUT_CHARACTERS = 16384;
+
+// The byte length of the first MAX_LAID_OUT_CHARACTERS characters, or npos for a shorter text.
+std::size_t CapLength(std::string_view _text) {
+  if (_text.size() <= MAX_LAID_OUT_CHARACTERS) return std::string_view::npos;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < _text.size(); ++i) {
+    // Count lead bytes only, so the cut never splits a character.
+    if ((static_cast<unsigned char>(_text[i]) & 0xC0) == 0x80) continue;
+    if (characters++ == MAX_LAID_OUT_CHARACTERS) return i;
+  }
+  return std::string_view::npos;
+}
 
 // One character as the line breaker sees it.
 constexpr std::size_t NO_SOURCE = std::size_t(-1);
@@ -106,9 +124,19 @@ struct LayoutContext {
   float Advance(const Char& _c, FontStyle _s) const {
     TTF_Font* font = fonts.Face(_c.face, pixelSize, _s);
     if (!font) return 0;
-    int minx, maxx, miny, maxy, advance = 0;
-    if (TTF_GlyphMetrics32(font, Uint32(_c.cp), &minx, &maxx, &miny, &maxy, &advance) != 0)
-      return 0;
+    int advance = 0;
+    std::size_t first = 0;
+    DecodeUtf8(_c.utf8, first);
+    if (first < _c.utf8.size()) {
+      // A cluster of several code points is shaped into one picture (a flag, a family): measure
+      // the shaped text, not the sum of its parts.
+      int h = 0;
+      if (TTF_SizeUTF8(font, _c.utf8.c_str(), &advance, &h) != 0) return 0;
+    } else {
+      int minx, maxx, miny, maxy;
+      if (TTF_GlyphMetrics32(font, Uint32(_c.cp), &minx, &maxx, &miny, &maxy, &advance) != 0)
+        return 0;
+    }
     return advance * fonts.FaceScale(_c.face, pixelSize);
   }
 };
@@ -120,7 +148,8 @@ RichDocument ReadDocument(std::string_view _text, bool _rich) {
   return doc;
 }
 
-// The characters of every span with their faces and advances.
+// The characters (whole clusters: a flag, an accented letter, a joined emoji) of every span with
+// their faces and advances. A line never breaks inside one, and the caret never stops inside one.
 std::vector<Char> ReadChars(const LayoutContext& _ctx) {
   std::vector<Char> chars;
   std::size_t spanStart = 0;
@@ -131,8 +160,10 @@ std::vector<Char> ReadChars(const LayoutContext& _ctx) {
       std::size_t pos = run.begin;
       while (pos < run.end) {
         std::size_t begin = pos;
+        const std::size_t end = std::min(NextClusterEnd(t, begin), run.end);
         Char c;
         c.cp = DecodeUtf8(t, pos);
+        pos = std::max(pos, end);
         c.utf8.assign(t, begin, pos - begin);
         // A tab reads as a space; other control characters have no picture at all.
         if (c.cp == '\t') {
@@ -158,6 +189,7 @@ struct LineMetrics {
   float height = 0;
   float baseline = 0;     // from the line's top
   float latinAscent = 0;  // for runs whose face could not be opened
+  float lastLine = 0;     // what the last line needs of the box: its glyphs, not the spacing below
 };
 
 // Line metrics come from the Latin face, so mixed-script lines keep one rhythm.
@@ -168,6 +200,7 @@ LineMetrics MeasureLines(const LayoutContext& _ctx) {
   m.latinAscent = latin ? float(TTF_FontAscent(latin)) : _ctx.style.fontSize;
   m.height = std::max(1.0f, std::round(naturalHeight * _ctx.style.lineSpacing));
   m.baseline = std::round(m.latinAscent + (m.height - naturalHeight) / 2);
+  m.lastLine = std::min(m.height, (m.height + naturalHeight) / 2);
   return m;
 }
 
@@ -192,7 +225,14 @@ std::vector<LineRange> BreakLines(const std::vector<Char>& _chars, float _maxWid
     if (cp == '\r') continue;
     if (i > start && CanBreakBefore(_chars, i)) lastBreak = i;
     if (!IsSpace(cp) && x + _chars[i].advance > _maxWidth && i > start) {
+      // With no place on the line where a break is allowed, closing punctuation hangs past the
+      // edge rather than start the next line, and the line is cut before an opening one.
+      if (lastBreak <= start && NoBreakBefore(cp)) {
+        x += _chars[i].advance;
+        continue;
+      }
       std::size_t at = lastBreak > start ? lastBreak : i;
+      if (at == i && at > start + 1 && NoBreakAfter(_chars[at - 1].cp)) --at;
       lines.push_back({start, at});
       start = at;
       lastBreak = start;
@@ -208,9 +248,12 @@ std::vector<LineRange> BreakLines(const std::vector<Char>& _chars, float _maxWid
 // Drops the lines below the box's height, ending the last kept one with "…" when the style asks.
 // True when anything was dropped.
 bool TruncateLines(const LayoutContext& _ctx, std::vector<Char>& _chars,
-                   std::vector<LineRange>& _lines, float _boxHeight, float _lineHeight,
+                   std::vector<LineRange>& _lines, float _boxHeight, const LineMetrics& _metrics,
                    float _maxWidth) {
-  std::size_t fit = std::size_t(std::floor((_boxHeight + 0.01f) / _lineHeight));
+  // A box N lines tall shows N lines: half a unit of slack for boxes measured in fractions, and the
+  // last line needs no spacing below it.
+  const float room = _boxHeight + 0.5f - _metrics.lastLine;
+  std::size_t fit = room < 0 ? 0 : std::size_t(std::floor(room / _metrics.height)) + 1;
   if (_lines.size() <= fit) return false;
   std::size_t droppedFrom = fit > 0 ? _lines[fit - 1].second : 0;
   _lines.resize(fit);
@@ -349,7 +392,7 @@ std::shared_ptr<TextLayout> BuildLayout(FontService& _fonts, std::string_view _t
   const float maxWidth = wrap ? _box.w : std::numeric_limits<float>::infinity();
   std::vector<LineRange> lines = BreakLines(chars, maxWidth);
   if (_style.verticalOverflow == VerticalWrapMode::Truncate && _box.h > 0)
-    layout->truncated = TruncateLines(ctx, chars, lines, _box.h, metrics.height, maxWidth);
+    layout->truncated = TruncateLines(ctx, chars, lines, _box.h, metrics, maxWidth);
   for (const LineRange& range : lines)
     layout->lines.push_back(BuildLine(ctx, chars, range, metrics, layout->plainText.size()));
   AlignLines(*layout, _style.alignment, _box, metrics.height);
@@ -458,6 +501,12 @@ void TextService::ClearCaches() {
 
 std::shared_ptr<TextLayout> TextService::Layout(std::string_view _text, const TextStyle& _style,
                                                 SizeF _box) {
+  std::string capped;
+  if (const std::size_t cut = CapLength(_text); cut != std::string_view::npos) {
+    capped.assign(_text.substr(0, cut));
+    AppendUtf8(capped, ELLIPSIS);
+    _text = capped;
+  }
   std::string key = LayoutKey(_text, _style, _box);
   if (auto it = layouts_.find(key); it != layouts_.end()) {
     Touch(layoutOrder_, it);
@@ -465,6 +514,7 @@ std::shared_ptr<TextLayout> TextService::Layout(std::string_view _text, const Te
   }
 
   auto layout = BuildLayout(*fonts_, _text, _style, _box);
+  if (!capped.empty()) layout->truncated = true;
   layouts_[key] = {layout, layoutOrder_.insert(layoutOrder_.begin(), key)};
   while (layouts_.size() > MAX_LAYOUTS) {
     layouts_.erase(layoutOrder_.back());
@@ -505,15 +555,20 @@ TexturePtr TextService::RunTexture(const GlyphRun& _run, std::uint32_t _rgb) {
 }
 
 void TextService::Draw(TextLayout& _layout, const Rect& _rect, Color _tint) {
-  Paint(_layout, &_rect, _tint);
+  Paint(_layout, _rect, _tint, true);
 }
 
-void TextService::Prepare(TextLayout& _layout, Color _tint) {
-  Paint(_layout, nullptr, _tint);
+void TextService::Prepare(TextLayout& _layout, const Rect& _rect, Color _tint) {
+  Paint(_layout, _rect, _tint, false);
 }
 
-void TextService::Paint(TextLayout& _layout, const Rect* _rect, Color _tint) {
+void TextService::Paint(TextLayout& _layout, const Rect& _rect, Color _tint, bool _draw) {
+  // Lines scrolled or clipped out of sight get no picture: a long story costs what is shown. A
+  // line's height of margin keeps glyphs that reach past their line box.
+  const Rect visible = renderer_.visibleArea();
   for (TextLine& line : _layout.lines) {
+    const float top = _rect.y + line.top;
+    if (top >= visible.yMax() + line.height || top + 2 * line.height <= visible.y) continue;
     for (GlyphRun& run : line.runs) {
       if (run.text.empty()) continue;
       // Colour emoji keep their own colours; only the alpha applies.
@@ -527,11 +582,11 @@ void TextService::Paint(TextLayout& _layout, const Rect* _rect, Color _tint) {
         run.texture = texture;
         run.textureRgb = rgb;
       }
-      if (!texture || !_rect) continue;
+      if (!texture || !_draw) continue;
       DrawTextureOptions options;
       options.tint = Color{1, 1, 1, c.a};
       options.linear = run.scale != 1.0f;
-      Rect dst{std::round(_rect->x + run.origin.x), std::round(_rect->y + run.origin.y),
+      Rect dst{std::round(_rect.x + run.origin.x), std::round(_rect.y + run.origin.y),
                texture->width() * run.scale, texture->height() * run.scale};
       renderer_.DrawTexture(*texture, dst, options);
     }

@@ -1,0 +1,602 @@
+#include "platform/cloud/google_sign_in.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "platform/cloud/http.h"
+#include "platform/cloud/secret_store.h"
+#include "platform/cloud/web_token.h"
+#include "platform/core/application.h"
+#include "platform/core/dispatcher.h"
+#include "platform/core/log.h"
+#include "platform/services/url_opener.h"
+
+namespace engine::cloud {
+
+namespace {
+
+using Json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* GRANT_KIND = "google-grant";
+constexpr const char* GRANT_ACCOUNT = "default";
+// Seconds a browser has to send its request once it has connected.
+constexpr double REQUEST_READ_SECONDS = 5;
+// A clock skew the ID token's expiry may show.
+constexpr long long EXPIRY_SKEW_SECONDS = 300;
+
+std::string StringClaim(const Json& _claims, const char* _name) {
+  const auto it = _claims.find(_name);
+  return it != _claims.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+SecretStore::Key GrantKey(const std::string& _clientId) {
+  return SecretStore::Key{GRANT_KIND, _clientId, GRANT_ACCOUNT};
+}
+
+GoogleSignInResult Failure(GoogleSignInStatusCode _code, std::string _message) {
+  GoogleSignInResult result;
+  result.status =
+      _code == GoogleSignInStatusCode::Canceled ? TaskStatus::Canceled : TaskStatus::Faulted;
+  result.statusCode = _code;
+  result.message = std::move(_message);
+  return result;
+}
+
+// The provider's {"error": ..., "error_description": ...}, or what went wrong on the way.
+std::string TokenError(const HttpResponse& _response) {
+  if (!_response.transferred) return _response.transportError;
+  try {
+    const Json body = Json::parse(_response.body);
+    std::string text = StringClaim(body, "error");
+    const std::string description = StringClaim(body, "error_description");
+    if (!description.empty()) text += (text.empty() ? "" : ": ") + description;
+    if (!text.empty()) return text;
+  } catch (const Json::exception&) {
+  }
+  return "HTTP " + std::to_string(_response.status);
+}
+
+std::string Page(const std::string& _title, const std::string& _english,
+                 const std::string& _chinese) {
+  return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + _title +
+         "</title></head><body style=\"font-family:sans-serif;text-align:center;margin-top:12%\">"
+         "<h2>" +
+         _title + "</h2><p>" + _english + "</p><p>" + _chinese + "</p></body></html>";
+}
+
+void Answer(int _client, int _status, const std::string& _reason, const std::string& _html) {
+  const std::string reply = "HTTP/1.1 " + std::to_string(_status) + " " + _reason +
+                            "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: "
+                            "no-store\r\nConnection: close\r\nContent-Length: " +
+                            std::to_string(_html.size()) + "\r\n\r\n" + _html;
+  size_t sent = 0;
+  while (sent < reply.size()) {
+    const ssize_t n = ::send(_client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) break;
+    sent += static_cast<size_t>(n);
+  }
+}
+
+// The request line's target ("/?code=...&state=...") of one HTTP request, or none.
+std::optional<std::string> ReadTarget(int _client) {
+  std::string request;
+  const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(REQUEST_READ_SECONDS));
+  char buffer[2048];
+  while (request.find("\r\n\r\n") == std::string::npos && request.size() < 16384) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0) return std::nullopt;
+    pollfd entry{_client, POLLIN, 0};
+    if (::poll(&entry, 1, static_cast<int>(left)) <= 0) return std::nullopt;
+    const ssize_t n = ::recv(_client, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    request.append(buffer, static_cast<size_t>(n));
+  }
+  const size_t lineEnd = request.find("\r\n");
+  const std::string line = request.substr(0, lineEnd);
+  const size_t first = line.find(' ');
+  const size_t second = line.find(' ', first + 1);
+  if (first == std::string::npos || second == std::string::npos) return std::nullopt;
+  if (line.substr(0, first) != "GET") return std::nullopt;
+  return line.substr(first + 1, second - first - 1);
+}
+
+class Listener {
+ public:
+  Listener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = 0;  // the system picks a free one
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd_, 4) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~Listener() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+  bool Ok() const { return fd_ >= 0; }
+  int Port() const { return port_; }
+  // A connection, -1 when none came within _milliseconds.
+  int Accept(int _milliseconds) const {
+    pollfd entry{fd_, POLLIN, 0};
+    if (::poll(&entry, 1, _milliseconds) <= 0) return -1;
+    return ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace
+
+std::string ToString(GoogleSignInStatusCode _code) {
+  switch (_code) {
+    case GoogleSignInStatusCode::SuccessCached:
+      return "SuccessCached";
+    case GoogleSignInStatusCode::Success:
+      return "Success";
+    case GoogleSignInStatusCode::ApiNotConnected:
+      return "ApiNotConnected";
+    case GoogleSignInStatusCode::Canceled:
+      return "Canceled";
+    case GoogleSignInStatusCode::Interrupted:
+      return "Interrupted";
+    case GoogleSignInStatusCode::InvalidAccount:
+      return "InvalidAccount";
+    case GoogleSignInStatusCode::Timeout:
+      return "Timeout";
+    case GoogleSignInStatusCode::DeveloperError:
+      return "DeveloperError";
+    case GoogleSignInStatusCode::InternalError:
+      return "InternalError";
+    case GoogleSignInStatusCode::NetworkError:
+      return "NetworkError";
+    case GoogleSignInStatusCode::Error:
+      return "Error";
+  }
+  return std::to_string(static_cast<int>(_code));
+}
+
+struct GoogleSignIn::Tokens {
+  std::string idToken;
+  std::string accessToken;
+  std::string refreshToken;
+};
+
+struct GoogleSignIn::State {
+  std::mutex mutex;
+  std::shared_ptr<const GoogleSignInUser> user;
+  Tokens tokens;    // of the last sign-in, kept after SignOut for Disconnect
+  CancelFlag flow;  // the interactive sign-in under way
+  bool flowActive = false;
+  std::mutex grantMutex;  // one Secret Service write at a time
+};
+
+std::shared_ptr<GoogleSignIn> GoogleSignIn::Create(GoogleSignInOptions _options) {
+  return std::shared_ptr<GoogleSignIn>(new GoogleSignIn(std::move(_options)));
+}
+
+GoogleSignIn::GoogleSignIn(GoogleSignInOptions _options)
+    : options_(std::move(_options)),
+      configuration_(std::make_shared<GoogleSignInConfiguration>()),
+      state_(std::make_shared<State>()) {}
+
+GoogleSignIn::~GoogleSignIn() {
+  cancel_.Cancel();
+}
+
+void GoogleSignIn::CancelAll() {
+  cancel_.Cancel();
+}
+
+void GoogleSignIn::SetConfiguration(std::shared_ptr<GoogleSignInConfiguration> _configuration) {
+  configuration_ =
+      _configuration ? std::move(_configuration) : std::make_shared<GoogleSignInConfiguration>();
+}
+
+std::shared_ptr<const GoogleSignInUser> GoogleSignIn::CurrentUser() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->user;
+}
+
+GoogleSignInResult GoogleSignIn::Finish(const Tokens& _tokens,
+                                        const GoogleSignInConfiguration& _configuration,
+                                        const std::string& _nonce) {
+  const auto claimsText = WebToken::Claims(_tokens.idToken);
+  if (!claimsText) return Failure(GoogleSignInStatusCode::InternalError, "no ID token came back");
+  Json claims;
+  try {
+    claims = Json::parse(*claimsText);
+  } catch (const Json::exception&) {
+    return Failure(GoogleSignInStatusCode::InternalError, "the ID token could not be read");
+  }
+  bool forUs = false;
+  const auto aud = claims.find("aud");
+  if (aud != claims.end() && aud->is_string())
+    forUs = aud->get<std::string>() == _configuration.webClientId;
+  if (aud != claims.end() && aud->is_array())
+    for (const auto& entry : *aud)
+      forUs = forUs || (entry.is_string() && entry == _configuration.webClientId);
+  if (!forUs)
+    return Failure(GoogleSignInStatusCode::InternalError, "the ID token is for another app");
+  const auto exp = claims.find("exp");
+  const long long now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+  if (exp != claims.end() && exp->is_number() && exp->get<double>() + EXPIRY_SKEW_SECONDS < now)
+    return Failure(GoogleSignInStatusCode::InternalError, "the ID token has expired");
+  if (!_nonce.empty() && claims.contains("nonce") && StringClaim(claims, "nonce") != _nonce)
+    return Failure(GoogleSignInStatusCode::InternalError,
+                   "the ID token belongs to another sign-in");
+  auto user = std::make_shared<GoogleSignInUser>();
+  user->userId = StringClaim(claims, "sub");
+  if (user->userId.empty())
+    return Failure(GoogleSignInStatusCode::InvalidAccount, "the ID token names no account");
+  user->displayName = StringClaim(claims, "name");
+  user->givenName = StringClaim(claims, "given_name");
+  user->familyName = StringClaim(claims, "family_name");
+  user->imageUrl = StringClaim(claims, "picture");
+  if (_configuration.requestEmail) user->email = StringClaim(claims, "email");
+  if (_configuration.requestIdToken) user->idToken = _tokens.idToken;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->user = user;
+    state_->tokens.idToken = _tokens.idToken;
+    state_->tokens.accessToken = _tokens.accessToken;
+    if (!_tokens.refreshToken.empty()) state_->tokens.refreshToken = _tokens.refreshToken;
+  }
+  if (!_tokens.refreshToken.empty()) {
+    std::lock_guard grant(state_->grantMutex);
+    std::string error;
+    if (!SecretStore::Store(GrantKey(_configuration.webClientId), _tokens.refreshToken, &error)) {
+      MainThread::Post([error] {
+        Debug::LogWarning("Google Sign-In: no Secret Service keeps the grant (" + error +
+                          "); a silent sign-in will not work after this run");
+      });
+    }
+  }
+  GoogleSignInResult result;
+  result.status = TaskStatus::Completed;
+  result.statusCode = GoogleSignInStatusCode::Success;
+  result.user = user;
+  return result;
+}
+
+namespace {
+
+void Deliver(const std::weak_ptr<GoogleSignIn>& _client, GoogleSignIn::Completion _onDone,
+             GoogleSignInResult _result) {
+  MainThread::Post([_client, onDone = std::move(_onDone), result = std::move(_result)] {
+    if (_client.expired()) return;
+    if (onDone) onDone(result);
+  });
+}
+
+std::optional<GoogleSignInResult> Unusable(const GoogleSignInOptions& _options,
+                                           const GoogleSignInConfiguration& _configuration) {
+  if (_configuration.webClientId.empty())
+    return Failure(GoogleSignInStatusCode::DeveloperError, "no web client id is configured");
+  for (const std::string* url : {&_options.authorizationUrl, &_options.tokenUrl})
+    if (!Http::IsSafeEndpoint(*url))
+      return Failure(
+          GoogleSignInStatusCode::DeveloperError,
+          "the sign-in address is neither https nor on this machine: " + Http::Describe(*url));
+  return std::nullopt;
+}
+
+}  // namespace
+
+void GoogleSignIn::SignIn(Completion _onDone) {
+  const GoogleSignInConfiguration configuration = *configuration_;
+  if (auto refusal = Unusable(options_, configuration)) {
+    Deliver(weak_from_this(), std::move(_onDone), std::move(*refusal));
+    return;
+  }
+  CancelFlag flow;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->flowActive) state_->flow.Cancel();  // the earlier one ends as Interrupted
+    state_->flow = flow;
+    state_->flowActive = true;
+  }
+  Background::Run([weak = weak_from_this(), options = options_, configuration, flow,
+                   cancel = cancel_, state = state_, onDone = std::move(_onDone)]() mutable {
+    auto finish = [&](GoogleSignInResult _result) {
+      {
+        std::lock_guard lock(state->mutex);
+        if (!flow.IsCancelled()) state->flowActive = false;
+      }
+      Deliver(weak, std::move(onDone), std::move(_result));
+    };
+    auto stopped = [&]() -> std::optional<GoogleSignInResult> {
+      if (cancel.IsCancelled()) return Failure(GoogleSignInStatusCode::Canceled, "cancelled");
+      if (flow.IsCancelled())
+        return Failure(GoogleSignInStatusCode::Interrupted, "another sign-in started");
+      return std::nullopt;
+    };
+    Listener listener;
+    if (!listener.Ok()) {
+      finish(Failure(GoogleSignInStatusCode::InternalError,
+                     "no port on 127.0.0.1 could be opened for the answer"));
+      return;
+    }
+    const std::string redirect = "http://127.0.0.1:" + std::to_string(listener.Port());
+    const std::string verifier = WebToken::RandomUrlSafe(32);
+    const std::string expectedState = WebToken::RandomUrlSafe(16);
+    const std::string nonce = WebToken::RandomUrlSafe(16);
+    std::string scope = "openid";
+    if (configuration.requestEmail) scope += " email";
+    if (configuration.requestProfile) scope += " profile";
+    std::vector<std::pair<std::string, std::string>> query = {
+        {"client_id", configuration.webClientId},
+        {"redirect_uri", redirect},
+        {"response_type", "code"},
+        {"scope", scope},
+        {"code_challenge", WebToken::CodeChallenge(verifier)},
+        {"code_challenge_method", "S256"},
+        {"state", expectedState},
+        {"nonce", nonce}};
+    if (!options.prompt.empty()) query.emplace_back("prompt", options.prompt);
+    if (!configuration.accountName.empty())
+      query.emplace_back("login_hint", configuration.accountName);
+    const std::string url = options.authorizationUrl +
+                            (options.authorizationUrl.find('?') == std::string::npos ? "?" : "&") +
+                            Http::FormEncode(query);
+    if (!engine::UrlOpener::Open(url)) {
+      finish(Failure(GoogleSignInStatusCode::InternalError, "the browser could not be opened"));
+      return;
+    }
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(options.signInTimeout));
+    std::string code;
+    const std::string product = engine::Application::productName();
+    while (true) {
+      if (auto stop = stopped()) {
+        finish(std::move(*stop));
+        return;
+      }
+      if (Clock::now() >= deadline) {
+        finish(Failure(GoogleSignInStatusCode::Timeout, "the browser did not come back in time"));
+        return;
+      }
+      const int client = listener.Accept(200);
+      if (client < 0) continue;
+      const auto target = ReadTarget(client);
+      const std::string queryText = target && target->find('?') != std::string::npos
+                                        ? target->substr(target->find('?') + 1)
+                                        : std::string();
+      bool hasCode = false;
+      bool hasError = false;
+      const std::string answerCode = Http::FormField(queryText, "code", &hasCode);
+      const std::string answerError = Http::FormField(queryText, "error", &hasError);
+      if (!hasCode && !hasError) {
+        Answer(client, 404, "Not Found", "");
+        ::close(client);
+        continue;
+      }
+      if (Http::FormField(queryText, "state") != expectedState) {
+        Answer(client, 400, "Bad Request",
+               Page(product, "This answer does not belong to the sign-in under way.",
+                    "这个回复不属于当前的登录。"));
+        ::close(client);
+        continue;
+      }
+      if (hasError) {
+        Answer(client, 200, "OK",
+               Page(product, "Sign-in was not completed. You can close this tab.",
+                    "登录没有完成。你可以关闭此标签页。"));
+        ::close(client);
+        finish(
+            answerError == "access_denied"
+                ? Failure(GoogleSignInStatusCode::Canceled, "the sign-in was declined")
+                : Failure(GoogleSignInStatusCode::Error, "the provider refused: " + answerError));
+        return;
+      }
+      Answer(
+          client, 200, "OK",
+          Page(product, "You are signed in. You can close this tab and go back to " + product + ".",
+               "你已登录。可以关闭此标签页，回到 " + product + "。"));
+      ::close(client);
+      code = answerCode;
+      break;
+    }
+    HttpRequest request;
+    request.method = "POST";
+    request.url = options.tokenUrl;
+    request.headers = {"Content-Type: application/x-www-form-urlencoded",
+                       "Accept: application/json"};
+    std::vector<std::pair<std::string, std::string>> form = {
+        {"code", code},
+        {"client_id", configuration.webClientId},
+        {"code_verifier", verifier},
+        {"grant_type", "authorization_code"},
+        {"redirect_uri", redirect}};
+    if (!options.clientSecret.empty()) form.emplace_back("client_secret", options.clientSecret);
+    request.body = Http::FormEncode(form);
+    request.connectTimeout = options.connectTimeout;
+    request.totalTimeout = options.totalTimeout;
+    const HttpResponse response = Http::Perform(request, cancel);
+    if (auto stop = stopped()) {
+      finish(std::move(*stop));
+      return;
+    }
+    if (!response.Ok()) {
+      finish(Failure(response.transferred ? GoogleSignInStatusCode::Error
+                                          : GoogleSignInStatusCode::NetworkError,
+                     "the code exchange failed: " + TokenError(response)));
+      return;
+    }
+    auto self = weak.lock();
+    if (!self) return;
+    Tokens tokens;
+    try {
+      const Json body = Json::parse(response.body);
+      tokens.idToken = StringClaim(body, "id_token");
+      tokens.accessToken = StringClaim(body, "access_token");
+      tokens.refreshToken = StringClaim(body, "refresh_token");
+    } catch (const Json::exception&) {
+      finish(Failure(GoogleSignInStatusCode::InternalError, "the token answer could not be read"));
+      return;
+    }
+    finish(self->Finish(tokens, configuration, nonce));
+  });
+}
+
+void GoogleSignIn::SignInSilently(Completion _onDone) {
+  const GoogleSignInConfiguration configuration = *configuration_;
+  if (auto refusal = Unusable(options_, configuration)) {
+    Deliver(weak_from_this(), std::move(_onDone), std::move(*refusal));
+    return;
+  }
+  Background::Run([weak = weak_from_this(), options = options_, configuration, cancel = cancel_,
+                   state = state_, onDone = std::move(_onDone)]() mutable {
+    std::string grant;
+    {
+      std::lock_guard lock(state->mutex);
+      grant = state->tokens.refreshToken;
+    }
+    if (grant.empty()) {
+      std::string error;
+      const auto filed = SecretStore::Lookup(GrantKey(configuration.webClientId), &error);
+      if (!filed) {
+        Deliver(weak, std::move(onDone),
+                Failure(GoogleSignInStatusCode::InvalidAccount,
+                        error.empty() ? "no earlier sign-in to continue"
+                                      : "the earlier sign-in cannot be read: " + error));
+        return;
+      }
+      grant = *filed;
+    }
+    HttpRequest request;
+    request.method = "POST";
+    request.url = options.tokenUrl;
+    request.headers = {"Content-Type: application/x-www-form-urlencoded",
+                       "Accept: application/json"};
+    std::vector<std::pair<std::string, std::string>> form = {
+        {"grant_type", "refresh_token"},
+        {"refresh_token", grant},
+        {"client_id", configuration.webClientId}};
+    if (!options.clientSecret.empty()) form.emplace_back("client_secret", options.clientSecret);
+    request.body = Http::FormEncode(form);
+    request.connectTimeout = options.connectTimeout;
+    request.totalTimeout = options.totalTimeout;
+    const HttpResponse response = Http::Perform(request, cancel);
+    if (response.cancelled) {
+      Deliver(weak, std::move(onDone), Failure(GoogleSignInStatusCode::Canceled, "cancelled"));
+      return;
+    }
+    if (!response.Ok()) {
+      const std::string error = TokenError(response);
+      if (response.transferred && error.rfind("invalid_grant", 0) == 0) {
+        // Revoked or expired: of no more use.
+        std::lock_guard grantLock(state->grantMutex);
+        SecretStore::Clear(GrantKey(configuration.webClientId));
+        std::lock_guard lock(state->mutex);
+        state->tokens = Tokens{};
+      }
+      Deliver(
+          weak, std::move(onDone),
+          Failure(!response.transferred                  ? GoogleSignInStatusCode::NetworkError
+                  : error.rfind("invalid_grant", 0) == 0 ? GoogleSignInStatusCode::InvalidAccount
+                                                         : GoogleSignInStatusCode::Error,
+                  "the earlier sign-in could not be renewed: " + error));
+      return;
+    }
+    auto self = weak.lock();
+    if (!self) return;
+    Tokens tokens;
+    try {
+      const Json body = Json::parse(response.body);
+      tokens.idToken = StringClaim(body, "id_token");
+      tokens.accessToken = StringClaim(body, "access_token");
+      tokens.refreshToken = StringClaim(body, "refresh_token");
+    } catch (const Json::exception&) {
+      Deliver(weak, std::move(onDone),
+              Failure(GoogleSignInStatusCode::InternalError, "the token answer could not be read"));
+      return;
+    }
+    if (tokens.refreshToken.empty()) tokens.refreshToken = grant;
+    Deliver(weak, std::move(onDone), self->Finish(tokens, configuration, ""));
+  });
+}
+
+void GoogleSignIn::SignOut() {
+  const std::string clientId = configuration_->webClientId;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->user = nullptr;
+    if (state_->flowActive) state_->flow.Cancel();
+    state_->flowActive = false;
+  }
+  Background::Run([state = state_, clientId] {
+    std::lock_guard grant(state->grantMutex);
+    SecretStore::Clear(GrantKey(clientId));
+  });
+}
+
+void GoogleSignIn::Disconnect(std::function<void(bool, std::string)> _onDone) {
+  const std::string clientId = configuration_->webClientId;
+  Tokens tokens;
+  {
+    std::lock_guard lock(state_->mutex);
+    tokens = state_->tokens;
+    state_->tokens = Tokens{};
+    state_->user = nullptr;
+  }
+  Background::Run([weak = weak_from_this(), options = options_, state = state_, clientId, tokens,
+                   cancel = cancel_, onDone = std::move(_onDone)] {
+    std::string token = !tokens.refreshToken.empty() ? tokens.refreshToken : tokens.accessToken;
+    {
+      std::lock_guard grant(state->grantMutex);
+      if (token.empty()) {
+        if (auto filed = SecretStore::Lookup(GrantKey(clientId))) token = *filed;
+      }
+      SecretStore::Clear(GrantKey(clientId));
+    }
+    bool revoked = false;
+    std::string error;
+    if (token.empty()) {
+      error = "no grant to revoke";
+    } else if (!Http::IsSafeEndpoint(options.revokeUrl)) {
+      error = "the revocation address is neither https nor on this machine";
+    } else {
+      HttpRequest request;
+      request.method = "POST";
+      request.url = options.revokeUrl;
+      request.headers = {"Content-Type: application/x-www-form-urlencoded"};
+      request.body = Http::FormEncode({{"token", token}});
+      request.connectTimeout = options.connectTimeout;
+      request.totalTimeout = options.totalTimeout;
+      const HttpResponse response = Http::Perform(request, cancel);
+      revoked = response.Ok();
+      if (!revoked) error = TokenError(response);
+    }
+    MainThread::Post([weak, onDone, revoked, error] {
+      if (!weak.expired() && onDone) onDone(revoked, error);
+    });
+  });
+}
+
+}  // namespace engine::cloud

@@ -1,0 +1,319 @@
+// Reminders end to end on a private D-Bus session: the app (a stand-in that runs the real
+// NotificationHelper and quits after each step), the real reminder agent and a recording
+// notification service. These wait for other processes in real time, with deadlines.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/format/date_time.h"
+#include "platform/notify/file_lock.h"
+#include "platform/notify/local_notifications.h"
+#include "platform/notify/reminder_schedule.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Env(const char* _name) {
+  const char* value = std::getenv(_name);
+  return value ? value : "";
+}
+
+std::string ReadFile(const fs::path& _path) {
+  std::ifstream in(_path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+pid_t Start(const std::vector<std::string>& _argv, const fs::path& _output = "/dev/null") {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (const auto& a : _argv) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::FILE* out = std::freopen(_output.c_str(), "a", stdout);
+    if (out) dup2(fileno(out), 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+void Stop(pid_t& _pid) {
+  if (_pid <= 0) return;
+  kill(_pid, SIGTERM);
+  waitpid(_pid, nullptr, 0);
+  _pid = -1;
+}
+
+// Waits until `_done` holds, at most `_seconds` of real time.
+bool WaitFor(const std::function<bool()>& _done, double _seconds = 15) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(_seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (_done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return _done();
+}
+
+class RemindersEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/mj-reminders-e2e-XXXXXX";
+    root_ = mkdtemp(pattern);
+    data_ = root_ / "data";
+    fs::create_directories(data_);
+    // The login entry goes here, never into the real configuration.
+    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    // A bus of this test's own, so parallel tests never share a notification service, and with
+    // no services to start on demand, so none but the test's own ever answers.
+    const fs::path socket = root_ / "bus";
+    std::ofstream(root_ / "bus.conf")
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+           "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig><type>session</type><listen>unix:path="
+        << socket.string()
+        << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow "
+           "send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow "
+           "own=\"*\"/></policy></busconfig>\n";
+    bus_ = Start({"/usr/bin/dbus-daemon", "--config-file=" + (root_ / "bus.conf").string(),
+                  "--nofork", "--nopidfile"});
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }, 10)) << "no dbus-daemon";
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket.string()).c_str(), 1);
+  }
+
+  void TearDown() override {
+    StopAgent();
+    Stop(recorder_);
+    Stop(bus_);
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  void StartRecorder(int _closeAfterMs) {
+    recorder_ = Start({Env("MJ_RECORDER_BINARY"), "--log", (root_ / "recorder.log").string(),
+                       "--close-after-ms", std::to_string(_closeAfterMs)},
+                      root_ / "recorder.err");
+    ASSERT_TRUE(WaitFor(
+        [&] { return ReadFile(root_ / "recorder.log").find("ready") != std::string::npos; }));
+  }
+
+  // One run of the app stand-in; its standard output.
+  std::string App(const std::vector<std::string>& _command, bool _withAgent = true) {
+    std::string line = Env("MJ_STUB_BINARY") + " --data-dir " + data_.string();
+    if (_withAgent) line += " --agent " + Env("MJ_AGENT_BINARY");
+    for (const auto& part : _command) line += " '" + part + "'";
+    std::FILE* pipe = popen(line.c_str(), "r");
+    std::string out;
+    char buffer[256];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    EXPECT_EQ(pipe ? pclose(pipe) : -1, 0) << line;
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+
+  std::vector<nlohmann::json> Shown() const {
+    std::vector<nlohmann::json> shown;
+    std::istringstream lines(ReadFile(root_ / "recorder.log"));
+    for (std::string line; std::getline(lines, line);) {
+      auto event = nlohmann::json::parse(line);
+      if (event["event"] == "notify") shown.push_back(event);
+    }
+    return shown;
+  }
+  int TimesShown(const std::string& _summary) const {
+    int count = 0;
+    for (const auto& event : Shown()) count += event["summary"] == _summary;
+    return count;
+  }
+
+  fs::path Reminders() const { return data_ / "reminders"; }
+  bool AgentRuns() const {
+    return engine::notify::FileLock::IsTaken((Reminders() / "agent.lock").string());
+  }
+  std::string AgentLog() const { return ReadFile(Reminders() / "agent.log"); }
+  void StopAgent() {
+    if (!AgentRuns()) return;
+    const pid_t pid = std::atoi(ReadFile(Reminders() / "agent.lock").c_str());
+    if (pid > 0) kill(pid, SIGTERM);  // the agent this test's app started
+    WaitFor([&] { return !AgentRuns(); }, 5);
+  }
+  // The one login entry the app made.
+  fs::path LoginEntry() const {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(root_ / "config" / "autostart", ec))
+      return entry.path();
+    return {};
+  }
+
+  fs::path root_;
+  fs::path data_;
+  pid_t bus_ = -1;
+  pid_t recorder_ = -1;
+};
+
+TEST_F(RemindersEndToEnd, FiresAfterTheAppQuitsNeverWhenCancelledAndKeepsItsStatusAcrossRuns) {
+  StartRecorder(300);
+  const std::string kept = App({"send", "3", "1", "Kept"});
+  const std::string cancelled = App({"send", "2", "2", "Cancelled"});
+  App({"cancel", cancelled});
+  ASSERT_GT(std::stoi(kept), 0);
+
+  // The app has quit; the agent waits, registered for the next login.
+  EXPECT_TRUE(AgentRuns());
+  const fs::path loginEntry = LoginEntry();
+  ASSERT_FALSE(loginEntry.empty());
+  const std::string entry = ReadFile(loginEntry);
+  EXPECT_NE(entry.find("Exec=\"" + Env("MJ_AGENT_BINARY") + "\" \"--data-dir\" \"" +
+                       data_.string() + "\""),
+            std::string::npos)
+      << entry;
+  // A new run of the app finds the reminder scheduled and in its table again.
+  EXPECT_EQ(App({"status", kept}), "Scheduled 1");
+
+  ASSERT_TRUE(WaitFor([&] { return TimesShown("Kept") == 1; })) << AgentLog();
+  const nlohmann::json bubble = Shown().front();
+  EXPECT_EQ(bubble["app"], "Mood Journal");
+  EXPECT_EQ(bubble["body"], "A minute for the journal");
+  EXPECT_EQ(bubble["actions"], nlohmann::json::array({"default", "Open"}));
+
+  // Nothing left: the agent ends and takes the login entry with it.
+  ASSERT_TRUE(WaitFor([&] { return !AgentRuns(); })) << AgentLog();
+  EXPECT_FALSE(fs::exists(loginEntry));
+  EXPECT_EQ(TimesShown("Kept"), 1);
+  EXPECT_EQ(TimesShown("Cancelled"), 0);
+  EXPECT_EQ(App({"status", kept}), "Delivered 0");
+  EXPECT_EQ(App({"status", cancelled}), "Unknown 0");
+}
+
+TEST_F(RemindersEndToEnd, WithoutANotificationServiceItStaysPendingUntilOneStarts) {
+  const std::string id = App({"send", "1", "3", "Waiting"});
+  ASSERT_TRUE(WaitFor([&] {
+    return AgentLog().find("no notification service runs on the session bus") != std::string::npos;
+  })) << AgentLog();
+  EXPECT_EQ(App({"status", id}), "Scheduled 1");
+  EXPECT_TRUE(AgentRuns());
+
+  StartRecorder(300);
+  ASSERT_TRUE(WaitFor([&] { return TimesShown("Waiting") == 1; })) << AgentLog();
+  ASSERT_TRUE(WaitFor([&] { return !AgentRuns(); })) << AgentLog();
+  EXPECT_EQ(TimesShown("Waiting"), 1);
+  EXPECT_EQ(App({"status", id}), "Delivered 0");
+}
+
+TEST_F(RemindersEndToEnd, AReminderThatFellDueWhileNoAgentRanIsShownOnceAtTheNextStart) {
+  StartRecorder(300);
+  // Due an hour ago and nothing ran to show it, as when the computer was off at its time.
+  int id = 0;
+  {
+    engine::notify::LocalNotifications::Options options;
+    options.folder = Reminders().string();
+    options.watch = false;
+    engine::notify::LocalNotifications package(options);
+    package.RegisterNotificationChannel({"4", "Day4", "Generic notifications"});
+    engine::notify::Notification overdue;
+    overdue.title = "Overdue";
+    overdue.fireTime = engine::DateTime::UtcNow().AddHours(-1);
+    id = package.SendNotification(overdue, "4");
+  }
+  EXPECT_EQ(TimesShown("Overdue"), 0);
+
+  for (int start = 0; start < 2; ++start) {
+    pid_t agent = Start({Env("MJ_AGENT_BINARY"), "--data-dir", data_.string()});
+    int status = 0;
+    ASSERT_TRUE(WaitFor([&] { return waitpid(agent, &status, WNOHANG) == agent; }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(TimesShown("Overdue"), 1);
+  EXPECT_EQ(App({"status", std::to_string(id)}), "Delivered 0");
+}
+
+TEST_F(RemindersEndToEnd, AClickOnTheBubbleOpensTheAppWhichReportsIt) {
+  StartRecorder(0);  // bubbles stay until clicked
+  const std::string id = App({"send", "1", "5", "Click me"});
+  ASSERT_TRUE(WaitFor([&] { return TimesShown("Click me") == 1; })) << AgentLog();
+  const std::uint32_t bubble = Shown().front()["id"].get<std::uint32_t>();
+
+  sd_bus* bus = nullptr;
+  ASSERT_GE(sd_bus_open_user(&bus), 0);
+  sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
+  EXPECT_GE(
+      sd_bus_call_method(bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                         "app.moodjournal.Test", "Click", &error, nullptr, "u", bubble),
+      0)
+      << (error.message ? error.message : "");
+  sd_bus_error_free(&error);
+  sd_bus_flush_close_unref(bus);
+
+  // The agent starts the app, which reports the notification that opened it.
+  const fs::path opened = data_ / "opened.txt";
+  ASSERT_TRUE(WaitFor([&] { return !ReadFile(opened).empty(); })) << AgentLog();
+  EXPECT_EQ(ReadFile(opened), id + " Click me\n");
+  ASSERT_TRUE(WaitFor([&] { return !AgentRuns(); })) << AgentLog();
+}
+
+TEST_F(RemindersEndToEnd, TheSettingsWindowSchedulesAReminderThatOutlivesTheApp) {
+  const std::string app = Env("MJ_APP_BINARY");
+  const std::string settings = "Canvas/Windows/SettingsUI(Clone)";
+  const std::string daySwitch = settings + "/Body/Content/Reminders/Day1/Row/Switch";
+  auto run = [&](const std::string& _steps) {
+    std::ofstream(root_ / "script.txt") << _steps;
+    pid_t pid =
+        Start({app, "--headless", "--data-dir", data_.string(), "--config-dir",
+               (root_ / "app-config").string(), "--script", (root_ / "script.txt").string()},
+              root_ / "app.log");
+    int status = 0;
+    EXPECT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(root_ / "app.log");
+  };
+  run("wait 2\n"
+      "tap Canvas/Windows/MainMenu(Clone)/ProfileCard/ProfileButton\nwait 1\n"
+      "tap Canvas/Windows/ProfileUI(Clone)/Form/Card/Name\ntype Mia\n"
+      "tap Canvas/Windows/ProfileUI(Clone)/Form/Buttons/Save\nwait 1\n"
+      "tap Canvas/Windows/ProfileUI(Clone)/Header/Back\nwait 1\n"
+      "tap Canvas/Windows/MainMenu(Clone)/SettingsButton\nwait 1\n"
+      "tap " +
+      daySwitch + "\nwait 0.5\nquit\n");
+
+  // Tomorrow at the slot's first time, 8:00 PM, waiting in the agent with the app closed.
+  const auto schedule = engine::notify::ReminderSchedule(Reminders().string()).Read();
+  ASSERT_TRUE(schedule);
+  ASSERT_EQ(schedule->notifications.size(), 1u) << ReadFile(root_ / "app.log");
+  const auto& reminder = schedule->notifications[0];
+  EXPECT_EQ(reminder.channel, "1");
+  EXPECT_EQ(reminder.status, engine::notify::NotificationStatus::Scheduled);
+  EXPECT_EQ(reminder.fireAtMs,
+            engine::notify::FireAtMilliseconds(engine::DateTime::Today().AddDays(1).AddHours(20)));
+  EXPECT_TRUE(AgentRuns());
+  const fs::path loginEntry = LoginEntry();
+  const fs::path agent = fs::path(app).parent_path() / "moodjournal-reminders";
+  EXPECT_NE(ReadFile(loginEntry).find("Exec=\"" + agent.string() + "\""), std::string::npos);
+
+  // Opened again the slot is on with its time; switched off, nothing is left to wait for.
+  run("wait 2\ntap Canvas/Windows/MainMenu(Clone)/SettingsButton\nwait 1\n"
+      "screenshot " +
+      (root_ / "on.png").string() +
+      "\n"
+      "tap " +
+      daySwitch + "\nwait 0.5\nquit\n");
+  EXPECT_TRUE(engine::notify::ReminderSchedule(Reminders().string()).Read()->notifications.empty());
+  EXPECT_TRUE(WaitFor([&] { return !AgentRuns(); })) << AgentLog();
+  EXPECT_FALSE(fs::exists(loginEntry));
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// Where exports go and how they are written: new files that never replace one, the Pictures
+// folder of the XDG user directories, and file links that open only the app's own folders.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/core/application.h"
+#include "platform/services/gallery.h"
+#include "platform/services/url_opener.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/mj-export-XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* _name, const std::optional<std::string>& _value) : name_(_name) {
+    if (const char* old = std::getenv(_name)) old_ = old;
+    if (_value)
+      setenv(_name, _value->c_str(), 1);
+    else
+      unsetenv(_name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+std::string Read(const fs::path& _path) {
+  std::ifstream in(_path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(WriteNewFileTest, ATakenNameGetsTheNextNumberAndNothingIsReplaced) {
+  TempDir dir;
+  const std::string folder = dir.path().string();
+  EXPECT_EQ(engine::WriteNewFile(folder, "20240317093015", ".png", "first"),
+            folder + "/20240317093015.png");
+  EXPECT_EQ(engine::WriteNewFile(folder, "20240317093015", ".png", "second"),
+            folder + "/20240317093015-2.png");
+  EXPECT_EQ(engine::WriteNewFile(folder, "20240317093015", ".png", "third"),
+            folder + "/20240317093015-3.png");
+  EXPECT_EQ(Read(dir.path() / "20240317093015.png"), "first");
+  EXPECT_EQ(Read(dir.path() / "20240317093015-3.png"), "third");
+  // No temporary file stays behind.
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 3);
+
+  std::string error;
+  EXPECT_EQ(engine::WriteNewFile((dir.path() / "missing").string(), "x", ".png", "y", &error), "");
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(GalleryTest, PicturesFolderFollowsTheUserDirectories) {
+  TempDir dir;
+  const std::string home = (dir.path() / "home").string();
+  const std::string config = (dir.path() / "config").string();
+  fs::create_directories(config);
+  ScopedEnv homeEnv("HOME", home);
+  ScopedEnv configEnv("XDG_CONFIG_HOME", config);
+  ScopedEnv picturesEnv("XDG_PICTURES_DIR", std::nullopt);
+  auto userDirs = [&](const std::string& _text) {
+    std::ofstream(config + "/user-dirs.dirs") << _text;
+  };
+
+  struct Case {
+    const char* file;  // user-dirs.dirs; nullptr: none
+    std::string expected;
+  };
+  const Case cases[] = {
+      {nullptr, home + "/Pictures"},
+      {"# xdg-user-dirs\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", home + "/Bilder"},
+      {"XDG_PICTURES_DIR=\"/srv/photos\"\n", "/srv/photos"},
+      {"XDG_PICTURES_DIR=\"relative/photos\"\n", home + "/Pictures"},
+      {"XDG_PICTURES_DIR=\"$HOME/\"\n", home + "/Pictures"},  // switched off
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n", home + "/Pictures"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(config + "/user-dirs.dirs");
+    if (c.file) userDirs(c.file);
+    EXPECT_EQ(engine::Gallery::PicturesFolder(), c.expected) << (c.file ? c.file : "no file");
+  }
+  ScopedEnv explicitEnv("XDG_PICTURES_DIR", std::string("/mnt/pictures"));
+  EXPECT_EQ(engine::Gallery::PicturesFolder(), "/mnt/pictures");
+  EXPECT_EQ(engine::Gallery::AlbumFolder("Mood Journal"), "/mnt/pictures/Mood Journal");
+  EXPECT_EQ(engine::Gallery::AlbumFolder("../elsewhere"), "");
+}
+
+TEST(GalleryTest, PermissionIsAnAlbumThatCanBeMadeAndWritten) {
+  TempDir dir;
+  ScopedEnv picturesEnv("XDG_PICTURES_DIR", (dir.path() / "Pictures").string());
+  using engine::GalleryPermission;
+  EXPECT_EQ(engine::Gallery::CheckPermission("Album"), GalleryPermission::ShouldAsk);
+  EXPECT_FALSE(fs::exists(dir.path() / "Pictures" / "Album")) << "checking makes nothing";
+  EXPECT_EQ(engine::Gallery::RequestPermission("Album"), GalleryPermission::Granted);
+  EXPECT_EQ(engine::Gallery::CheckPermission("Album"), GalleryPermission::Granted);
+
+  std::string error = "unset", path;
+  const std::uint8_t bytes[] = {1, 2, 3};
+  EXPECT_EQ(engine::Gallery::SaveImageToGallery(bytes, "Album", "a.png",
+                                                [&](const std::string& _e, const std::string& _p) {
+                                                  error = _e;
+                                                  path = _p;
+                                                }),
+            GalleryPermission::Granted);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(path, (dir.path() / "Pictures" / "Album" / "a.png").string());
+  engine::Gallery::SaveImageToGallery(bytes, "Album", "../a.png",
+                                      [&](const std::string& _e, const std::string& _p) {
+                                        error = _e;
+                                        path = _p;
+                                      });
+  EXPECT_NE(error, "") << "a file name stays inside the album";
+  EXPECT_EQ(path, "");
+
+  // A file where the album should be: no way to make it.
+  std::ofstream(dir.path() / "Pictures" / "Blocked") << "x";
+  EXPECT_EQ(engine::Gallery::CheckPermission("Blocked"), GalleryPermission::Denied);
+  EXPECT_EQ(engine::Gallery::RequestPermission("Blocked"), GalleryPermission::Denied);
+}
+
+TEST(UrlOpenerTest, FileLinksOpenOnlyTheFoldersAllowed) {
+  TempDir dir;
+  const fs::path album = dir.path() / "Pictures" / "Mood Journal";
+  fs::create_directories(album);
+  fs::create_directories(dir.path() / "Private");
+  fs::create_symlink(dir.path() / "Private", album / "link");
+  const std::string albumUrl = engine::UrlOpener::FileUrl(album.string());
+  EXPECT_NE(albumUrl.find("Mood%20Journal"), std::string::npos) << albumUrl;
+  EXPECT_FALSE(engine::UrlOpener::IsAllowed(albumUrl)) << "not allowed yet";
+
+  engine::UrlOpener::AllowFileFolder(album.string());
+  struct Case {
+    std::string url;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {albumUrl, true},
+      {albumUrl + "/20240317093015.png", true},
+      {engine::UrlOpener::FileUrl((dir.path() / "Pictures").string()), false},
+      {albumUrl + "/../../Private", false},
+      {albumUrl + "%2F..%2F..%2FPrivate", false},
+      {albumUrl + "/link", false},  // a symbolic link out of the folder
+      {engine::UrlOpener::FileUrl(album.string() + " 2"), false},
+      {"file://" + album.string(), false},  // a space is never part of a link
+      {albumUrl + "%0Arm", false},
+      {"file:relative/path", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::UrlOpener::IsAllowed(c.url), c.allowed) << c.url;
+}
+
+}  // namespace

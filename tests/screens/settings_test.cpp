@@ -1,0 +1,173 @@
+// The settings window: reminder slots against the journal and the scheduler, and the backup
+// button's timeline on the stepped clock.
+#include <gtest/gtest.h>
+
+#include "platform/ui/canvas.h"
+#include "settings_fixture.h"
+
+namespace settingstest {
+namespace {
+
+using engine::DateTime;
+
+TEST_F(SettingsScreenTest, SwitchingASlotOffRemovesItsSettingAndCancelsItsReminder) {
+  AddProfile("Me", true);
+  BuildScreens();
+  OpenSettings();
+  EXPECT_FALSE(TimeShown(2));
+
+  TapSwitch(2);
+  EXPECT_TRUE(Switch(2)->isOn());
+  EXPECT_TRUE(TimeShown(2));
+  // The switch alone sets the slot's first offer, the evening.
+  EXPECT_EQ(NextText(2), "Wed, Mar 18, 2026 08:00 PM");
+  ASSERT_TRUE(state_->GetNotifierData("Day2"));
+  EXPECT_EQ(state_->GetNotifierData("Day2")->Hours(), 20);
+  ASSERT_EQ(Stored().notifications.size(), 1u);
+
+  TapSwitch(2);
+  EXPECT_FALSE(TimeShown(2));
+  EXPECT_FALSE(state_->GetNotifierData("Day2"));
+  EXPECT_TRUE(Stored().notifications.empty());
+  EXPECT_TRUE(Logged("Android_CancelNotification: Scheduled"));
+}
+
+TEST_F(SettingsScreenTest, ReopeningShowsTheActiveProfilesSlotsWithTheirStoredTimes) {
+  const std::uint64_t me = AddProfile("Me", true);
+  const std::uint64_t anna = AddProfile("Anna", false);
+  state_->SetNotifierData("Day2", 9, 30, false);
+  state_->SetNotifierData("Day5", 18, 0, false);
+  state_->SetCurrentProfile(anna, false);
+  state_->SetNotifierData("Day1", 7, 0, false);
+  state_->SetCurrentProfile(me, false);
+  BuildScreens();
+  OpenSettings();
+
+  for (int day = 1; day <= 7; ++day) EXPECT_EQ(Switch(day)->isOn(), day == 2 || day == 5) << day;
+  EXPECT_EQ(Times(2)->options()[Times(2)->value()].text, "9:30 AM");
+  EXPECT_EQ(NextText(2), "Wed, Mar 18, 2026 09:30 AM");
+  EXPECT_EQ(NextText(5), "Sat, Mar 21, 2026 06:00 PM");
+  EXPECT_FALSE(TimeShown(1));
+  // Showing what is stored schedules nothing and changes nothing.
+  EXPECT_TRUE(Stored().notifications.empty());
+  EXPECT_EQ(state_->GetNotifierData("Day2")->Hours(), 9);
+
+  // Another profile: its own slots, the others off.
+  CloseSettings();
+  state_->SetCurrentProfile(anna, false);
+  OpenSettings();
+  for (int day = 1; day <= 7; ++day) EXPECT_EQ(Switch(day)->isOn(), day == 1) << day;
+  EXPECT_EQ(NextText(1), "Tue, Mar 17, 2026 07:00 AM");
+}
+
+TEST_F(SettingsScreenTest, AfterARestartAnotherTimeStillReplacesTheSlotsReminder) {
+  AddProfile("Me", true);
+  BuildScreens();
+  OpenSettings();
+  TapSwitch(4);
+  ASSERT_EQ(Stored().notifications.size(), 1u);
+  const int first = Stored().notifications[0].id;
+
+  Restart();
+  OpenSettings();
+  ASSERT_TRUE(Switch(4)->isOn());
+  ChooseTime(4, "7:30 AM");
+  const auto stored = Stored();
+  ASSERT_EQ(stored.notifications.size(), 1u);
+  EXPECT_NE(stored.notifications[0].id, first);
+  EXPECT_EQ(NextText(4), "Fri, Mar 20, 2026 07:30 AM");
+
+  // And switching off after another restart cancels it.
+  Restart();
+  OpenSettings();
+  TapSwitch(4);
+  EXPECT_TRUE(Stored().notifications.empty());
+}
+
+TEST_F(SettingsScreenTest,
+       SigningOutShowsTheNoteAfterASecondResetsAtFourAndFreesTheButtonAtEleven) {
+  AddProfile("Me", true);
+  BuildScreens();
+  cloud_->signedIn = true;
+  cloud_->email = "mia@example.org";
+  OpenSettings();
+  EXPECT_EQ(BackupText(), "Sign out: mia@example.org");
+
+  BackupButton()->Press();
+  EXPECT_TRUE(Logged("BackupEmailClicked: True"));
+  EXPECT_EQ(cloud_->logOuts, 1);
+  cloud_->signedIn = false;
+  EXPECT_FALSE(BackupButton()->IsInteractable());
+
+  const std::string note = "Still working on it. Please wait a moment before signing in again.";
+  StepFor(0.9);
+  EXPECT_EQ(InfoText(), "");
+  StepFor(0.2);
+  EXPECT_EQ(InfoText(), note);
+  StepFor(2.8);  // 3.9 s
+  EXPECT_EQ(BackupText(), "Sign out: mia@example.org");
+  StepFor(0.2);
+  EXPECT_EQ(BackupText(), "Back up your journal");
+  StepFor(6.8);  // 10.9 s
+  EXPECT_EQ(InfoText(), note);
+  EXPECT_FALSE(BackupButton()->IsInteractable());
+  StepFor(0.2);
+  EXPECT_EQ(InfoText(), "");
+  EXPECT_TRUE(BackupButton()->IsInteractable());
+  EXPECT_EQ(cloud_->logIns, 0);
+}
+
+TEST_F(SettingsScreenTest, SigningInWaitsForTheAccountAndCanBeTriedAgainAfterLeaving) {
+  AddProfile("Me", true);
+  BuildScreens();
+  OpenSettings();
+  EXPECT_EQ(BackupText(), "Back up your journal");
+
+  BackupButton()->Press();
+  EXPECT_TRUE(Logged("BackupEmailClicked: False"));
+  EXPECT_EQ(cloud_->logIns, 1);
+  StepFor(5);
+  EXPECT_FALSE(BackupButton()->IsInteractable());
+
+  // The account arrives: the next poll, at most 0.3 s later, shows it.
+  cloud_->signedIn = true;
+  cloud_->email = "mia@example.org";
+  StepFor(0.35);
+  EXPECT_TRUE(BackupButton()->IsInteractable());
+  EXPECT_EQ(BackupText(), "Sign out: mia@example.org");
+
+  // A sign-in that never completes: leaving stops the wait, and coming back the button works.
+  cloud_->signedIn = false;
+  cloud_->email.clear();
+  CloseSettings();
+  OpenSettings();
+  BackupButton()->Press();
+  EXPECT_EQ(cloud_->logIns, 2);
+  CloseSettings();
+  cloud_->signedIn = true;
+  cloud_->email = "late@example.org";
+  StepFor(1);
+  cloud_->signedIn = false;
+  cloud_->email.clear();
+  OpenSettings();
+  EXPECT_TRUE(BackupButton()->IsInteractable());
+  EXPECT_EQ(BackupText(), "Back up your journal");
+}
+
+// Without a cloud project nothing would answer a sign-in: the button says so in a line, in either
+// language, and stays usable.
+TEST_F(SettingsScreenTest, WithoutACloudTheButtonSaysSoAndStaysUsable) {
+  AddProfile("Me", true);
+  BuildScreens();
+  cloud_->configured = false;
+  OpenSettings();
+  BackupButton()->Press();
+  EXPECT_EQ(cloud_->logIns, 0);
+  EXPECT_TRUE(BackupButton()->IsInteractable());
+  EXPECT_EQ(InfoText(), "Backup is not set up on this device: your journal stays here.");
+  StepFor(1);
+  EXPECT_TRUE(BackupButton()->IsInteractable());
+}
+
+}  // namespace
+}  // namespace settingstest
