@@ -271,8 +271,8 @@ void BM_OpenCalendarFirstTime(benchmark::State& _state) {
   for (auto _ : _state) {
     _state.PauseTiming();
     App* app = Shared(_state, true);
+    if (!app) return;  // skipped: timing may not resume
     _state.ResumeTiming();
-    if (!app) return;
     app->frameMs.clear();
     app->Open();
     times.Add(_state, *app);
