@@ -87,14 +87,18 @@ void ExpectPartialRedrawsLikeFullOnes(bool _headless, render::SizeI _window = {}
   auto backend = render::RenderBackend::Create(options, &error);
   ASSERT_TRUE(backend) << error;
   render::RenderBackend* rb = backend.get();
-  if (auto* window = dynamic_cast<render::WindowBackend*>(rb); window && _window.w > 0) {
-    SDL_SetWindowSize(window->window(), _window.w, _window.h);
-    std::vector<PlatformEvent> events;
-    bool resized = false;
-    for (int i = 0; i < 50 && !resized; ++i) {
+  if (auto* window = dynamic_cast<render::WindowBackend*>(rb)) {
+    if (_window.w > 0) SDL_SetWindowSize(window->window(), _window.w, _window.h);
+    // A new or resized window hears from the display for a while (shown, exposed, focused,
+    // resized), and each of those redraws everything: the changes wait for 0.3 s of quiet.
+    bool resized = _window.w == 0;
+    int quiet = 0;
+    for (int i = 0; i < 50 && (!resized || quiet < 3); ++i) {
+      std::vector<PlatformEvent> events;
       window->WaitEvents(0.1);
       window->PollEvents(events);
       for (const auto& e : events) resized |= e.type == PlatformEvent::Type::Resize;
+      quiet = events.empty() ? quiet + 1 : 0;
     }
     ASSERT_TRUE(resized);
   }
