@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/format/date_time.h"
 #include "platform/render/headless_backend.h"
 #include "platform/render/text/text_service.h"
@@ -120,6 +122,56 @@ TEST(UiRenderTest, AnIdleCanvasDrawsNothingUntilSomethingChanges) {
   o->rect().SetAnchoredPosition({10, 0});
   ui.Step();
   EXPECT_EQ(ui.ui().framesDrawn(), drawn + 2);
+}
+
+// Drawing keeps what it found among an object's components; adding and removing them shows.
+TEST(UiRenderTest, ComponentsAddedOrRemovedAfterAFrameShowAtTheNext) {
+  UiHarness ui;
+  ui.ui().SetBackground({1, 1, 1, 1});
+  GameObject* box = GameObject::Create("Box", ui.canvas());
+  box->rect().Place({0, 0}, {0, 0}, {100, 100}, {200, 100});
+  box->AddComponent<Image>()->SetColor(render::Rgb(0x336699));
+  auto blue = [&] {
+    ui.Step();
+    return At(ui.renderer()->ReadPixels({150, 150, 1, 1}), 0, 0).b == 0x99;
+  };
+  ASSERT_TRUE(blue());
+  auto* group = box->AddComponent<CanvasGroup>();
+  group->SetAlpha(0);
+  EXPECT_FALSE(blue());
+  GameObject::Destroy(group);
+  EXPECT_TRUE(blue());
+  GameObject::Destroy(box->GetComponent<Image>());
+  EXPECT_FALSE(blue());
+  box->AddComponent<Image>()->SetColor(render::Rgb(0x336699));
+  EXPECT_TRUE(blue());
+}
+
+// While nothing changes, the labels of hidden windows are laid out and rendered a share at a
+// time, so showing one later makes no new pictures; then the app may sleep again.
+TEST(UiRenderTest, HiddenLabelsAreMadeReadyWhileIdleAndShownWithoutNewPictures) {
+  UiHarness ui;
+  GameObject* window = GameObject::Create("Window", ui.canvas());
+  window->rect().Stretch();
+  // Two columns, all inside the canvas: lines out of sight get no picture, shown or not.
+  for (int i = 0; i < 40; ++i) {
+    GameObject* o = GameObject::Create("Label " + std::to_string(i), window);
+    o->rect().Place({0, 0}, {0, 0}, {20 + 530.0f * (i % 2), 20 + 64.0f * (i / 2)}, {500, 64});
+    o->AddComponent<Text>()->SetText("Hidden label number " + std::to_string(i));
+  }
+  window->SetActive(false);
+  ui.Step();
+  const int drawn = ui.ui().framesDrawn();
+  const std::size_t pictures = ui.renderer()->text().cachedTextures();
+  ui.StepFor(1.0);
+  EXPECT_FALSE(ui.ui().WantsFrames());
+  EXPECT_EQ(ui.ui().framesDrawn(), drawn);  // nothing was drawn for it
+  EXPECT_GE(ui.renderer()->text().cachedTextures(), pictures + 40);
+  const std::size_t ready = ui.renderer()->text().cachedTextures();
+  window->SetActive(true);
+  ui.Step();
+  EXPECT_EQ(ui.ui().framesDrawn(), drawn + 1);
+  EXPECT_EQ(ui.renderer()->text().cachedTextures(), ready);
 }
 
 TEST(UiRenderTest, ATapOnALinkOfARichLabelReportsItsId) {

@@ -102,33 +102,6 @@ void AccountScreen::Open() {
   StepFor(0.5);
 }
 
-engine::GameObject* AccountScreen::Find(const std::string& _path) const {
-  engine::GameObject* found = ui.canvas()->FindChild("Windows/AccountUI(Clone)/" + _path);
-  EXPECT_NE(found, nullptr) << _path;
-  return found;
-}
-
-bool AccountScreen::Shown(const std::string& _path) const {
-  engine::GameObject* object = Find(_path);
-  return object && object->activeInHierarchy();
-}
-
-std::string AccountScreen::TextOf(const std::string& _path) const {
-  engine::GameObject* object = Find(_path);
-  auto* label = object ? object->GetComponent<engine::ui::Text>() : nullptr;
-  return label ? label->text() : std::string();
-}
-
-void AccountScreen::Tap(const std::string& _path) {
-  ui.Tap(Find(_path)->Path());
-}
-
-bool AccountScreen::Enabled(const std::string& _path) const {
-  engine::GameObject* object = Find(_path);
-  auto* button = object ? object->GetComponent<engine::ui::Button>() : nullptr;
-  return button && button->IsInteractable();
-}
-
 void AccountScreen::Answer(int _milliseconds) {
   ASSERT_FALSE(echoes.empty());
   echoes.back()->done = true;

@@ -36,11 +36,15 @@ class AccountScreen {
   void Step(double _dt = 1.0 / 60) { ui.Step(_dt); }
   void StepFor(double _seconds, double _dt = 1.0 / 60) { ui.StepFor(_seconds, _dt); }
 
-  engine::GameObject* Find(const std::string& _path) const;
-  bool Shown(const std::string& _path) const;
-  std::string TextOf(const std::string& _path) const;
-  void Tap(const std::string& _path);
-  bool Enabled(const std::string& _path) const;
+  // Parts of the window by their path under it.
+  std::string Under(const std::string& _path) const {
+    return ui.canvas()->Path() + "/Windows/AccountUI(Clone)/" + _path;
+  }
+  engine::GameObject* Find(const std::string& _path) const { return ui.Find(Under(_path)); }
+  bool Shown(const std::string& _path) const { return ui.Shown(Under(_path)); }
+  std::string TextOf(const std::string& _path) const { return ui.TextOf(Under(_path)); }
+  void Tap(const std::string& _path) { ui.Tap(Under(_path)); }
+  bool Enabled(const std::string& _path) const { return ui.Interactable(Under(_path)); }
   // Answers the last ping after `_milliseconds` (-1: no echo).
   void Answer(int _milliseconds);
   Lumo::UI::ScreenId Current() const { return frame->CurrentWindow(); }

@@ -125,6 +125,34 @@ TEST_F(CalendarRenderTest, OneRoundingForEveryScoreAndWholeEmojiInTheStory) {
   }
 }
 
+// An open calendar at rest changes once a second, its countdown: only that button is drawn again,
+// and the picture is the one a full redraw gives.
+TEST_F(CalendarRenderTest, ACountdownSecondRedrawsTheCountdownAloneAsAFullRedrawWould) {
+  StartAt(DateTime(2026, 3, 18, 21, 30, 0));
+  Build();
+  OpenCalendar();
+  StepFor(0.5);
+  const std::string countdown = "Windows/CalenderUI(Clone)/ModifyToday/Label";
+  const std::string before = LabelText(countdown);
+  Step(1.0);
+  ASSERT_NE(LabelText(countdown), before);
+  const engine::render::Renderer& renderer = *ui_.renderer();
+  const std::vector<engine::render::RectI> redrawn = renderer.changedAreas();
+  const engine::Rect button = Screen("CalenderUI")->FindChild("ModifyToday")->rect().WorldRect();
+  ASSERT_FALSE(redrawn.empty());
+  for (const engine::render::RectI& area : redrawn) {
+    EXPECT_GE(area.x, button.x - 1);
+    EXPECT_GE(area.y, button.y - 1);
+    EXPECT_LE(area.x + area.w, button.xMax() + 1);
+    EXPECT_LE(area.y + area.h, button.yMax() + 1);
+  }
+  const engine::render::Image partial = ui_.renderer()->ReadPixels({0, 0, 1080, 1920});
+  const std::string shown = LabelText(countdown);
+  const engine::render::Image full = ui_.Capture();  // forces a whole redraw
+  ASSERT_EQ(LabelText(countdown), shown);            // of the same state
+  EXPECT_EQ(engine::render::MaxChannelDifference(partial, full), 0);
+}
+
 }  // namespace
 // The cards after another day was picked, and a name too long for the view's header, in both
 // languages: the cards name their day, and the name ends in "…" before the date begins.

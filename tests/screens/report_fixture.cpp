@@ -93,27 +93,6 @@ void ReportScreen::AwaitSent() {
   Step();
 }
 
-engine::GameObject* ReportScreen::Find(const std::string& _path) const {
-  engine::GameObject* found = ui.canvas()->FindChild("Windows/ReportUI(Clone)/" + _path);
-  EXPECT_NE(found, nullptr) << _path;
-  return found;
-}
-
-bool ReportScreen::Shown(const std::string& _path) const {
-  engine::GameObject* object = Find(_path);
-  return object && object->activeInHierarchy();
-}
-
-std::string ReportScreen::TextOf(const std::string& _path) const {
-  engine::GameObject* object = Find(_path);
-  auto* label = object ? object->GetComponent<engine::ui::Text>() : nullptr;
-  return label ? label->text() : std::string();
-}
-
-void ReportScreen::Tap(const std::string& _path) {
-  ui.Tap(Find(_path)->Path());
-}
-
 void ReportScreen::TypeQuestion(const std::string& _text) {
   Tap("Body/Card/Question");
   ui.Type(_text);

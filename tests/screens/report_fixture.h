@@ -26,10 +26,14 @@ class ReportScreen {
   // Steps frames until the sender is done (real I/O on its worker), at most a minute.
   void AwaitSent();
 
-  engine::GameObject* Find(const std::string& _path) const;
-  bool Shown(const std::string& _path) const;
-  std::string TextOf(const std::string& _path) const;
-  void Tap(const std::string& _path);
+  // Parts of the window by their path under it.
+  std::string Under(const std::string& _path) const {
+    return ui.canvas()->Path() + "/Windows/ReportUI(Clone)/" + _path;
+  }
+  engine::GameObject* Find(const std::string& _path) const { return ui.Find(Under(_path)); }
+  bool Shown(const std::string& _path) const { return ui.Shown(Under(_path)); }
+  std::string TextOf(const std::string& _path) const { return ui.TextOf(Under(_path)); }
+  void Tap(const std::string& _path) { ui.Tap(Under(_path)); }
   void TypeQuestion(const std::string& _text);
   bool SendEnabled() const;
   // The toast's text while it is shown, else "".

@@ -4,7 +4,9 @@
 
 #include "platform/core/log.h"
 #include "platform/render/png.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
 
 namespace testsupport {
 
@@ -103,6 +105,23 @@ void UiHarness::PointerUp(Vector2 _p, int _id) {
 void UiHarness::Tap(Vector2 _p) {
   PointerDown(_p);
   PointerUp(_p);
+}
+
+bool UiHarness::Shown(std::string_view _path) const {
+  engine::GameObject* object = Find(_path);
+  return object && object->activeInHierarchy();
+}
+
+std::string UiHarness::TextOf(std::string_view _path) const {
+  engine::GameObject* object = Find(_path);
+  auto* label = object ? object->GetComponent<engine::ui::Text>() : nullptr;
+  return label ? label->text() : std::string();
+}
+
+bool UiHarness::Interactable(std::string_view _path) const {
+  engine::GameObject* object = Find(_path);
+  auto* button = object ? object->GetComponent<engine::ui::Button>() : nullptr;
+  return button && button->IsInteractable();
 }
 
 void UiHarness::Tap(std::string_view _path) {

@@ -45,6 +45,13 @@ class UiHarness {
     return c;
   }
 
+  // Whether the object at `path` is shown (it and all its parents active).
+  bool Shown(std::string_view _path) const;
+  // The text of the label at `path` ("" without one).
+  std::string TextOf(std::string_view _path) const;
+  // Whether the button at `path` takes taps.
+  bool Interactable(std::string_view _path) const;
+
   void Step(double _dt = 1.0 / 60);
   void StepFor(double _seconds, double _dt = 1.0 / 60);
 

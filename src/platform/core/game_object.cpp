@@ -12,10 +12,15 @@ namespace engine {
 
 namespace {
 unsigned hierarchyVersion = 0;
-}
+unsigned componentsVersion = 0;
+}  // namespace
 
 unsigned GameObject::HierarchyVersion() {
   return hierarchyVersion;
+}
+
+unsigned GameObject::ComponentsVersion() {
+  return componentsVersion;
 }
 
 GameObject::GameObject(std::string _name) : name_(std::move(_name)) {}
@@ -24,6 +29,7 @@ GameObject::~GameObject() {
   // Children and components go first, while this object is still whole.
   children_.clear();
   components_.clear();
+  ++componentsVersion;
 }
 
 GameObject* GameObject::Create(std::string _name, GameObject* _parent) {
@@ -200,6 +206,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> _component) {
   Component* raw = _component.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(_component));
+  ++componentsVersion;
   if (activeInHierarchy() && !pendingDestroy_) {
     raw->RunAwake();
     if (raw->enabled_ && activeInHierarchy() && !raw->destroyed_) raw->RunEnable();
@@ -219,6 +226,7 @@ void GameObject::Destroy(GameObject* _object) {
 void GameObject::Destroy(Component* _component) {
   if (!_component || _component->pendingDestroy_ || _component->destroyed_) return;
   _component->pendingDestroy_ = true;
+  ++componentsVersion;
   Engine::Current().QueueDestroy(_component);
 }
 
@@ -264,6 +272,7 @@ void GameObject::NotifyTransformChanged() {
 // ---- Component ----
 
 Component::~Component() {
+  ++componentsVersion;
   if (Engine::HasCurrent()) {
     Engine::Current().StopRoutines(this);
     Engine::Current().SetWantsUpdate(this, false);

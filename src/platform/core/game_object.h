@@ -108,6 +108,9 @@ class GameObject final : public Object {
   void NotifyTransformChanged();
   // Bumped whenever this object's subtree changes shape or activity; the UI watches it to redraw.
   static unsigned HierarchyVersion();
+  // Bumped whenever a component is added or marked for removal and whenever an object or a
+  // component is freed: what someone found among an object's components stays true until then.
+  static unsigned ComponentsVersion();
 
  private:
   friend class Scene;

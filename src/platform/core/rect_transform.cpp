@@ -71,19 +71,42 @@ Rect RectTransform::ParentRect() const {
   return {};
 }
 
+RectTransform::Derived RectTransform::Derive() const {
+  const RectTransform* parent = owner_ && owner_->parent() ? &owner_->parent()->rect() : nullptr;
+  const Derived* above = parent ? &parent->Geometry() : nullptr;
+  const Rect parentRect = above ? above->rect : Rect{};
+  Derived d;
+  const Vector2 size = (anchorMax_ - anchorMin_).Scale(parentRect.size()) + sizeDelta_;
+  d.rect = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  const Vector2 parentMin{parentRect.x, parentRect.y};
+  const Vector2 aMin = parentMin + anchorMin_.Scale(parentRect.size());
+  const Vector2 aMax = parentMin + anchorMax_.Scale(parentRect.size());
+  const Vector2 reference = aMin + (aMax - aMin).Scale(pivot_);
+  d.localPosition = reference + anchoredPosition_;
+  const Vector2 own{localScale_.x, localScale_.y};
+  d.worldScale = above ? above->worldScale.Scale(own) : own;
+  d.worldOrigin =
+      above ? above->worldOrigin + d.localPosition.Scale(above->worldScale) : d.localPosition;
+  return d;
+}
+
+const RectTransform::Derived& RectTransform::Geometry() const {
+  // Without an owner no change is announced, so nothing can be kept.
+  const unsigned now = GameObject::HierarchyVersion();
+  if (!owner_ || !hasDerived_ || derivedAt_ != now) {
+    derived_ = Derive();
+    derivedAt_ = now;
+    hasDerived_ = owner_ != nullptr;
+  }
+  return derived_;
+}
+
 Rect RectTransform::rect() const {
-  const Rect parent = ParentRect();
-  const Vector2 size = (anchorMax_ - anchorMin_).Scale(parent.size()) + sizeDelta_;
-  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  return Geometry().rect;
 }
 
 Vector2 RectTransform::localPosition() const {
-  const Rect parent = ParentRect();
-  const Vector2 parentMin{parent.x, parent.y};
-  const Vector2 aMin = parentMin + anchorMin_.Scale(parent.size());
-  const Vector2 aMax = parentMin + anchorMax_.Scale(parent.size());
-  const Vector2 reference = aMin + (aMax - aMin).Scale(pivot_);
-  return reference + anchoredPosition_;
+  return Geometry().localPosition;
 }
 
 void RectTransform::SetLocalPosition(Vector2 _p) {
@@ -91,15 +114,11 @@ void RectTransform::SetLocalPosition(Vector2 _p) {
 }
 
 Vector2 RectTransform::WorldOrigin() const {
-  const Vector2 local = localPosition();
-  if (owner_ && owner_->parent()) return owner_->parent()->rect().LocalToWorld(local);
-  return local;
+  return Geometry().worldOrigin;
 }
 
 Vector2 RectTransform::WorldScale() const {
-  const Vector2 own{localScale_.x, localScale_.y};
-  if (owner_ && owner_->parent()) return owner_->parent()->rect().WorldScale().Scale(own);
-  return own;
+  return Geometry().worldScale;
 }
 
 Vector2 RectTransform::WorldToLocal(Vector2 _world) const {

@@ -57,8 +57,20 @@ class RectTransform {
   unsigned version() const { return version_; }
 
  private:
+  // What the getters derive from this transform and its parents. Kept until anything in the
+  // hierarchy or any transform changes (GameObject::HierarchyVersion moves): a frame asks for the
+  // world rectangles of every object, and each one otherwise walks all its parents again.
+  struct Derived {
+    Rect rect;
+    Vector2 localPosition;
+    Vector2 worldOrigin;
+    Vector2 worldScale;
+  };
+
   void Changed();
   Rect ParentRect() const;
+  Derived Derive() const;
+  const Derived& Geometry() const;
 
   GameObject* owner_;
   Vector2 anchorMin_{0.5f, 0.5f};
@@ -68,6 +80,9 @@ class RectTransform {
   Vector2 sizeDelta_{100, 100};
   Vector3 localScale_{1, 1, 1};
   unsigned version_ = 0;
+  mutable Derived derived_;
+  mutable unsigned derivedAt_ = 0;
+  mutable bool hasDerived_ = false;
 };
 
 }  // namespace engine

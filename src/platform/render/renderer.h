@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/render/image.h"
 #include "platform/render/texture.h"
@@ -34,8 +35,21 @@ class Renderer {
 
   // Starts a frame: clears the whole canvas to `background`, resets clip and alpha stacks.
   virtual void BeginFrame(Color _background) = 0;
+  // Starts a frame that is drawn only where it differs from the last retained frame: draws are kept
+  // until DrawChanges (or EndFrame, or a ReadPixels) and compared with the last frame's; only the
+  // areas where they paint differently are cleared to `background` and drawn again, each draw
+  // clipped to them, so the pixels are those a full redraw gives. The first retained frame, one
+  // after a BeginFrame and one with another background are drawn whole.
+  virtual void BeginRetainedFrame(Color _background) = 0;
+  // Makes the next retained frame draw whole (when something outside the draws changed).
+  virtual void ForgetRetainedFrame() = 0;
+  // Draws what changed in a retained frame; later draws of the frame are drawn at once (and kept).
+  virtual void DrawChanges() = 0;
   // Ends a frame: shows it (windowed) and clears the dirty flag. The canvas keeps the frame.
   virtual void EndFrame() = 0;
+  // The canvas pixels the current (or last ended) frame changed: the whole canvas for a full
+  // frame, nothing for a retained frame that paints as the last one did.
+  virtual const std::vector<RectI>& changedAreas() const = 0;
 
   virtual void FillRect(const Rect& _rect, Color _color) = 0;
   // A rectangle with round corners; `radius` is clamped to half the shorter side.

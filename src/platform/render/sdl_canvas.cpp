@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <utility>
 
 namespace engine::render {
 namespace {
@@ -39,6 +40,8 @@ SdlCanvas::SdlCanvas(SizeI _size, SDL_Surface* _surface, SDL_Renderer* _renderer
 }
 
 SdlCanvas::~SdlCanvas() {
+  kept_.clear();
+  last_.clear();
   text_.reset();
   textures_.reset();
   corners_.clear();
@@ -50,29 +53,203 @@ SdlCanvas::~SdlCanvas() {
 void SdlCanvas::BeginFrame(Color _background) {
   clips_.clear();
   alpha_.clear();
-  clipEmpty_ = false;
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  ApplyClip();
+  mode_ = Mode::Immediate;
+  kept_.clear();
+  last_.clear();
+  lastValid_ = false;  // drawn straight: the next retained frame has nothing to compare with
+  changed_.assign(1, RectI{0, 0, size_.w, size_.h});
+  SetSdlClip(nullptr);
   SDL_Color c = ToSdl(_background.WithAlpha(1.0f));
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
   SDL_RenderClear(renderer_);
 }
 
+void SdlCanvas::BeginRetainedFrame(Color _background) {
+  if (mode_ != Mode::Immediate) {
+    // A retained frame that was never ended still stands as drawn.
+    if (mode_ == Mode::Keeping) DrawChanges();
+    last_ = std::move(kept_);
+  }
+  clips_.clear();
+  alpha_.clear();
+  ApplyClip();
+  kept_.clear();
+  changed_.clear();
+  background_ = _background.WithAlpha(1.0f);
+  mode_ = Mode::Keeping;
+}
+
+namespace {
+
+// Whether `call` writes every pixel of `area` whatever was there: an opaque fill of whole pixels
+// (such as a window's background) over all of it. Clearing under it first changes nothing.
+bool Hides(const DrawCall& _call, const RectI& _area) {
+  if (_call.kind != DrawCall::Kind::Fill || _call.blend) return false;
+  const SDL_FRect& t = _call.target;
+  if (t.x != std::floor(t.x) || t.y != std::floor(t.y) || t.w != std::floor(t.w) ||
+      t.h != std::floor(t.h))
+    return false;
+  RectI covered{int(t.x), int(t.y), int(t.w), int(t.h)};
+  if (_call.hasClip)
+    covered = IntersectI(covered, {_call.clip.x, _call.clip.y, _call.clip.w, _call.clip.h});
+  return ContainsI(covered, _area);
+}
+
+}  // namespace
+
+void SdlCanvas::DrawAllKept() {
+  const RectI whole{0, 0, size_.w, size_.h};
+  if (kept_.empty() || !Hides(kept_.front(), whole)) {
+    SetSdlClip(nullptr);
+    SDL_Color c = ToSdl(background_);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
+  }
+  for (const DrawCall& call : kept_) Run(call, nullptr);
+  changed_.assign(1, RectI{0, 0, size_.w, size_.h});
+}
+
+void SdlCanvas::DrawChanges() {
+  if (mode_ != Mode::Keeping) return;
+  mode_ = Mode::KeepingDrawn;
+  const bool comparable = lastValid_ && lastBackground_ == background_;
+  lastBackground_ = background_;
+  lastValid_ = true;
+  if (!comparable) {
+    DrawAllKept();
+    return;
+  }
+  changed_ = ChangedAreas(last_, kept_, size_);
+  if (changed_.size() == 1 && changed_.front() == RectI{0, 0, size_.w, size_.h}) {
+    DrawAllKept();
+    return;
+  }
+  DrawCall clear;
+  clear.blend = false;
+  clear.color = ToSdl(background_);
+  for (const RectI& area : changed_) {
+    bool cleared = false;
+    for (const DrawCall& call : kept_) {
+      if (IntersectI(call.bounds, area).Empty()) continue;
+      if (!cleared && !Hides(call, area)) {
+        clear.target = {float(area.x), float(area.y), float(area.w), float(area.h)};
+        Run(clear, &area);
+      }
+      cleared = true;
+      Run(call, &area);
+    }
+    if (!cleared) {
+      clear.target = {float(area.x), float(area.y), float(area.w), float(area.h)};
+      Run(clear, &area);
+    }
+  }
+}
+
 void SdlCanvas::EndFrame() {
+  if (mode_ == Mode::Keeping) DrawChanges();
+  if (mode_ == Mode::KeepingDrawn) {
+    last_ = std::move(kept_);
+    kept_.clear();
+    mode_ = Mode::Immediate;
+  }
   SDL_RenderFlush(renderer_);
   ClearDirty();
-  if (presenter_) presenter_();
+  if (presenter_) presenter_(changed_);
+}
+
+void SdlCanvas::SetSdlClip(const SDL_Rect* _clip) {
+  if (!_clip) {
+    if (!sdlHasClip_) return;
+    sdlHasClip_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  if (sdlHasClip_ && sdlClip_.x == _clip->x && sdlClip_.y == _clip->y && sdlClip_.w == _clip->w &&
+      sdlClip_.h == _clip->h)
+    return;
+  sdlHasClip_ = true;
+  sdlClip_ = *_clip;
+  SDL_RenderSetClipRect(renderer_, _clip);
+}
+
+void SdlCanvas::Emit(DrawCall&& _call) {
+  _call.hasClip = hasClip_;
+  _call.clip = clip_;
+  RectI reach = IntersectI(_call.bounds, RectI{0, 0, size_.w, size_.h});
+  if (hasClip_) reach = IntersectI(reach, RectI{clip_.x, clip_.y, clip_.w, clip_.h});
+  if (reach.Empty()) return;  // nothing it could paint is on the canvas
+  _call.bounds = reach;
+  switch (mode_) {
+    case Mode::Immediate:
+      lastValid_ = false;  // the canvas no longer shows a kept frame
+      Run(_call, nullptr);
+      return;
+    case Mode::Keeping:
+      kept_.push_back(std::move(_call));
+      return;
+    case Mode::KeepingDrawn:
+      Run(_call, nullptr);
+      changed_.push_back(_call.bounds);
+      kept_.push_back(std::move(_call));
+      return;
+  }
+}
+
+void SdlCanvas::Run(const DrawCall& _call, const RectI* _area) {
+  SDL_Rect clip = _call.clip;
+  if (_area) {
+    const RectI own = _call.hasClip ? RectI{clip.x, clip.y, clip.w, clip.h} : *_area;
+    const RectI r = IntersectI(own, *_area);
+    if (r.Empty()) return;
+    clip = {r.x, r.y, r.w, r.h};
+  }
+  SetSdlClip(_area || _call.hasClip ? &clip : nullptr);
+  const SDL_Color& c = _call.color;
+  switch (_call.kind) {
+    case DrawCall::Kind::Fill:
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      // Opaque fills skip blending: the software rasteriser then fills rows at memory speed.
+      SDL_SetRenderDrawBlendMode(renderer_, _call.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+      SDL_RenderFillRectF(renderer_, &_call.target);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      return;
+    case DrawCall::Kind::Copy: {
+      SDL_Texture* native = _call.texture ? _call.texture->native() : nullptr;
+      if (!native) return;
+      SDL_SetTextureColorMod(native, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(native, c.a);
+      SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(native, _call.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+      SDL_RenderCopyF(renderer_, native, &_call.source, &_call.target);
+      return;
+    }
+    case DrawCall::Kind::Geometry: {
+      SDL_Texture* native = _call.texture ? _call.texture->native() : nullptr;
+      if (_call.texture && !native) return;
+      if (native) {
+        SDL_SetTextureColorMod(native, 255, 255, 255);
+        SDL_SetTextureAlphaMod(native, 255);
+        SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
+      }
+      SDL_RenderGeometry(renderer_, native, _call.vertices.data(), int(_call.vertices.size()),
+                         _call.indices.empty() ? nullptr : _call.indices.data(),
+                         int(_call.indices.size()));
+      return;
+    }
+  }
 }
 
 void SdlCanvas::FillRect(const Rect& _rect, Color _color) {
   _color.a *= currentAlpha();
   if (Clipped() || IsEmpty(_rect) || _color.a <= 0) return;
-  SDL_Color c = ToSdl(_color);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  // Opaque fills skip blending: the software rasteriser then fills rows at memory speed.
-  SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_FRect r{_rect.x, _rect.y, _rect.width, _rect.height};
-  SDL_RenderFillRectF(renderer_, &r);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  DrawCall call;
+  call.kind = DrawCall::Kind::Fill;
+  call.color = ToSdl(_color);
+  call.blend = call.color.a != 255;
+  call.target = {_rect.x, _rect.y, _rect.width, _rect.height};
+  call.bounds = CoverI(_rect);
+  Emit(std::move(call));
 }
 
 const Texture* SdlCanvas::CornerTexture(int _radius, int _thickness) {
@@ -166,9 +343,8 @@ void SdlCanvas::StrokeRoundedRect(const Rect& _area, float _radius, float _thick
   DrawCorners(*ring, rect, r, _color);
 }
 
-void SdlCanvas::DrawNineSlice(const Texture& _texture, const RectI& _src, const Rect& _dst,
+void SdlCanvas::DrawNineSlice(const DrawCall& _call, const RectI& _src, const Rect& _dst,
                               Border _border, float _scale) {
-  SDL_Texture* native = _texture.native();
   // Destination border widths, shrunk together when the rectangle is smaller than the borders.
   float l = _border.left * _scale, r = _border.right * _scale;
   float t = _border.top * _scale, b = _border.bottom * _scale;
@@ -188,80 +364,101 @@ void SdlCanvas::DrawNineSlice(const Texture& _texture, const RectI& _src, const 
   float dy[4] = {_dst.y, _dst.y + t, _dst.yMax() - b, _dst.yMax()};
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
-      SDL_Rect s{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+      SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
       SDL_FRect d{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-      if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) continue;
-      SDL_RenderCopyF(renderer_, native, &s, &d);
+      if (src.w <= 0 || src.h <= 0 || d.w <= 0 || d.h <= 0) continue;
+      DrawCall piece = _call;
+      piece.source = src;
+      piece.target = d;
+      piece.bounds = CoverI({d.x, d.y, d.w, d.h});
+      piece.wholeOnly = d.w != float(src.w) || d.h != float(src.h);
+      Emit(std::move(piece));
     }
   }
 }
 
 void SdlCanvas::DrawTexture(const Texture& _texture, const Rect& _dst,
                             const DrawTextureOptions& _options) {
-  SDL_Texture* native = _texture.native();
   Color tint = _options.tint;
   tint.a *= currentAlpha();
-  if (!native || Clipped() || IsEmpty(_dst) || tint.a <= 0) return;
-  SDL_Color c = ToSdl(tint);
-  SDL_SetTextureColorMod(native, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(native, c.a);
-  SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(native, _options.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  if (!_texture.native() || Clipped() || IsEmpty(_dst) || tint.a <= 0) return;
   RectI src = _options.source.value_or(RectI{0, 0, _texture.width(), _texture.height()});
   if (src.Empty()) return;
+  DrawCall call;
+  call.kind = DrawCall::Kind::Copy;
+  call.color = ToSdl(tint);
+  call.linear = _options.linear;
+  call.texture = std::const_pointer_cast<Texture>(_texture.weak_from_this().lock());
+  if (!call.texture) return;  // not made by a renderer
   if (!_options.slices.IsZero()) {
-    DrawNineSlice(_texture, src, _dst, _options.slices, _options.sliceScale);
+    DrawNineSlice(call, src, _dst, _options.slices, _options.sliceScale);
     return;
   }
-  SDL_Rect s{src.x, src.y, src.w, src.h};
-  SDL_FRect d{_dst.x, _dst.y, _dst.width, _dst.height};
-  SDL_RenderCopyF(renderer_, native, &s, &d);
+  call.source = {src.x, src.y, src.w, src.h};
+  call.target = {_dst.x, _dst.y, _dst.width, _dst.height};
+  call.bounds = CoverI(_dst);
+  call.wholeOnly = _dst.width != float(src.w) || _dst.height != float(src.h);
+  Emit(std::move(call));
 }
 
 void SdlCanvas::DrawGeometry(std::span<const Vertex> _vertices, std::span<const int> _indices,
                              const Texture* _texture) {
   if (Clipped() || _vertices.empty()) return;
-  SDL_Texture* native = _texture ? _texture->native() : nullptr;
-  if (_texture && !native) return;
+  DrawCall call;
+  call.kind = DrawCall::Kind::Geometry;
+  call.wholeOnly = true;
+  if (_texture) {
+    if (!_texture->native()) return;
+    call.texture = std::const_pointer_cast<Texture>(_texture->weak_from_this().lock());
+    if (!call.texture) return;
+  }
   float alpha = currentAlpha();
-  std::vector<SDL_Vertex> converted(_vertices.size());
+  call.vertices.resize(_vertices.size());
   for (std::size_t i = 0; i < _vertices.size(); ++i) {
     const Vertex& v = _vertices[i];
-    converted[i].position = {v.position.x, v.position.y};
-    converted[i].color = ToSdl(v.color.WithAlpha(v.color.a * alpha));
-    converted[i].tex_coord = {v.uv.x, v.uv.y};
-  }
-  if (native) {
-    SDL_SetTextureColorMod(native, 255, 255, 255);
-    SDL_SetTextureAlphaMod(native, 255);
-    SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
+    call.vertices[i].position = {v.position.x, v.position.y};
+    call.vertices[i].color = ToSdl(v.color.WithAlpha(v.color.a * alpha));
+    call.vertices[i].tex_coord = {v.uv.x, v.uv.y};
   }
   if (_indices.empty()) {
-    int count = int(converted.size() / 3 * 3);
-    if (count == 0) return;
-    SDL_RenderGeometry(renderer_, native, converted.data(), count, nullptr, 0);
-    return;
-  }
-  // Drop triangles that point outside the vertex list rather than reading past it.
-  std::vector<int> safe;
-  safe.reserve(_indices.size());
-  for (std::size_t i = 0; i + 2 < _indices.size(); i += 3) {
-    bool valid = true;
-    for (int k = 0; k < 3; ++k) {
-      int index = _indices[i + k];
-      if (index < 0 || std::size_t(index) >= converted.size()) valid = false;
+    call.vertices.resize(call.vertices.size() / 3 * 3);
+    if (call.vertices.empty()) return;
+  } else {
+    // Drop triangles that point outside the vertex list rather than reading past it.
+    call.indices.reserve(_indices.size());
+    for (std::size_t i = 0; i + 2 < _indices.size(); i += 3) {
+      bool valid = true;
+      for (int k = 0; k < 3; ++k) {
+        int index = _indices[i + k];
+        if (index < 0 || std::size_t(index) >= call.vertices.size()) valid = false;
+      }
+      if (valid)
+        call.indices.insert(call.indices.end(), _indices.begin() + i, _indices.begin() + i + 3);
     }
-    if (valid) safe.insert(safe.end(), _indices.begin() + i, _indices.begin() + i + 3);
+    if (call.indices.empty()) return;
   }
-  if (safe.empty()) return;
-  SDL_RenderGeometry(renderer_, native, converted.data(), int(converted.size()), safe.data(),
-                     int(safe.size()));
+  // The triangles' box, with room for the rasteriser's rounding.
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  auto reach = [&](const SDL_Vertex& _v) {
+    x0 = std::min(x0, _v.position.x);
+    y0 = std::min(y0, _v.position.y);
+    x1 = std::max(x1, _v.position.x);
+    y1 = std::max(y1, _v.position.y);
+  };
+  if (call.indices.empty()) {
+    for (const SDL_Vertex& v : call.vertices) reach(v);
+  } else {
+    for (int index : call.indices) reach(call.vertices[std::size_t(index)]);
+  }
+  const RectI box = CoverI({x0, y0, std::max(x1 - x0, 1.0f), std::max(y1 - y0, 1.0f)});
+  call.bounds = {box.x - 1, box.y - 1, box.w + 2, box.h + 2};
+  Emit(std::move(call));
 }
 
 void SdlCanvas::ApplyClip() {
   if (clips_.empty()) {
     clipEmpty_ = false;
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    hasClip_ = false;
     return;
   }
   const Rect& c = clips_.back();
@@ -269,9 +466,8 @@ void SdlCanvas::ApplyClip() {
   int x1 = int(std::ceil(c.xMax())), y1 = int(std::ceil(c.yMax()));
   // SDL treats an empty clip rectangle as "no clipping", so an empty clip is tracked here.
   clipEmpty_ = x1 <= x0 || y1 <= y0;
-  if (clipEmpty_) return;
-  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-  SDL_RenderSetClipRect(renderer_, &r);
+  hasClip_ = !clipEmpty_;
+  if (hasClip_) clip_ = {x0, y0, x1 - x0, y1 - y0};
 }
 
 void SdlCanvas::PushClip(const Rect& _rect) {
@@ -300,6 +496,13 @@ void SdlCanvas::PopAlpha() {
 }
 
 Image SdlCanvas::ReadPixels(const RectI& _area) {
+  // What was drawn so far in a retained frame, whole: it may not be complete enough to compare.
+  if (mode_ == Mode::Keeping) {
+    mode_ = Mode::KeepingDrawn;
+    lastBackground_ = background_;
+    lastValid_ = true;
+    DrawAllKept();
+  }
   int x0 = std::clamp(_area.x, 0, size_.w), y0 = std::clamp(_area.y, 0, size_.h);
   int x1 = std::clamp(_area.x + _area.w, 0, size_.w),
       y1 = std::clamp(_area.y + _area.h, 0, size_.h);

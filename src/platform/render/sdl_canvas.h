@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/draw_list.h"
 #include "platform/render/renderer.h"
 #include "platform/render/text/text_service.h"
 #include "platform/render/texture_cache.h"
@@ -24,7 +25,11 @@ class SdlCanvas : public Renderer {
 
   SizeI canvasSize() const override { return size_; }
   void BeginFrame(Color _background) override;
+  void BeginRetainedFrame(Color _background) override;
+  void ForgetRetainedFrame() override { lastValid_ = false; }
+  void DrawChanges() override;
   void EndFrame() override;
+  const std::vector<RectI>& changedAreas() const override { return changed_; }
 
   void FillRect(const Rect& _rect, Color _color) override;
   void FillRoundedRect(const Rect& _rect, float _radius, Color _color) override;
@@ -50,18 +55,33 @@ class SdlCanvas : public Renderer {
 
   // The canvas pixels (ARGB8888, the surface's pitch) for a window to show.
   SDL_Surface* surface() const { return surface_; }
-  // Called at the end of every frame, after the canvas is complete (the window shows it).
-  void SetPresenter(std::function<void()> _presenter) { presenter_ = std::move(_presenter); }
+  // Called at the end of every frame, after the canvas is complete, with the areas that changed
+  // (the window shows them).
+  void SetPresenter(std::function<void(const std::vector<RectI>&)> _presenter) {
+    presenter_ = std::move(_presenter);
+  }
 
  private:
   SdlCanvas(SizeI _size, SDL_Surface* _surface, SDL_Renderer* _renderer);
+  // How draws reach the pixels: at once, kept until DrawChanges (a retained frame), or at once
+  // and kept (a retained frame after its changes were drawn).
+  enum class Mode { Immediate, Keeping, KeepingDrawn };
+
   void ApplyClip();
   bool Clipped() const { return clipEmpty_; }
+  // Every draw ends here: runs, is kept, or both, as the mode says.
+  void Emit(DrawCall&& _call);
+  // One call into SDL, clipped further to `area` when given.
+  void Run(const DrawCall& _call, const RectI* _area);
+  void SetSdlClip(const SDL_Rect* _clip);
+  // Draws the kept calls of this frame over a cleared canvas.
+  void DrawAllKept();
   // An antialiased disc (thickness 0) or ring of the radius, 2r+1 pixels wide, for nine-slicing.
   const Texture* CornerTexture(int _radius, int _thickness);
   void DrawCorners(const Texture& _corner, const Rect& _rect, int _radius, Color _color);
-  void DrawNineSlice(const Texture& _texture, const RectI& _source, const Rect& _dst,
-                     Border _border, float _scale);
+  // The nine pieces of `call` (a copy with its texture, colour and filtering set).
+  void DrawNineSlice(const DrawCall& _call, const RectI& _source, const Rect& _dst, Border _border,
+                     float _scale);
 
   SizeI size_;
   SDL_Surface* surface_;
@@ -69,11 +89,24 @@ class SdlCanvas : public Renderer {
   std::shared_ptr<const void> alive_;
   std::vector<Rect> clips_;
   bool clipEmpty_ = false;
+  bool hasClip_ = false;
+  SDL_Rect clip_{};  // the pixel clip of the draws, when hasClip_
+  bool sdlHasClip_ = false;
+  SDL_Rect sdlClip_{};  // what SDL was last told
+  Mode mode_ = Mode::Immediate;
+  Color background_;
+  // The calls of this frame and of the last one, with the pixels of the canvas being exactly those
+  // of the last frame's calls when lastValid_.
+  std::vector<DrawCall> kept_;
+  std::vector<DrawCall> last_;
+  Color lastBackground_;
+  bool lastValid_ = false;
+  std::vector<RectI> changed_;
   std::vector<float> alpha_;
   std::map<std::pair<int, int>, TexturePtr> corners_;
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<TextService> text_;
-  std::function<void()> presenter_;
+  std::function<void(const std::vector<RectI>&)> presenter_;
 };
 
 }  // namespace engine::render

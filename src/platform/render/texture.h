@@ -11,8 +11,9 @@ namespace engine::render {
 
 // A picture owned by one Renderer. Shared by sprites, labels and caches; freed with the last
 // reference. `owner` expires when the renderer goes away (which frees its textures itself), so a
-// texture that outlives it is simply forgotten instead of freed twice.
-class Texture {
+// texture that outlives it is simply forgotten instead of freed twice. Textures are made shared
+// (make_shared), so a canvas can keep the ones a frame drew.
+class Texture : public std::enable_shared_from_this<Texture> {
  public:
   Texture(SDL_Texture* _texture, int _width, int _height, std::weak_ptr<const void> _owner,
           std::string _name = {});

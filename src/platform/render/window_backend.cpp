@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/application.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/headless_backend.h"
 
 namespace engine::render {
@@ -128,17 +129,12 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const RenderBackendOptions&
                                    size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!self->window_) return fail("cannot open a window");
   SDL_SetWindowMinimumSize(self->window_, 270, 480);
-  self->screen_ = SDL_CreateRenderer(self->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!self->screen_) return fail("cannot draw into the window");
-  self->frame_ =
-      SDL_CreateTexture(self->screen_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                        _options.canvas.w, _options.canvas.h);
-  if (!self->frame_) return fail("cannot create the frame texture");
-  SDL_SetTextureScaleMode(self->frame_, SDL_ScaleModeLinear);
+  if (!SDL_GetWindowSurface(self->window_)) return fail("cannot draw into the window");
   self->canvas_ = SdlCanvas::Create(_options.canvas, _error);
   if (!self->canvas_) return nullptr;
   WindowBackend* raw = self.get();
-  self->canvas_->SetPresenter([raw] { raw->Present(); });
+  self->canvas_->SetPresenter(
+      [raw](const std::vector<RectI>& _changed) { raw->Present(_changed); });
   self->wakeEvent_ = SDL_RegisterEvents(1);
   SDL_StartTextInput();  // keyboard text and IME composition
   return self;
@@ -146,8 +142,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Create(const RenderBackendOptions&
 
 WindowBackend::~WindowBackend() {
   canvas_.reset();
-  if (frame_) SDL_DestroyTexture(frame_);
-  if (screen_) SDL_DestroyRenderer(screen_);
+  if (scratch_) SDL_FreeSurface(scratch_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_StopTextInput();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -155,45 +150,185 @@ WindowBackend::~WindowBackend() {
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
-void WindowBackend::Present() {
-  SDL_Surface* surface = canvas_->surface();
-  SDL_UpdateTexture(frame_, nullptr, surface->pixels, surface->pitch);
-  hasFrame_ = true;
-  Represent();
+namespace {
+
+// a + (b - a) * w / 256 for the four bytes of two pixels at once, two channels per multiply.
+inline std::uint32_t Mix(std::uint32_t _a, std::uint32_t _b, std::uint32_t _w) {
+  const std::uint32_t keep = 256 - _w;
+  const std::uint32_t rb = (((_a & 0xFF00FFu) * keep + (_b & 0xFF00FFu) * _w) >> 8) & 0xFF00FFu;
+  const std::uint32_t ag =
+      (((_a >> 8) & 0xFF00FFu) * keep + ((_b >> 8) & 0xFF00FFu) * _w) & 0xFF00FF00u;
+  return rb | ag;
 }
 
-void WindowBackend::Compose() {
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(screen_, &ow, &oh);
+}  // namespace
+
+SDL_Surface* WindowBackend::Surface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || surface->w <= 0 || surface->h <= 0) return nullptr;
+  const SizeI size{surface->w, surface->h};
+  if (size == composedFor_) return surface;
+  composedFor_ = size;
+  composed_ = false;
+  const Rect r = LetterboxRect(options_.canvas, {float(size.w), float(size.h)});
+  picture_ = {int(std::lround(r.x)), int(std::lround(r.y)), int(std::lround(r.width)),
+              int(std::lround(r.height))};
+  // Each window pixel samples the canvas at its centre, between the two nearest canvas pixels.
+  auto taps = [](int _from, int _to) {
+    std::vector<Tap> out(std::size_t(std::max(_to, 0)));
+    for (int i = 0; i < _to; ++i) {
+      double at = (i + 0.5) * _from / _to - 0.5;
+      at = std::clamp(at, 0.0, double(_from - 1));
+      Tap& t = out[std::size_t(i)];
+      t.index = int(at);
+      t.next = std::min(t.index + 1, _from - 1);
+      t.weight = std::uint32_t(std::lround((at - t.index) * 256));
+      if (t.weight == 256) {
+        t.index = t.next;
+        t.weight = 0;
+      }
+    }
+    return out;
+  };
+  columns_ = taps(options_.canvas.w, picture_.w);
+  rows_ = taps(options_.canvas.h, picture_.h);
+  const SizeI c = options_.canvas;
+  scale_ = picture_.w == c.w && picture_.h == c.h           ? Scale::Same
+           : 2 * picture_.w == c.w && 2 * picture_.h == c.h ? Scale::Half
+                                                            : Scale::Any;
+  if (scratch_) SDL_FreeSurface(scratch_);
+  scratch_ = nullptr;
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+      surface->format->format != SDL_PIXELFORMAT_RGB888)
+    scratch_ = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  return surface;
+}
+
+void WindowBackend::ComposeArea(SDL_Surface* _surface, const RectI& _area) {
+  const RectI area = IntersectI(_area, picture_);
+  if (area.Empty()) return;
+  SDL_Surface* into = scratch_ ? scratch_ : _surface;
+  const SDL_Surface* canvas = canvas_->surface();
+  const auto* source = static_cast<const std::uint8_t*>(canvas->pixels);
+  auto* target = static_cast<std::uint8_t*>(into->pixels);
+  // Locals, so that writing the pixels cannot be taken to change them.
+  const Tap* columns = columns_.data() + (area.x - picture_.x);
+  const Tap* rows = rows_.data() + (area.y - picture_.y);
+  const int pitch = canvas->pitch, width = area.w;
+  if (scale_ != Scale::Any) {
+    // A window of the canvas's size or half of it (the usual first window): every window pixel is
+    // one canvas pixel, or the rounded mean of a square of four, without weights.
+    const int from = (area.x - picture_.x) * (scale_ == Scale::Half ? 2 : 1);
+    for (int y = 0; y < area.h; ++y) {
+      const Tap row = rows[y];
+      const auto* upper = reinterpret_cast<const std::uint32_t*>(source + row.index * pitch) + from;
+      const auto* lower = reinterpret_cast<const std::uint32_t*>(source + row.next * pitch) + from;
+      auto* out = reinterpret_cast<std::uint32_t*>(target + (area.y + y) * into->pitch) + area.x;
+      if (scale_ == Scale::Same) {
+        for (int x = 0; x < width; ++x) out[x] = upper[x] | 0xFF000000u;
+        continue;
+      }
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t a = upper[2 * x], b = upper[2 * x + 1];
+        const std::uint32_t c = lower[2 * x], d = lower[2 * x + 1];
+        const std::uint32_t rb =
+            (a & 0xFF00FFu) + (b & 0xFF00FFu) + (c & 0xFF00FFu) + (d & 0xFF00FFu) + 0x20002u;
+        const std::uint32_t ag = ((a >> 8) & 0xFF00FFu) + ((b >> 8) & 0xFF00FFu) +
+                                 ((c >> 8) & 0xFF00FFu) + ((d >> 8) & 0xFF00FFu) + 0x20002u;
+        out[x] = ((rb >> 2) & 0xFF00FFu) | (((ag >> 2) & 0xFF00FFu) << 8) | 0xFF000000u;
+      }
+    }
+  } else {
+    for (int y = 0; y < area.h; ++y) {
+      const Tap row = rows[y];
+      const auto* upper = reinterpret_cast<const std::uint32_t*>(source + row.index * pitch);
+      const auto* lower = reinterpret_cast<const std::uint32_t*>(source + row.next * pitch);
+      auto* out = reinterpret_cast<std::uint32_t*>(target + (area.y + y) * into->pitch) + area.x;
+      if (row.weight == 0) {
+        for (int x = 0; x < width; ++x) {
+          const Tap column = columns[x];
+          out[x] = Mix(upper[column.index], upper[column.next], column.weight) | 0xFF000000u;
+        }
+        continue;
+      }
+      for (int x = 0; x < width; ++x) {
+        const Tap column = columns[x];
+        const std::uint32_t top = Mix(upper[column.index], upper[column.next], column.weight);
+        const std::uint32_t bottom = Mix(lower[column.index], lower[column.next], column.weight);
+        out[x] = Mix(top, bottom, row.weight) | 0xFF000000u;
+      }
+    }
+  }
+  if (scratch_) {
+    SDL_Rect r{area.x, area.y, area.w, area.h};
+    SDL_BlitSurface(scratch_, &r, _surface, &r);
+  }
+}
+
+void WindowBackend::ComposeAll(SDL_Surface* _surface) {
   SDL_Color c{ToByte(options_.letterbox.r), ToByte(options_.letterbox.g),
               ToByte(options_.letterbox.b), 255};
-  SDL_SetRenderDrawColor(screen_, c.r, c.g, c.b, 255);
-  SDL_RenderClear(screen_);
-  if (hasFrame_) {
-    Rect r = LetterboxRect(options_.canvas, {float(ow), float(oh)});
-    SDL_Rect dst{int(std::lround(r.x)), int(std::lround(r.y)), int(std::lround(r.width)),
-                 int(std::lround(r.height))};
-    SDL_RenderCopy(screen_, frame_, nullptr, &dst);
+  SDL_FillRect(_surface, nullptr, SDL_MapRGB(_surface->format, c.r, c.g, c.b));
+  if (hasFrame_) ComposeArea(_surface, picture_);
+  composed_ = hasFrame_;
+}
+
+RectI WindowBackend::WindowAreaOf(const RectI& _canvasArea) const {
+  // The columns (rows) whose taps reach into the area; taps only move forward.
+  auto span = [](const std::vector<Tap>& _taps, int _from, int _to, int& _first, int& _last) {
+    _first = -1;
+    _last = -2;
+    for (int i = 0; i < int(_taps.size()); ++i) {
+      const Tap& t = _taps[std::size_t(i)];
+      const bool reaches =
+          (t.index >= _from && t.index < _to) || (t.weight != 0 && t.next >= _from && t.next < _to);
+      if (!reaches) continue;
+      if (_first < 0) _first = i;
+      _last = i;
+    }
+  };
+  int x0, x1, y0, y1;
+  span(columns_, _canvasArea.x, _canvasArea.x + _canvasArea.w, x0, x1);
+  span(rows_, _canvasArea.y, _canvasArea.y + _canvasArea.h, y0, y1);
+  if (x0 < 0 || y0 < 0) return {};
+  return {picture_.x + x0, picture_.y + y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+void WindowBackend::Present(const std::vector<RectI>& _changed) {
+  hasFrame_ = true;
+  SDL_Surface* surface = Surface();
+  if (!surface) return;
+  if (!composed_) {
+    ComposeAll(surface);
+    SDL_UpdateWindowSurface(window_);
+    return;
   }
+  std::vector<SDL_Rect> sent;
+  for (const RectI& area : _changed) {
+    const RectI shown = WindowAreaOf(area);
+    if (shown.Empty()) continue;
+    ComposeArea(surface, shown);
+    sent.push_back({shown.x, shown.y, shown.w, shown.h});
+  }
+  if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window_, sent.data(), int(sent.size()));
 }
 
 void WindowBackend::Represent() {
-  Compose();
-  SDL_RenderPresent(screen_);
+  SDL_Surface* surface = Surface();
+  if (!surface) return;
+  ComposeAll(surface);
+  SDL_UpdateWindowSurface(window_);
 }
 
 Image WindowBackend::CaptureWindow() {
-  Compose();
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(screen_, &ow, &oh);
-  Image image(ow, oh, 3);
-  // Read before presenting: the back buffer is undefined afterwards.
-  if (ow <= 0 || oh <= 0 ||
-      SDL_RenderReadPixels(screen_, nullptr, SDL_PIXELFORMAT_RGB24, image.pixels.data(),
-                           image.Stride()) != 0) {
+  SDL_Surface* surface = Surface();
+  if (!surface) return {};
+  if (!composed_) ComposeAll(surface);
+  Image image(surface->w, surface->h, 3);
+  if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                        surface->pitch, SDL_PIXELFORMAT_RGB24, image.pixels.data(),
+                        image.Stride()) != 0)
     image = {};
-  }
-  SDL_RenderPresent(screen_);
   return image;
 }
 
@@ -323,7 +458,8 @@ bool WindowBackend::Translate(const SDL_Event& _e, PlatformEvent& _out) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
           Represent();
           _out.type = T::Resize;
-          SDL_GetRendererOutputSize(screen_, &_out.width, &_out.height);
+          _out.width = composedFor_.w;
+          _out.height = composedFor_.h;
           return true;
         }
         case SDL_WINDOWEVENT_EXPOSED:

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -12,7 +13,8 @@
 namespace engine::render {
 
 // A resizable SDL window showing the canvas scaled to fit, letterboxed. The canvas is drawn in
-// memory by the same software renderer as headless runs and copied to the window when a frame ends.
+// memory by the same software renderer as headless runs; when a frame ends, the parts of the window
+// that show what the frame changed are scaled from it into the window's surface and sent.
 class WindowBackend final : public RenderBackend {
  public:
   static std::unique_ptr<WindowBackend> Create(const RenderBackendOptions& _options,
@@ -39,18 +41,39 @@ class WindowBackend final : public RenderBackend {
   SDL_Window* window() const { return window_; }
 
  private:
-  void Compose();
+  // For one window column (or row) of the picture: the canvas pixel it starts from and the weight
+  // (0-256) of the next one. A window pixel depends on nothing but its place, so a part of the
+  // picture scaled on its own is the same as that part of the whole.
+  struct Tap {
+    int index = 0;
+    int next = 0;
+    std::uint32_t weight = 0;
+  };
+
   WindowBackend() = default;
-  void Present();
+  // The window's surface, with the picture's place and taps made for its size; null if none.
+  SDL_Surface* Surface();
+  // Bars and the whole picture into the window's surface.
+  void ComposeAll(SDL_Surface* _surface);
+  // The window pixels of `_area` (inside the picture) from the canvas.
+  void ComposeArea(SDL_Surface* _surface, const RectI& _area);
+  // The window pixels that show any of the canvas pixels of `_area`.
+  RectI WindowAreaOf(const RectI& _canvasArea) const;
+  void Present(const std::vector<RectI>& _changed);
   Rect CanvasInWindowPoints() const;
   bool Translate(const SDL_Event& _e, PlatformEvent& _out);
   int FingerId(SDL_FingerID _finger, bool _release);
 
   RenderBackendOptions options_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* screen_ = nullptr;
-  SDL_Texture* frame_ = nullptr;  // the last finished canvas frame
-  bool hasFrame_ = false;
+  bool hasFrame_ = false;  // the canvas holds a finished frame
+  SizeI composedFor_;      // the surface size the picture and taps were made for
+  bool composed_ = false;  // the surface shows the picture (else it needs a whole compose)
+  RectI picture_;          // where the canvas goes, in window pixels
+  enum class Scale { Same, Half, Any };
+  Scale scale_ = Scale::Any;
+  std::vector<Tap> columns_, rows_;
+  SDL_Surface* scratch_ = nullptr;  // the picture in the canvas format, for other window formats
   bool minimized_ = false;
   std::unique_ptr<SdlCanvas> canvas_;
   Uint32 wakeEvent_ = 0;

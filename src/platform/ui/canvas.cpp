@@ -34,6 +34,13 @@ void CanvasGroup::SetAlpha(float _value) {
   Graphic::SetDirty();
 }
 
+void CanvasGroup::OnEnable() {
+  Graphic::SetDirty();
+}
+void CanvasGroup::OnDisable() {
+  Graphic::SetDirty();
+}
+
 bool CanvasGroup::GroupsAllowInteraction(const GameObject* _object) {
   for (const GameObject* o = _object; o; o = o->parent())
     for (auto* group : o->GetComponents<CanvasGroup>())

@@ -41,6 +41,11 @@ class CanvasGroup : public Component {
   // Whether the groups above `object` (and its own) let its widgets react.
   static bool GroupsAllowInteraction(const GameObject* _object);
 
+ protected:
+  // Its alpha applies only while it is enabled: switching it on or off changes the picture.
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   float alpha_ = 1;
   bool interactable_ = true;

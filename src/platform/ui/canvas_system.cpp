@@ -1,6 +1,7 @@
 #include "platform/ui/canvas_system.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include "platform/core/game_object.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
 
 namespace engine::ui {
 
@@ -66,49 +68,66 @@ void Raycast(GameObject* _object, Vector2 _point, GameObject*& _hit) {
   for (size_t i = 0; i < _object->childCount(); ++i) Raycast(_object->GetChild(i), _point, _hit);
 }
 
-// The focused widget, to draw its ring right after its own subtree (inside the same clips, so a
-// widget scrolled out of a list takes its ring with it).
-struct RingTarget {
-  const Component* widget = nullptr;
-  CanvasSystem::FocusRing look;
-};
-
-void DrawRing(const RingTarget& _ring, render::Renderer& _r) {
-  const Component* widget = _ring.widget;
-  const Rect area = widget->gameObject()->rect().WorldRect();
-  const float out = _ring.look.gap + _ring.look.thickness;
+// The ring around the focused widget, drawn right after its own subtree (inside the same clips,
+// so a widget scrolled out of a list takes its ring with it).
+void DrawRing(const Component* _widget, const CanvasSystem::FocusRing& _look,
+              render::Renderer& _r) {
+  const Rect area = _widget->gameObject()->rect().WorldRect();
+  const float out = _look.gap + _look.thickness;
   float radius = 8;
-  if (auto* selectable = dynamic_cast<const Selectable*>(widget))
+  if (auto* selectable = dynamic_cast<const Selectable*>(_widget))
     if (auto* image = dynamic_cast<const Image*>(selectable->targetGraphic()))
       radius = image->cornerRadius();
   _r.StrokeRoundedRect({area.x - out, area.y - out, area.width + 2 * out, area.height + 2 * out},
-                       radius > 0 ? radius + out : 0, _ring.look.thickness, _ring.look.color);
+                       radius > 0 ? radius + out : 0, _look.thickness, _look.color);
 }
 
-void Draw(GameObject* _object, render::Renderer& _r, const RingTarget& _ring) {
-  if (!_object->activeInHierarchy()) return;
+}  // namespace
+
+const CanvasSystem::Parts& CanvasSystem::PartsOf(const GameObject* _object) {
+  if (partsAt_ != GameObject::ComponentsVersion()) {
+    parts_.clear();
+    partsAt_ = GameObject::ComponentsVersion();
+  }
+  auto [it, fresh] = parts_.try_emplace(_object);
+  if (fresh) {
+    Parts& parts = it->second;
+    parts.groups = _object->GetComponents<CanvasGroup>();
+    parts.graphics = _object->GetComponents<Graphic>();
+    parts.masks = _object->GetComponents<RectMask>();
+    for (const auto& c : _object->components())
+      if (auto* l = dynamic_cast<LayoutController*>(c.get()))
+        parts.layouts.emplace_back(c.get(), l);
+  }
+  return it->second;
+}
+
+void CanvasSystem::Draw(GameObject* _object) {
+  // Children are reached only through active parents: their own flag is enough.
+  if (!_object->activeSelf()) return;
+  render::Renderer& r = *renderer_;
+  const Parts& parts = PartsOf(_object);
   int alphas = 0, clips = 0;
-  for (auto* group : _object->GetComponents<CanvasGroup>()) {
+  for (CanvasGroup* group : parts.groups) {
     if (!group->enabled()) continue;
-    _r.PushAlpha(group->alpha());
+    r.PushAlpha(group->alpha());
     ++alphas;
   }
-  if (_r.currentAlpha() > 0) {
+  if (r.currentAlpha() > 0) {
     const Rect area = _object->rect().WorldRect();
-    for (auto* graphic : _object->GetComponents<Graphic>())
-      if (graphic->enabled()) graphic->Draw(_r, area);
-    for (auto* mask : _object->GetComponents<RectMask>()) {
+    for (Graphic* graphic : parts.graphics)
+      if (graphic->enabled()) graphic->Draw(r, area);
+    for (RectMask* mask : parts.masks) {
       if (!mask->enabled()) continue;
-      _r.PushClip(area);
+      r.PushClip(area);
       ++clips;
     }
-    for (size_t i = 0; i < _object->childCount(); ++i) Draw(_object->GetChild(i), _r, _ring);
-    if (_ring.widget && _ring.widget->gameObject() == _object) DrawRing(_ring, _r);
+    for (size_t i = 0; i < _object->childCount(); ++i) Draw(_object->GetChild(i));
+    if (ringFor_ && ringFor_->gameObject() == _object) DrawRing(ringFor_, focusRing_, r);
   }
-  while (clips-- > 0) _r.PopClip();
-  while (alphas-- > 0) _r.PopAlpha();
+  while (clips-- > 0) r.PopClip();
+  while (alphas-- > 0) r.PopAlpha();
 }
-}  // namespace
 
 CanvasSystem::CanvasSystem(render::Renderer* _renderer) : renderer_(_renderer) {
   current = this;
@@ -341,9 +360,10 @@ void CanvasSystem::RunLayout() {
     for (Canvas* canvas : Canvases()) {
       std::function<void(GameObject*)> visit = [&](GameObject* _o) {
         if (!_o->activeInHierarchy()) return;
-        for (const auto& c : _o->components())
-          if (auto* l = dynamic_cast<LayoutController*>(c.get()); l && c->enabled())
-            l->ApplyLayout();
+        // A copy: the kept parts may be found again while a layout runs.
+        const auto layouts = PartsOf(_o).layouts;
+        for (const auto& [component, layout] : layouts)
+          if (component->enabled()) layout->ApplyLayout();
         for (size_t i = 0; i < _o->childCount(); ++i) visit(_o->GetChild(i));
       };
       visit(canvas->gameObject());
@@ -362,11 +382,15 @@ void CanvasSystem::LateUpdate() {
 }
 
 void CanvasSystem::DrawAll() {
-  renderer_->BeginFrame(background_);
-  RingTarget ring;
+  // Only where this frame paints differently from the last; a forced redraw draws everything.
+  if (forceDraw_) renderer_->ForgetRetainedFrame();
+  renderer_->BeginRetainedFrame(background_);
+  ringFor_ = nullptr;
   if (Component* f = focused_.get(); f && f->isActiveAndEnabled() && focusRing_.thickness > 0)
-    ring = {f, focusRing_};
-  for (Canvas* canvas : Canvases()) Draw(canvas->gameObject(), *renderer_, ring);
+    ringFor_ = f;
+  for (Canvas* canvas : Canvases()) Draw(canvas->gameObject());
+  ringFor_ = nullptr;
+  renderer_->DrawChanges();
 }
 
 void CanvasSystem::SetFocusRing(FocusRing _ring) {
@@ -379,7 +403,10 @@ void CanvasSystem::Render() {
   if (!renderer_) return;
   const bool changed =
       GameObject::HierarchyVersion() != drawnHierarchy_ || Graphic::VisualVersion() != drawnVisual_;
-  if (!changed && !forceDraw_) return;
+  if (!changed && !forceDraw_) {
+    PrepareHidden();
+    return;
+  }
   DrawAll();
   drawnHierarchy_ = GameObject::HierarchyVersion();
   drawnVisual_ = Graphic::VisualVersion();
@@ -392,8 +419,37 @@ void CanvasSystem::Present() {
   if (drewThisFrame_ && renderer_) renderer_->EndFrame();
 }
 
+bool CanvasSystem::HiddenWorkLeft() const {
+  return renderer_ && (!unprepared_.empty() || hiddenFoundAt_ != GameObject::ComponentsVersion());
+}
+
+void CanvasSystem::PrepareHidden() {
+  // A share a frame: an idle frame may take this long, and the app keeps reacting.
+  constexpr auto SHARE = std::chrono::milliseconds(4);
+  if (!renderer_) return;
+  if (hiddenFoundAt_ != GameObject::ComponentsVersion()) {
+    hiddenFoundAt_ = GameObject::ComponentsVersion();
+    unprepared_.clear();
+    for (Canvas* canvas : Canvases())
+      for (TextBase* label : canvas->gameObject()->GetComponentsInChildren<TextBase>(true))
+        if (label->enabled() && !label->gameObject()->activeInHierarchy())
+          unprepared_.emplace_back(label);
+    // Taken from the back: the first found (windows listed first) go first.
+    std::reverse(unprepared_.begin(), unprepared_.end());
+  }
+  const auto start = std::chrono::steady_clock::now();
+  while (!unprepared_.empty() && std::chrono::steady_clock::now() - start < SHARE) {
+    TextBase* label = unprepared_.back().get();
+    unprepared_.pop_back();
+    // Gone, or shown meanwhile (then drawing lays it out).
+    if (label && !label->gameObject()->activeInHierarchy()) label->Prepare(*renderer_);
+  }
+}
+
 bool CanvasSystem::WantsFrames() const {
-  if (!tweens_.empty() || forceDraw_) return true;
+  if (!tweens_.empty() || HiddenWorkLeft()) return true;
+  // Without a renderer nothing is drawn, so a forced redraw never comes due.
+  if (forceDraw_) return renderer_ != nullptr;
   if (GameObject::HierarchyVersion() != drawnHierarchy_ || Graphic::VisualVersion() != drawnVisual_)
     return renderer_ != nullptr;
   return false;

@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -18,6 +20,11 @@ class Renderer;
 namespace engine::ui {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class LayoutController;
+class RectMask;
+class TextBase;
 
 // The UI's part of the frame loop: routes input to the topmost widget under the pointer, runs the
 // tweens and the layout groups, and draws every canvas when something changed. With no renderer
@@ -87,8 +94,23 @@ class CanvasSystem final : public FrameSystem {
   void HandleKey(const PlatformEvent& _e);
   void MoveFocus(bool _backwards);
   bool InputAllowedFor(const Component* _widget) const;
+  // The components of an object that drawing and layout use. Found once and kept until
+  // GameObject::ComponentsVersion moves: every frame walks every object, and looking through
+  // each one's components by type costs more than drawing what changed.
+  struct Parts {
+    std::vector<CanvasGroup*> groups;
+    std::vector<Graphic*> graphics;
+    std::vector<RectMask*> masks;
+    std::vector<std::pair<Component*, LayoutController*>> layouts;
+  };
+  const Parts& PartsOf(const GameObject* _object);
+  void Draw(GameObject* _object);
   void RunLayout();
   void DrawAll();
+  // While nothing changed on the canvas: lays out and renders a share of the labels of hidden
+  // objects (windows not shown yet), so the first showing draws as fast as later ones.
+  void PrepareHidden();
+  bool HiddenWorkLeft() const;
 
   render::Renderer* renderer_;
   tween::TweenManager tweens_;
@@ -99,6 +121,11 @@ class CanvasSystem final : public FrameSystem {
   Vector2 lastMouse_{-1, -1};
   unsigned drawnHierarchy_ = ~0u, drawnVisual_ = ~0u;
   unsigned laidOutHierarchy_ = ~0u, laidOutVisual_ = ~0u;
+  std::unordered_map<const GameObject*, Parts> parts_;
+  unsigned partsAt_ = ~0u;
+  const Component* ringFor_ = nullptr;  // while drawing: the widget that gets the focus ring
+  std::vector<Ref<TextBase>> unprepared_;
+  unsigned hiddenFoundAt_ = ~0u;  // the components version the hidden labels were found at
   bool forceDraw_ = true;
   bool drewThisFrame_ = false;
   int framesDrawn_ = 0;

@@ -83,14 +83,44 @@ void TextBase::SetClipToRect(bool _clip) {
   SetDirty();
 }
 
+render::TextLayout* TextBase::LayoutFor(render::TextService& _service, const Rect& _area,
+                                        bool& _fresh) {
+  const TextStyle now = style();
+  const render::SizeF box{_area.width, _area.height};
+  _fresh = !drawnLayout_ || drawnBy_ != &_service || drawnText_ != text_ || !(drawnStyle_ == now) ||
+           !(drawnBox_ == box);
+  if (_fresh) {
+    drawnLayout_ = _service.Layout(text_, now, box);
+    drawnBy_ = &_service;
+    drawnText_ = text_;
+    drawnStyle_ = now;
+    drawnBox_ = box;
+  }
+  return drawnLayout_.get();
+}
+
 void TextBase::Draw(render::Renderer& _r, const Rect& _area) {
   if (text_.empty() || drawColor().a <= 0) return;
-  auto layout = _r.text().Layout(text_, style(), {_area.width, _area.height});
+  render::TextService& service = _r.text();
+  bool fresh = false;
+  render::TextLayout* layout = LayoutFor(service, _area, fresh);
   if (!layout) return;
   if (clip_) _r.PushClip(_area);
-  _r.text().Draw(*layout,
-                 {_area.x - scrollOffset_.x, _area.y - scrollOffset_.y, _area.width, _area.height});
+  service.Draw(*layout,
+               {_area.x - scrollOffset_.x, _area.y - scrollOffset_.y, _area.width, _area.height});
   if (clip_) _r.PopClip();
+}
+
+bool TextBase::Prepare(render::Renderer& _r) {
+  if (text_.empty() || drawColor().a <= 0) return false;
+  render::TextService& service = _r.text();
+  bool fresh = false;
+  const Rect area = gameObject()->rect().WorldRect();
+  render::TextLayout* layout = LayoutFor(service, area, fresh);
+  if (!fresh || !layout) return false;
+  service.Prepare(*layout,
+                  {area.x - scrollOffset_.x, area.y - scrollOffset_.y, area.width, area.height});
+  return true;
 }
 
 std::string RichText::LinkAt(Vector2 _canvasPoint) const {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/render/text/text_style.h"
+#include "platform/render/types.h"
 #include "platform/ui/event.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/handlers.h"
@@ -55,16 +56,31 @@ class TextBase : public Graphic {
   void SetClipToRect(bool _clip);
 
   void Draw(render::Renderer& _renderer, const Rect& _area) override;
+  // Lays the text out in its rectangle and makes its pictures as drawing it would, without
+  // drawing: the canvas does this for hidden labels while the app is idle, so a window shows
+  // the first time as fast as every later time. False when there was nothing to do.
+  bool Prepare(render::Renderer& _renderer);
 
  protected:
   explicit TextBase(bool _rich);
   static render::TextService* Service();
 
  private:
+  // The layout for this text and style in a box of `area`'s size (null without text); true in
+  // `fresh` when it had to be made.
+  render::TextLayout* LayoutFor(render::TextService& _service, const Rect& _area, bool& _fresh);
+
   std::string text_;
   TextStyle style_;
   Vector2 scrollOffset_;
   bool clip_ = false;
+  // The layout last drawn and what it was made from: most frames draw a label as it was, and
+  // asking the text service means building its key from the whole text and style.
+  std::shared_ptr<render::TextLayout> drawnLayout_;
+  const render::TextService* drawnBy_ = nullptr;
+  std::string drawnText_;
+  TextStyle drawnStyle_;
+  render::SizeF drawnBox_;
 };
 
 // A plain text label: tags are shown as written.

@@ -2,12 +2,9 @@
 
 #include "cloud/game_google_sign_in.h"
 #include "journal/localization/localize_component.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/layout_group.h"
-#include "platform/ui/scroll_rect.h"
 #include "screens/account/account_window.h"
 #include "screens/shared/layout_kit.h"
-#include "screens/shared/scroll_to_focus.h"
 #include "screens/shared/theme.h"
 
 namespace Game::UI {
@@ -138,15 +135,10 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const ProjectConfigu
   header.title->SetEllipsis(true);
   Localize(header.title, LocalizationKey::Settings_AccountAndConnection, _texts);
   Kit::Gap(&_root, T::SPACE_XS);
-  auto* body = Kit::Item(&_root, "Body", {T::CANVAS_WIDTH, Kit::FILL});
-  body->AddComponent<engine::ui::RectMask>();
-  Kit::Panel(body, engine::Color{1, 1, 1, 0});  // the wheel and drags hit the whole column
-  auto* scroll = body->AddComponent<engine::ui::ScrollRect>();
-  auto* column = Kit::Box(body, "Content", {T::SCREEN_MARGIN, 0}, {T::CONTENT_WIDTH, 0});
-  FittedColumn(column, T::SPACE_S, {0, 0, 0, T::SPACE_XL});
-  scroll->SetContent(column);
-  scroll->SetViewport(body);
-  body->AddComponent<ScrollToFocus>();
+  auto* column =
+      Kit::ScrollingColumn(&_root, "Body", {T::CANVAS_WIDTH, Kit::FILL}, T::SCREEN_MARGIN,
+                           T::CONTENT_WIDTH, T::SPACE_S, {0, 0, 0, T::SPACE_XL})
+          .content;
 
   auto helpStyle = Kit::Caption();
   window->help = WrappedLabel(column, "Help", T::CONTENT_WIDTH, helpStyle);

@@ -8,7 +8,6 @@
 #include "platform/ui/default_button.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/layout_group.h"
-#include "platform/ui/scroll_rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "screens/mood_editor/emotion_modify_controller.h"
@@ -18,7 +17,6 @@
 #include "screens/shared/highligt_on_no_data.h"
 #include "screens/shared/layout_kit.h"
 #include "screens/shared/line_icon.h"
-#include "screens/shared/scroll_to_focus.h"
 #include "screens/shared/selection_mark.h"
 #include "screens/shared/slider_with_plus_minus.h"
 #include "screens/shared/theme.h"
@@ -324,17 +322,9 @@ void BuildScreen(engine::GameObject& _root, const std::shared_ptr<const DayMoodA
   Kit::Gap(&_root, T::SPACE_XS);
 
   // The two halves scroll between the header and the buttons.
-  auto* viewport = Kit::Item(&_root, "Form", {Kit::FILL, Kit::FILL});
-  viewport->AddComponent<engine::ui::RectMask>();
-  Kit::Panel(viewport, engine::Color{1, 1, 1, 0});
-  auto* scroll = viewport->AddComponent<engine::ui::ScrollRect>();
-  auto* column = Kit::Box(viewport, "Content", {T::SCREEN_MARGIN, 0}, {T::CONTENT_WIDTH, 0});
-  auto* stack = Kit::Column(column, T::SPACE_L, {0, T::SPACE_XS, 0, T::SPACE_L});
-  stack->controlChildWidth = true;
-  stack->fitHeight = true;
-  scroll->SetContent(column);
-  scroll->SetViewport(viewport);
-  viewport->AddComponent<ScrollToFocus>();
+  auto* column = Kit::ScrollingColumn(&_root, "Form", {Kit::FILL, Kit::FILL}, T::SCREEN_MARGIN,
+                                      T::CONTENT_WIDTH, T::SPACE_L, {0, T::SPACE_XS, 0, T::SPACE_L})
+                     .content;
   controller->positiveMood = BuildHalf(column, "Positive", true, controller, _catalog, _table);
   controller->negativeMood = BuildHalf(column, "Negative", false, controller, _catalog, _table);
   Kit::Gap(&_root, T::SCREEN_MARGIN);

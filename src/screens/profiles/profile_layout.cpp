@@ -12,14 +12,12 @@
 #include "platform/ui/dropdown.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/layout_group.h"
-#include "platform/ui/scroll_rect.h"
 #include "screens/profiles/profile_add_panel.h"
 #include "screens/profiles/profile_controller.h"
 #include "screens/profiles/profile_entry.h"
 #include "screens/shared/character_counter.h"
 #include "screens/shared/layout_kit.h"
 #include "screens/shared/line_icon.h"
-#include "screens/shared/scroll_to_focus.h"
 #include "screens/shared/theme.h"
 
 namespace Game::UI {
@@ -210,18 +208,11 @@ void BuildList(engine::GameObject* _list, ProfileController* _controller) {
   // Top to bottom: the scrolling list, then its buttons.
   Kit::Column(_list, 0, {0, 0, 0, T::SCREEN_MARGIN}, engine::TextAnchor::UpperCenter);
   // A little wider than the content, so the rows' borders are not cut off at the sides.
-  auto* viewport = Kit::Item(_list, "Viewport", {T::CONTENT_WIDTH + 2 * T::SPACE_XS, Kit::FILL});
-  viewport->AddComponent<engine::ui::RectMask>();
-  Kit::Panel(viewport, engine::Color{1, 1, 1, 0});  // the wheel and drags hit the whole list
-  auto* scroll = viewport->AddComponent<engine::ui::ScrollRect>();
-  auto* content = Kit::Box(viewport, "Content", {T::SPACE_XS, 0}, {T::CONTENT_WIDTH, 0});
-  auto* column = Kit::Column(content, T::SPACE_S, {0, T::SPACE_XS, 0, T::SPACE_XS});
-  column->controlChildWidth = true;
-  column->fitHeight = true;
-  scroll->SetContent(content);
-  scroll->SetViewport(viewport);
-  viewport->AddComponent<ScrollToFocus>();
-  _controller->content = content;
+  _controller->content =
+      Kit::ScrollingColumn(_list, "Viewport", {T::CONTENT_WIDTH + 2 * T::SPACE_XS, Kit::FILL},
+                           T::SPACE_XS, T::CONTENT_WIDTH, T::SPACE_S,
+                           {0, T::SPACE_XS, 0, T::SPACE_XS})
+          .content;
   Kit::Gap(_list, T::SPACE_M);
 
   auto* buttons = Kit::Item(_list, "Buttons", {T::CONTENT_WIDTH, T::BUTTON_HEIGHT});

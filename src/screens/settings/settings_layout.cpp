@@ -4,15 +4,12 @@
 #include "journal/localization/localize_component.h"
 #include "journal/timetable/time_data.h"
 #include "notifications/notification_helper.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/layout_group.h"
-#include "platform/ui/scroll_rect.h"
 #include "platform/ui/toggle.h"
 #include "screens/settings/settings_controller.h"
 #include "screens/settings/time_entry.h"
 #include "screens/shared/layout_kit.h"
-#include "screens/shared/scroll_to_focus.h"
 #include "screens/shared/theme.h"
 
 namespace Game::UI {
@@ -217,15 +214,10 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const TimeData>& _ti
   header.back->onClick.AddListener(controller, [controller] { controller->Close(); });
   Localize(header.title, LocalizationKey::MainMenu_Settings, _texts);
   Kit::Gap(&_root, T::SPACE_XS);
-  auto* body = Kit::Item(&_root, "Body", {T::CANVAS_WIDTH, Kit::FILL});
-  body->AddComponent<engine::ui::RectMask>();
-  Kit::Panel(body, engine::Color{1, 1, 1, 0});  // the wheel and drags hit the whole column
-  auto* scroll = body->AddComponent<engine::ui::ScrollRect>();
-  auto* column = Kit::Box(body, "Content", {T::SCREEN_MARGIN, 0}, {T::CONTENT_WIDTH, 0});
-  Column(column, T::SPACE_S, {0, 0, 0, T::SPACE_XL});
-  scroll->SetContent(column);
-  scroll->SetViewport(body);
-  body->AddComponent<ScrollToFocus>();
+  auto* column =
+      Kit::ScrollingColumn(&_root, "Body", {T::CANVAS_WIDTH, Kit::FILL}, T::SCREEN_MARGIN,
+                           T::CONTENT_WIDTH, T::SPACE_S, {0, 0, 0, T::SPACE_XL})
+          .content;
 
   SectionTitle(column, "RemindersTitle", LocalizationKey::Settings_SetNotifications, _texts);
   auto* card = CardColumn(column, "Reminders", 0,

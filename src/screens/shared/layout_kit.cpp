@@ -1,7 +1,10 @@
 #include "screens/shared/layout_kit.h"
 
+#include "platform/ui/canvas.h"
+#include "platform/ui/scroll_rect.h"
 #include "screens/shared/catalog_picture.h"
 #include "screens/shared/line_icon.h"
+#include "screens/shared/scroll_to_focus.h"
 #include "screens/shared/theme.h"
 
 namespace Game::UI::Kit {
@@ -58,6 +61,24 @@ engine::GameObject* Box(engine::GameObject* _parent, const std::string& _name,
   auto* object = engine::GameObject::Create(_name, _parent);
   object->rect().Place({0, 0}, {0, 0}, _position, _size);
   return object;
+}
+
+Scrolling ScrollingColumn(engine::GameObject* _parent, const std::string& _name,
+                          engine::Vector2 _size, float _contentX, float _contentWidth,
+                          float _spacing, engine::ui::Padding _padding) {
+  Scrolling made;
+  made.viewport = Item(_parent, _name, _size);
+  made.viewport->AddComponent<engine::ui::RectMask>();
+  Panel(made.viewport, engine::Color{1, 1, 1, 0});  // an invisible fill that takes the wheel
+  auto* scroll = made.viewport->AddComponent<engine::ui::ScrollRect>();
+  made.content = Box(made.viewport, "Content", {_contentX, 0}, {_contentWidth, 0});
+  made.column = Column(made.content, _spacing, _padding);
+  made.column->controlChildWidth = true;
+  made.column->fitHeight = true;
+  scroll->SetContent(made.content);
+  scroll->SetViewport(made.viewport);
+  made.viewport->AddComponent<ScrollToFocus>();
+  return made;
 }
 
 engine::GameObject* Fill(engine::GameObject* _parent, const std::string& _name, float _left,

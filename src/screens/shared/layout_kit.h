@@ -53,6 +53,19 @@ engine::GameObject* Fill(engine::GameObject* _parent, const std::string& _name, 
 engine::GameObject* Middle(engine::GameObject* _parent, const std::string& _name,
                            engine::Vector2 _size);
 
+// A part of the parent's column that scrolls: the viewport `name`, `size` big (FILL takes what is
+// left), clips a "Content" column at `contentX`, `contentWidth` wide, whose height follows its
+// children, `spacing` apart inside `padding`. The wheel and drags hit the whole viewport, and a
+// widget that gets the keyboard focus is scrolled into view.
+struct Scrolling {
+  engine::GameObject* viewport = nullptr;
+  engine::GameObject* content = nullptr;
+  engine::ui::VerticalLayoutGroup* column = nullptr;
+};
+Scrolling ScrollingColumn(engine::GameObject* _parent, const std::string& _name,
+                          engine::Vector2 _size, float _contentX, float _contentWidth,
+                          float _spacing, engine::ui::Padding _padding);
+
 // A rounded rectangle in a colour on the object (its background).
 engine::ui::Image* Panel(engine::GameObject* _object, engine::Color _color, float _radius = 0);
 // A white card with the theme's radius and a faint border drawn behind it.

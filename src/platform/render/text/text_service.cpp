@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -75,7 +76,14 @@ std::string LayoutKey(std::string_view _text, const TextStyle& _s, SizeF _box) {
   key.reserve(_text.size() + 64);
   key.append(_text);
   key.push_back('\x1f');
-  auto add = [&](float _v) { key += std::to_string(std::lround(_v * 100)) + ','; };
+  // Every label asks for its layout each time it is drawn: the key is built without temporaries.
+  auto number = [&](long _v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, _v).ptr;
+    key.append(digits, end);
+    key.push_back(',');
+  };
+  auto add = [&](float _v) { number(std::lround(_v * 100)); };
   add(_s.fontSize);
   add(_s.color.r);
   add(_s.color.g);
@@ -84,10 +92,12 @@ std::string LayoutKey(std::string_view _text, const TextStyle& _s, SizeF _box) {
   add(_s.lineSpacing);
   add(_box.w);
   add(_box.h);
-  key += std::to_string(int(_s.fontStyle)) + ',' + std::to_string(int(_s.alignment)) + ',' +
-         std::to_string(int(_s.horizontalOverflow)) + ',' +
-         std::to_string(int(_s.verticalOverflow)) + ',' + (_s.ellipsis ? '1' : '0') +
-         (_s.richText ? '1' : '0');
+  number(int(_s.fontStyle));
+  number(int(_s.alignment));
+  number(int(_s.horizontalOverflow));
+  number(int(_s.verticalOverflow));
+  key.push_back(_s.ellipsis ? '1' : '0');
+  key.push_back(_s.richText ? '1' : '0');
   return key;
 }
 
@@ -545,6 +555,14 @@ TexturePtr TextService::RunTexture(const GlyphRun& _run, std::uint32_t _rgb) {
 }
 
 void TextService::Draw(TextLayout& _layout, const Rect& _rect, Color _tint) {
+  Paint(_layout, _rect, _tint, true);
+}
+
+void TextService::Prepare(TextLayout& _layout, const Rect& _rect, Color _tint) {
+  Paint(_layout, _rect, _tint, false);
+}
+
+void TextService::Paint(TextLayout& _layout, const Rect& _rect, Color _tint, bool _draw) {
   // Lines scrolled or clipped out of sight get no picture: a long story costs what is shown. A
   // line's height of margin keeps glyphs that reach past their line box.
   const Rect visible = renderer_.visibleArea();
@@ -564,7 +582,7 @@ void TextService::Draw(TextLayout& _layout, const Rect& _rect, Color _tint) {
         run.texture = texture;
         run.textureRgb = rgb;
       }
-      if (!texture) continue;
+      if (!texture || !_draw) continue;
       DrawTextureOptions options;
       options.tint = Color{1, 1, 1, c.a};
       options.linear = run.scale != 1.0f;

@@ -89,6 +89,8 @@ class TextService {
   SizeF Measure(std::string_view _text, const TextStyle& _style, float _wrapWidth = 0);
   // Draws `layout` with its top-left corner at the rectangle's origin, multiplied by `tint`.
   void Draw(TextLayout& _layout, const Rect& _rect, Color _tint = WHITE);
+  // Makes the pictures Draw would use at `rect`, without drawing (for labels about to be shown).
+  void Prepare(TextLayout& _layout, const Rect& _rect, Color _tint = WHITE);
   // Layout + Draw in one.
   void DrawText(std::string_view _text, const TextStyle& _style, const Rect& _rect);
 
@@ -101,6 +103,8 @@ class TextService {
 
  private:
   TexturePtr RunTexture(const GlyphRun& _run, std::uint32_t _rgb);
+  // The pictures of the runs that show at `rect`, drawn when `draw`.
+  void Paint(TextLayout& _layout, const Rect& _rect, Color _tint, bool _draw);
 
   Renderer& renderer_;
   std::unique_ptr<FontService> fonts_;
