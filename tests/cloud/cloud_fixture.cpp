@@ -201,6 +201,10 @@ void CloudTest::SaveLocalJournal(const std::shared_ptr<Gamestate>& _journal) {
 }
 
 std::shared_ptr<Gamestate> CloudTest::ReadLocalJournal() const {
+  // Saves are written on the data manager's writer thread: the file is read once they are.
+  if (database_) {
+    EXPECT_TRUE(database_->WaitForSaves());
+  }
   return Lumo::Common::Utilities::ResourceHelper::Read<Gamestate>(
       (data_ / Game::DAL::DatabaseHelper::FILE_NAME).string(), true);
 }

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
+#include "platform/core/serial_worker.h"
 #include "support/engine_fixture.h"
 #include "support/recording_file_system.h"
 #include "support/test_folders.h"
@@ -205,6 +208,36 @@ TEST_F(ServicesTest, AtomicWriteReplacesWholeFilesAndReportsFailures) {
   std::string error;
   EXPECT_FALSE(engine::WriteFileAtomically((dir_ / "missing" / "x.txt").string(), "x", &error));
   EXPECT_NE(error.find("cannot create"), std::string::npos);
+}
+
+// Jobs run one after the other in the order given; a lane's job that still waits is replaced by
+// a newer one; a job that throws leaves the thread running; the end runs what still waits.
+TEST(SerialWorker, RunsJobsInOrderAndOnlyTheNewestWaitingJobOfALane) {
+  std::vector<std::string> ran;  // written by the worker only, read once it is idle
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  {
+    engine::SerialWorker worker;
+    EXPECT_TRUE(worker.IsIdle());
+    worker.Submit("hold", [&] {
+      released.wait_for(std::chrono::seconds(30));
+      ran.push_back("held");
+    });
+    worker.Submit("save", [&] { ran.push_back("save 1"); });
+    worker.Submit("other", [&] { throw std::runtime_error("a job that fails"); });
+    worker.Submit("save", [&] { ran.push_back("save 2"); });
+    worker.Submit("upload", [&] { ran.push_back("upload"); });
+    worker.Submit("save", [&] { ran.push_back("save 3"); });
+    EXPECT_FALSE(worker.WaitIdle(std::chrono::steady_clock::now())) << "held: not idle";
+    release.set_value();
+    ASSERT_TRUE(worker.WaitIdle(std::chrono::steady_clock::now() + std::chrono::seconds(30)));
+    EXPECT_EQ(ran, (std::vector<std::string>{"held", "save 3", "upload"}));
+
+    // What is still waiting when the worker ends is run first.
+    ran.clear();
+    worker.Submit("last", [&] { ran.push_back("last"); });
+  }
+  EXPECT_EQ(ran, (std::vector<std::string>{"last"}));
 }
 
 TEST_F(ServicesTest, WorkFromOtherThreadsRunsOnTheMainThreadInTheNextFrame) {

@@ -98,6 +98,9 @@ class JournalNoticesTest : public ::testing::Test {
   }
 
   fs::path Journal() const { return root_ / "data" / "EmotionsData.txt"; }
+  // Saves are written on the data manager's writer thread: waits for them and takes in how they
+  // ended, which the next frame shows.
+  void Saved() { ASSERT_TRUE(database_->WaitForSaves()); }
   bool PopupShown() const { return frame_->CurrentWindow() == ScreenId::PopupMesage; }
   // Windows in the history above the first one.
   size_t PopupsInHistory() const { return frame_->WindowHistory().size() - 1; }
@@ -153,6 +156,7 @@ TEST_F(JournalNoticesTest, AFailedSaveShowsOnePopupWhoseRetryWorksOnceTheCauseIs
   };
   database_->gameState->UpdateProfileData("Second", 1, 0, true);
   database_->gameState->UpdateProfileData("Third", 1, 0, true);
+  Saved();
   ui_.StepFor(0.6);
   ASSERT_TRUE(PopupShown());
   EXPECT_EQ(PopupText("Header"), "Your journal could not be saved");
@@ -162,12 +166,15 @@ TEST_F(JournalNoticesTest, AFailedSaveShowsOnePopupWhoseRetryWorksOnceTheCauseIs
   EXPECT_EQ(PopupsInHistory(), 1u) << "two failed saves, one popup";
 
   Press("OkButton");  // still failing: the popup comes back
+  Saved();
   ui_.StepFor(0.6);
   ASSERT_TRUE(PopupShown());
   EXPECT_TRUE(database_->HasUnsavedChanges());
 
   failure = 0;
   Press("OkButton");
+  Saved();
+  ui_.StepFor(0.6);
   EXPECT_FALSE(PopupShown());
   EXPECT_FALSE(database_->HasUnsavedChanges());
   EXPECT_TRUE(frame_->IsPanelOpen(ScreenId::Toast));
@@ -181,12 +188,14 @@ TEST_F(JournalNoticesTest, AFailedSaveShowsOnePopupWhoseRetryWorksOnceTheCauseIs
   // "Later" keeps the change in memory and lets the next failure be told again.
   failure = EACCES;
   database_->gameState->UpdateProfileData("Fourth", 1, 0, true);
+  Saved();
   ui_.StepFor(0.6);
   ASSERT_TRUE(PopupShown());
   EXPECT_NE(PopupText("Content").find("cannot be written to"), std::string::npos);
   Press("CancelButton");
   EXPECT_FALSE(PopupShown());
   database_->gameState->UpdateProfileData("Fifth", 1, 0, true);
+  Saved();
   ui_.StepFor(0.6);
   EXPECT_TRUE(PopupShown());
 }

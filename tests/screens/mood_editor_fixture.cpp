@@ -123,7 +123,14 @@ void JournalScreens::AddRecord(const engine::DateTime& _day, std::vector<int> _p
       _day, false);
 }
 
+void JournalScreens::WaitForSaves() const {
+  if (manager && manager->Database()) {
+    EXPECT_TRUE(manager->Database()->WaitForSaves());
+  }
+}
+
 std::string JournalScreens::WrittenText() const {
+  WaitForSaves();
   std::ifstream in(folders.data() / "EmotionsData.txt", std::ios::binary);
   if (!in) return {};
   std::stringstream buffer;

@@ -51,6 +51,9 @@ class JournalScreens {
                  std::string _positiveStory, std::vector<int> _negative, float _negativeScore,
                  std::string _negativeStory);
 
+  // Waits for the saves handed to the data manager's writer thread and takes in how they ended
+  // (a failure shows from the next frame on).
+  void WaitForSaves() const;
   // The journal as the data manager last wrote it; null when nothing was written.
   std::shared_ptr<Gamestate> WrittenJournal() const;
   // The written file's text, unscrambled.

@@ -186,6 +186,7 @@ TEST_F(MoodEditorTest, ADayThatCannotBeSavedIsToldAndKeptForTheRetry) {
     return full && _call == "open" ? ENOSPC : 0;
   };
   s_.Tap(SCREEN, "Footer/Submit");
+  s_.WaitForSaves();
   s_.StepFor(0.6);
   EXPECT_FALSE(s_.WrittenJournal());
   ASSERT_EQ(s_.Current(), ScreenId::PopupMesage);
@@ -199,6 +200,7 @@ TEST_F(MoodEditorTest, ADayThatCannotBeSavedIsToldAndKeptForTheRetry) {
   auto* popup = engine::FindObjectOfType<Lumo::UI::PopupMessage>();
   ASSERT_NE(popup, nullptr);
   popup->OkButton->Press();  // Retry
+  s_.WaitForSaves();
   s_.StepFor(0.6);
   EXPECT_EQ(s_.Current(), ScreenId::MainMenuUI);
   const auto written = s_.WrittenJournal();

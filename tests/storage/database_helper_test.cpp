@@ -3,11 +3,15 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/json/utility_json.h"
@@ -58,6 +62,8 @@ class DatabaseHelperTest : public storagetest::StorageTest {
     ASSERT_TRUE(database_->HasGameState());
   }
   fs::path JournalPath() const { return data_ / "EmotionsData.txt"; }
+  // Commits are written on the writer thread: waits for them and takes in how they ended.
+  void WaitForSaves() { ASSERT_TRUE(database_->WaitForSaves()); }
   std::string StoredJson() const { return ResourceHelper::Read(JournalPath().string(), true); }
 
   // The files of a folder, sorted.
@@ -133,6 +139,7 @@ TEST_F(DatabaseHelperTest, ACommitWritesTheJournalWithoutIdentity) {
                            std::make_shared<MoodData>(nullptr, 2.0f, std::nullopt), 2021, 3, 5,
                            true);
   EXPECT_FALSE(journal.isDataUpdated);
+  WaitForSaves();
   const auto stored = ResourceHelper::DecodeObject<Gamestate>(StoredJson());
   EXPECT_FALSE(stored->ID());
   EXPECT_FALSE(stored->Email());
@@ -167,6 +174,7 @@ TEST_F(DatabaseHelperTest, CommitRules) {
   journal.RemoveNotifierData("Day3", true);
   EXPECT_EQ(CountLogged("SaveDataLocally: "), saves + 1) << "nothing marked, nothing written";
 
+  WaitForSaves();
   fs::remove(JournalPath());
   engine_.SendApplicationPause(true);
   EXPECT_FALSE(fs::exists(JournalPath())) << "a pause without a pending change writes nothing";
@@ -185,6 +193,7 @@ TEST_F(DatabaseHelperTest, ACommitOnAJournalWithAbsentListsCreatesAndWritesThem)
   StartAndLoad();  // no seed, no file: a new empty journal
   fs::remove(JournalPath());
   database_->gameState->GameStateUpdated();
+  WaitForSaves();
   EXPECT_EQ(
       StoredJson(),
       R"({"ID":null,"Email":null,"DisplayName":null,"DailyExpressions":[],"ProfileData":[],"NotifierData":[]})");
@@ -218,6 +227,7 @@ TEST_F(DatabaseHelperTest, AnUnreadableJournalIsSetAsideBeforeAnythingOverwrites
                                  "LoadDataLocally: the journal file could not be read"));
 
   database_->gameState->UpdateProfileData("New", 0, 0, true);
+  WaitForSaves();
   EXPECT_EQ(ReadFile(aside), broken);
   EXPECT_EQ(ResourceHelper::DecodeObject<Gamestate>(StoredJson())->ProfileData()->size(), 1u);
 }
@@ -326,6 +336,7 @@ TEST_F(DatabaseHelperTest, AJournalKeptThroughASymbolicLinkIsWrittenThroughIt) {
   fs::create_symlink(synced / "journal.txt", JournalPath());
   StartAndLoad();
   database_->gameState->UpdateProfileData("Second", 1, 0, true);
+  WaitForSaves();
   EXPECT_TRUE(fs::is_symlink(JournalPath()));
   EXPECT_EQ(ResourceHelper::DecodeObject<Gamestate>(StoredJson())->ProfileData()->size(), 2u);
   EXPECT_EQ(Names(synced), (std::vector<std::string>{"journal.txt"}));
@@ -339,6 +350,7 @@ TEST_F(DatabaseHelperTest, AJournalKeptThroughASymbolicLinkIsWrittenThroughIt) {
   EXPECT_EQ(fs::path(notices_[0].keptFile).parent_path(), synced);
   EXPECT_EQ(ReadFile(notices_[0].keptFile), "garbage");
   database_->gameState->UpdateProfileData("New", 1, 0, true);
+  WaitForSaves();
   EXPECT_TRUE(fs::is_symlink(JournalPath()));
   EXPECT_EQ(ResourceHelper::DecodeObject<Gamestate>(StoredJson())->ProfileData()->size(), 1u);
 }
@@ -364,6 +376,7 @@ TEST_F(DatabaseHelperTest, TheJournalIsFlushedBeforeItsRenameAndTheFolderAfterIt
   StartAndLoad();
   testsupport::RecordingFileSystem files;
   database_->gameState->UpdateProfileData("Second", 1, 0, true);
+  WaitForSaves();
   std::vector<std::string> calls;
   const std::string tmp = engine::TemporaryFilePrefix(JournalPath().string());
   for (std::string call : files.Calls()) {
@@ -386,6 +399,57 @@ TEST_F(DatabaseHelperTest, TheJournalIsFlushedBeforeItsRenameAndTheFolderAfterIt
   EXPECT_EQ(calls, expected);
 }
 
+// The frame never waits for the disk: while the writer thread is held inside a save, commits
+// still return, and of those that wait meanwhile only the newest is written.
+TEST_F(DatabaseHelperTest, CommitsGoToTheWriterThreadAndTheNewestWaitingSaveWins) {
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(JOURNAL));
+  StartAndLoad();
+  WaitForSaves();
+  testsupport::RecordingFileSystem files;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> held{false};
+  files.failWith = [&](const std::string& _call, const std::string&) {
+    // The first save stops before its temporary file until the test lets it go on.
+    if (_call == "open" && !held.exchange(true)) released.wait_for(std::chrono::seconds(30));
+    return 0;
+  };
+  Gamestate& journal = *database_->gameState;
+  journal.UpdateProfileData("gen-1", 3, 1614590100000, true);
+  // The writer has taken the first save and is held in it before the others come; otherwise the
+  // second would replace the first while it still waits.
+  for (int i = 0; i < 30000 && !held; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(held) << "the first save never reached the disk";
+  for (int generation = 2; generation <= 4; ++generation)
+    journal.UpdateProfileData("gen-" + std::to_string(generation), 3, 1614590100000, true);
+  EXPECT_TRUE(database_->HasUnsavedChanges()) << "nothing is on the disk yet";
+  release.set_value();
+  WaitForSaves();
+  EXPECT_FALSE(database_->HasUnsavedChanges());
+  EXPECT_EQ(
+      ResourceHelper::DecodeObject<Gamestate>(StoredJson())->ProfileData()->at(0)->ProfileName(),
+      "gen-4");
+  const auto calls = files.Calls();
+  const auto renames = std::count_if(calls.begin(), calls.end(), [](const std::string& _call) {
+    return _call.rfind("rename ", 0) == 0;
+  });
+  // The first, held; the second and third were still waiting when the fourth came.
+  EXPECT_EQ(renames, 2) << "saves written";
+}
+
+// Quit and teardown wait for the save under way: the last change is on the disk when they end.
+TEST_F(DatabaseHelperTest, TheQuitWaitsForTheLastSave) {
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(JOURNAL));
+  StartAndLoad();
+  database_->gameState->UpdateProfileData("Last", 2, 0, true);
+  engine_.Shutdown();
+  const auto stored = ResourceHelper::DecodeObject<Gamestate>(StoredJson());
+  ASSERT_EQ(stored->ProfileData()->size(), 2u);
+  EXPECT_EQ(stored->ProfileData()->at(1)->ProfileName(), "Last");
+  EXPECT_EQ(engine::Application::exitCode(), 0);
+}
+
 TEST_F(DatabaseHelperTest, AFailedSaveIsToldKeptInMemoryAndRetriedOnceTheCauseIsGone) {
   WriteFile(JournalPath(), ResourceHelper::EncryptText(JOURNAL));
   StartAndLoad();
@@ -395,6 +459,8 @@ TEST_F(DatabaseHelperTest, AFailedSaveIsToldKeptInMemoryAndRetriedOnceTheCauseIs
     return _call == "open" ? failure : 0;
   };
   database_->gameState->UpdateProfileData("Unsaved", 1, 0, true);
+  EXPECT_TRUE(database_->HasUnsavedChanges()) << "being written";
+  WaitForSaves();
   ASSERT_EQ(NoticesOf(JournalNotice::Kind::SaveFailed), 1);
   EXPECT_EQ(notices_.back().problem, JournalNotice::Problem::NoPermission);
   EXPECT_NE(notices_.back().reason.find("Permission denied"), std::string::npos);
@@ -411,16 +477,21 @@ TEST_F(DatabaseHelperTest, AFailedSaveIsToldKeptInMemoryAndRetriedOnceTheCauseIs
   };
   for (const auto& [code, problem] : causes) {
     failure = code;
-    EXPECT_FALSE(database_->RetrySave());
+    database_->RetrySave();
+    WaitForSaves();
+    EXPECT_TRUE(database_->HasUnsavedChanges());
     EXPECT_EQ(notices_.back().kind, JournalNotice::Kind::SaveFailed);
     EXPECT_EQ(notices_.back().problem, problem) << code;
   }
   failure = 0;  // the cause is gone
-  EXPECT_TRUE(database_->RetrySave());
+  database_->RetrySave();
+  WaitForSaves();
   EXPECT_EQ(notices_.back().kind, JournalNotice::Kind::SavedAgain);
   EXPECT_FALSE(database_->HasUnsavedChanges());
   EXPECT_EQ(ResourceHelper::DecodeObject<Gamestate>(StoredJson())->ProfileData()->size(), 2u);
-  EXPECT_TRUE(database_->RetrySave()) << "nothing left to save";
+  database_->RetrySave();  // nothing left to save
+  WaitForSaves();
+  EXPECT_FALSE(database_->HasUnsavedChanges());
   EXPECT_EQ(NoticesOf(JournalNotice::Kind::SavedAgain), 1);
 }
 
@@ -486,6 +557,7 @@ TEST_F(DatabaseHelperTest, DeletingAProfileRemovesOnlyItsOwnReminderSlots) {
   StartAndLoad();
   Gamestate& journal = *database_->gameState;
   ASSERT_TRUE(journal.RemoveProfile(journal.GetProfileData(2), true));
+  WaitForSaves();
   const std::string stored = StoredJson();
   EXPECT_NE(stored.find(R"("NotifierData":[{"Hours":8,"Minutes":5,"DayCount":"Day1","AddedAt":11,)"
                         R"("ProfileID":1},{"Hours":20,"Minutes":30,"DayCount":"Day3","AddedAt":13,)"
@@ -521,6 +593,7 @@ TEST_F(DatabaseHelperTest, AChangeThatCouldNotBeWrittenStaysPendingForTheNextCom
   small.rlim_cur = 16;  // the disk is full
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   database_->gameState->UpdateProfileData("Unsaved", 1, 0, true);
+  WaitForSaves();  // the limit holds for the writer thread as well, until it is lifted here
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, SIG_DFL);
 

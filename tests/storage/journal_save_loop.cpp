@@ -1,5 +1,5 @@
 // Saves the journal of a data folder again and again through the data manager, as the app does
-// on every change, and prints each generation once its commit has returned ("1", "2", …). The
+// on every change, and prints each generation once its save has finished ("1", "2", …). The
 // crash-consistency test kills it at random moments. Usage: journal_save_loop <data folder>
 #include <cstdio>
 #include <memory>
@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     // The name carries the generation, so a reader can tell which save it sees.
     journal.UpdateProfileData("gen-" + std::to_string(generation), profile->ProfileImageID(),
                               profile->ProfileID(), true);
-    if (database->HasUnsavedChanges()) return 1;
+    // The save runs on the writer thread; a generation counts once it is on the disk.
+    if (!database->WaitForSaves() || database->HasUnsavedChanges()) return 1;
     std::printf("%ld\n", generation);
     std::fflush(stdout);
   }

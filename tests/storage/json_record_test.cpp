@@ -3,6 +3,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -254,10 +255,15 @@ TEST(JournalJson, FloatsAreWrittenAsTheShortestTextThatReadsBack) {
     Json::AppendFloat(out, value);
     EXPECT_EQ(out, text);
   }
-  // Every float read back from its text is the same float.
+  // Every float read back from its text is the same float, the largest ones too (their texts lie
+  // a little beyond them).
   std::mt19937 random(42);
-  for (int i = 0; i < 20000; ++i) {
-    const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+  for (int i = -4; i < 20000; ++i) {
+    const float extremes[] = {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::denorm_min(),
+                              std::numeric_limits<float>::min()};
+    const float value =
+        i < 0 ? extremes[i + 4] : std::bit_cast<float>(static_cast<std::uint32_t>(random()));
     if (!std::isfinite(value)) continue;
     const auto mood = std::make_shared<MoodData>(nullptr, value, std::nullopt);
     const auto back = Json::Read<MoodData>(Json::Write(mood));

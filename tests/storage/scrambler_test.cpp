@@ -58,6 +58,28 @@ TEST(Base64, RejectsWhatIsNoBase64AndSkipsWhiteSpace) {
   EXPECT_EQ(out, "foobar");
 }
 
+// Long texts take the vectorised path in blocks of 32: a wrong character or white space is found
+// in any place of a block, and what follows a block is decoded as the rest.
+TEST(Base64, LongTextsAreCheckedInEveryPlace) {
+  std::string bytes(300, '\0');
+  std::mt19937 random(11);
+  for (auto& b : bytes) b = static_cast<char>(random());
+  const std::string encoded = Base64::Encode(bytes);
+  for (std::size_t at = 0; at < 160; ++at) {
+    for (char wrong : {'!', '\x80', '\0', '-', '_', '@', '[', '`', '{'}) {
+      std::string text = encoded;
+      text[at] = wrong;
+      std::string out;
+      EXPECT_FALSE(Base64::DecodeAppend(text, out)) << at << " " << int(wrong);
+    }
+    std::string spaced = encoded;
+    spaced.insert(at, "\r\n");
+    std::string out = "kept";
+    ASSERT_TRUE(Base64::DecodeAppend(spaced, out)) << at;
+    EXPECT_EQ(out, "kept" + bytes) << at;
+  }
+}
+
 TEST(Scrambler, WrapsTheTrimmedTextsBase64InPrefixAndSuffix) {
   EXPECT_EQ(Scramble("  abc ", PRE, POST), std::string(PRE) + "YWJj" + std::string(POST));
   EXPECT_EQ(Unscramble(std::string(PRE) + "YWJj" + std::string(POST), 25, 28), "abc");

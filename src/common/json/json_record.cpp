@@ -63,8 +63,8 @@ class EventReader final : public nlohmann::json_sax<nlohmann::json> {
   bool string(string_t& _v) override {
     if (Skipping()) return true;
     const Slot s = Next();
-    if (!s.ops->string) return Mismatch(s, false);
-    return Apply(s, false, [&] { s.ops->string(s.target, _v); });
+    if (!s.ops->text) return Mismatch(s, false);
+    return Apply(s, false, [&] { s.ops->text(s.target, _v); });
   }
   bool binary(binary_t&) override { ThrowMismatch("binary data", "JSON"); }
 
@@ -214,11 +214,19 @@ void ThrowMismatch(const char* _what, const char* _typeName) {
                       std::move(problem));
 }
 
-void ReadInto(std::string_view _text, Slot _root, ReadReport* _report) {
+void ReadIntoByEvents(std::string_view _text, Slot _root, ReadReport* _report) {
   if (IsBlank(_text)) return;
   EventReader reader(_root, _report);
   nlohmann::json::sax_parse(_text.data(), _text.data() + _text.size(), &reader,
                             nlohmann::json::input_format_t::json, true);
+}
+
+void ReadInto(std::string_view _text, Slot _root, ReadReport* _report, bool _padded) {
+  if (IsBlank(_text)) return;
+  if (engine::ReadJsonFast(_text, _root, _padded) == engine::FastJsonRead::Done) return;
+  // Not plain success: the event reader reads it again from the start, says what is wrong or,
+  // with a report, leaves out what does not fit.
+  ReadIntoByEvents(_text, _root, _report);
 }
 
 }  // namespace Lumo::Common::Json

@@ -31,6 +31,8 @@
 #include "common/json/json_output.h"
 #include "common/json/json_text.h"
 #include "platform/format/date_time.h"
+#include "platform/format/fast_json_reader.h"
+#include "platform/format/json_sink.h"
 
 namespace Lumo::Common::Json {
 
@@ -50,37 +52,18 @@ concept Record = requires {
 
 // ---- reading machinery ------------------------------------------------------------------------
 
-struct ValueOps;
-struct Slot {
-  void* target = nullptr;
-  const ValueOps* ops = nullptr;
-};
-struct ObjectOps {
-  // Points _slot at the member named _key and gives the member's place in the record's field
-  // list; -1 when the record has no such member.
-  int (*key)(void* _object, std::string_view _key, Slot* _slot);
-  // The key of the member at that place, for messages.
-  std::string_view (*name)(int _index);
-};
-struct ArrayOps {
-  Slot (*append)(void* _list);
-  // Removes the last element again (an element that did not read).
-  void (*dropLast)(void* _list);
-};
-// What a member does with each kind of JSON value; a missing entry means the value does not fit.
-struct ValueOps {
-  const char* typeName;
-  void (*null)(void*) = nullptr;
-  void (*boolean)(void*, bool) = nullptr;
-  void (*integer)(void*, std::int64_t) = nullptr;
-  void (*unsignedInteger)(void*, std::uint64_t) = nullptr;
-  void (*number)(void*, double) = nullptr;
-  void (*string)(void*, std::string&) = nullptr;
-  void* (*beginObject)(void*) = nullptr;
-  const ObjectOps* objectOps = nullptr;
-  void* (*beginArray)(void*) = nullptr;
-  const ArrayOps* arrayOps = nullptr;
-};
+// The tables a reader fills records through (platform/format/json_sink.h).
+using Slot = engine::JsonSlot;
+using ObjectOps = engine::JsonObjectOps;
+using ArrayOps = engine::JsonArrayOps;
+using ValueOps = engine::JsonValueOps;
+
+// Bytes of spare room behind a text that let the reader take it in place instead of copying it.
+inline constexpr std::size_t READ_PADDING = engine::JSON_READ_PADDING;
+// Whether _text has that room behind it (a text made with it reserved).
+inline bool HasReadPadding(const std::string& _text) {
+  return _text.capacity() - _text.size() >= READ_PADDING;
+}
 
 // A value that does not fit its member. The message names the member by its path from the root
 // ("DailyExpressions[12].PositiveMood.MoodScore: a number was expected").
@@ -103,8 +86,15 @@ struct ReadReport {
 // Parses _text and feeds every value into _root. Throws JsonException; with a report, a value
 // that does not fit inside an element of the outermost list drops that element and is counted
 // there instead. A key written twice in one object is always an error: which of the two values
-// was meant cannot be known.
-void ReadInto(std::string_view _text, Slot _root, ReadReport* _report = nullptr);
+// was meant cannot be known. _padded: _text has READ_PADDING readable bytes behind it.
+//
+// Two readers do it. The SIMD parser reads a text that is whole and fits; anything else is read
+// again by the event reader, which holds the rules and names what went wrong. Both fill the same
+// tables in the same order, so what is read is the same either way.
+void ReadInto(std::string_view _text, Slot _root, ReadReport* _report = nullptr,
+              bool _padded = false);
+// The event reader alone (for comparing the two).
+void ReadIntoByEvents(std::string_view _text, Slot _root, ReadReport* _report = nullptr);
 
 template <class T>
 struct Codec;  // Write(Output&, const T&) and kOps for every supported member type
@@ -201,16 +191,27 @@ struct RecordOps {
         R::JsonFields());
     return index;
   }
+  static constexpr auto KEYS = std::apply(
+      [](const auto&... _field) {
+        return std::array<std::string_view, sizeof...(_field)>{_field.key...};
+      },
+      R::JsonFields());
   static std::string_view Name(int _index) {
-    static constexpr auto KEYS = std::apply(
-        [](const auto&... _field) {
-          return std::array<std::string_view, sizeof...(_field)>{_field.key...};
-        },
-        R::JsonFields());
     return _index >= 0 && static_cast<std::size_t>(_index) < KEYS.size() ? KEYS[_index]
                                                                          : std::string_view();
   }
-  static constexpr ObjectOps OPS{&Key, &Name};
+  template <std::size_t I>
+  static Slot MemberAt(void* _object) {
+    constexpr auto FIELD = std::get<I>(R::JsonFields());
+    auto& member = static_cast<R*>(_object)->*(FIELD.member);
+    return Slot{&member, &Codec<std::remove_cvref_t<decltype(member)>>::OPS};
+  }
+  static constexpr auto MEMBERS = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<Slot (*)(void*), sizeof...(I)>{&MemberAt<I>...};
+  }
+  (std::make_index_sequence<KEYS.size()>{});
+  static constexpr ObjectOps OPS{&Key, &Name, KEYS.data(), MEMBERS.data(),
+                                 static_cast<int>(KEYS.size())};
 };
 
 template <>
@@ -275,11 +276,13 @@ template <>
 struct Codec<float> {
   static void Write(Output& _out, float _v) { AppendFloat(_out, _v); }
   static void Set(void* _t, double _v) {
-    if (std::isfinite(_v) && std::fabs(_v) > std::numeric_limits<float>::max())
-      ThrowMismatch("an out-of-range number", "Single");
-    *static_cast<float*>(_t) = static_cast<float>(_v);
+    // Out of range is what rounds to no finite float. The largest float is written as the
+    // shortest text that reads back to it, 3.4028235e+38, which is a little above it.
+    const float value = static_cast<float>(_v);
+    if (std::isfinite(_v) && std::isinf(value)) ThrowMismatch("an out-of-range number", "Single");
+    *static_cast<float*>(_t) = value;
   }
-  static void FromString(void* _t, std::string& _v) {
+  static void FromString(void* _t, std::string_view _v) {
     float& f = *static_cast<float*>(_t);
     if (_v == "NaN")
       f = std::numeric_limits<float>::quiet_NaN();
@@ -295,7 +298,7 @@ struct Codec<float> {
       .integer = [](void* _t, std::int64_t _v) { Set(_t, static_cast<double>(_v)); },
       .unsignedInteger = [](void* _t, std::uint64_t _v) { Set(_t, static_cast<double>(_v)); },
       .number = &Set,
-      .string = &FromString,
+      .text = &FromString,
   };
 };
 
@@ -304,7 +307,7 @@ struct Codec<std::string> {
   static void Write(Output& _out, const std::string& _v) { AppendQuoted(_out, _v); }
   static constexpr ValueOps OPS{
       .typeName = "String",
-      .string = [](void* _t, std::string& _v) { *static_cast<std::string*>(_t) = std::move(_v); },
+      .text = [](void* _t, std::string_view _v) { static_cast<std::string*>(_t)->assign(_v); },
   };
 };
 
@@ -319,9 +322,9 @@ struct Codec<std::optional<std::string>> {
   static constexpr ValueOps OPS{
       .typeName = "String",
       .null = [](void* _t) { static_cast<std::optional<std::string>*>(_t)->reset(); },
-      .string =
-          [](void* _t, std::string& _v) {
-            *static_cast<std::optional<std::string>*>(_t) = std::move(_v);
+      .text =
+          [](void* _t, std::string_view _v) {
+            static_cast<std::optional<std::string>*>(_t)->emplace(_v);
           },
   };
 };
@@ -331,8 +334,8 @@ struct Codec<engine::DateTime> {
   static void Write(Output& _out, const engine::DateTime& _v) { AppendDateTime(_out, _v); }
   static constexpr ValueOps OPS{
       .typeName = "DateTime",
-      .string = [](void* _t,
-                   std::string& _v) { *static_cast<engine::DateTime*>(_t) = ParseDateTime(_v); },
+      .text = [](void* _t,
+                 std::string_view _v) { *static_cast<engine::DateTime*>(_t) = ParseDateTime(_v); },
   };
 };
 
@@ -388,7 +391,11 @@ struct Codec<std::shared_ptr<std::vector<E>>> {
     auto& list = *static_cast<List*>(_list);
     if (!list.empty()) list.pop_back();
   }
-  static constexpr ArrayOps ARRAY_OPS{&Append, &DropLast};
+  static void Reserve(void* _list, std::size_t _count) {
+    auto& list = *static_cast<List*>(_list);
+    list.reserve(list.size() + _count);
+  }
+  static constexpr ArrayOps ARRAY_OPS{&Append, &DropLast, &Reserve};
   static constexpr ValueOps OPS{
       .typeName = "List",
       .null = [](void* _t) { static_cast<std::shared_ptr<List>*>(_t)->reset(); },
@@ -439,9 +446,18 @@ void WriteInto(std::string& _out, const T& _value) {
 // for malformed text and for values that do not fit their members (ValueMismatch). With a report,
 // elements of the record's lists that do not fit are left out and counted (see ReadInto).
 template <Record R>
-std::shared_ptr<R> Read(std::string_view _text, ReadReport* _report = nullptr) {
+std::shared_ptr<R> Read(std::string_view _text, ReadReport* _report = nullptr,
+                        bool _padded = false) {
   std::shared_ptr<R> result;
-  ReadInto(_text, Slot{&result, &Codec<std::shared_ptr<R>>::OPS}, _report);
+  ReadInto(_text, Slot{&result, &Codec<std::shared_ptr<R>>::OPS}, _report, _padded);
+  return result;
+}
+
+// The same through the event reader alone.
+template <Record R>
+std::shared_ptr<R> ReadByEvents(std::string_view _text, ReadReport* _report = nullptr) {
+  std::shared_ptr<R> result;
+  ReadIntoByEvents(_text, Slot{&result, &Codec<std::shared_ptr<R>>::OPS}, _report);
   return result;
 }
 

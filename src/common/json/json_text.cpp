@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/format/fast_json_reader.h"
+
 namespace Lumo::Common::Json {
 namespace {
 
@@ -333,6 +335,9 @@ engine::DateTime ParseDateTime(std::string_view _text) {
 }
 
 bool SanitizeUtf8(std::string& _text) {
+  // Nearly every text is valid: a vectorised check settles that at a fraction of the cost of the
+  // walk below.
+  if (engine::IsValidUtf8(_text)) return false;
   const auto* p = reinterpret_cast<const unsigned char*>(_text.data());
   const std::size_t n = _text.size();
   std::size_t i = 0;

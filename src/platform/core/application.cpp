@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,10 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <random>
-#include <sstream>
 
 #ifndef MJ_VERSION
 #define MJ_VERSION "0.0.0"
@@ -320,24 +319,43 @@ std::string WriteNewFile(const std::string& _folder, const std::string& _stem,
 }
 
 bool ReadWholeFile(const std::string& _path, std::string& _out, std::string* _error) {
+  _out.clear();
   std::error_code ec;
   if (std::filesystem::is_directory(_path, ec)) {
     if (_error) *_error = "cannot read " + _path + ": it is a folder";
     errno = EISDIR;
     return false;
   }
-  std::ifstream in(_path, std::ios::binary);
-  if (!in) {
+  const int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     if (_error) *_error = "cannot open " + _path + ": " + std::strerror(errno);
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) {
-    if (_error) *_error = "cannot read " + _path;
-    return false;
+  // Straight into _out, sized from the file and in the room it already has: the journal runs to
+  // megabytes. A file that grows meanwhile is read to its end all the same.
+  struct stat info {};
+  const std::size_t expected =
+      ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  std::string& bytes = _out;
+  bytes.resize(expected + 1);
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2 + 4096);
+    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int saved = errno;
+      ::close(fd);
+      bytes.clear();
+      if (_error) *_error = "cannot read " + _path;
+      errno = saved;
+      return false;
+    }
+    used += static_cast<std::size_t>(n);
   }
-  _out = std::move(ss).str();
+  ::close(fd);
+  bytes.resize(used);
   return true;
 }
 

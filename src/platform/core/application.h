@@ -61,6 +61,7 @@ bool WriteFileAtomically(const std::string& _path, std::string_view _bytes,
 std::string WriteNewFile(const std::string& _folder, const std::string& _stem,
                          const std::string& _extension, std::string_view _bytes,
                          std::string* _error = nullptr);
+// The bytes of a file into _out, reusing the room it has; _out is empty on failure.
 bool ReadWholeFile(const std::string& _path, std::string& _out, std::string* _error = nullptr);
 std::string JoinPath(const std::string& _a, const std::string& _b);
 

@@ -91,6 +91,56 @@ bool HasSsse3() {
   static const bool HAS = __builtin_cpu_supports("ssse3");
   return HAS;
 }
+
+// Thirty-two characters to twenty-four bytes per step, on processors with AVX2: the journal is
+// read at every start. Stops at the first block holding anything but the 64 alphabet characters
+// (padding, white space, a wrong character), which the portable code then deals with, and where
+// fewer than 32 bytes of _room are left. Returns the characters it decoded, a multiple of 32.
+__attribute__((target("avx2"))) std::size_t DecodeAvx2(const unsigned char* _src, std::size_t _n,
+                                                       char* _dst, std::size_t _room) {
+  // A character is valid when the classes of its low nibble (LOW_INVALID: the high nibbles for
+  // which it is not) and of its high nibble (HIGH_CLASS) have no bit in common.
+  const __m256i lowInvalid =
+      _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B,
+                       0x1B, 0x1B, 0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+                       0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+  const __m256i highClass =
+      _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10,
+                       0x10, 0x10, 0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10,
+                       0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
+  // What to add to a character to get its sextet, by high nibble ('/' takes the slot before '+').
+  const __m256i shift = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0,
+                                         0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i slash = _mm256_set1_epi8('/');
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2,
+                                         1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+  std::size_t in = 0, out = 0;
+  for (; in + 32 <= _n && out + 32 <= _room; in += 32, out += 24) {
+    const __m256i text = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(_src + in));
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi32(text, 4), nibble);
+    const __m256i low = _mm256_and_si256(text, nibble);
+    if (!_mm256_testz_si256(_mm256_shuffle_epi8(lowInvalid, low),
+                            _mm256_shuffle_epi8(highClass, high)))
+      break;
+    const __m256i offset =
+        _mm256_shuffle_epi8(shift, _mm256_add_epi8(_mm256_cmpeq_epi8(text, slash), high));
+    const __m256i sextets = _mm256_add_epi8(text, offset);
+    // Two sextets to twelve bits, two of those to 24 bits per 32-bit lane, then the three bytes
+    // of each lane in order and the two halves together.
+    const __m256i twelve = _mm256_maddubs_epi16(sextets, _mm256_set1_epi32(0x01400140));
+    const __m256i groups = _mm256_madd_epi16(twelve, _mm256_set1_epi32(0x00011000));
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(groups, order), lanes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(_dst + out), bytes);
+  }
+  return in;
+}
+
+bool HasAvx2() {
+  static const bool HAS = __builtin_cpu_supports("avx2");
+  return HAS;
+}
 #endif
 
 // Decodes text that holds only alphabet characters and at most two trailing "=".
@@ -178,6 +228,20 @@ std::string Encode(std::string_view _bytes) {
 }
 
 bool DecodeAppend(std::string_view _text, std::string& _out) {
+#ifdef MJ_BASE64_SSSE3
+  // The leading run of whole blocks of alphabet characters, vectorised: all of a text without
+  // white space but its last few characters. What follows is decoded on its own below, which
+  // gives the same bytes, as the run is a whole number of groups of four.
+  if (_text.size() >= 64 && HasAvx2()) {
+    const std::size_t start = _out.size();
+    const std::size_t room = _text.size() / 4 * 3;
+    _out.resize(start + room);
+    const std::size_t done = DecodeAvx2(reinterpret_cast<const unsigned char*>(_text.data()),
+                                        _text.size(), _out.data() + start, room);
+    _out.resize(start + done / 4 * 3);
+    _text.remove_prefix(done);
+  }
+#endif
   bool hasSpace = false;
   for (unsigned char ch : _text) {
     if (DECODE[ch] == SPACE) {

@@ -184,6 +184,39 @@ std::string ResourceHelper::Read(const std::string& _path, bool _encrypted) {
   return text;
 }
 
+namespace {
+struct ReadBuffers {
+  std::string bytes;
+  std::string text;
+};
+ReadBuffers& ThreadReadBuffers() {
+  thread_local ReadBuffers buffers;
+  return buffers;
+}
+}  // namespace
+
+const std::string& ResourceHelper::ReadIntoBuffer(const std::string& _path, bool _encrypted) {
+  ReadBuffers& buffers = ThreadReadBuffers();
+  std::string error;
+  if (!engine::ReadWholeFile(_path, buffers.bytes, &error))
+    throw std::runtime_error(error.empty() ? "Cannot read " + _path : error);
+  std::string_view bytes = buffers.bytes;
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  if (_encrypted) {
+    UnscrambleInto(buffers.text, bytes, PRE_STRING.size(), POST_STRING.size());
+  } else {
+    buffers.text.assign(bytes);
+    Json::SanitizeUtf8(buffers.text);
+    buffers.text.reserve(buffers.text.size() + Json::READ_PADDING);
+  }
+  return buffers.text;
+}
+
+void ResourceHelper::ReleaseReadBuffers() {
+  ThreadReadBuffers() = ReadBuffers();
+  engine::ReleaseJsonReaderMemory();
+}
+
 std::string ResourceHelper::ReadFromPersistentData(const std::string& _file, bool _encrypted) {
   return Read(GetPersistentDataPath(_file), _encrypted);
 }
@@ -196,6 +229,12 @@ std::string ResourceHelper::ReadFromStreamingAssets(const std::string& _file, bo
 std::string& ResourceHelper::ScrambleBuffer() {
   thread_local std::string buffer;
   return buffer;
+}
+
+void ResourceHelper::ReserveSaveBuffer(std::size_t _bytes) {
+  // The buffer is written over, never shrunk (Base64Output): sized once, it is paged in once.
+  std::string& buffer = ScrambleBuffer();
+  if (buffer.size() < _bytes) buffer.resize(_bytes);
 }
 
 void ResourceHelper::WriteWhole(const std::string& _path, std::string_view _bytes,

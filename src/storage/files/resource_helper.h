@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/json/json_record.h"
+#include "common/json/json_snapshot.h"
 #include "common/singleton.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -52,10 +53,11 @@ class ResourceHelper : public Singleton<ResourceHelper> {
   // The record, also when stray characters precede it; nullptr for an empty text. Throws when no
   // fallback reads: a value that does not fit its member (which the message names) rather than
   // the fallbacks' own complaints. With a report, list elements that do not fit are left out and
-  // counted instead (Json::ReadReport).
+  // counted instead (Json::ReadReport). _padded: Json::READ_PADDING bytes behind the text may be
+  // read (a text Read made), so it is read in place.
   template <Json::Record T>
   static std::shared_ptr<T> DecodeObject(std::string_view _encoded,
-                                         Json::ReadReport* _report = nullptr);
+                                         Json::ReadReport* _report = nullptr, bool _padded = false);
 
   static std::string EncryptText(std::string_view _data);
   static std::string DecryptText(std::string_view _data);
@@ -88,10 +90,17 @@ class ResourceHelper : public Singleton<ResourceHelper> {
                                                  const std::string& _extension);
   static std::string ReadBytesFromStreamingAssets(const std::string& _file);
   static std::string Read(const std::string& _path, bool _encrypted);
+  // The record; the file's bytes and text go through this thread's read buffers, which are kept
+  // for the next read (see ReleaseReadBuffers). _report as for DecodeObject.
   template <Json::Record T>
-  static std::shared_ptr<T> Read(const std::string& _path, bool _encrypted) {
-    return DecodeObject<T>(Read(_path, _encrypted));
+  static std::shared_ptr<T> Read(const std::string& _path, bool _encrypted,
+                                 Json::ReadReport* _report = nullptr) {
+    const std::string& text = ReadIntoBuffer(_path, _encrypted);
+    return DecodeObject<T>(text, _report, Json::HasReadPadding(text));
   }
+  // Gives back the memory of this thread's read buffers and of its JSON parser. A journal of ten
+  // years takes tens of megabytes of them, which a run that reads it once has no more use for.
+  static void ReleaseReadBuffers();
   static std::string ReadFromPersistentData(const std::string& _file, bool _encrypted);
   template <Json::Record T>
   static std::shared_ptr<T> ReadFromPersistentData(const std::string& _file, bool _encrypted) {
@@ -123,6 +132,22 @@ class ResourceHelper : public Singleton<ResourceHelper> {
     WriteWhole(_path, ScrambleJsonOver(ScrambleBuffer(), _contents, PRE_STRING, POST_STRING),
                _onDone);
   }
+  // A snapshot of a record (Json::Snapshot) the same way, on any thread: the copy is taken where
+  // the record lives, its text made and written here.
+  template <Json::Record T>
+  static void Save(const std::string& _path, const Json::Snapshot<T>& _snapshot, bool _encrypted,
+                   const SaveCallback& _onDone = nullptr) {
+    CreateDirectoryIfNotExist(_path);
+    if (!_encrypted) {
+      WriteWhole(_path, Json::Write(_snapshot), _onDone);
+      return;
+    }
+    WriteWhole(_path, ScrambleJsonOver(ScrambleBuffer(), _snapshot, PRE_STRING, POST_STRING),
+               _onDone);
+  }
+  // Gives this thread's save buffer room for a file of _bytes now, so that the first save of a
+  // run does not grow it (and page it in) as it goes.
+  static void ReserveSaveBuffer(std::size_t _bytes);
   static void SaveToPersistentData(const std::string& _file, std::string_view _contents,
                                    bool _encrypted, const SaveCallback& _onDone = nullptr);
   template <Json::Record T>
@@ -189,28 +214,31 @@ class ResourceHelper : public Singleton<ResourceHelper> {
   // The buffer scrambled saves are made in, one per thread: the journal is saved on every change,
   // so its megabytes are kept instead of paged in again each time.
   static std::string& ScrambleBuffer();
+  // Read of _path into this thread's read buffers; the text that came of it.
+  static const std::string& ReadIntoBuffer(const std::string& _path, bool _encrypted);
   // Replaces the file at _path by _bytes, then reports to _onDone; throws when it cannot.
   static void WriteWhole(const std::string& _path, std::string_view _bytes,
                          const SaveCallback& _onDone);
 
   template <Json::Record T>
   static std::shared_ptr<T> DecodeFrom(std::string_view _encoded, char _bracket,
-                                       Json::ReadReport* _report);
+                                       Json::ReadReport* _report, bool _padded);
 };
 
 template <Json::Record T>
 std::shared_ptr<T> ResourceHelper::DecodeFrom(std::string_view _encoded, char _bracket,
-                                              Json::ReadReport* _report) {
+                                              Json::ReadReport* _report, bool _padded) {
   const std::size_t at = _encoded.find(_bracket);
   if (at == std::string_view::npos)
     throw Json::JsonException(std::string("No '") + _bracket + "' in the text");
   if (_report) *_report = {};
-  return Json::Read<T>(_encoded.substr(at), _report);
+  // The same end as the whole text: still padded.
+  return Json::Read<T>(_encoded.substr(at), _report, _padded);
 }
 
 template <Json::Record T>
 std::shared_ptr<T> ResourceHelper::DecodeObject(std::string_view _encoded,
-                                                Json::ReadReport* _report) {
+                                                Json::ReadReport* _report, bool _padded) {
   // The first value that did not fit says more than the fallbacks that follow it.
   std::exception_ptr mismatch;
   auto keep = [&mismatch] {
@@ -224,15 +252,15 @@ std::shared_ptr<T> ResourceHelper::DecodeObject(std::string_view _encoded,
   };
   try {
     if (_report) *_report = {};
-    return Json::Read<T>(_encoded, _report);
+    return Json::Read<T>(_encoded, _report, _padded);
   } catch (const Json::JsonException&) {
     keep();
     try {
-      return DecodeFrom<T>(_encoded, '{', _report);
+      return DecodeFrom<T>(_encoded, '{', _report, _padded);
     } catch (...) {
       keep();
       try {
-        return DecodeFrom<T>(_encoded, '[', _report);
+        return DecodeFrom<T>(_encoded, '[', _report, _padded);
       } catch (...) {
         if (mismatch) std::rethrow_exception(mismatch);
         throw;
@@ -240,7 +268,7 @@ std::shared_ptr<T> ResourceHelper::DecodeObject(std::string_view _encoded,
     }
   } catch (...) {
     try {
-      return DecodeFrom<T>(_encoded, '{', _report);
+      return DecodeFrom<T>(_encoded, '{', _report, _padded);
     } catch (...) {
       keep();
       if (mismatch) std::rethrow_exception(mismatch);

@@ -99,6 +99,13 @@ std::string_view Base64Output::Finish(std::string_view _suffix) {
 
 std::string Unscramble(std::string_view _scrambled, std::size_t _prefixLength,
                        std::size_t _suffixLength) {
+  std::string plain;
+  UnscrambleInto(plain, _scrambled, _prefixLength, _suffixLength);
+  return plain;
+}
+
+void UnscrambleInto(std::string& _out, std::string_view _scrambled, std::size_t _prefixLength,
+                    std::size_t _suffixLength) {
   // An editor adds a line break at the end of a file it saves; neither the suffix nor Base64 ever
   // ends in white space, so it is dropped before the suffix is cut off by its length.
   while (!_scrambled.empty() && (_scrambled.back() == ' ' || _scrambled.back() == '\t' ||
@@ -108,14 +115,21 @@ std::string Unscramble(std::string_view _scrambled, std::size_t _prefixLength,
     throw ScrambleError("The scrambled text is shorter than its prefix and suffix");
   const std::string_view middle =
       _scrambled.substr(_prefixLength, _scrambled.size() - _prefixLength - _suffixLength);
-  std::string plain;
-  plain.reserve(middle.size() / 4 * 3);
-  if (!engine::Base64::DecodeAppend(middle, plain))
+  _out.clear();
+  // Room behind the text lets the JSON reader take it in place.
+  _out.reserve(middle.size() / 4 * 3 + Json::READ_PADDING);
+  if (!engine::Base64::DecodeAppend(middle, _out)) {
+    _out.clear();
     throw ScrambleError("The input is not a valid Base-64 string");
-  Json::SanitizeUtf8(plain);
-  const std::string_view trimmed = TrimWhiteSpace(plain);
-  if (trimmed.size() == plain.size()) return plain;
-  return std::string(trimmed);
+  }
+  Json::SanitizeUtf8(_out);
+  const std::string_view trimmed = TrimWhiteSpace(_out);
+  if (trimmed.size() != _out.size()) {
+    const std::size_t begin = static_cast<std::size_t>(trimmed.data() - _out.data());
+    _out.erase(begin + trimmed.size());
+    _out.erase(0, begin);
+  }
+  _out.reserve(_out.size() + Json::READ_PADDING);  // a repaired text is a new one
 }
 
 }  // namespace Lumo::Common::Utilities

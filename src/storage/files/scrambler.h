@@ -63,5 +63,9 @@ void ScrambleJsonInto(std::string& _out, const T& _value, std::string_view _pref
 // trims the result. Byte sequences that are not UTF-8 come back as U+FFFD. Throws ScrambleError.
 std::string Unscramble(std::string_view _scrambled, std::size_t _prefixLength,
                        std::size_t _suffixLength);
+// The same into _out, replacing its text but keeping its room; Json::READ_PADDING bytes of room
+// stay behind the text, for the JSON reader.
+void UnscrambleInto(std::string& _out, std::string_view _scrambled, std::size_t _prefixLength,
+                    std::size_t _suffixLength);
 
 }  // namespace Lumo::Common::Utilities

@@ -1,5 +1,6 @@
 #include "storage/manager/database_helper.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "common/game_logger.h"
 #include "platform/core/application.h"
+#include "platform/core/dispatcher.h"
 #include "platform/core/file_system.h"
 #include "platform/core/user_alert.h"
 #include "platform/format/date_time.h"
@@ -19,6 +21,7 @@ using Game::Model::Metadata::Gamestate;
 using Lumo::Common::GameLogger;
 using Lumo::Common::Utilities::ResourceHelper;
 namespace fs = std::filesystem;
+namespace Json = Lumo::Common::Json;
 
 namespace {
 const char* Flag(bool _value) {
@@ -67,6 +70,12 @@ std::string Describe(const std::shared_ptr<Gamestate>& _journal) {
 }
 }  // namespace
 
+DatabaseHelper::~DatabaseHelper() {
+  // Also for one that never started: what the writer still finishes reaches nobody.
+  saves_->takeIn = nullptr;
+  writer_.reset();
+}
+
 void DatabaseHelper::Start() {
   StartCoroutine(PutDataFileLocally(), "PutDataFileLocally");
 }
@@ -94,9 +103,8 @@ void DatabaseHelper::LoadDataLocally() {
   // A journal kept elsewhere through a symbolic link is set aside where it really is.
   const std::string file = engine::ResolveLinks(path);
   try {
-    const std::string text = ResourceHelper::Read(path, true);
-    Lumo::Common::Json::ReadReport report;
-    read = ResourceHelper::DecodeObject<Gamestate>(text, &report);
+    Json::ReadReport report;
+    read = ResourceHelper::Read<Gamestate>(path, true, &report);
     if (read && report.skipped) {
       KeepPartlyReadFile(file, report);
       // The next commit writes what did read, so the file reads whole again.
@@ -113,6 +121,11 @@ void DatabaseHelper::LoadDataLocally() {
               0});
     }
   }
+  // Read once a run: the megabytes the reading took go back, and the saves get theirs.
+  ResourceHelper::ReleaseReadBuffers();
+  std::error_code sizeError;
+  const auto fileBytes = fs::file_size(file, sizeError);
+  if (read && !sizeError) PrepareSaves(static_cast<std::size_t>(fileBytes));
   if (read) read->DropEmptyEntries();
   GameLogger::Log(this, "LoadDataLocally: " + Describe(read));
   // A journal adopted from the cloud is newer than the file.
@@ -165,11 +178,11 @@ std::shared_ptr<Gamestate> DatabaseHelper::LocalCopy() const {
   return local;
 }
 
-DatabaseHelper::SaveResult DatabaseHelper::WriteLocalFile(
-    const std::shared_ptr<Gamestate>& _local) {
+DatabaseHelper::SaveResult DatabaseHelper::WriteLocalFile(const std::string& _path,
+                                                          const Snapshot& _snapshot) {
   try {
     // Scrambled as it is written: the journal's text never exists whole.
-    ResourceHelper::SaveToPersistentData(FILE_NAME, _local, true);
+    ResourceHelper::Save(_path, _snapshot, true);
     return {};
   } catch (const Lumo::Common::Utilities::WriteError& e) {
     return {false, e.code, e.what()};
@@ -180,15 +193,104 @@ DatabaseHelper::SaveResult DatabaseHelper::WriteLocalFile(
   }
 }
 
-bool DatabaseHelper::SaveDataLocally() {
-  auto local = LocalCopy();
-  GameLogger::Log(this, "SaveDataLocally: " + Describe(local));
-  const SaveResult result = WriteLocalFile(local);
-  OnLocalSaveDone(result);
-  return result.ok;
+engine::SerialWorker& DatabaseHelper::Writer() {
+  if (!writer_) {
+    writer_ = std::make_unique<engine::SerialWorker>();
+    // The saves' ends are taken in on the main thread, while this component lives.
+    saves_->takeIn = [this] { TakeInSaves(); };
+  }
+  return *writer_;
 }
 
-void DatabaseHelper::OnLocalSaveDone(const SaveResult& _result) {
+namespace {
+// A snapshot on its way to the disk. However its job ends (written, or replaced by a newer one
+// before it ran), its buffer goes back for the next snapshot.
+struct SnapshotInFlight {
+  Lumo::Common::Json::Snapshot<Gamestate> snapshot;
+  std::function<void(std::string)> giveBack;
+  ~SnapshotInFlight() {
+    if (giveBack) giveBack(std::move(snapshot).TakeBuffer());
+  }
+};
+}  // namespace
+
+void DatabaseHelper::SaveDataLocally(std::function<void()> _afterSaved) {
+  auto local = LocalCopy();
+  GameLogger::Log(this, "SaveDataLocally: " + Describe(local));
+  std::string buffer;
+  {
+    std::lock_guard lock(saves_->mutex);
+    if (!saves_->spareBuffers.empty()) {
+      buffer = std::move(saves_->spareBuffers.back());
+      saves_->spareBuffers.pop_back();
+    }
+  }
+  // The main thread's whole share of the save: the copy, in a buffer of an earlier one.
+  auto inFlight = std::make_shared<SnapshotInFlight>();
+  inFlight->snapshot = Snapshot(local, std::move(buffer));
+  inFlight->giveBack = [channel = std::weak_ptr<SaveChannel>(saves_)](std::string _buffer) {
+    if (const auto saves = channel.lock()) {
+      std::lock_guard lock(saves->mutex);
+      if (saves->spareBuffers.size() < 2) saves->spareBuffers.push_back(std::move(_buffer));
+    }
+  };
+  const std::uint64_t generation = ++savesHandedOver_;
+  if (_afterSaved) afterSaved_.emplace_back(generation, std::move(_afterSaved));
+  const std::string path = ResourceHelper::GetPersistentDataPath(FILE_NAME);
+  Writer().Submit(FILE_NAME, [saves = saves_, inFlight, path, generation] {
+    SaveResult result = WriteLocalFile(path, inFlight->snapshot);
+    {
+      std::lock_guard lock(saves->mutex);
+      saves->ended.emplace_back(generation, std::move(result));
+    }
+    engine::MainThread::Post([saves] {
+      if (saves->takeIn) saves->takeIn();
+    });
+  });
+}
+
+void DatabaseHelper::PrepareSaves(std::size_t _fileBytes) {
+  if (_fileBytes == 0) return;
+  // The snapshot holds the text's values without its keys: well under the text, which is three
+  // quarters of the file.
+  const std::size_t snapshotBytes = _fileBytes / 2;
+  Writer().Submit("PrepareSaves", [saves = saves_, _fileBytes, snapshotBytes] {
+    ResourceHelper::ReserveSaveBuffer(_fileBytes + _fileBytes / 8);
+    std::vector<std::string> buffers(2);
+    // Paged in here, not on the main thread; the snapshots write over these bytes.
+    for (std::string& buffer : buffers) buffer.resize(snapshotBytes);
+    std::lock_guard lock(saves->mutex);
+    for (std::string& buffer : buffers)
+      if (saves->spareBuffers.size() < 2) saves->spareBuffers.push_back(std::move(buffer));
+  });
+}
+
+void DatabaseHelper::TakeInSaves() {
+  std::vector<std::pair<std::uint64_t, SaveResult>> ended;
+  {
+    std::lock_guard lock(saves_->mutex);
+    ended.swap(saves_->ended);
+  }
+  for (const auto& [generation, result] : ended) {
+    savesEnded_ = std::max(savesEnded_, generation);
+    OnLocalSaveDone(result, generation);
+  }
+}
+
+bool DatabaseHelper::WaitForSaves(std::chrono::milliseconds _timeout) {
+  const bool idle = !writer_ || writer_->WaitIdle(std::chrono::steady_clock::now() + _timeout);
+  TakeInSaves();
+  return idle && savesEnded_ >= savesHandedOver_;
+}
+
+void DatabaseHelper::OnLocalSaveDone(const SaveResult& _result, std::uint64_t _generation) {
+  // What waited for this save, or for one it stood in for.
+  std::vector<std::function<void()>> waiting;
+  std::erase_if(afterSaved_, [&](auto& _entry) {
+    if (_entry.first > _generation) return false;
+    waiting.push_back(std::move(_entry.second));
+    return true;
+  });
   if (_result.ok) {
     if (saveFailing_) {
       saveFailing_ = false;
@@ -196,15 +298,16 @@ void DatabaseHelper::OnLocalSaveDone(const SaveResult& _result) {
       GameLogger::Log(this, "SaveDataLocally: the journal is saved again");
       Notify({JournalNotice::Kind::SavedAgain, JournalNotice::Problem::Other, {}, {}, 0});
     }
+    for (auto& run : waiting) run();
     return;
   }
   GameLogger::LogError(this,
                        "SaveDataLocally: the journal could not be written, the previous file "
                        "is kept: " +
                            _result.error);
-  // Not written: the change stays pending, so Retry, the next commit, a pause or the quit tries
-  // again.
-  if (gameState) gameState->isDataUpdated = true;
+  // Not written: unless a newer save is on its way with the change, the change stays pending,
+  // so Retry, the next commit, a pause or the quit tries again. What waited for it is dropped.
+  if (gameState && _generation == savesHandedOver_) gameState->isDataUpdated = true;
   saveFailing_ = true;
   lastSaveError_ = _result.error;
   Notify({JournalNotice::Kind::SaveFailed, ProblemOf(_result.code), _result.error,
@@ -212,13 +315,12 @@ void DatabaseHelper::OnLocalSaveDone(const SaveResult& _result) {
 }
 
 bool DatabaseHelper::HasUnsavedChanges() const {
-  return saveFailing_ || (gameState && gameState->isDataUpdated);
+  return saveFailing_ || (gameState && gameState->isDataUpdated) || savesEnded_ < savesHandedOver_;
 }
 
-bool DatabaseHelper::RetrySave() {
+void DatabaseHelper::RetrySave() {
   if (gameState && saveFailing_) gameState->isDataUpdated = true;
   CommitPending();
-  return !saveFailing_;
 }
 
 void DatabaseHelper::SetNoticeHandler(std::function<void(const JournalNotice&)> _handler) {
@@ -281,15 +383,24 @@ void DatabaseHelper::UpdateGameStateOfUser(std::function<void()> _onSuccess) {
   const bool signedIn = FirebaseUserLoggedIn();
   GameLogger::Log(this, "UpdateGameStateOfUser...!" + Describe(gameState) +
                             "   FirebaseUserLoggedIn: " + Flag(signedIn));
-  if (!SaveDataLocally()) return;
-  if (signedIn) UploadGameState(std::move(_onSuccess));
+  // The upload follows a save that reached the disk; a failed one ends it there.
+  std::function<void()> afterSaved;
+  if (signedIn)
+    afterSaved = [this, onSuccess = std::move(_onSuccess)]() mutable {
+      UploadGameState(std::move(onSuccess));
+    };
+  SaveDataLocally(std::move(afterSaved));
 }
 
 void DatabaseHelper::OnApplicationPause(bool _paused) {
   // A desktop has no on-screen keyboard.
   GameLogger::Log(this, std::string("DatabaseHelper-OnApplicationPause Pause: ") + Flag(_paused) +
                             "   Keyboard: " + Flag(false));
-  if (_paused) CommitPending();
+  // A paused app may be ended without a word: the save is waited for.
+  if (_paused) {
+    CommitPending();
+    WaitForSaves();
+  }
 }
 
 // The commit of Gamestate::GameStateUpdated, done here directly: at quit the composition root may
@@ -304,13 +415,23 @@ void DatabaseHelper::CommitPending() {
 
 void DatabaseHelper::OnApplicationQuit() {
   quitting_ = true;
+  // How the saves under way end first: a failed one leaves its change to be tried once more.
+  WaitForSaves();
   CommitPending();
+  if (!WaitForSaves()) {
+    // A disk that does not finish in time is taken for one that failed.
+    saveFailing_ = true;
+    lastSaveError_ = "the save did not finish in time";
+  }
   if (saveFailing_) WriteEmergencyCopy();
 }
 void DatabaseHelper::OnDestroy() {
   // The quit has already tried (and written any emergency copy); a teardown without a quit still
   // writes what is pending.
   if (!emergencyWritten_) CommitPending();
+  WaitForSaves();
+  saves_->takeIn = nullptr;
+  writer_.reset();
 }
 
 }  // namespace Game::DAL

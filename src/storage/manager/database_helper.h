@@ -1,15 +1,19 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "cloud/game_state_owner.h"
+#include "common/json/json_snapshot.h"
 #include "journal/records/gamestate.h"
 #include "platform/core/component.h"
+#include "platform/core/serial_worker.h"
 
 namespace Game::Common {
 class ProjectConfiguration;
@@ -43,6 +47,11 @@ struct JournalNotice {
 
 // Owns the journal while the app runs: puts the seed files in place, loads the journal from the
 // private folder, and writes it back on every commit and on pause, quit and teardown.
+//
+// A commit only takes a snapshot of the journal on the main thread. Its text is made, written,
+// flushed and renamed into place on the writer thread, one save after the other in commit order;
+// of several that wait, only the newest is written. How each ended comes back to the main thread
+// at the next frame. Pause, quit and teardown wait for the last save.
 class DatabaseHelper : public engine::Component, public Game::Firebase::GameStateOwner {
  public:
   static constexpr const char* FILE_NAME = "EmotionsData.txt";
@@ -53,6 +62,8 @@ class DatabaseHelper : public engine::Component, public Game::Firebase::GameStat
 
   std::shared_ptr<const Game::Common::ProjectConfiguration> projectConfiguration;
   std::shared_ptr<Game::Model::Metadata::Gamestate> gameState;
+
+  ~DatabaseHelper() override;
 
   bool AllDataLoaded() const { return gameState != nullptr; }
   bool HasGameState() const override { return gameState != nullptr; }
@@ -67,11 +78,17 @@ class DatabaseHelper : public engine::Component, public Game::Firebase::GameStat
   // ---- what the user is told, and the way out of a failed save
   // Who hears the notices; the ones raised before anyone listened come at once. Null: nobody.
   void SetNoticeHandler(std::function<void(const JournalNotice&)> _handler);
-  // Writes the journal now if a change is still unsaved (the Retry of a failed save); true when
-  // nothing is left unsaved afterwards.
-  bool RetrySave();
-  // A change that has not reached the disk: pending, or its save failed.
+  // Saves the journal again if a change is still unsaved (the Retry of a failed save). How it
+  // ends is told as any save's end is.
+  void RetrySave();
+  // A change that has not reached the disk: pending, being written, or its save failed.
   bool HasUnsavedChanges() const;
+  // Blocks until the writer thread has finished every save handed to it, or _timeout passed, and
+  // takes in how they ended here and now; true when none is left under way.
+  bool WaitForSaves(std::chrono::milliseconds _timeout = SAVE_TIMEOUT);
+  // How long the quit and a pause wait for the last save: a disk that takes longer is taken for
+  // one that fails.
+  static constexpr std::chrono::milliseconds SAVE_TIMEOUT{20000};
 
   // A quit with changes still unsaved ends with one of these exit codes, after the changes were
   // written (or not even that worked) to an emergency copy named FILE_NAME + EMERGENCY_SUFFIX + a
@@ -117,8 +134,8 @@ class DatabaseHelper : public engine::Component, public Game::Firebase::GameStat
   // Uploads finished and started (tests, benchmarks).
   int UploadsStarted() const { return uploadsStarted_; }
   bool UploadInFlight() const { return uploadInFlight_; }
-  // An upload is under way or waiting for its turn.
-  bool UploadPending() const { return uploadInFlight_ || uploadWanted_; }
+  // An upload is under way or waiting for its turn, or for the local save it follows.
+  bool UploadPending() const { return uploadInFlight_ || uploadWanted_ || !afterSaved_.empty(); }
 
  protected:
   void Start() override;
@@ -127,23 +144,42 @@ class DatabaseHelper : public engine::Component, public Game::Firebase::GameStat
   void OnDestroy() override;
 
  private:
-  // How one write of the journal's file ended. The write needs nothing but the journal it is
-  // given, so it can move off the main thread; its result comes back here on the main thread.
+  // How one write of the journal's file ended; made on the writer thread, taken in on the main
+  // thread.
   struct SaveResult {
     bool ok = true;
     int code = 0;  // errno of the cause
     std::string error;
   };
+  // What the writer thread hands back, under its own lock: the ends of saves, by generation (the
+  // number of the commit), and the buffers of written snapshots for the next ones.
+  struct SaveChannel {
+    std::mutex mutex;
+    std::vector<std::pair<std::uint64_t, SaveResult>> ended;
+    std::vector<std::string> spareBuffers;
+    // Main thread only: takes in what ended; null once the data manager is gone.
+    std::function<void()> takeIn;
+  };
+  using Snapshot = Lumo::Common::Json::Snapshot<Game::Model::Metadata::Gamestate>;
 
   engine::Routine PutDataFileLocally();
   void LoadDataLocally();
-  // False when the file could not be written; the journal in memory stays as it is, marked.
-  bool SaveDataLocally();
+  // Hands a snapshot of the journal to the writer thread. _afterSaved runs on the main thread
+  // once that save (or a newer one) has reached the disk; not at all when it failed.
+  void SaveDataLocally(std::function<void()> _afterSaved);
   // The journal as the file holds it: the three lists, no identity.
   std::shared_ptr<Game::Model::Metadata::Gamestate> LocalCopy() const;
-  static SaveResult WriteLocalFile(const std::shared_ptr<Game::Model::Metadata::Gamestate>& _local);
-  // Back on the main thread: a failure keeps the change marked and reaches the user.
-  void OnLocalSaveDone(const SaveResult& _result);
+  // On the writer thread.
+  static SaveResult WriteLocalFile(const std::string& _path, const Snapshot& _snapshot);
+  // The writer thread, started with the first save; the cloud half may hand it work too.
+  engine::SerialWorker& Writer();
+  // Readies the writer's buffers for a journal file of _fileBytes, off the main thread, so the
+  // first save costs what the later ones do.
+  void PrepareSaves(std::size_t _fileBytes);
+  // Back on the main thread: the ends of the saves the writer finished.
+  void TakeInSaves();
+  // A failure keeps the change marked and reaches the user.
+  void OnLocalSaveDone(const SaveResult& _result, std::uint64_t _generation);
   // Moves a journal file that cannot be read out of the way so nothing overwrites it.
   void SetAsideUnreadableFile(const std::string& _path, const std::string& _reason);
   // A file whose text read but some of whose records did not: a copy is kept aside, and the
@@ -197,6 +233,12 @@ class DatabaseHelper : public engine::Component, public Game::Firebase::GameStat
   // Commits the held journal when it is marked.
   void CommitPending();
 
+  std::shared_ptr<SaveChannel> saves_ = std::make_shared<SaveChannel>();
+  std::unique_ptr<engine::SerialWorker> writer_;
+  std::uint64_t savesHandedOver_ = 0;  // generations given to the writer
+  std::uint64_t savesEnded_ = 0;       // the newest generation whose end came back
+  // Waiting for a save to reach the disk: what runs then, by the generation it waits for.
+  std::vector<std::pair<std::uint64_t, std::function<void()>>> afterSaved_;
   bool saveFailing_ = false;  // the last save failed: memory is newer than the file
   std::string lastSaveError_;
   bool quitting_ = false;

@@ -255,6 +255,11 @@ void DatabaseHelper::GeneralCallbackResult(const std::string& _callerFunctionNam
 }
 
 void DatabaseHelper::Adopt(std::shared_ptr<Gamestate> _downloaded, std::function<void()> _then) {
+  // The file kept aside below must hold every commit already handed to the writer thread, and
+  // none of those may land over the cloud's copy: the saves under way end first (a failed one
+  // leaves its change pending, so it is kept from the journal instead). Later commits are caught
+  // by the generation check. A wait of at most one save, at sign-in.
+  WaitForSaves();
   const std::uint64_t generation = localGeneration_;
   // Off the main thread, before the swap: the device's journal file is kept aside under a
   // time-stamped name when it holds records the downloaded journal does not, and the downloaded
