@@ -21,6 +21,7 @@
 
 #include "cloud/firebase_game.h"
 #include "common/json/json_record.h"
+#include "common/json/json_snapshot.h"
 #include "journal/records/gamestate.h"
 #include "platform/cloud/background.h"
 #include "platform/cloud/firebase_app.h"
@@ -144,10 +145,25 @@ std::string ConfigurationJson(const std::string& _scenario) {
   return values.dump();
 }
 
+void BM_UploadSnapshot(benchmark::State& _state) {
+  const auto journal = MakeJournal(5, 10);
+  // In the buffer of the one before, as the data manager keeps them.
+  std::string buffer;
+  for (auto _ : _state) {
+    Lumo::Common::Json::Snapshot<Game::Model::Metadata::Gamestate> snapshot(journal,
+                                                                            std::move(buffer));
+    benchmark::DoNotOptimize(snapshot);
+    buffer = std::move(snapshot).TakeBuffer();
+  }
+  _state.SetLabel("10 years x 5 profiles, the copy an upload takes on the main thread");
+}
+BENCHMARK(BM_UploadSnapshot)->Unit(benchmark::kMillisecond);
+
 void BM_DeepCopy(benchmark::State& _state) {
   const auto journal = MakeJournal(5, 10);
   for (auto _ : _state) benchmark::DoNotOptimize(Game::DAL::DeepCopy(journal));
-  _state.SetLabel("10 years x 5 profiles, the copy an upload takes on the main thread");
+  _state.SetLabel(
+      "10 years x 5 profiles, the copy a cloud journal's adoption keeps of unsaved changes");
 }
 BENCHMARK(BM_DeepCopy)->Unit(benchmark::kMillisecond);
 

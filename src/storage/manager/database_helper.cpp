@@ -214,9 +214,8 @@ struct SnapshotInFlight {
 };
 }  // namespace
 
-void DatabaseHelper::SaveDataLocally(std::function<void()> _afterSaved) {
-  auto local = LocalCopy();
-  GameLogger::Log(this, "SaveDataLocally: " + Describe(local));
+std::shared_ptr<const DatabaseHelper::Snapshot> DatabaseHelper::TakeSnapshot(
+    const std::shared_ptr<Gamestate>& _journal) {
   std::string buffer;
   {
     std::lock_guard lock(saves_->mutex);
@@ -225,20 +224,27 @@ void DatabaseHelper::SaveDataLocally(std::function<void()> _afterSaved) {
       saves_->spareBuffers.pop_back();
     }
   }
-  // The main thread's whole share of the save: the copy, in a buffer of an earlier one.
   auto inFlight = std::make_shared<SnapshotInFlight>();
-  inFlight->snapshot = Snapshot(local, std::move(buffer));
+  inFlight->snapshot = Snapshot(_journal, std::move(buffer));
   inFlight->giveBack = [channel = std::weak_ptr<SaveChannel>(saves_)](std::string _buffer) {
     if (const auto saves = channel.lock()) {
       std::lock_guard lock(saves->mutex);
       if (saves->spareBuffers.size() < 2) saves->spareBuffers.push_back(std::move(_buffer));
     }
   };
+  return {inFlight, &inFlight->snapshot};
+}
+
+void DatabaseHelper::SaveDataLocally(std::function<void()> _afterSaved) {
+  auto local = LocalCopy();
+  GameLogger::Log(this, "SaveDataLocally: " + Describe(local));
+  // The main thread's whole share of the save: the copy, in a buffer of an earlier one.
+  const auto snapshot = TakeSnapshot(local);
   const std::uint64_t generation = ++savesHandedOver_;
   if (_afterSaved) afterSaved_.emplace_back(generation, std::move(_afterSaved));
   const std::string path = ResourceHelper::GetPersistentDataPath(FILE_NAME);
-  Writer().Submit(FILE_NAME, [saves = saves_, inFlight, path, generation] {
-    SaveResult result = WriteLocalFile(path, inFlight->snapshot);
+  Writer().Submit(FILE_NAME, [saves = saves_, snapshot, path, generation] {
+    SaveResult result = WriteLocalFile(path, *snapshot);
     {
       std::lock_guard lock(saves->mutex);
       saves->ended.emplace_back(generation, std::move(result));

@@ -167,6 +167,10 @@ class DatabaseHelper : public engine::Component, public Game::Firebase::GameStat
   // Hands a snapshot of the journal to the writer thread. _afterSaved runs on the main thread
   // once that save (or a newer one) has reached the disk; not at all when it failed.
   void SaveDataLocally(std::function<void()> _afterSaved);
+  // A flat copy of _journal's values for another thread to write, in a kept buffer that goes back
+  // for the next one when the copy is let go.
+  std::shared_ptr<const Snapshot> TakeSnapshot(
+      const std::shared_ptr<Game::Model::Metadata::Gamestate>& _journal);
   // The journal as the file holds it: the three lists, no identity.
   std::shared_ptr<Game::Model::Metadata::Gamestate> LocalCopy() const;
   // On the writer thread.

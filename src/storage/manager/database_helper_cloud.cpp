@@ -374,12 +374,13 @@ void DatabaseHelper::StartUploadWhenFree() {
   nextUploadAt_ = now + UPLOAD_INTERVAL_SECONDS;
   ++uploadsStarted_;
   const std::uint64_t generation = localGeneration_;
-  // A copy for the background thread, which writes its JSON; the journal itself stays here.
-  auto snapshot = DeepCopy(gameState);
+  // The background thread writes the JSON from a flat copy of the values, taken as a save takes
+  // it: copying every record here would cost the frame milliseconds on a large journal.
+  auto snapshot = TakeSnapshot(gameState);
   session->UpdateDatabaseWithJSON(
       FirebaseDatabases::Users, userId,
-      engine::cloud::JsonBody(
-          std::function<std::string()>([snapshot] { return Lumo::Common::Json::Write(snapshot); })),
+      engine::cloud::JsonBody(std::function<std::string()>(
+          [snapshot] { return Lumo::Common::Json::Write(*snapshot); })),
       [self = engine::Ref<DatabaseHelper>(this), callbacks = std::move(callbacks), generation,
        userId](bool _ok, const std::string& _error) {
         DatabaseHelper* helper = self.get();
