@@ -25,8 +25,12 @@ Result Whole(std::string_view _file) {
   }
 }
 
-// The same as the file reader makes it, the file arriving _piece bytes at a time: it must be
-// what the whole text gives.
+std::string_view WithoutByteOrderMark(std::string_view _file) {
+  return _file.starts_with("\xEF\xBB\xBF") ? _file.substr(3) : _file;
+}
+
+// The same as the file reader makes it, the file arriving _piece bytes at a time (a file it
+// hands back is read whole, as the reader does): it must be what the whole text gives.
 Result InPieces(std::string_view _file, std::size_t _piece) {
   try {
     std::string out;
@@ -36,7 +40,7 @@ Result InPieces(std::string_view _file, std::size_t _piece) {
     for (std::size_t at = 0; at < _file.size(); at += _piece) {
       held.append(_file.substr(at, _piece));
       const std::size_t taken = unscrambler.Feed(held);
-      if (taken == PieceUnscrambler::WHOLE) return Whole(_file);
+      if (taken == PieceUnscrambler::WHOLE) return Whole(WithoutByteOrderMark(_file));
       held.erase(0, taken);
     }
     unscrambler.Finish(held);
@@ -53,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* _data, std::size_t _si
   (void)quiet;
   const std::string file(reinterpret_cast<const char*>(_data), _size);
   // A byte order mark is the piece reader's to drop; the whole text is given without it.
-  const bool marked = file.starts_with("\xEF\xBB\xBF");
-  const Result plain = Whole(marked ? file.substr(3) : file);
+  const Result plain = Whole(WithoutByteOrderMark(file));
   if (InPieces(file, _size ? 1 + _data[_size - 1] % 61 : 1) != plain) std::abort();
   if (!plain.first) return 0;
   fuzzcheck::ReadRecordText(plain.second);
