@@ -138,6 +138,35 @@ TEST_F(ResourceHelperTest, ReadHonoursAByteOrderMarkAndDeleteIgnoresMissingFiles
   EXPECT_FALSE(ResourceHelper::ExistsInPersistentData("bom.txt"));
 }
 
+TEST_F(ResourceHelperTest, AJournalLargerThanAReadPieceReadsAsItsWholeText) {
+  // Far more than one piece of the reader, so that every rule of the scrambled form meets a piece
+  // boundary: a byte order mark, an editor's line breaks, Base64 in lines, a stray character.
+  const std::string name(300000, 'n');
+  const std::string json = R"({"ID":null,"Email":null,"DisplayName":")" + name + R"("})";
+  const std::string scrambled = ResourceHelper::EncryptText(json);
+  std::string wrapped = scrambled.substr(0, PRE.size());
+  const std::string body =
+      scrambled.substr(PRE.size(), scrambled.size() - PRE.size() - POST.size());
+  for (std::size_t at = 0; at < body.size(); at += 76) wrapped += body.substr(at, 76) + "\n";
+  wrapped += POST;
+  for (const std::string& file : {scrambled, "\xEF\xBB\xBF" + scrambled + "\r\n\n", wrapped}) {
+    WriteFile(data_ / "big.txt", file);
+    const auto journal =
+        ResourceHelper::Read<Gamestate>((data_ / "big.txt").string(), true, nullptr);
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->DisplayName(), name);
+  }
+  std::string stray = scrambled;
+  stray[200000] = '*';
+  WriteFile(data_ / "big.txt", stray);
+  try {
+    ResourceHelper::Read<Gamestate>((data_ / "big.txt").string(), true, nullptr);
+    ADD_FAILURE() << "a stray character was read";
+  } catch (const ScrambleError& e) {
+    EXPECT_STREQ(e.what(), "The input is not a valid Base-64 string");
+  }
+}
+
 TEST_F(ResourceHelperTest, CopyFromTheAssetAreaNeverOverwritesAndScramblesTheSeed) {
   WriteFile(assets_ / "seed.txt", "{\"ID\":null}");
   WriteFile(data_ / "kept.txt", "mine");

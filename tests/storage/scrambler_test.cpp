@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/services/base64.h"
 #include "platform/services/sha1.h"
@@ -10,6 +12,7 @@
 namespace {
 
 namespace Base64 = engine::Base64;
+using Lumo::Common::Utilities::PieceUnscrambler;
 using Lumo::Common::Utilities::Scramble;
 using Lumo::Common::Utilities::ScrambleError;
 using Lumo::Common::Utilities::TrimWhiteSpace;
@@ -114,6 +117,80 @@ TEST(Scrambler, DecodedBytesThatAreNotUtf8BecomeReplacementCharacters) {
   EXPECT_EQ(Unscramble(scrambled, 25, 28),
             "a\xEF\xBF\xBD"
             "b");
+}
+
+// The text, or "error: " and the message.
+std::string UnscrambledOrError(std::string_view _bytes) {
+  try {
+    if (_bytes.starts_with("\xEF\xBB\xBF")) _bytes.remove_prefix(3);
+    return Unscramble(_bytes, 25, 28);
+  } catch (const ScrambleError& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+// The same through the piece reader, the bytes arriving _piece at a time as from a file; a text it
+// hands back is read whole, as the file reader does. _whole: whether it did.
+std::string UnscrambledInPieces(std::string_view _bytes, std::size_t _piece, bool* _whole) {
+  *_whole = false;
+  try {
+    std::string out;
+    PieceUnscrambler unscrambler(out, 25, 28, _bytes.size());
+    std::string held;
+    for (std::size_t at = 0; at < _bytes.size(); at += _piece) {
+      held.append(_bytes.substr(at, _piece));
+      const std::size_t taken = unscrambler.Feed(held);
+      if (taken == PieceUnscrambler::WHOLE) {
+        *_whole = true;
+        return UnscrambledOrError(_bytes);
+      }
+      held.erase(0, taken);
+    }
+    unscrambler.Finish(held);
+    return out;
+  } catch (const ScrambleError& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+TEST(Scrambler, ATextReadInPiecesComesOutAsTheWholeText) {
+  std::mt19937 random(7);
+  std::string longText;
+  for (int i = 0; i < 3000; ++i) longText += static_cast<char>('a' + random() % 26);
+  longText += "中文 \xff end";
+  const std::string pre(PRE), post(POST), body = Base64::Encode(longText);
+  std::string wrapped;  // Base64 broken into lines, as some tools write it
+  for (std::size_t at = 0; at < body.size(); at += 76) wrapped += body.substr(at, 76) + "\r\n";
+  std::string stray = body;
+  stray[2001] = '*';
+  std::string padInside = body;
+  padInside[1500] = '=';
+  const std::vector<std::pair<std::string, bool>> cases = {
+      // text, whether the pieces decode it without reading it whole
+      {pre + body + post, true},
+      {"\xEF\xBB\xBF" + pre + body + post + "\r\n \n", true},
+      {pre + "YWI=" + post, false},
+      {pre + Base64::Encode("  padded text ") + post + "\n", false},
+      {pre + wrapped + post, false},
+      {pre + stray + post, false},
+      {pre + padInside + post, false},
+      {pre + body.substr(0, body.size() - 1) + post, true},
+      {pre + body + post.substr(1), true},
+      {std::string(52, 'a'), false},
+      {"\xEF\xBB\xBF" + std::string(60, ' '), false},
+      {std::string(53, 'q'), false},
+      {"", false},
+  };
+  for (const auto& [text, inPieces] : cases)
+    for (std::size_t piece : {std::size_t(1), std::size_t(5), std::size_t(64), std::size_t(1000),
+                              std::size_t(1) << 20}) {
+      bool whole = false;
+      EXPECT_EQ(UnscrambledInPieces(text, piece, &whole), UnscrambledOrError(text))
+          << text.substr(0, 40) << "... in pieces of " << piece;
+      if (inPieces && piece < text.size()) {
+        EXPECT_FALSE(whole) << text.substr(0, 40);
+      }
+    }
 }
 
 TEST(Scrambler, TrimsUnicodeWhiteSpace) {

@@ -210,8 +210,22 @@ struct RecordOps {
     return std::array<Slot (*)(void*), sizeof...(I)>{&MemberAt<I>...};
   }
   (std::make_index_sequence<KEYS.size()>{});
-  static constexpr ObjectOps OPS{&Key, &Name, KEYS.data(), MEMBERS.data(),
-                                 static_cast<int>(KEYS.size())};
+  // Measured once on a record made as a reader makes it.
+  static const engine::JsonMemberAt* Layout() {
+    static const auto LAYOUT = [] {
+      const std::shared_ptr<R> sample = R::JsonCreate();
+      const char* base = reinterpret_cast<const char*>(sample.get());
+      std::array<engine::JsonMemberAt, KEYS.size()> at{};
+      for (std::size_t i = 0; i < KEYS.size(); ++i) {
+        const Slot slot = MEMBERS[i](sample.get());
+        at[i] = {static_cast<std::size_t>(static_cast<const char*>(slot.target) - base), slot.ops};
+      }
+      return at;
+    }();
+    return LAYOUT.data();
+  }
+  static constexpr ObjectOps OPS{
+      &Key, &Name, KEYS.data(), MEMBERS.data(), static_cast<int>(KEYS.size()), &Layout};
 };
 
 template <>

@@ -318,43 +318,64 @@ std::string WriteNewFile(const std::string& _folder, const std::string& _stem,
   return {};
 }
 
-bool ReadWholeFile(const std::string& _path, std::string& _out, std::string* _error) {
-  _out.clear();
+FileReader::~FileReader() {
+  const int saved = errno;  // a failure being reported stays the one that is
+  if (fd_ >= 0) ::close(fd_);
+  errno = saved;
+}
+
+bool FileReader::Open(const std::string& _path, std::string* _error) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  size_ = 0;
+  path_ = _path;
   std::error_code ec;
   if (std::filesystem::is_directory(_path, ec)) {
     if (_error) *_error = "cannot read " + _path + ": it is a folder";
     errno = EISDIR;
     return false;
   }
-  const int fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  fd_ = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
     if (_error) *_error = "cannot open " + _path + ": " + std::strerror(errno);
     return false;
   }
+  struct stat info {};
+  size_ = ::fstat(fd_, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  return true;
+}
+
+long FileReader::Read(char* _to, std::size_t _room, std::string* _error) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, _to, _room);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno == EINTR) continue;
+    if (_error) *_error = "cannot read " + path_;
+    return -1;
+  }
+}
+
+bool ReadWholeFile(const std::string& _path, std::string& _out, std::string* _error) {
+  _out.clear();
+  FileReader file;
+  if (!file.Open(_path, _error)) return false;
   // Straight into _out, sized from the file and in the room it already has: the journal runs to
   // megabytes. A file that grows meanwhile is read to its end all the same.
-  struct stat info {};
-  const std::size_t expected =
-      ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
   std::string& bytes = _out;
-  bytes.resize(expected + 1);
+  bytes.resize(file.Size() + 1);
   std::size_t used = 0;
   for (;;) {
     if (used == bytes.size()) bytes.resize(bytes.size() * 2 + 4096);
-    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+    const long n = file.Read(bytes.data() + used, bytes.size() - used, _error);
     if (n == 0) break;
     if (n < 0) {
-      if (errno == EINTR) continue;
       const int saved = errno;
-      ::close(fd);
       bytes.clear();
-      if (_error) *_error = "cannot read " + _path;
       errno = saved;
       return false;
     }
     used += static_cast<std::size_t>(n);
   }
-  ::close(fd);
   bytes.resize(used);
   return true;
 }

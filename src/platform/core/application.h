@@ -63,6 +63,27 @@ std::string WriteNewFile(const std::string& _folder, const std::string& _stem,
                          std::string* _error = nullptr);
 // The bytes of a file into _out, reusing the room it has; _out is empty on failure.
 bool ReadWholeFile(const std::string& _path, std::string& _out, std::string* _error = nullptr);
+// A file read from start to end in pieces of the caller's choosing: a large file so passes through
+// a small buffer that stays in the cache instead of being copied whole into memory first. The
+// messages are ReadWholeFile's.
+class FileReader {
+ public:
+  FileReader() = default;
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  bool Open(const std::string& _path, std::string* _error = nullptr);
+  // The size the file had when it was opened (0 when unknown); it may still grow or shrink.
+  std::size_t Size() const { return size_; }
+  // Up to _room bytes at _to: how many were read, 0 at the end, -1 on failure (errno and _error).
+  long Read(char* _to, std::size_t _room, std::string* _error = nullptr);
+
+ private:
+  int fd_ = -1;
+  std::size_t size_ = 0;
+  std::string path_;
+};
 std::string JoinPath(const std::string& _a, const std::string& _b);
 
 }  // namespace engine

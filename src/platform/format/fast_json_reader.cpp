@@ -47,6 +47,7 @@ void ReadObject(simdjson::dom::object _object, JsonSlot _slot) {
   Need(ops.beginObject && ops.objectOps->members);
   void* target = ops.beginObject(_slot.target);
   const JsonObjectOps& members = *ops.objectOps;
+  const JsonMemberAt* layout = members.layout ? members.layout() : nullptr;
   std::uint64_t seen = 0;
   int next = 0;  // texts this app wrote hold the members in the record's order
   for (const simdjson::dom::key_value_pair field : _object) {
@@ -65,7 +66,9 @@ void ReadObject(simdjson::dom::object _object, JsonSlot _slot) {
     const std::uint64_t bit = index < 64 ? std::uint64_t(1) << index : 0;
     if (seen & bit) throw DoesNotFit{};
     seen |= bit;
-    ReadValue(field.value, members.members[index](target));
+    ReadValue(field.value, layout ? JsonSlot{static_cast<char*>(target) + layout[index].offset,
+                                             layout[index].ops}
+                                  : members.members[index](target));
   }
 }
 

@@ -14,6 +14,11 @@ struct JsonSlot {
   void* target = nullptr;
   const JsonValueOps* ops = nullptr;
 };
+// A member's place in its object and its table.
+struct JsonMemberAt {
+  std::size_t offset;
+  const JsonValueOps* ops;
+};
 struct JsonObjectOps {
   // Points _slot at the member named _key and gives the member's place in the record's field
   // list; -1 when the record has no such member.
@@ -25,6 +30,9 @@ struct JsonObjectOps {
   const std::string_view* keys = nullptr;
   JsonSlot (*const* members)(void* _object) = nullptr;
   int count = 0;
+  // The same places as offsets from the object's start, in one table per record type, so that
+  // a reader needs no call per member; null when not known.
+  const JsonMemberAt* (*layout)() = nullptr;
 };
 struct JsonArrayOps {
   JsonSlot (*append)(void* _list);

@@ -257,4 +257,21 @@ bool DecodeAppend(std::string_view _text, std::string& _out) {
   return DecodeCompact(compact, _out);
 }
 
+bool DecodeGroupsAppend(std::string_view _text, std::string& _out) {
+  if (_text.size() % 4 != 0 || (!_text.empty() && _text.back() == '=')) return false;
+#ifdef MJ_BASE64_SSSE3
+  if (_text.size() >= 64 && HasAvx2()) {
+    const std::size_t start = _out.size();
+    const std::size_t room = _text.size() / 4 * 3;
+    _out.resize(start + room);
+    const std::size_t done = DecodeAvx2(reinterpret_cast<const unsigned char*>(_text.data()),
+                                        _text.size(), _out.data() + start, room);
+    _out.resize(start + done / 4 * 3);
+    _text.remove_prefix(done);
+  }
+#endif
+  // No padding at the end, so any marker (white space, "=", a stray byte) makes it fail.
+  return DecodeCompact(_text, _out);
+}
+
 }  // namespace engine::Base64

@@ -20,5 +20,9 @@ std::string Encode(std::string_view _bytes);
 // own decoder does. Returns false (leaving _out with an unspecified tail) on a character outside
 // the alphabet, misplaced padding or a length that is not a multiple of four.
 bool DecodeAppend(std::string_view _text, std::string& _out);
+// The same for a piece of a longer text: whole groups of four alphabet characters only. False (and
+// an unspecified tail) for anything else, white space and padding included, which the whole text
+// then has to settle.
+bool DecodeGroupsAppend(std::string_view _text, std::string& _out);
 
 }  // namespace engine::Base64

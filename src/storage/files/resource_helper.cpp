@@ -1,6 +1,7 @@
 #include "storage/files/resource_helper.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -186,17 +187,47 @@ std::string ResourceHelper::Read(const std::string& _path, bool _encrypted) {
 
 namespace {
 struct ReadBuffers {
-  std::string bytes;
+  std::string bytes;  // the file's bytes, or the piece of them being decoded
   std::string text;
 };
 ReadBuffers& ThreadReadBuffers() {
   thread_local ReadBuffers buffers;
   return buffers;
 }
+
+// The scrambled file read in pieces and decoded as they come, the pieces staying in the cache:
+// no copy of the whole file is made, nor zero-filled first. False when the text has to be read
+// whole after all.
+bool ReadScrambledInPieces(const std::string& _path, ReadBuffers& _buffers) {
+  constexpr std::size_t PIECE = 128 << 10;
+  engine::FileReader file;
+  std::string error;
+  if (!file.Open(_path, &error))
+    throw std::runtime_error(error.empty() ? "Cannot read " + _path : error);
+  PieceUnscrambler unscrambler(_buffers.text, ResourceHelper::PRE_STRING.size(),
+                               ResourceHelper::POST_STRING.size(), file.Size());
+  std::string& piece = _buffers.bytes;
+  if (piece.size() < PIECE) piece.resize(PIECE);
+  std::size_t held = 0;  // bytes at the front of the piece that the unscrambler has not taken
+  for (;;) {
+    if (held == piece.size()) piece.resize(piece.size() * 2);
+    const long n = file.Read(piece.data() + held, piece.size() - held, &error);
+    if (n < 0) throw std::runtime_error(error.empty() ? "Cannot read " + _path : error);
+    if (n == 0) break;
+    held += static_cast<std::size_t>(n);
+    const std::size_t taken = unscrambler.Feed(std::string_view(piece.data(), held));
+    if (taken == PieceUnscrambler::WHOLE) return false;
+    std::memmove(piece.data(), piece.data() + taken, held - taken);
+    held -= taken;
+  }
+  unscrambler.Finish(std::string_view(piece.data(), held));
+  return true;
+}
 }  // namespace
 
 const std::string& ResourceHelper::ReadIntoBuffer(const std::string& _path, bool _encrypted) {
   ReadBuffers& buffers = ThreadReadBuffers();
+  if (_encrypted && ReadScrambledInPieces(_path, buffers)) return buffers.text;
   std::string error;
   if (!engine::ReadWholeFile(_path, buffers.bytes, &error))
     throw std::runtime_error(error.empty() ? "Cannot read " + _path : error);

@@ -104,13 +104,38 @@ std::string Unscramble(std::string_view _scrambled, std::size_t _prefixLength,
   return plain;
 }
 
+namespace {
+
+bool IsTrailingSpace(char _c) {
+  return _c == ' ' || _c == '\t' || _c == '\n' || _c == '\r';
+}
+
+// An editor adds a line break at the end of a file it saves; neither the suffix nor Base64 ever
+// ends in white space, so it is dropped before the suffix is cut off by its length.
+std::string_view DropTrailingSpace(std::string_view _text) {
+  while (!_text.empty() && IsTrailingSpace(_text.back())) _text.remove_suffix(1);
+  return _text;
+}
+
+// What follows the decoding: repaired UTF-8, trimmed, with room behind it for the JSON reader.
+void FinishPlainText(std::string& _out) {
+  Json::SanitizeUtf8(_out);
+  const std::string_view trimmed = TrimWhiteSpace(_out);
+  if (trimmed.size() != _out.size()) {
+    const std::size_t begin = static_cast<std::size_t>(trimmed.data() - _out.data());
+    _out.erase(begin + trimmed.size());
+    _out.erase(0, begin);
+  }
+  _out.reserve(_out.size() + Json::READ_PADDING);  // a repaired text is a new one
+}
+
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+}  // namespace
+
 void UnscrambleInto(std::string& _out, std::string_view _scrambled, std::size_t _prefixLength,
                     std::size_t _suffixLength) {
-  // An editor adds a line break at the end of a file it saves; neither the suffix nor Base64 ever
-  // ends in white space, so it is dropped before the suffix is cut off by its length.
-  while (!_scrambled.empty() && (_scrambled.back() == ' ' || _scrambled.back() == '\t' ||
-                                 _scrambled.back() == '\n' || _scrambled.back() == '\r'))
-    _scrambled.remove_suffix(1);
+  _scrambled = DropTrailingSpace(_scrambled);
   if (_scrambled.size() < _prefixLength + _suffixLength)
     throw ScrambleError("The scrambled text is shorter than its prefix and suffix");
   const std::string_view middle =
@@ -122,14 +147,55 @@ void UnscrambleInto(std::string& _out, std::string_view _scrambled, std::size_t 
     _out.clear();
     throw ScrambleError("The input is not a valid Base-64 string");
   }
-  Json::SanitizeUtf8(_out);
-  const std::string_view trimmed = TrimWhiteSpace(_out);
-  if (trimmed.size() != _out.size()) {
-    const std::size_t begin = static_cast<std::size_t>(trimmed.data() - _out.data());
-    _out.erase(begin + trimmed.size());
-    _out.erase(0, begin);
+  FinishPlainText(_out);
+}
+
+PieceUnscrambler::PieceUnscrambler(std::string& _out, std::size_t _prefixLength,
+                                   std::size_t _suffixLength, std::size_t _expectedSize)
+    : out_(_out), prefixLength_(_prefixLength), suffixLength_(_suffixLength) {
+  out_.clear();
+  out_.reserve(_expectedSize / 4 * 3 + Json::READ_PADDING);
+}
+
+std::size_t PieceUnscrambler::Feed(std::string_view _unread) {
+  std::size_t taken = 0;
+  if (!begun_) {
+    if (_unread.size() < BYTE_ORDER_MARK.size() + prefixLength_) return 0;
+    taken = (_unread.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0) + prefixLength_;
+    head_.assign(_unread.substr(0, taken));
+    begun_ = true;
   }
-  _out.reserve(_out.size() + Json::READ_PADDING);  // a repaired text is a new one
+  // Only what lies before the suffix for certain: the suffix ends at the last byte that is no
+  // white space, or further on.
+  const std::string_view rest = _unread.substr(taken);
+  const std::size_t end = DropTrailingSpace(rest).size();
+  if (end <= suffixLength_) return taken;
+  const std::size_t groups = (end - suffixLength_) / 4 * 4;
+  if (groups == 0) return taken;
+  if (!engine::Base64::DecodeGroupsAppend(rest.substr(0, groups), out_)) return WHOLE;
+  decoded_ = true;
+  return taken + groups;
+}
+
+void PieceUnscrambler::Finish(std::string_view _rest) {
+  if (!decoded_) {
+    // Nothing decoded yet (a text shorter than a few groups, or one of white space): the bytes
+    // are few or no Base64, and read as a whole text.
+    std::string whole = head_;
+    whole.append(_rest);
+    std::string_view bytes = whole;
+    if (bytes.starts_with(BYTE_ORDER_MARK)) bytes.remove_prefix(BYTE_ORDER_MARK.size());
+    UnscrambleInto(out_, bytes, prefixLength_, suffixLength_);
+    return;
+  }
+  // Everything taken so far lies before the suffix, so what is left holds all of it.
+  const std::string_view rest = DropTrailingSpace(_rest);
+  if (rest.size() < suffixLength_ ||
+      !engine::Base64::DecodeAppend(rest.substr(0, rest.size() - suffixLength_), out_)) {
+    out_.clear();
+    throw ScrambleError("The input is not a valid Base-64 string");
+  }
+  FinishPlainText(out_);
 }
 
 }  // namespace Lumo::Common::Utilities

@@ -68,4 +68,31 @@ std::string Unscramble(std::string_view _scrambled, std::size_t _prefixLength,
 void UnscrambleInto(std::string& _out, std::string_view _scrambled, std::size_t _prefixLength,
                     std::size_t _suffixLength);
 
+// UnscrambleInto for a file read in pieces, each decoded while it is still in the cache: the
+// same text and the same errors as UnscrambleInto of the whole file, a byte order mark in front
+// dropped first. Feed takes what it can of the bytes not yet taken; Finish the rest at the end.
+class PieceUnscrambler {
+ public:
+  // Feed's answer when the text cannot be decoded piece by piece (white space or a stray
+  // character inside the Base64): read it whole with UnscrambleInto, which settles it.
+  static constexpr std::size_t WHOLE = static_cast<std::size_t>(-1);
+
+  // _expectedSize: the file's size as far as known, for the room of the text.
+  PieceUnscrambler(std::string& _out, std::size_t _prefixLength, std::size_t _suffixLength,
+                   std::size_t _expectedSize);
+  // How many bytes from the front of _unread it took (the others come again with the next
+  // ones), or WHOLE.
+  std::size_t Feed(std::string_view _unread);
+  // The bytes left at the end of the file. Throws ScrambleError.
+  void Finish(std::string_view _rest);
+
+ private:
+  std::string& out_;
+  std::size_t prefixLength_;
+  std::size_t suffixLength_;
+  std::string head_;  // the byte order mark and prefix taken while nothing is decoded
+  bool begun_ = false;
+  bool decoded_ = false;
+};
+
 }  // namespace Lumo::Common::Utilities
