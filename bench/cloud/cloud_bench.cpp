@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -181,8 +182,20 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
 
-  const fs::path folder = fs::current_path() / "mj-bench-cloud";
-  fs::remove_all(folder);
+  // A folder of the run's own, not the one the benchmark was started in.
+  std::string pattern = (fs::temp_directory_path() / "mj-bench-cloud-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const fs::path folder = pattern;
+  struct RemoveAtEnd {
+    fs::path path;
+    ~RemoveAtEnd() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } removeAtEnd{folder};
   fs::create_directories(folder / "config");
   engine::Application::SetPersistentDataPath((folder / "data").string());
   engine::Application::SetConfigPath((folder / "config").string());
@@ -237,9 +250,11 @@ int main(int argc, char** argv) {
     if (curlFirst) curlUp.push_back(CurlMs("PUT", node, json));
     bool done = false;
     auto start = Clock::now();
-    auto snapshot = Game::DAL::DeepCopy(journal);
-    reference.SetRawJsonValueAsync(engine::cloud::JsonBody(std::function<std::string()>(
-                                       [snapshot] { return Lumo::Common::Json::Write(snapshot); })),
+    // As the data manager uploads: a flat snapshot here, its JSON on the client's thread.
+    auto snapshot = std::make_shared<const Lumo::Common::Json::Snapshot<Gamestate>>(journal);
+    reference.SetRawJsonValueAsync(engine::cloud::JsonBody(std::function<std::string()>([snapshot] {
+                                     return Lumo::Common::Json::Write(*snapshot);
+                                   })),
                                    [&](engine::cloud::DatabaseResult _result) {
                                      if (_result.status != engine::cloud::TaskStatus::Completed)
                                        std::printf("upload failed: %s\n", _result.fullText.c_str());
