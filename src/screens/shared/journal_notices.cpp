@@ -79,7 +79,12 @@ std::shared_ptr<PopupMessageProperties> JournalNotices::PopupFor(const JournalNo
   const bool zh = Chinese();
   auto props = std::make_shared<PopupMessageProperties>();
   const std::string kept = _n.keptFile;
-  auto openFolder = [kept] { OpenFolderOf(kept); };
+  // The notices about a kept file offer its folder, or to close.
+  auto offerFolder = [&props, &kept, zh] {
+    props->OKButtonText = Pick({"Open folder", "打开文件夹"}, zh);
+    props->CancelButtonText = Pick({"Close", "关闭"}, zh);
+    props->OnOK = [kept] { OpenFolderOf(kept); };
+  };
   switch (_n.kind) {
     case JournalNotice::Kind::SaveFailed: {
       props->Header = Pick({"Your journal could not be saved", "日记未能保存"}, zh);
@@ -109,9 +114,7 @@ std::shared_ptr<PopupMessageProperties> JournalNotices::PopupFor(const JournalNo
                         "没有删除任何内容：该文件已保存为 {file}。应用将以空白日记开始。"},
                        zh),
                   "{file}", FileLink(kept));
-      props->OKButtonText = Pick({"Open folder", "打开文件夹"}, zh);
-      props->CancelButtonText = Pick({"Close", "关闭"}, zh);
-      props->OnOK = openFolder;
+      offerFolder();
       break;
     case JournalNotice::Kind::PartlyRead:
       props->Header = Pick({"Some records could not be read", "部分记录无法读取"}, zh);
@@ -123,9 +126,7 @@ std::shared_ptr<PopupMessageProperties> JournalNotices::PopupFor(const JournalNo
                        zh),
                   "{count}", std::to_string(_n.leftOut)),
           "{file}", FileLink(kept));
-      props->OKButtonText = Pick({"Open folder", "打开文件夹"}, zh);
-      props->CancelButtonText = Pick({"Close", "关闭"}, zh);
-      props->OnOK = openFolder;
+      offerFolder();
       break;
     case JournalNotice::Kind::NotAFile:
       props->Header = Pick({"The journal cannot be saved", "日记无法保存"}, zh);
@@ -135,9 +136,7 @@ std::shared_ptr<PopupMessageProperties> JournalNotices::PopupFor(const JournalNo
                 "{file} 是一个文件夹，而不是日记文件。请将其移走，否则您写下的内容无法保存。"},
                zh),
           "{file}", FileLink(kept));
-      props->OKButtonText = Pick({"Open folder", "打开文件夹"}, zh);
-      props->CancelButtonText = Pick({"Close", "关闭"}, zh);
-      props->OnOK = openFolder;
+      offerFolder();
       break;
     case JournalNotice::Kind::SavedAgain:
       return nullptr;
