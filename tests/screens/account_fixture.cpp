@@ -21,11 +21,6 @@ using Lumo::UI::ScreenId;
 
 namespace {
 
-class MenuStandIn : public Game::UI::BaseWindow<> {
- protected:
-  engine::Routine CloseCoroutine() override { return CloseAtEndOfFrame(ScreenId::MainMenuUI); }
-};
-
 class ScriptedPing : public engine::Ping {
  public:
   ScriptedPing(std::string _address, std::shared_ptr<Echo> _echo)
@@ -45,14 +40,9 @@ AccountScreen::AccountScreen(
     const std::string& _language,
     std::shared_ptr<const Game::Common::ProjectConfiguration> _configuration)
     : ui(testsupport::UiHarness::Options{true, {1080, 1920}}) {
-  char pattern[] = "/tmp/mj-account-screen-XXXXXX";
-  root = mkdtemp(pattern);
-  engine::Application::SetPersistentDataPath((root / "data").string());
-  engine::Application::SetConfigPath((root / "config").string());
-  std::filesystem::create_directories(root / "config");
-  std::ofstream(root / "config" / "config.json")
+  std::filesystem::create_directories(folders.config());
+  std::ofstream(folders.config() / "config.json")
       << R"({"connection": {"pingAddress": "127.0.0.1"}})";
-  engine::PlayerPrefs::Reload();
   engine::PlayerPrefs::SetString(LocalizationDataAsset::LANGUAGE, _language);
   texts = LocalizationDataAsset::LoadShipped();
 
@@ -63,11 +53,7 @@ AccountScreen::AccountScreen(
     return std::make_unique<ScriptedPing>(_address, echoes.back());
   });
 
-  engine::Resources::Register("test/MainMenu",
-                              engine::Prefab{"MainMenu", [](engine::GameObject& _r) {
-                                               _r.rect().Stretch();
-                                               _r.AddComponent<MenuStandIn>();
-                                             }});
+  screentest::RegisterMenuStandIn();
   if (!_configuration) _configuration = std::make_shared<Game::Common::ProjectConfiguration>();
   Game::UI::RegisterAccountTemplate(_configuration, texts);
 
@@ -93,8 +79,6 @@ AccountScreen::AccountScreen(
 AccountScreen::~AccountScreen() {
   engine::SetPingFactory(nullptr);
   engine::SetReachabilityOverride(std::nullopt);
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
 }
 
 void AccountScreen::Open() {

@@ -8,6 +8,7 @@
 #include "cloud/game_google_sign_in.h"
 #include "journal/localization/localization_data_asset.h"
 #include "platform/services/ping.h"
+#include "screen_test_support.h"
 #include "screens/account/account_window.h"
 #include "support/ui_harness.h"
 #include "uiframe/frame/ui_frame.h"
@@ -50,7 +51,7 @@ class AccountScreen {
   Lumo::UI::ScreenId Current() const { return frame->CurrentWindow(); }
 
   testsupport::UiHarness ui;
-  std::filesystem::path root;
+  testsupport::AppFolders folders{"mj-account-screen"};
   std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> texts;
   Lumo::UI::UIFrame* frame = nullptr;
   Game::UI::AccountWindow* window = nullptr;

@@ -15,15 +15,6 @@ using Game::Model::Metadata::DayMoodAsset;
 using Game::Model::Metadata::LocalizationDataAsset;
 using Lumo::Common::Utilities::Utility;
 
-namespace {
-
-class MenuStandIn : public Game::UI::BaseWindow<> {
- protected:
-  engine::Routine CloseCoroutine() override { return CloseAtEndOfFrame(ScreenId::MainMenuUI); }
-};
-
-}  // namespace
-
 void EditorStandIn::Save(float _positive, float _negative, std::string _story) {
   auto* state = Game::Common::Managers::GameManager::Instance()->Database()->gameState.get();
   state->UpdateExpression(
@@ -55,11 +46,7 @@ void CalendarScreenTest::BuildScreens() {
   if (!state_) state_ = std::make_shared<Gamestate>();
   manager_ = screentest::MakeCompositionRoot(journalLoaded_ ? state_ : nullptr);
 
-  engine::Resources::Register("test/MainMenu",
-                              engine::Prefab{"MainMenu", [](engine::GameObject& _r) {
-                                               _r.rect().Stretch();
-                                               _r.AddComponent<MenuStandIn>();
-                                             }});
+  screentest::RegisterMenuStandIn();
   Lumo::UI::RegisterMessageTemplates();
   engine::Resources::Register("test/Editor", engine::Prefab{"Editor", [](engine::GameObject& _r) {
                                                               _r.rect().Stretch();

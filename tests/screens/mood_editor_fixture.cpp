@@ -24,15 +24,6 @@ using Game::Model::Metadata::LocalizationDataAsset;
 using Game::Model::Metadata::MoodData;
 using Lumo::Common::Utilities::ResourceHelper;
 
-namespace {
-
-class MenuStandIn : public Game::UI::BaseWindow<> {
- protected:
-  engine::Routine CloseCoroutine() override { return CloseAtEndOfFrame(ScreenId::MainMenuUI); }
-};
-
-}  // namespace
-
 JournalScreens::JournalScreens(Options _options)
     : ui(testsupport::UiHarness::Options{_options.render, {1080, 1920}}) {
   engine::PlayerPrefs::SetString("Language", _options.language);
@@ -50,11 +41,7 @@ void JournalScreens::StartAt(const engine::DateTime& _localNow) {
 void JournalScreens::Build() {
   manager = screentest::MakeCompositionRoot(state);
 
-  engine::Resources::Register("test/MainMenu",
-                              engine::Prefab{"MainMenu", [](engine::GameObject& _r) {
-                                               _r.rect().Stretch();
-                                               _r.AddComponent<MenuStandIn>();
-                                             }});
+  screentest::RegisterMenuStandIn();
   Game::UI::RegisterProfileTemplate(catalog, texts);
   Game::UI::RegisterEmotionModifyTemplate(catalog, texts);
   Lumo::UI::RegisterMessageTemplates();

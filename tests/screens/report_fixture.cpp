@@ -22,22 +22,8 @@ namespace reportscreen {
 using Game::Model::Metadata::LocalizationDataAsset;
 using Lumo::UI::ScreenId;
 
-namespace {
-
-class MenuStandIn : public Game::UI::BaseWindow<> {
- protected:
-  engine::Routine CloseCoroutine() override { return CloseAtEndOfFrame(ScreenId::MainMenuUI); }
-};
-
-}  // namespace
-
 ReportScreen::ReportScreen(const std::string& _language)
     : ui(testsupport::UiHarness::Options{true, {1080, 1920}}) {
-  char pattern[] = "/tmp/mj-report-screen-XXXXXX";
-  root = mkdtemp(pattern);
-  engine::Application::SetPersistentDataPath((root / "data").string());
-  engine::Application::SetConfigPath((root / "config").string());
-  engine::PlayerPrefs::Reload();
   engine::PlayerPrefs::SetString(LocalizationDataAsset::LANGUAGE, _language);
   texts = LocalizationDataAsset::LoadShipped();
 
@@ -45,11 +31,7 @@ ReportScreen::ReportScreen(const std::string& _language)
   report = reportObject->AddComponent<Lumo::Common::Utilities::ReportEmail>();
   report->useSecretService = false;
 
-  engine::Resources::Register("test/MainMenu",
-                              engine::Prefab{"MainMenu", [](engine::GameObject& _r) {
-                                               _r.rect().Stretch();
-                                               _r.AddComponent<MenuStandIn>();
-                                             }});
+  screentest::RegisterMenuStandIn();
   Lumo::UI::RegisterMessageTemplates();
   Game::UI::RegisterReportTemplate(texts);
 
@@ -73,10 +55,7 @@ ReportScreen::ReportScreen(const std::string& _language)
   window->reportEmail = report;
 }
 
-ReportScreen::~ReportScreen() {
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
-}
+ReportScreen::~ReportScreen() = default;
 
 void ReportScreen::Open() {
   frame->OpenWindow(ScreenId::ReportUI);

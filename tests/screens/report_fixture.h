@@ -6,6 +6,7 @@
 
 #include "common/report_email.h"
 #include "journal/localization/localization_data_asset.h"
+#include "screen_test_support.h"
 #include "screens/report/report_window.h"
 #include "support/ui_harness.h"
 #include "uiframe/frame/ui_frame.h"
@@ -41,7 +42,7 @@ class ReportScreen {
   Lumo::UI::ScreenId Current() const { return frame->CurrentWindow(); }
 
   testsupport::UiHarness ui;
-  std::filesystem::path root;
+  testsupport::AppFolders folders{"mj-report-screen"};
   std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> texts;
   Lumo::UI::UIFrame* frame = nullptr;
   Game::UI::ReportWindow* window = nullptr;

@@ -37,7 +37,7 @@ TEST(ReportForm, WithoutMailSettingsTheFormSaysWhereToPutThemAndKeepsTheQuestion
               chinese ? "这台电脑还没有设置发送报告：缺少邮件设置。"
                       : "Sending reports is not set up on this computer: the mail settings are "
                         "missing.");
-    EXPECT_NE(s.TextOf("Body/Error/Detail").find((s.root / "config" / "config.json").string()),
+    EXPECT_NE(s.TextOf("Body/Error/Detail").find((s.folders.config() / "config.json").string()),
               std::string::npos)
         << s.TextOf("Body/Error/Detail");
     EXPECT_EQ(s.Find("Body/Card/Question")->GetComponent<engine::ui::InputField>()->text(),

@@ -4,12 +4,15 @@
 
 #include "journal/records/gamestate.h"
 #include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/format/date_time.h"
 #include "platform/render/text/text_service.h"
 #include "platform/ui/text.h"
+#include "screens/shared/base_window.h"
 #include "storage/manager/database_helper.h"
 #include "storage/manager/game_manager.h"
+#include "uiframe/frame/screen_id.h"
 #include "uiframe/messages/toast_message_controller.h"
 
 namespace screentest {
@@ -69,6 +72,23 @@ inline std::string ShownToast(const engine::GameObject* _canvas) {
   auto* toast =
       _canvas ? _canvas->GetComponentInChildren<Lumo::UI::ToastMessageController>() : nullptr;
   return toast && toast->messageText ? toast->messageText->text() : std::string();
+}
+
+// The main menu as the windows under test see it: a window to go back to, nothing more.
+class MenuStandIn : public Game::UI::BaseWindow<> {
+ protected:
+  engine::Routine CloseCoroutine() override {
+    return CloseAtEndOfFrame(Lumo::UI::ScreenId::MainMenuUI);
+  }
+};
+
+// Registers the stand-in as the prefab "test/MainMenu", the main menu of the fixtures' frames.
+inline void RegisterMenuStandIn() {
+  engine::Resources::Register("test/MainMenu",
+                              engine::Prefab{"MainMenu", [](engine::GameObject& _r) {
+                                               _r.rect().Stretch();
+                                               _r.AddComponent<MenuStandIn>();
+                                             }});
 }
 
 }  // namespace screentest

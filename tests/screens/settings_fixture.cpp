@@ -14,17 +14,6 @@
 
 namespace settingstest {
 
-namespace {
-
-class MenuStandIn : public Game::UI::BaseWindow<> {
- protected:
-  engine::Routine CloseCoroutine() override {
-    return CloseAtEndOfFrame(Lumo::UI::ScreenId::MainMenuUI);
-  }
-};
-
-}  // namespace
-
 SettingsScreenTest::SettingsScreenTest()
     : ui_(testsupport::UiHarness::Options{false, {1080, 1920}}) {
   char pattern[] = "/tmp/mj-settings-XXXXXX";
@@ -74,11 +63,7 @@ void SettingsScreenTest::BuildScreens() {
   settings->message = "A minute for the journal";
   helper_->androidSpecific = settings;
 
-  engine::Resources::Register("test/MainMenu",
-                              engine::Prefab{"MainMenu", [](engine::GameObject& _r) {
-                                               _r.rect().Stretch();
-                                               _r.AddComponent<MenuStandIn>();
-                                             }});
+  screentest::RegisterMenuStandIn();
   Game::UI::RegisterSettingsTemplate(texts_);
   Game::UI::RegisterAccountTemplate(std::make_shared<Game::Common::ProjectConfiguration>(), texts_);
   Game::UI::RegisterReportTemplate(texts_);
