@@ -283,13 +283,8 @@ void FirebaseGame::LogInExistingUser(const std::string& _email, const std::strin
                           "SignInWithEmailAndPasswordAsync encountered an error: " + _task.error);
           const std::string& piece = game->projectConfiguration->firebaseError_OnLogin_NoUserFound;
           if (!piece.empty() && _task.error.find(piece) != std::string::npos) {
-            if (game->emailSwitchesLeft_-- <= 0) {
-              GameLogger::LogError(game,
-                                   "LogInExistingUser: the sign-in and the account creation "
-                                   "keep failing; the attempt ends");
-              return;
-            }
-            game->LogInNewUser(_email, _password);
+            if (game->MaySwitchEmailFlow("LogInExistingUser"))
+              game->LogInNewUser(_email, _password);
           }
           return;
         }
@@ -309,6 +304,14 @@ void FirebaseGame::LogInExistingUser(const std::string& _email, const std::strin
                         "\nTargetSite: LogInExistingUser\n\n");
         }
       });
+}
+
+bool FirebaseGame::MaySwitchEmailFlow(const std::string& _caller) {
+  if (emailSwitchesLeft_-- > 0) return true;
+  GameLogger::LogError(this, _caller +
+                                 ": the sign-in and the account creation keep failing; the "
+                                 "attempt ends");
+  return false;
 }
 
 void FirebaseGame::LogInNewUser(const std::string& _email, const std::string& _password) {
@@ -332,13 +335,8 @@ void FirebaseGame::LogInNewUser(const std::string& _email, const std::string& _p
           const std::string& piece =
               game->projectConfiguration->firebaseError_OnCreateUser_AlreadyUserExist;
           if (!piece.empty() && _task.error.find(piece) != std::string::npos) {
-            if (game->emailSwitchesLeft_-- <= 0) {
-              GameLogger::LogError(game,
-                                   "LogInNewUser: the sign-in and the account creation "
-                                   "keep failing; the attempt ends");
-              return;
-            }
-            game->LogInExistingUser(_email, _password);
+            if (game->MaySwitchEmailFlow("LogInNewUser"))
+              game->LogInExistingUser(_email, _password);
           }
           return;
         }

@@ -139,6 +139,10 @@ class FirebaseGame : public Lumo::Common::Utilities::Singleton<FirebaseGame> {
       std::function<engine::cloud::TransactionResult(engine::cloud::MutableData&)> _handler,
       std::function<void()> _afterCompletion, ReadCallback _onSuccess);
 
+  // Whether one more hand-over between e-mail sign-in and account creation is allowed; logs, for
+  // `caller`, that the attempt ends when not.
+  bool MaySwitchEmailFlow(const std::string& _caller);
+
   std::shared_ptr<engine::cloud::GoogleSignIn> googleSignIn_;
   std::string cloudProblem_;
   int authListener_ = 0;
