@@ -185,6 +185,16 @@ struct GoogleSignIn::Tokens {
   std::string refreshToken;
 };
 
+std::optional<GoogleSignIn::Tokens> GoogleSignIn::ReadTokens(const std::string& _body) {
+  try {
+    const Json body = Json::parse(_body);
+    return Tokens{StringClaim(body, "id_token"), StringClaim(body, "access_token"),
+                  StringClaim(body, "refresh_token")};
+  } catch (const Json::exception&) {
+    return std::nullopt;
+  }
+}
+
 struct GoogleSignIn::State {
   std::mutex mutex;
   std::shared_ptr<const GoogleSignInUser> user;
@@ -454,17 +464,12 @@ void GoogleSignIn::SignIn(Completion _onDone) {
     }
     auto self = weak.lock();
     if (!self) return;
-    Tokens tokens;
-    try {
-      const Json body = Json::parse(response.body);
-      tokens.idToken = StringClaim(body, "id_token");
-      tokens.accessToken = StringClaim(body, "access_token");
-      tokens.refreshToken = StringClaim(body, "refresh_token");
-    } catch (const Json::exception&) {
+    const std::optional<Tokens> tokens = ReadTokens(response.body);
+    if (!tokens) {
       finish(Failure(GoogleSignInStatusCode::InternalError, "the token answer could not be read"));
       return;
     }
-    finish(self->Finish(tokens, configuration, nonce));
+    finish(self->Finish(*tokens, configuration, nonce));
   });
 }
 
@@ -538,19 +543,14 @@ void GoogleSignIn::SignInSilently(Completion _onDone) {
     }
     auto self = weak.lock();
     if (!self) return;
-    Tokens tokens;
-    try {
-      const Json body = Json::parse(response.body);
-      tokens.idToken = StringClaim(body, "id_token");
-      tokens.accessToken = StringClaim(body, "access_token");
-      tokens.refreshToken = StringClaim(body, "refresh_token");
-    } catch (const Json::exception&) {
+    std::optional<Tokens> tokens = ReadTokens(response.body);
+    if (!tokens) {
       Deliver(weak, std::move(onDone),
               Failure(GoogleSignInStatusCode::InternalError, "the token answer could not be read"));
       return;
     }
-    if (tokens.refreshToken.empty()) tokens.refreshToken = grant;
-    Deliver(weak, std::move(onDone), self->Finish(tokens, configuration, ""));
+    if (tokens->refreshToken.empty()) tokens->refreshToken = grant;
+    Deliver(weak, std::move(onDone), self->Finish(*tokens, configuration, ""));
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/cloud/background.h"
@@ -118,6 +119,8 @@ class GoogleSignIn : public std::enable_shared_from_this<GoogleSignIn> {
   explicit GoogleSignIn(GoogleSignInOptions _options);
   struct State;
   struct Tokens;
+  // The tokens of a token endpoint's answer; none when it is not JSON.
+  static std::optional<Tokens> ReadTokens(const std::string& _body);
   GoogleSignInResult Finish(const Tokens& _tokens, const GoogleSignInConfiguration& _configuration,
                             const std::string& _nonce);
 
