@@ -90,6 +90,25 @@ class FirebaseGame : public Lumo::Common::Utilities::Singleton<FirebaseGame> {
                                         const std::string& _nestedMainID, T _updatedData,
                                         ReadCallback _onSuccess);
 
+  // ---- the journal's sync: every answer carries the node's version (ETag), and a write
+  // replaces the node only if it is still at the version given.
+  struct VersionedResult {
+    bool ok = false;
+    // A conditional write was refused: the node changed; json and etag are its current ones.
+    bool conflict = false;
+    bool cancelled = false;
+    std::string error;  // the full text, as the write callback gets it
+    std::string json;   // "" for a node without value
+    std::string etag;   // "" when the server sent none
+  };
+  using VersionedCallback = std::function<void(VersionedResult)>;
+  AwaitTask GetJSONDataWithVersion(FirebaseDatabases _database, const std::string& _databaseID,
+                                   VersionedCallback _onDone);
+  AwaitTask UpdateDatabaseWithJSONIfMatch(FirebaseDatabases _database,
+                                          const std::string& _databaseID,
+                                          engine::cloud::JsonBody _updatedJSON, std::string _etag,
+                                          VersionedCallback _onDone);
+
   // A new Google Sign-In client with this project's settings (for other panels).
   static std::shared_ptr<engine::cloud::GoogleSignIn> MakeGoogleSignIn(
       const Game::Common::ProjectConfiguration& _configuration);
@@ -134,6 +153,10 @@ class FirebaseGame : public Lumo::Common::Utilities::Singleton<FirebaseGame> {
   AwaitTask Write(const std::function<engine::cloud::DatabaseReference()>& _reference,
                   const std::string& _name, engine::cloud::JsonBody _json, bool _asValue,
                   WriteCallback _onSuccess);
+  // The completion step of the versioned calls: logs as the other two do.
+  void VersionedDatabaseAction(engine::cloud::DatabaseResult& _task,
+                               const std::string& _callerFunctionName, bool _isRead,
+                               const VersionedCallback& _onDone);
   AwaitTask Transaction(
       const std::function<engine::cloud::DatabaseReference()>& _reference,
       std::function<engine::cloud::TransactionResult(engine::cloud::MutableData&)> _handler,

@@ -191,4 +191,82 @@ FirebaseGame::AwaitTask FirebaseGame::UpdateDatabaseWithValue(FirebaseDatabases 
                std::move(_onSuccess));
 }
 
+void FirebaseGame::VersionedDatabaseAction(DatabaseResult& _task,
+                                           const std::string& _callerFunctionName, bool _isRead,
+                                           const VersionedCallback& _onDone) {
+  VersionedResult result;
+  result.etag = std::move(_task.etag);
+  try {
+    if (_task.status == TaskStatus::Canceled) {
+      GameLogger::LogError(this, _callerFunctionName + " was canceled.");
+      result.cancelled = true;
+    } else if (_task.conflict) {
+      GameLogger::Log(this, _callerFunctionName + ": the node changed since it was read");
+      result.conflict = true;
+      result.error = _task.fullText;
+      result.json = std::move(_task.snapshot.rawJson);
+    } else if (_task.status == TaskStatus::Faulted) {
+      // As the other completion steps: a read logs the error's message, a write its full text.
+      GameLogger::LogError(
+          this,
+          _callerFunctionName + " encountered an error: " +
+              (_isRead ? MiscExtension::ConcatenateString(this, _task.message) : _task.fullText));
+      result.error = _task.fullText;
+    } else {
+      result.ok = true;
+      if (!_isRead) {
+      } else if (!_task.snapshot.exists || _task.snapshot.rawJson.empty()) {
+        GameLogger::Log(this, "GeneralDatabaseAction-" + _callerFunctionName +
+                                  "-Result is NULL Or JSON Data might be NULL");
+      } else {
+        result.json = std::move(_task.snapshot.rawJson);
+      }
+    }
+    if (_onDone) _onDone(std::move(result));
+  } catch (const std::exception& e) {
+    GameLogger::LogExceptionTT(this, "{0}",
+                               "GeneralDatabaseAction-" + _callerFunctionName + "-Exception: " +
+                                   e.what() + "\nStackTrace: " + engine::StackTrace());
+  }
+}
+
+FirebaseGame::AwaitTask FirebaseGame::GetJSONDataWithVersion(FirebaseDatabases _database,
+                                                             const std::string& _databaseID,
+                                                             VersionedCallback _onDone) {
+  AwaitTask task;
+  try {
+    const DatabaseReference reference = GetDatabase(_database).Child(_databaseID);
+    reference.GetValueWithETagAsync([self = engine::Ref<FirebaseGame>(this),
+                                     name = Game::Firebase::ToString(_database) + "-GetJSONData",
+                                     task, onDone = std::move(_onDone)](DatabaseResult _result) {
+      if (FirebaseGame* game = self.get())
+        game->VersionedDatabaseAction(_result, name, true, onDone);
+      task.Complete();
+    });
+  } catch (...) {
+    task.Complete(std::current_exception());
+  }
+  return task;
+}
+
+FirebaseGame::AwaitTask FirebaseGame::UpdateDatabaseWithJSONIfMatch(
+    FirebaseDatabases _database, const std::string& _databaseID,
+    engine::cloud::JsonBody _updatedJSON, std::string _etag, VersionedCallback _onDone) {
+  AwaitTask task;
+  try {
+    const DatabaseReference reference = GetDatabase(_database).Child(_databaseID);
+    reference.SetRawJsonValueIfMatchAsync(std::move(_updatedJSON), std::move(_etag),
+                                          [self = engine::Ref<FirebaseGame>(this), task,
+                                           onDone = std::move(_onDone)](DatabaseResult _result) {
+                                            if (FirebaseGame* game = self.get())
+                                              game->VersionedDatabaseAction(
+                                                  _result, "UpdateDatabaseWithJSON", false, onDone);
+                                            task.Complete();
+                                          });
+  } catch (...) {
+    task.Complete(std::current_exception());
+  }
+  return task;
+}
+
 }  // namespace Game::Firebase

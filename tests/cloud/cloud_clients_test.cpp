@@ -2,6 +2,7 @@
 // Firebase session kept in the Secret Service, and the database's rules, token refresh and faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "cloud/cloud_fixture.h"
@@ -162,7 +163,7 @@ TEST_F(ClientsTest, TheSessionIsKeptInTheSecretServiceAndOnlyForTheRunWithoutOne
   EXPECT_EQ(restored->Auth()->CurrentUser()->userId, uid);
   // Its refresh token works: the restored user can write its own node.
   const auto node = restored->Database()->RootReference().Child("Users").Child(uid);
-  EXPECT_EQ(Put(node, R"({"a":1})").status, TaskStatus::Completed);
+  EXPECT_EQ(Put(node, R"({"DisplayName":"Kept"})").status, TaskStatus::Completed);
 
   restored->Auth()->SignOut();
   Pump([&] { return !std::filesystem::exists(userFile); });
@@ -173,6 +174,56 @@ TEST_F(ClientsTest, TheSessionIsKeptInTheSecretServiceAndOnlyForTheRunWithoutOne
   ASSERT_EQ(SignUp(*forgetful, Unique("brief") + "@example.test").status, TaskStatus::Completed);
   ASSERT_TRUE(Pump([&] { return LoggedContaining("the user stays signed in for this run only"); }));
   EXPECT_FALSE(std::filesystem::exists(userFile));
+}
+
+// The journal's JSON as the app writes it for the signed-in user _uid: one profile, one day record
+// (the negative side without a story), one reminder.
+json ExampleJournal(const std::string& _uid) {
+  json journal = json::parse(R"({"ID":null,"Email":null,"DisplayName":null,
+    "DailyExpressions":[{"PositiveMood":{"MoodID":[2,7],"MoodScore":8.0,"MoodText":"Long walk"},
+      "NegativeMood":{"MoodID":[12],"MoodScore":3.0,"MoodText":null},"ProfileID":1614590100000,
+      "AddedAt":1614976867123,"ExpressionDate":"2021-03-05T00:00:00","ExpressionDateYear":2021,
+      "ExpressionDateMonth":3,"ExpressionDateDay":5}],
+    "ProfileData":[{"ProfileID":1614590100000,"ProfileName":"Me","ProfileImageID":3,"IsActive":true}],
+    "NotifierData":[{"Hours":20,"Minutes":30,"DayCount":"Day1","AddedAt":1614977102500,
+      "ProfileID":1614590100000}]})");
+  journal["ID"] = _uid;
+  return journal;
+}
+
+json With(json _value, const char* _at, json _member) {
+  _value[json::json_pointer(_at)] = std::move(_member);
+  return _value;
+}
+
+json Without(json _value, const char* _at) {
+  const json::json_pointer at(_at);
+  _value[at.parent_pointer()].erase(at.back());
+  return _value;
+}
+
+// A value as the database keeps it: null members and empty lists or objects are not stored.
+json Stored(const json& _value) {
+  if (!_value.is_structured()) return _value;
+  json kept = _value.is_array() ? json::array() : json::object();
+  for (const auto& [key, child] : _value.items()) {
+    json member = Stored(child);
+    if (member.is_null()) continue;
+    if (kept.is_array())
+      kept.push_back(std::move(member));
+    else
+      kept[key] = std::move(member);
+  }
+  return kept.empty() ? json() : kept;
+}
+
+DatabaseReference At(DatabaseReference _node, const std::string& _path) {
+  for (size_t from = 0; from < _path.size();) {
+    const size_t to = std::min(_path.find('/', from), _path.size());
+    _node = _node.Child(_path.substr(from, to - from));
+    from = to + 1;
+  }
+  return _node;
 }
 
 TEST_F(ClientsTest, TheRulesLetAUserReadAndWriteOnlyItsOwnNode) {
@@ -192,14 +243,81 @@ TEST_F(ClientsTest, TheRulesLetAUserReadAndWriteOnlyItsOwnNode) {
   EXPECT_EQ(read.status, TaskStatus::Faulted);
   EXPECT_EQ(read.message, "Permission denied");
   EXPECT_EQ(read.fullText, "Permission denied (HTTP 401, GET /Users/" + b.user->userId + ")");
-  EXPECT_EQ(Put(users.Child(b.user->userId), R"({"x":1})").message, "Permission denied");
+  EXPECT_EQ(Put(users.Child(b.user->userId), R"({"DisplayName":"A"})").message,
+            "Permission denied");
+  EXPECT_EQ(cloudtest::NodeOnFaultPeer(scenario, "Users/" + b.user->userId), "null");
   EXPECT_EQ(Get(users).message, "Permission denied");
   const auto text = Await<DatabaseResult>([&](auto _done) {
-    users.Child(a.user->userId).Child("Note").SetValueAsync("a \"quoted\" text", _done);
+    users.Child(a.user->userId).Child("DisplayName").SetValueAsync("a \"quoted\" text", _done);
   });
   EXPECT_EQ(text.status, TaskStatus::Completed);
-  EXPECT_EQ(Get(users.Child(a.user->userId).Child("Note")).snapshot.rawJson,
+  EXPECT_EQ(Get(users.Child(a.user->userId).Child("DisplayName")).snapshot.rawJson,
             R"("a \"quoted\" text")");
+}
+
+TEST_F(ClientsTest, TheRulesTakeOnlyTheJournalsShapeInTheOwnersNode) {
+  const std::string scenario = Unique("shape");
+  auto app = App(scenario);
+  const auto user = SignUp(*app, Unique("shape") + "@example.test");
+  ASSERT_EQ(user.status, TaskStatus::Completed);
+  const std::string uid = user.user->userId;
+  const std::string path = "Users/" + uid;
+  const auto node = app->Database()->RootReference().Child("Users").Child(uid);
+  const json example = ExampleJournal(uid);
+  // What each case finds in the node, put there past the rules.
+  const json before = Stored(With(example, "/DisplayName", "Before"));
+
+  struct Case {
+    const char* name;
+    std::string child;  // "" writes the node itself
+    std::string body;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"a journal as the app writes it", "", example.dump(), true},
+      {"a journal without lists", "",
+       json{{"ID", uid}, {"Email", "a@example.test"}, {"DisplayName", "A"}}.dump(), true},
+      {"a side without emotions or story and a profile without IsActive", "",
+       With(Without(example, "/ProfileData/0/IsActive"), "/DailyExpressions/0/NegativeMood",
+            {{"MoodID", json::array()}, {"MoodScore", 0.0}, {"MoodText", nullptr}})
+           .dump(),
+       true},
+      {"a name written on its own", "DisplayName", R"("B")", true},
+      {"the node deleted", "", "null", true},
+      {"an unknown key", "", R"({"foo":1})", false},
+      {"a bare text", "", R"("text")", false},
+      {"a bare number", "", "5", false},
+      {"a score written as text", "",
+       With(example, "/DailyExpressions/0/PositiveMood/MoodScore", "8").dump(), false},
+      {"a profile without ProfileID", "", Without(example, "/ProfileData/0/ProfileID").dump(),
+       false},
+      {"the ID of another user", "", With(example, "/ID", "someone-else").dump(), false},
+      {"a reminder at 24 o'clock", "", With(example, "/NotifierData/0/Hours", 24).dump(), false},
+      {"a score above 10 written on its own", "DailyExpressions/0/PositiveMood/MoodScore", "10.5",
+       false},
+      {"a profile's ProfileID deleted on its own", "ProfileData/0/ProfileID", "null", false},
+      {"an unknown key written on its own", "Note", R"("x")", false},
+  };
+  for (const Case& c : cases) {
+    cloudtest::PutOnFaultPeer(scenario, path, before.dump());
+    ASSERT_EQ(json::parse(cloudtest::NodeOnFaultPeer(scenario, path)), before) << c.name;
+    const auto result = Put(At(node, c.child), c.body);
+    const std::string written = c.child.empty() ? path : path + "/" + c.child;
+    if (c.accepted) {
+      EXPECT_EQ(result.status, TaskStatus::Completed) << c.name << ": " << result.fullText;
+      EXPECT_EQ(json::parse(cloudtest::NodeOnFaultPeer(scenario, written)),
+                Stored(json::parse(c.body)))
+          << c.name;
+    } else {
+      EXPECT_EQ(result.status, TaskStatus::Faulted) << c.name;
+      EXPECT_EQ(result.message, "Permission denied") << c.name;
+      EXPECT_NE(result.fullText.find("HTTP 401"), std::string::npos) << c.name;
+      EXPECT_EQ(json::parse(cloudtest::NodeOnFaultPeer(scenario, path)), before) << c.name;
+    }
+  }
+  // A node that holds no journal (put past the rules) is still read by its owner.
+  cloudtest::PutOnFaultPeer(scenario, path, R"({"foo":1})");
+  EXPECT_EQ(Get(node).snapshot.rawJson, R"({"foo":1})");
 }
 
 TEST_F(ClientsTest, AnExpiredTokenIsRefreshedOnceAndTheFaultsReachTheCallerAsTexts) {
@@ -208,7 +326,7 @@ TEST_F(ClientsTest, AnExpiredTokenIsRefreshedOnceAndTheFaultsReachTheCallerAsTex
   const auto user = SignUp(*app, Unique("faulty") + "@example.test");
   ASSERT_EQ(user.status, TaskStatus::Completed);
   const auto node = app->Database()->RootReference().Child("Users").Child(user.user->userId);
-  ASSERT_EQ(Put(node, R"({"n":1})").status, TaskStatus::Completed);
+  ASSERT_EQ(Put(node, R"({"DisplayName":"n"})").status, TaskStatus::Completed);
 
   cloudtest::QueueFaults(scenario, R"([{"kind":"expired"}])");
   const auto renewed = Get(node);
@@ -255,23 +373,36 @@ TEST_F(ClientsTest, ATransactionWritesAgainAfterAConflictingWrite) {
   const auto user = SignUp(*app, Unique("etag") + "@example.test");
   ASSERT_EQ(user.status, TaskStatus::Completed);
   const auto node = app->Database()->RootReference().Child("Users").Child(user.user->userId);
-  ASSERT_EQ(Put(node, R"({"count":1})").status, TaskStatus::Completed);
-  cloudtest::QueueFaults(scenario, R"([{}, {"kind":"conflict","value":{"count":10}}])");
+  ASSERT_EQ(Put(node, R"({"ProfileData":[{"ProfileID":1,"ProfileImageID":1}]})").status,
+            TaskStatus::Completed);
+  const auto image = At(node, "ProfileData/0/ProfileImageID");
+  cloudtest::QueueFaults(scenario, R"([{}, {"kind":"conflict","value":10}])");
   std::vector<std::string> seen;
   const auto result = Await<DatabaseResult>([&](auto _done) {
-    node.RunTransaction(
+    image.RunTransaction(
         [&seen](MutableData& _data) {
           seen.push_back(_data.GetRawJsonValue());
-          const int count = json::parse(_data.GetRawJsonValue())["count"];
-          _data.SetRawJsonValue(json{{"count", count + 1}}.dump());
+          _data.SetRawJsonValue(
+              std::to_string(json::parse(_data.GetRawJsonValue()).get<int>() + 1));
           return TransactionResult::Success();
         },
         true, _done);
   });
   ASSERT_EQ(result.status, TaskStatus::Completed) << result.fullText;
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(json::parse(seen[1])["count"], 10);
-  EXPECT_EQ(json::parse(Get(node).snapshot.rawJson)["count"], 11);
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "10"}));
+  EXPECT_EQ(Get(image).snapshot.rawJson, "11");
+
+  // A conditional write is held to the rules as well: refused, not retried, the value kept.
+  const auto refused = Await<DatabaseResult>([&](auto _done) {
+    image.RunTransaction(
+        [](MutableData& _data) {
+          _data.SetRawJsonValue(R"("eleven")");
+          return TransactionResult::Success();
+        },
+        true, _done);
+  });
+  EXPECT_EQ(refused.message, "Permission denied") << refused.fullText;
+  EXPECT_EQ(Get(image).snapshot.rawJson, "11");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/cloud/background.h"
 #include "platform/cloud/secret_store.h"
+#include "platform/core/application.h"
 #include "platform/core/dispatcher.h"
 #include "platform/services/url_opener.h"
 #include "storage/files/resource_helper.h"
@@ -45,6 +46,15 @@ std::string NodeOnFaultPeer(const std::string& _scenario, const std::string& _pa
   return Request("GET", "http://127.0.0.1:" + std::to_string(FAULTS_PORT) + "/_data/" + _scenario +
                             "/" + _path)
       .body;
+}
+
+void PutOnFaultPeer(const std::string& _scenario, const std::string& _path,
+                    const std::string& _json) {
+  const auto answer = Request(
+      "PUT",
+      "http://127.0.0.1:" + std::to_string(FAULTS_PORT) + "/_data/" + _scenario + "/" + _path,
+      _json);
+  EXPECT_EQ(answer.status, 200) << answer.body;
 }
 
 void QueueFaults(const std::string& _scenario, const std::string& _faultsJson) {
@@ -158,6 +168,11 @@ void CloudTest::StartApp(const std::string& _configurationJson, bool _waitForLoc
   login->response = [self = engine::Ref<Game::DAL::DatabaseHelper>(database_)] {
     if (auto* helper = self.get()) helper->LoginEventResponse();
   };
+  notices_.clear();
+  database_->SetNoticeHandler([this](const Game::DAL::JournalNotice& _notice) {
+    notices_.push_back(_notice);
+    if (_notice.answer && answer_) _notice.answer(*answer_);
+  });
   appObject_->SetActive(true);
   Settle();
   if (_waitForLocalLoad) StepFor(1.3);
@@ -197,7 +212,7 @@ bool CloudTest::SignInWithGoogle(const std::string& _account) {
 
 void CloudTest::SaveLocalJournal(const std::shared_ptr<Gamestate>& _journal) {
   Lumo::Common::Utilities::ResourceHelper::Save(
-      (data_ / Game::DAL::DatabaseHelper::FILE_NAME).string(), _journal, true);
+      (DeviceFolder() / Game::DAL::DatabaseHelper::FILE_NAME).string(), _journal, true);
 }
 
 std::shared_ptr<Gamestate> CloudTest::ReadLocalJournal() const {
@@ -206,7 +221,7 @@ std::shared_ptr<Gamestate> CloudTest::ReadLocalJournal() const {
     EXPECT_TRUE(database_->WaitForSaves());
   }
   return Lumo::Common::Utilities::ResourceHelper::Read<Gamestate>(
-      (data_ / Game::DAL::DatabaseHelper::FILE_NAME).string(), true);
+      (DeviceFolder() / Game::DAL::DatabaseHelper::FILE_NAME).string(), true);
 }
 
 void CloudTest::AddRecord(int _day, const std::string& _story) {
@@ -214,6 +229,22 @@ void CloudTest::AddRecord(int _day, const std::string& _story) {
   database_->gameState->UpdateExpression(std::make_shared<MoodData>(ids, 7.0f, _story),
                                          std::make_shared<MoodData>(ids, 1.0f, std::string("-")),
                                          engine::DateTime(2024, 4, _day), true);
+}
+
+void CloudTest::UseDevice(const std::string& _name) {
+  const std::filesystem::path folder = _name.empty() ? data_ : folders_.root() / "devices" / _name;
+  std::filesystem::create_directories(folder);
+  engine::Application::SetPersistentDataPath(folder.string());
+}
+
+std::filesystem::path CloudTest::DeviceFolder() const {
+  return engine::Application::persistentDataPath();
+}
+
+bool CloudTest::Noticed(Game::DAL::JournalNotice::Kind _kind) const {
+  for (const auto& notice : notices_)
+    if (notice.kind == _kind) return true;
+  return false;
 }
 
 bool CloudTest::SignedIn() const {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +39,9 @@ engine::cloud::HttpResponse Request(const std::string& _method, const std::strin
 // the fault peer holds it.
 std::string NodeOnPeer(const std::string& _path);
 std::string NodeOnFaultPeer(const std::string& _scenario, const std::string& _path);
+// Stores the JSON as a scenario's node without the rules (a node the app could not write).
+void PutOnFaultPeer(const std::string& _scenario, const std::string& _path,
+                    const std::string& _json);
 // Queues faults ({"kind":"status","status":503}, ...) for a scenario of the fault peer, and reads
 // back the requests it saw.
 void QueueFaults(const std::string& _scenario, const std::string& _faultsJson);
@@ -88,6 +93,16 @@ class CloudTest : public storagetest::StorageTest {
   bool SignedIn() const;
   std::string UserId() const;
   bool LoggedContaining(const std::string& _piece) const;
+
+  // Runs as another device of the same user: its own data folder (the same account, keyring and
+  // configuration). "" is the first device, whose folder is data_.
+  void UseDevice(const std::string& _name);
+  std::filesystem::path DeviceFolder() const;
+  // The notices the data manager raised since the app started; questions are answered with
+  // answer_ (none: left open).
+  std::vector<Game::DAL::JournalNotice> notices_;
+  std::optional<bool> answer_ = true;
+  bool Noticed(Game::DAL::JournalNotice::Kind _kind) const;
 
   Game::DAL::DatabaseHelper* database_ = nullptr;
   Game::Common::Managers::GameManager* manager_ = nullptr;

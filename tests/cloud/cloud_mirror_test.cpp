@@ -2,8 +2,10 @@
 // flow, the node created or adopted, uploads after commits, restarts, faults and the sign-out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "cloud/cloud_fixture.h"
 #include "platform/cloud/secret_store.h"
@@ -15,6 +17,7 @@ namespace {
 using cloudtest::CloudTest;
 using cloudtest::ConfigurationJson;
 using cloudtest::NodeOnPeer;
+using cloudtest::Request;
 using cloudtest::Unique;
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -44,7 +47,7 @@ class MirrorTest : public CloudTest {
   }
   std::vector<fs::path> AsideFiles() const {
     std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(data_))
+    for (const auto& entry : fs::directory_iterator(DeviceFolder()))
       if (entry.path().filename().string().find(".before-cloud-") != std::string::npos)
         found.push_back(entry.path());
     return found;
@@ -59,6 +62,9 @@ TEST_F(MirrorTest, FirstSignInCreatesTheNodeAndASecondDeviceWithAnEmptyJournalAd
   ASSERT_TRUE(SignInWithGoogle(account));
   const std::string uid = UserId();
   ASSERT_TRUE(Pump([&] { return Records(Node(uid)) == 3; }));
+  // The account's node was empty: the journal went up once the user agreed.
+  ASSERT_TRUE(Noticed(Game::DAL::JournalNotice::Kind::BackUpAsk));
+  EXPECT_EQ(notices_.front().account, account);
   EXPECT_TRUE(LoggedContaining(
       "GeneralDatabaseAction-Users-GetJSONData-Result is NULL Or JSON Data might be NULL"));
   const json node = Node(uid);
@@ -144,7 +150,7 @@ TEST_F(MirrorTest, ANetworkThatIsDownLeavesTheLocalJournalUntouched) {
   EXPECT_EQ(ReadLocalJournal()->DailyExpressions()->size(), 2u);
 }
 
-TEST_F(MirrorTest, AUserStillSignedInAtRestartIsReadAfterTheLocalLoadAndItsNodeWins) {
+TEST_F(MirrorTest, AUserStillSignedInAtRestartIsReadAfterTheLocalLoadAndBothJournalsAreKept) {
   const std::string account = Unique("restart") + "@example.test";
   SaveLocalJournal(cloudtest::Journal(0));
   StartApp(ConfigurationJson());
@@ -156,7 +162,8 @@ TEST_F(MirrorTest, AUserStillSignedInAtRestartIsReadAfterTheLocalLoadAndItsNodeW
   ASSERT_TRUE(SettleUploads());
   ASSERT_EQ(Records(Node(uid)), 1u);
   StopApp();
-  // Meanwhile this device's file was replaced by an older one with two other records.
+  // Meanwhile this device's file was replaced by another one with two other records (a copy put
+  // back by hand): it shares nothing with what was backed up, so nothing counts as deleted.
   SaveLocalJournal(cloudtest::Journal(2));
   log_.Clear();
   StartApp(ConfigurationJson(), false);
@@ -168,44 +175,283 @@ TEST_F(MirrorTest, AUserStillSignedInAtRestartIsReadAfterTheLocalLoadAndItsNodeW
   EXPECT_FALSE(LoggedContaining("FetchGameState-Success"));  // waits for the local load
   StepFor(1.3);
   ASSERT_TRUE(Pump([&] { return LoggedContaining("FetchGameState-Success"); }));
-  ASSERT_TRUE(Pump([&] { return database_->gameState->DailyExpressions()->size() == 1; }));
-  EXPECT_EQ(*database_->gameState->DailyExpressions()->at(0)->PositiveMood()->MoodText(),
-            "from the cloud");
-  ASSERT_EQ(AsideFiles().size(), 1u);  // the older file's two records were kept
-  const auto aside =
-      Lumo::Common::Utilities::ResourceHelper::Read<Game::Model::Metadata::Gamestate>(
-          AsideFiles()[0].string(), true);
-  EXPECT_EQ(aside->DailyExpressions()->size(), 2u);
+  ASSERT_TRUE(Pump([&] { return database_->gameState->DailyExpressions()->size() == 3; }));
+  ASSERT_TRUE(SettleUploads());
+  ASSERT_TRUE(Pump([&] { return Records(Node(uid)) == 3; }));
+  EXPECT_EQ(database_->gameState->ProfileData()->size(), 2u);
+  // Only entries came in: nothing of the device's was replaced, so no copy of it is kept.
+  EXPECT_TRUE(AsideFiles().empty());
+  EXPECT_TRUE(Noticed(Game::DAL::JournalNotice::Kind::MergedFromCloud));
 }
 
-TEST_F(MirrorTest, ChangesThatCouldNotBeUploadedWinAtTheNextStart) {
+TEST_F(MirrorTest, AJournalPutBackFromAnOlderCopyGetsItsLaterDaysBackAndTheCloudKeepsThem) {
+  const std::string scenario = Unique("older-copy");
+  SaveLocalJournal(cloudtest::Journal(1));
+  StartApp(ConfigurationJson(FaultsUrl(), scenario));
+  ASSERT_TRUE(SignInWithGoogle(Unique("older") + "@example.test"));
+  const std::string nodePath = "Users/" + UserId();
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  const auto older = ReadLocalJournal();
+  StepFor(1.1);
+  AddRecord(8, "written after the copy");
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  StopApp();
+  // The day-old copy goes back in place of the journal: same profile, one day fewer.
+  SaveLocalJournal(older);
+  StartApp(ConfigurationJson(FaultsUrl(), scenario));
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  EXPECT_EQ(database_->gameState->DailyExpressions()->size(), 2u);
+  EXPECT_EQ(Records(json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath))), 2u);
+  EXPECT_EQ(ReadLocalJournal()->DailyExpressions()->size(), 2u);
+}
+
+TEST_F(MirrorTest, AFailedUploadIsTriedAgainWhileTheAppRunsAndAtTheNextStartAfterARead) {
   const std::string scenario = Unique("pending");
   SaveLocalJournal(cloudtest::Journal(0));
   StartApp(ConfigurationJson(FaultsUrl(), scenario));
   ASSERT_TRUE(SignInWithGoogle(Unique("pending") + "@example.test"));
   const std::string uid = UserId();
   const std::string nodePath = "Users/" + uid;
-  ASSERT_TRUE(Pump(
-      [&] { return json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath)).is_object(); }));
-  ASSERT_TRUE(SettleUploads());
+  auto nodeRecords = [&] {
+    return Records(json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath)));
+  };
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  StepFor(1.1);
   cloudtest::QueueFaults(scenario, R"([{"kind":"status","status":503}])");
   AddRecord(9, "written offline");
-  ASSERT_TRUE(SettleUploads());
   ASSERT_TRUE(Pump([&] {
     return LoggedContaining("GeneralCallbackResult-UpdateUserGameState-Not Successful: False");
   }));
-  EXPECT_TRUE(fs::exists(data_ / Game::DAL::DatabaseHelper::PENDING_UPLOAD_FILE));
-  EXPECT_EQ(Records(json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath))), 0u);
+  EXPECT_TRUE(fs::exists(DeviceFolder() / Game::DAL::DatabaseHelper::PENDING_UPLOAD_FILE));
+  EXPECT_TRUE(Noticed(Game::DAL::JournalNotice::Kind::CloudBehind));
+  EXPECT_NE(database_->CloudBehindSince(), 0u);
+  EXPECT_EQ(nodeRecords(), 0u);
+  // The backoff's first wait: the change goes up without another commit.
+  StepFor(2.1, 0.1);
+  ASSERT_TRUE(Pump([&] { return nodeRecords() == 1; }));
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  EXPECT_TRUE(Noticed(Game::DAL::JournalNotice::Kind::CloudCaughtUp));
+  EXPECT_FALSE(fs::exists(DeviceFolder() / Game::DAL::DatabaseHelper::PENDING_UPLOAD_FILE));
+  EXPECT_EQ(database_->CloudBehindSince(), 0u);
+  EXPECT_NE(database_->LastCloudBackup(), 0u);
+
+  // Every try fails until the quit: the mark stays, and the next start reads before it writes.
+  StepFor(1.1);
+  cloudtest::QueueFaults(scenario, R"([{"kind":"status","status":503},
+                                       {"kind":"status","status":503},
+                                       {"kind":"status","status":503}])");
+  AddRecord(10, "still offline");
+  ASSERT_TRUE(Pump([&] {
+    return LoggedContaining("GeneralCallbackResult-UpdateUserGameState-Not Successful: False");
+  }));
   StopApp();
+  EXPECT_TRUE(fs::exists(DeviceFolder() / Game::DAL::DatabaseHelper::PENDING_UPLOAD_FILE));
+  Request("DELETE", FaultsUrl() + "_control/" + scenario);
   log_.Clear();
   StartApp(ConfigurationJson(FaultsUrl(), scenario));
-  ASSERT_TRUE(Pump(
-      [&] { return Records(json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath))) == 1; }));
-  EXPECT_TRUE(LoggedContaining("this device holds changes not uploaded yet"));
-  EXPECT_FALSE(LoggedContaining("FetchGameState-Success"));
-  EXPECT_EQ(database_->gameState->DailyExpressions()->size(), 1u);
-  ASSERT_TRUE(
-      Pump([&] { return !fs::exists(data_ / Game::DAL::DatabaseHelper::PENDING_UPLOAD_FILE); }));
+  ASSERT_TRUE(Pump([&] { return nodeRecords() == 2; }));
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  const json requests = json::parse(cloudtest::FaultPeerLog(scenario))["requests"];
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests[0]["method"], "GET");
+  EXPECT_EQ(requests[1]["method"], "PUT");
+  EXPECT_EQ(database_->gameState->DailyExpressions()->size(), 2u);
+  EXPECT_FALSE(fs::exists(DeviceFolder() / Game::DAL::DatabaseHelper::PENDING_UPLOAD_FILE));
+}
+
+TEST_F(MirrorTest, ADeviceThatOnlyStartsTakesTheOtherDevicesEntriesAndReplacesNothing) {
+  const std::string scenario = Unique("stale");
+  const std::string config = ConfigurationJson(FaultsUrl(), scenario);
+  UseDevice("A");
+  SaveLocalJournal(cloudtest::Journal(0));
+  StartApp(config);
+  ASSERT_TRUE(SignInWithGoogle(Unique("stale") + "@example.test"));
+  const std::string nodePath = "Users/" + UserId();
+  auto nodeRecords = [&] {
+    return Records(json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath)));
+  };
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  StepFor(1.1);
+  AddRecord(1, "A's first");
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep() && nodeRecords() == 1; }));
+  StopApp();
+  // B: the same account on another computer. It takes A's day and quits normally.
+  UseDevice("B");
+  StartApp(config);
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  ASSERT_EQ(database_->gameState->DailyExpressions()->size(), 1u);
+  StopApp();
+  // A records another day.
+  UseDevice("A");
+  StartApp(config);
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  StepFor(1.1);
+  AddRecord(2, "A's second");
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep() && nodeRecords() == 2; }));
+  StopApp();
+  // B only starts: it takes A's second day in; the cloud keeps both.
+  UseDevice("B");
+  StartApp(config);
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  EXPECT_EQ(database_->gameState->DailyExpressions()->size(), 2u);
+  EXPECT_EQ(nodeRecords(), 2u);
+  EXPECT_TRUE(Noticed(Game::DAL::JournalNotice::Kind::MergedFromCloud));
+  EXPECT_TRUE(AsideFiles().empty());
+  StopApp();
+  UseDevice("A");
+  StartApp(config);
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  EXPECT_EQ(database_->gameState->DailyExpressions()->size(), 2u);
+  EXPECT_FALSE(Noticed(Game::DAL::JournalNotice::Kind::MergedFromCloud));
+  // Starts that bring nothing new send nothing: the node was written by the first backup and by
+  // A's two days only.
+  int puts = 0;
+  const json log = json::parse(cloudtest::FaultPeerLog(scenario));
+  for (const auto& request : log["requests"]) puts += request["method"] == "PUT";
+  EXPECT_EQ(puts, 3);
+}
+
+TEST_F(MirrorTest, TwoDevicesThatEditedOfflineKeepEveryEntryAndBothVersionsOfADayChangedTwice) {
+  const std::string scenario = Unique("offline-both");
+  const std::string online = ConfigurationJson(FaultsUrl(), scenario);
+  const std::string offline = ConfigurationJson("http://127.0.0.1:9/");
+  UseDevice("A");
+  SaveLocalJournal(cloudtest::Journal(1, "shared day"));
+  StartApp(online);
+  ASSERT_TRUE(SignInWithGoogle(Unique("both") + "@example.test"));
+  const std::string nodePath = "Users/" + UserId();
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  StopApp();
+  UseDevice("B");
+  StartApp(online);
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  StopApp();
+
+  // Offline, each device adds a day and a profile and changes the shared day its own way.
+  auto editOffline = [&](const std::string& _device, int _day) {
+    UseDevice(_device);
+    StartApp(offline);
+    ASSERT_TRUE(Pump([&] { return SignedIn(); }));
+    AddRecord(_day, _device + " alone");
+    auto ids = std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{4});
+    database_->gameState->UpdateExpression(
+        std::make_shared<Game::Model::Metadata::MoodData>(ids, 3.0f, _device + " changed it"),
+        std::make_shared<Game::Model::Metadata::MoodData>(ids, 3.0f, std::string("-")),
+        engine::DateTime(2024, 3, 1), true);
+    database_->gameState->UpdateProfileData(_device + "'s friend", 2, 0, true);
+    StopApp();
+  };
+  editOffline("A", 10);
+  editOffline("B", 20);
+  // Back online one after the other, then A once more to take B's.
+  for (const char* device : {"A", "B", "A"}) {
+    UseDevice(device);
+    StartApp(online);
+    ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); })) << device;
+    StopApp();
+  }
+  const json node = json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath));
+  EXPECT_EQ(Records(node), 3u);  // March 1, April 10 and April 20
+  EXPECT_EQ(node["ProfileData"].size(), 3u);
+  for (const char* device : {"A", "B"}) {
+    UseDevice(device);
+    const auto journal = ReadLocalJournal();
+    EXPECT_EQ(journal->DailyExpressions()->size(), 3u) << device;
+    EXPECT_EQ(journal->ProfileData()->size(), 3u) << device;
+  }
+  // The shared day was changed on both: B, back second, kept its own version (the same stamp:
+  // the device's side wins) and set A's aside in a conflict file that reads as a journal.
+  UseDevice("B");
+  std::vector<fs::path> conflicts;
+  for (const auto& entry : fs::directory_iterator(DeviceFolder()))
+    if (entry.path().filename().string().find(".conflict-") != std::string::npos)
+      conflicts.push_back(entry.path());
+  ASSERT_EQ(conflicts.size(), 1u);
+  const auto other =
+      Lumo::Common::Utilities::ResourceHelper::Read<Game::Model::Metadata::Gamestate>(
+          conflicts[0].string(), true);
+  ASSERT_TRUE(other && other->DailyExpressions());
+  ASSERT_EQ(other->DailyExpressions()->size(), 1u);
+  std::set<std::string> versions{*other->DailyExpressions()->at(0)->PositiveMood()->MoodText()};
+  for (const auto& day : node["DailyExpressions"])
+    if (day["ExpressionDateMonth"] == 3) versions.insert(day["PositiveMood"]["MoodText"]);
+  EXPECT_EQ(versions, (std::set<std::string>{"A changed it", "B changed it"}));
+}
+
+TEST_F(MirrorTest, ANodeThatHoldsNoJournalIsNeitherTakenNorReplacedUnlessTheUserSaysSo) {
+  const std::string scenario = Unique("not-a-journal");
+  SaveLocalJournal(cloudtest::Journal(2));
+  StartApp(ConfigurationJson(FaultsUrl(), scenario));
+  ASSERT_TRUE(SignInWithGoogle(Unique("odd") + "@example.test"));
+  const std::string nodePath = "Users/" + UserId();
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  StopApp();
+  cloudtest::PutOnFaultPeer(scenario, nodePath, R"({"foo":1})");
+  answer_ = false;
+  StartApp(ConfigurationJson(FaultsUrl(), scenario));
+  ASSERT_TRUE(Pump([&] { return Noticed(Game::DAL::JournalNotice::Kind::CloudUnreadable); }));
+  const auto notice = std::find_if(notices_.begin(), notices_.end(), [](const auto& _n) {
+    return _n.kind == Game::DAL::JournalNotice::Kind::CloudUnreadable;
+  });
+  EXPECT_EQ(ReadFile(notice->keptFile), R"({"foo":1})");
+  EXPECT_EQ(database_->gameState->DailyExpressions()->size(), 2u);
+  StepFor(1.1);
+  AddRecord(3, "kept here");
+  StepFor(1.1);
+  Pump([] { return false; }, 0.3);
+  EXPECT_EQ(cloudtest::NodeOnFaultPeer(scenario, nodePath), R"({"foo":1})");
+  StopApp();
+  // Asked again at the next start; this time the device's journal replaces it.
+  answer_ = true;
+  StartApp(ConfigurationJson(FaultsUrl(), scenario));
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  EXPECT_EQ(Records(json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath))), 3u);
+}
+
+TEST_F(MirrorTest, AnEmptyNodeGetsTheJournalOnlyOnceTheUserAgreed) {
+  const std::string scenario = Unique("empty-node");
+  const std::string account = Unique("empty") + "@example.test";
+  SaveLocalJournal(cloudtest::Journal(2, "Private"));
+  answer_ = false;
+  StartApp(ConfigurationJson(FaultsUrl(), scenario));
+  ASSERT_TRUE(SignInWithGoogle(account));
+  const std::string nodePath = "Users/" + UserId();
+  ASSERT_TRUE(Pump([&] { return Noticed(Game::DAL::JournalNotice::Kind::BackUpAsk); }));
+  EXPECT_EQ(notices_.back().account, account);
+  StepFor(1.1);
+  AddRecord(3, "after saying no");
+  StepFor(1.1);
+  Pump([] { return false; }, 0.3);
+  EXPECT_EQ(cloudtest::NodeOnFaultPeer(scenario, nodePath), "null");
+  StopApp();
+  answer_ = true;
+  StartApp(ConfigurationJson(FaultsUrl(), scenario));
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  EXPECT_EQ(Records(json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath))), 3u);
+}
+
+TEST_F(MirrorTest, AWriteRefusedBecauseTheNodeChangedIsMergedAndSentAgain) {
+  const std::string scenario = Unique("conflict");
+  SaveLocalJournal(cloudtest::Journal(1));
+  StartApp(ConfigurationJson(FaultsUrl(), scenario));
+  ASSERT_TRUE(SignInWithGoogle(Unique("race") + "@example.test"));
+  const std::string nodePath = "Users/" + UserId();
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  // Another device's write lands just before this one's: a day of its own in the same profile.
+  json theirs = json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath));
+  json day = theirs["DailyExpressions"][0];
+  day["ExpressionDate"] = "2024-05-05T00:00:00";
+  day["ExpressionDateMonth"] = 5;
+  day["ExpressionDateDay"] = 5;
+  day["PositiveMood"]["MoodText"] = "from the other device";
+  theirs["DailyExpressions"].push_back(day);
+  cloudtest::QueueFaults(scenario, json::array({{{"kind", "conflict"}, {"value", theirs}}}).dump());
+  StepFor(1.1);
+  AddRecord(7, "mine");
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  EXPECT_TRUE(LoggedContaining("the cloud's copy changed meanwhile; it is merged"));
+  EXPECT_EQ(Records(json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath))), 3u);
+  EXPECT_EQ(database_->gameState->DailyExpressions()->size(), 3u);
 }
 
 TEST_F(MirrorTest, SignOutFollowsItsTimelineAndAFailedUploadLeavesTheCloudSignedIn) {

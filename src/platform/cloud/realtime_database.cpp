@@ -194,6 +194,20 @@ void DatabaseReference::GetValueAsync(Completion _onDone) const {
   });
 }
 
+void DatabaseReference::GetValueWithETagAsync(Completion _onDone) const {
+  auto database = database_.lock();
+  if (!database) return;
+  Background::Run([database, path = path_, key = Key(), onDone = std::move(_onDone)] {
+    auto exchange = database->Send(path, "GET", "", {"X-Firebase-ETag: true"});
+    const std::string etag = exchange.response.Header("etag");
+    DatabaseResult result =
+        Outcome(*database, key, exchange.ok, exchange.cancelled, exchange.message,
+                exchange.fullText, std::move(exchange.response.body));
+    if (exchange.ok) result.etag = etag;
+    Deliver(onDone, std::move(result));
+  });
+}
+
 void DatabaseReference::SetRawJsonValueAsync(JsonBody _json, Completion _onDone) const {
   auto database = database_.lock();
   if (!database) return;
@@ -223,6 +237,43 @@ void DatabaseReference::SetRawJsonValueAsync(JsonBody _json, Completion _onDone)
     exchange.response.body = std::string();
     Deliver(onDone, Outcome(*database, key, exchange.ok, exchange.cancelled, exchange.message,
                             exchange.fullText, ""));
+  });
+}
+
+void DatabaseReference::SetRawJsonValueIfMatchAsync(JsonBody _json, std::string _etag,
+                                                    Completion _onDone) const {
+  auto database = database_.lock();
+  if (!database) return;
+  Background::Run([database, path = path_, key = Key(), json = std::move(_json),
+                   etag = std::move(_etag), onDone = std::move(_onDone)]() mutable {
+    std::string body;
+    try {
+      body = json.produce ? json.produce() : std::move(json.text);
+    } catch (const std::exception& e) {
+      Deliver(onDone, Outcome(*database, key, false, false, e.what(),
+                              std::string(e.what()) + " (the value could not be made)", ""));
+      return;
+    }
+    // The version asked back, so the next write can be conditional without reading first.
+    auto exchange = database->Send(path, "PUT", std::move(body),
+                                   {"if-match: " + etag, "X-Firebase-ETag: true"});
+    if (exchange.response.transferred && exchange.response.status == 412) {
+      DatabaseResult refused =
+          Outcome(*database, key, true, false, "", "", std::move(exchange.response.body));
+      refused.status = TaskStatus::Faulted;
+      refused.conflict = true;
+      refused.message = "The node was changed by someone else.";
+      refused.fullText = refused.message + " (HTTP 412, PUT /" + JoinPath(path) + ")";
+      refused.etag = exchange.response.Header("etag");
+      Deliver(onDone, std::move(refused));
+      return;
+    }
+    const std::string newEtag = exchange.response.Header("etag");
+    exchange.response.body = std::string();
+    DatabaseResult result = Outcome(*database, key, exchange.ok, exchange.cancelled,
+                                    exchange.message, exchange.fullText, "");
+    if (exchange.ok) result.etag = newEtag;
+    Deliver(onDone, std::move(result));
   });
 }
 

@@ -27,6 +27,13 @@ struct DatabaseResult {
   std::string message;
   std::string fullText;
   DataSnapshot snapshot;
+  // The node's version (asked for by the conditional calls): of the value read, of the value just
+  // written, or of the node's current value when a conditional write was refused. "" when the
+  // server sent none.
+  std::string etag;
+  // A conditional write found the node changed (HTTP 412): snapshot and etag hold its current
+  // value and version, so the caller can merge and try again.
+  bool conflict = false;
 };
 
 // A JSON text to write, given whole or made on the background thread that sends it, so that a
@@ -91,8 +98,13 @@ class DatabaseReference {
 
   using Completion = std::function<void(DatabaseResult)>;
   void GetValueAsync(Completion _onDone) const;
+  // The same with the node's version (ETag) in the result.
+  void GetValueWithETagAsync(Completion _onDone) const;
   // Replaces the node with the value the JSON text describes.
   void SetRawJsonValueAsync(JsonBody _json, Completion _onDone) const;
+  // Replaces the node only if it is still at version _etag; the result carries the new version,
+  // or, refused, the node's current value and version (conflict).
+  void SetRawJsonValueIfMatchAsync(JsonBody _json, std::string _etag, Completion _onDone) const;
   // Sets the node to a text value.
   void SetValueAsync(const std::string& _value, Completion _onDone) const;
   // Reads the node, asks the handler for the new value and writes it only if nobody changed the

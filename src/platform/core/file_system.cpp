@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -81,6 +82,24 @@ int RemoveTemporaryFiles(const std::string& _path) {
     if (FileSystem::Current().Unlink(it->path().string()) == 0) ++removed;
   }
   return removed;
+}
+
+std::vector<std::string> FilesNamedLike(const std::string& _folder, const std::string& _prefix) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(_folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.rfind(_prefix, 0) == 0 && it->is_regular_file(ec)) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::uint64_t ModifiedAtMs(const std::string& _path) {
+  struct stat info {};
+  if (::stat(_path.c_str(), &info) != 0) return 0;
+  return static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000 +
+         static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 1000000;
 }
 
 bool CreatePrivateDirectory(const std::string& _path) {

@@ -2,8 +2,10 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -37,6 +39,13 @@ std::string TemporaryFilePrefix(const std::string& _path);
 // Removes the temporary files that saves of _path left behind when they were cut short (a kill,
 // a power cut). Only call it while no save of the file can be under way. Returns how many went.
 int RemoveTemporaryFiles(const std::string& _path);
+
+// The names (not paths) of the plain files in _folder whose name starts with _prefix, sorted; an
+// empty list when the folder cannot be read.
+std::vector<std::string> FilesNamedLike(const std::string& _folder, const std::string& _prefix);
+
+// When the file was last modified, in milliseconds since the epoch; 0 when it cannot be read.
+std::uint64_t ModifiedAtMs(const std::string& _path);
 
 // Creates one folder that only its owner may enter (0700, whatever the umask). True when it was
 // made or is already a folder.

@@ -117,8 +117,8 @@ void DatabaseHelper::LoadDataLocally() {
     } else if (fs::exists(file, ec)) {
       GameLogger::LogError(this, "LoadDataLocally: " + file +
                                      " is not a file; the journal cannot be read or saved there");
-      Notify({JournalNotice::Kind::NotAFile, JournalNotice::Problem::FolderInTheWay, e.what(), file,
-              0});
+      Notify(JournalNotice::AboutFile(JournalNotice::Kind::NotAFile,
+                                      JournalNotice::Problem::FolderInTheWay, e.what(), file));
     }
   }
   // Read once a run: the megabytes the reading took go back, and the saves get theirs.
@@ -128,8 +128,6 @@ void DatabaseHelper::LoadDataLocally() {
   if (read && !sizeError) PrepareSaves(static_cast<std::size_t>(fileBytes));
   if (read) read->DropEmptyEntries();
   GameLogger::Log(this, "LoadDataLocally: " + Describe(read));
-  // A journal adopted from the cloud is newer than the file.
-  if (adoptedFromCloud_) return;
   if (read)
     gameState = std::move(read);
   else if (!gameState)
@@ -141,12 +139,14 @@ void DatabaseHelper::SetAsideUnreadableFile(const std::string& _path, const std:
   if (std::rename(_path.c_str(), aside.c_str()) == 0) {
     GameLogger::LogError(this, "LoadDataLocally: the journal file could not be read (" + _reason +
                                    "); it was kept as " + aside);
-    Notify({JournalNotice::Kind::SetAside, JournalNotice::Problem::Other, _reason, aside, 0});
+    Notify(JournalNotice::AboutFile(JournalNotice::Kind::SetAside, JournalNotice::Problem::Other,
+                                    _reason, aside));
   } else {
     GameLogger::LogError(this, "LoadDataLocally: the journal file could not be read (" + _reason +
                                    ") nor moved aside to " + aside);
     // Still where it was: the user must hear of it before a save replaces it.
-    Notify({JournalNotice::Kind::SetAside, JournalNotice::Problem::Other, _reason, _path, 0});
+    Notify(JournalNotice::AboutFile(JournalNotice::Kind::SetAside, JournalNotice::Problem::Other,
+                                    _reason, _path));
   }
 }
 
@@ -168,8 +168,8 @@ void DatabaseHelper::KeepPartlyReadFile(const std::string& _path,
                                    _report.firstProblem +
                                    ") and were left out; the file was kept as " + aside);
   }
-  Notify({JournalNotice::Kind::PartlyRead, JournalNotice::Problem::Other, _report.firstProblem,
-          aside, _report.skipped});
+  Notify(JournalNotice::AboutFile(JournalNotice::Kind::PartlyRead, JournalNotice::Problem::Other,
+                                  _report.firstProblem, aside, _report.skipped));
 }
 
 std::shared_ptr<Gamestate> DatabaseHelper::LocalCopy() const {
@@ -302,7 +302,8 @@ void DatabaseHelper::OnLocalSaveDone(const SaveResult& _result, std::uint64_t _g
       saveFailing_ = false;
       lastSaveError_.clear();
       GameLogger::Log(this, "SaveDataLocally: the journal is saved again");
-      Notify({JournalNotice::Kind::SavedAgain, JournalNotice::Problem::Other, {}, {}, 0});
+      Notify(JournalNotice::AboutFile(JournalNotice::Kind::SavedAgain,
+                                      JournalNotice::Problem::Other, {}, {}));
     }
     for (auto& run : waiting) run();
     return;
@@ -316,8 +317,8 @@ void DatabaseHelper::OnLocalSaveDone(const SaveResult& _result, std::uint64_t _g
   if (gameState && _generation == savesHandedOver_) gameState->isDataUpdated = true;
   saveFailing_ = true;
   lastSaveError_ = _result.error;
-  Notify({JournalNotice::Kind::SaveFailed, ProblemOf(_result.code), _result.error,
-          ResourceHelper::GetPersistentDataPath(FILE_NAME), 0});
+  Notify(JournalNotice::AboutFile(JournalNotice::Kind::SaveFailed, ProblemOf(_result.code),
+                                  _result.error, ResourceHelper::GetPersistentDataPath(FILE_NAME)));
 }
 
 bool DatabaseHelper::HasUnsavedChanges() const {
@@ -391,10 +392,14 @@ void DatabaseHelper::UpdateGameStateOfUser(std::function<void()> _onSuccess) {
                             "   FirebaseUserLoggedIn: " + Flag(signedIn));
   // The upload follows a save that reached the disk; a failed one ends it there.
   std::function<void()> afterSaved;
-  if (signedIn)
+  if (signedIn) {
+    // The server has not seen this change: marked before the save, so a kill during it leaves
+    // the mark.
+    sync_.NoteChange();
     afterSaved = [this, onSuccess = std::move(_onSuccess)]() mutable {
-      UploadGameState(std::move(onSuccess));
+      sync_.RequestUpload(std::move(onSuccess));
     };
+  }
   SaveDataLocally(std::move(afterSaved));
 }
 
@@ -424,6 +429,8 @@ void DatabaseHelper::OnApplicationQuit() {
   // How the saves under way end first: a failed one leaves its change to be tried once more.
   WaitForSaves();
   CommitPending();
+  // The upload of the last change, and what its answer brings in, get a moment.
+  if (WaitForSaves()) sync_.WaitAtQuit(QUIT_UPLOAD_WAIT_SECONDS);
   if (!WaitForSaves()) {
     // A disk that does not finish in time is taken for one that failed.
     saveFailing_ = true;

@@ -14,6 +14,8 @@
 #include "journal/records/gamestate.h"
 #include "platform/core/component.h"
 #include "platform/core/serial_worker.h"
+#include "storage/manager/journal_notice.h"
+#include "storage/sync/journal_sync.h"
 
 namespace Game::Common {
 class ProjectConfiguration;
@@ -25,26 +27,6 @@ struct ReadReport;
 
 namespace Game::DAL {
 
-// What the data manager has to tell the user about the journal's file. The screens show it; the
-// data manager only says it (and logs it).
-struct JournalNotice {
-  enum class Kind {
-    SaveFailed,  // a save did not reach the disk; the change stays in memory (problem, reason)
-    SavedAgain,  // a save worked after failed ones
-    SetAside,    // the file could not be read and was moved to keptFile (reason)
-    PartlyRead,  // leftOut records did not read and were left out; the file was copied to keptFile
-    NotAFile,    // something that is no file (a folder) stands at keptFile, where the journal goes
-  };
-  // Why a save failed, in the terms a user can act on.
-  enum class Problem { Other, NoPermission, DiskFull, FolderInTheWay };
-
-  Kind kind = Kind::SaveFailed;
-  Problem problem = Problem::Other;
-  std::string reason;  // the technical cause, as logged
-  std::string keptFile;
-  std::size_t leftOut = 0;
-};
-
 // Owns the journal while the app runs: puts the seed files in place, loads the journal from the
 // private folder, and writes it back on every commit and on pause, quit and teardown.
 //
@@ -52,7 +34,9 @@ struct JournalNotice {
 // flushed and renamed into place on the writer thread, one save after the other in commit order;
 // of several that wait, only the newest is written. How each ended comes back to the main thread
 // at the next frame. Pause, quit and teardown wait for the last save.
-class DatabaseHelper : public engine::Component, public Game::Firebase::GameStateOwner {
+class DatabaseHelper : public engine::Component,
+                       public Game::Firebase::GameStateOwner,
+                       private SyncHost {
  public:
   static constexpr const char* FILE_NAME = "EmotionsData.txt";
   static constexpr const char* BIN_FILE = "bin.bin";
@@ -63,6 +47,7 @@ class DatabaseHelper : public engine::Component, public Game::Firebase::GameStat
   std::shared_ptr<const Game::Common::ProjectConfiguration> projectConfiguration;
   std::shared_ptr<Game::Model::Metadata::Gamestate> gameState;
 
+  DatabaseHelper();
   ~DatabaseHelper() override;
 
   bool AllDataLoaded() const { return gameState != nullptr; }
@@ -98,10 +83,11 @@ class DatabaseHelper : public engine::Component, public Game::Firebase::GameStat
   static constexpr const char* EMERGENCY_SUFFIX = ".emergency-";
 
   // ---- the cloud half (database_helper_cloud.cpp)
-  // The journal's node is Users/<user id>; the file that remembers changes not uploaded yet.
-  static constexpr const char* PENDING_UPLOAD_FILE = "CloudUploadPending.json";
-  // At most one upload starts per this many seconds; commits in between are sent together.
-  static constexpr double UPLOAD_INTERVAL_SECONDS = 1.0;
+  // The journal's node is Users/<user id>; the file that remembers changes not confirmed yet.
+  static constexpr const char* PENDING_UPLOAD_FILE = JournalSync::PENDING_FILE;
+  static constexpr double UPLOAD_INTERVAL_SECONDS = JournalSync::UPLOAD_INTERVAL_SECONDS;
+  // How long the quit waits for an upload under way.
+  static constexpr double QUIT_UPLOAD_WAIT_SECONDS = 3;
 
   // Whether the cloud session exists, is initialised and has a signed-in user. (Virtual, as the
   // four below: the settings window's tests stand in for the cloud.)
@@ -116,12 +102,16 @@ class DatabaseHelper : public engine::Component, public Game::Firebase::GameStat
   virtual bool CloudConfigured() const;
   // A sign-in was started and has not ended yet (neither signed in nor failed).
   bool SignInUnderWay() const;
+  // When the server last confirmed this journal (milliseconds since the epoch, 0: never), and
+  // since when it lacks changes (0: it has them all). Virtual for the settings window's tests.
+  virtual std::uint64_t LastCloudBackup() const { return sync_.LastConfirmed(); }
+  virtual std::uint64_t CloudBehindSince() const { return sync_.BehindSince(); }
 
   // Starts the cloud sign-in, which completes later.
   virtual void LogInViaFirebase();
   // Signs the cloud user out (Google at once, the cloud after the last upload).
   virtual void LogOutViaFirebase();
-  // The reaction to a signed-in user: fetch the node, adopt it or create it.
+  // The reaction to a signed-in user: the journal and the cloud's copy are merged.
   void LoggedInViaFirebase();
   // The response bound to the cloud session's login event: LoggedInViaFirebase once per sign-in.
   void LoginEventResponse();
@@ -131,11 +121,12 @@ class DatabaseHelper : public engine::Component, public Game::Firebase::GameStat
   void FetchMessages();
   void FetchMetadata(bool _productionMetadata);
 
-  // Uploads finished and started (tests, benchmarks).
-  int UploadsStarted() const { return uploadsStarted_; }
-  bool UploadInFlight() const { return uploadInFlight_; }
-  // An upload is under way or waiting for its turn, or for the local save it follows.
-  bool UploadPending() const { return uploadInFlight_ || uploadWanted_ || !afterSaved_.empty(); }
+  // Uploads started, and whether one is under way or still to come (tests, benchmarks).
+  int UploadsStarted() const { return sync_.UploadsStarted(); }
+  bool UploadInFlight() const { return sync_.UploadInFlight(); }
+  // Signed in, and the cloud's copy holds the journal as it is.
+  bool CloudInStep() const { return sync_.InStep() && afterSaved_.empty(); }
+  bool UploadPending() const { return sync_.UploadPending() || !afterSaved_.empty(); }
 
  protected:
   void Start() override;
@@ -160,7 +151,6 @@ class DatabaseHelper : public engine::Component, public Game::Firebase::GameStat
     // Main thread only: takes in what ended; null once the data manager is gone.
     std::function<void()> takeIn;
   };
-  using Snapshot = Lumo::Common::Json::Snapshot<Game::Model::Metadata::Gamestate>;
 
   engine::Routine PutDataFileLocally();
   void LoadDataLocally();
@@ -169,8 +159,6 @@ class DatabaseHelper : public engine::Component, public Game::Firebase::GameStat
   void SaveDataLocally(std::function<void()> _afterSaved);
   // A flat copy of _journal's values for another thread to write, in a kept buffer that goes back
   // for the next one when the copy is let go.
-  std::shared_ptr<const Snapshot> TakeSnapshot(
-      const std::shared_ptr<Game::Model::Metadata::Gamestate>& _journal);
   // The journal as the file holds it: the three lists, no identity.
   std::shared_ptr<Game::Model::Metadata::Gamestate> LocalCopy() const;
   // On the writer thread.
@@ -191,49 +179,21 @@ class DatabaseHelper : public engine::Component, public Game::Firebase::GameStat
   void KeepPartlyReadFile(const std::string& _path, const Lumo::Common::Json::ReadReport& _report);
   // At quit, when the last save failed: the journal goes to a file elsewhere and the user is told.
   void WriteEmergencyCopy();
-  void Notify(const JournalNotice& _notice);
-  // The cloud half fills these in.
-  void UploadGameState(std::function<void()> _onSuccess);
   // The local load has run: a sign-in reported before it is handled now.
   void AfterLocalLoad();
-  void StartUploadWhenFree();
-  void FetchGameState(std::function<void()> _onSuccess, std::function<void()> _onFailure);
-  void CreateNewUserInDB();
-  void SetIdentityFromUser(bool _commit);
-  // The read's outcome: adopts a downloaded journal (decoded off the main thread), then calls
-  // _continuation with (request successful, data returned).
-  void GeneralCallbackResult(const std::string& _callerFunctionName, bool _isSuccessful,
-                             const std::string& _exceptionMessage, std::string _jsonDataReturned,
-                             std::function<void(bool, bool)> _onSuccess);
-  void GeneralCallbackResult(const std::string& _callerFunctionName, bool _isSuccessful,
-                             const std::string& _exceptionMessage,
-                             const std::function<void()>& _onSuccess);
-  void GeneralCallbackResult(const std::string& _callerFunctionName, bool _isSuccessful,
-                             const std::string& _exceptionMessage,
-                             const std::string& _jsonDataReturned,
-                             const std::function<void()>& _onSuccess);
-  void Adopt(std::shared_ptr<Game::Model::Metadata::Gamestate> _downloaded,
-             std::function<void()> _then);
-  void EndLoginFetch();
-  std::string PendingUploadUser() const;
-  void MarkPendingUpload(const std::string& _userId);
-  void ClearPendingUpload();
+  // ---- what the sync uses (SyncHost)
+  std::shared_ptr<Game::Model::Metadata::Gamestate> Journal() const override { return gameState; }
+  std::shared_ptr<const Snapshot> TakeSnapshot(
+      const std::shared_ptr<Game::Model::Metadata::Gamestate>& _journal) override;
+  void FinishSaves() override { WaitForSaves(SAVE_TIMEOUT); }
+  void Adopt(std::shared_ptr<Game::Model::Metadata::Gamestate> _merged) override;
+  void Notify(const JournalNotice& _notice) override;
+  void RunAfter(double _seconds, std::function<void()> _work) override;
+  double Now() const override;
 
   bool localLoadFinished_ = false;
   bool loginWaitingForLocalLoad_ = false;
-  bool adoptedFromCloud_ = false;
-  bool loginFetchUnderWay_ = false;
   int handledSession_ = 0;
-  // Uploads: one in flight; what commits ask for meanwhile waits as one upload.
-  bool uploadInFlight_ = false;
-  bool uploadWanted_ = false;
-  double nextUploadAt_ = 0;
-  int uploadsStarted_ = 0;
-  std::uint64_t localGeneration_ = 0;
-  std::vector<std::function<void()>> waitingCallbacks_;
-  // The user the pending-upload file names, as last written or read ("" for none).
-  mutable std::string pendingUser_;
-  mutable bool pendingUserRead_ = false;
   // Commits the held journal when it is marked.
   void CommitPending();
 
@@ -248,6 +208,9 @@ class DatabaseHelper : public engine::Component, public Game::Firebase::GameStat
   bool quitting_ = false;
   bool emergencyWritten_ = false;
   std::function<void(const JournalNotice&)> noticeHandler_;
+  // The cloud half: the session as the sync sees it, and the sync.
+  std::unique_ptr<SyncCloud> cloudLink_;
+  JournalSync sync_;
   std::vector<JournalNotice> waitingNotices_;
 };
 

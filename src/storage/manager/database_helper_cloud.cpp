@@ -1,13 +1,10 @@
-#include <filesystem>
-#include <nlohmann/json.hpp>
-
 #include "cloud/firebase_game.h"
 #include "common/game_logger.h"
 #include "platform/cloud/background.h"
 #include "platform/core/application.h"
+#include "platform/core/dispatcher.h"
 #include "platform/core/time.h"
 #include "platform/format/date_time.h"
-#include "storage/cloud/journal_copy.h"
 #include "storage/files/resource_helper.h"
 #include "storage/manager/database_helper.h"
 
@@ -27,30 +24,47 @@ using Lumo::Common::Utilities::ResourceHelper;
 
 namespace {
 
-const char* Flag(bool _value) {
-  return _value ? "True" : "False";
-}
-
 FirebaseGame* Session() {
   return FirebaseGame::HasInstance() ? FirebaseGame::Instance() : nullptr;
 }
 
-bool HoldsRecords(const std::shared_ptr<Gamestate>& _journal) {
-  auto some = [](const auto& _list) { return _list && !_list->empty(); };
-  return _journal && (some(_journal->DailyExpressions()) || some(_journal->ProfileData()) ||
-                      some(_journal->NotifierData()));
-}
+// The cloud session as the sync sees it. The session is looked up on each call: it may come and go
+// with the scene, and the sync must not call into one that is gone.
+class SessionCloud : public SyncCloud {
+ public:
+  bool SignedIn() const override {
+    FirebaseGame* session = Session();
+    return session && session->firebaseInitialized && session->FirebaseUser();
+  }
+  std::string UserId() const override { return SignedIn() ? Session()->FirebaseUserID() : ""; }
+  std::string Email() const override {
+    if (!SignedIn()) return {};
+    FirebaseGame* session = Session();
+    if (!session->FirebaseUser()->email.empty()) return session->FirebaseUser()->email;
+    return session->googleUser ? session->googleUser->email : std::string();
+  }
+  std::string DisplayName() const override {
+    return SignedIn() ? Session()->FirebaseUser()->displayName : std::string();
+  }
+  void Read(Done _onDone) override {
+    if (!SignedIn()) return Fail(std::move(_onDone));
+    Session()->GetJSONDataWithVersion(FirebaseDatabases::Users, UserId(), std::move(_onDone));
+  }
+  void Write(engine::cloud::JsonBody _json, std::string _etag, Done _onDone) override {
+    if (!SignedIn()) return Fail(std::move(_onDone));
+    Session()->UpdateDatabaseWithJSONIfMatch(FirebaseDatabases::Users, UserId(), std::move(_json),
+                                             std::move(_etag), std::move(_onDone));
+  }
 
-// The three lists without the identity, as the local file holds them.
-std::shared_ptr<Gamestate> Bare(const std::shared_ptr<Gamestate>& _journal) {
-  auto bare = std::make_shared<Gamestate>();
-  if (_journal) bare->CopyData(*_journal);
-  return bare;
-}
-
-std::string PendingPath() {
-  return ResourceHelper::GetPersistentDataPath(DatabaseHelper::PENDING_UPLOAD_FILE);
-}
+ private:
+  static void Fail(Done _onDone) {
+    Result result;
+    result.error = "nobody is signed in";
+    engine::MainThread::Post([onDone = std::move(_onDone), result]() mutable {
+      if (onDone) onDone(std::move(result));
+    });
+  }
+};
 
 std::string FirstNonEmpty(std::initializer_list<std::string> _texts) {
   for (const auto& text : _texts)
@@ -59,6 +73,9 @@ std::string FirstNonEmpty(std::initializer_list<std::string> _texts) {
 }
 
 }  // namespace
+
+DatabaseHelper::DatabaseHelper()
+    : cloudLink_(std::make_unique<SessionCloud>()), sync_(*this, *cloudLink_, *this) {}
 
 // ---- questions ----------------------------------------------------------------------------
 
@@ -127,18 +144,7 @@ void DatabaseHelper::LoggedInViaFirebase() {
     return;
   }
   if (!FirebaseUserLoggedIn()) return;
-  const std::string userId = Session()->FirebaseUserID();
-  if (!userId.empty() && PendingUploadUser() == userId) {
-    // Changes made while the upload could not reach the cloud: the device's journal is newer.
-    GameLogger::Log(this,
-                    "LoggedInViaFirebase: this device holds changes not uploaded yet; they "
-                    "replace the cloud's copy");
-    SetIdentityFromUser(false);
-    gameState->isDataUpdated = true;
-    CommitPending();
-    return;
-  }
-  FetchGameState([] {}, [this] { CreateNewUserInDB(); });
+  sync_.Start();
 }
 
 void DatabaseHelper::AfterLocalLoad() {
@@ -148,331 +154,32 @@ void DatabaseHelper::AfterLocalLoad() {
   LoggedInViaFirebase();
 }
 
-void DatabaseHelper::SetIdentityFromUser(bool _commit) {
-  if (!gameState || !FirebaseUserLoggedIn()) return;
-  const auto& user = *Session()->FirebaseUser();
-  gameState->SetDisplayName(user.displayName, false);
-  gameState->SetID(user.userId, false);
-  gameState->SetEmail(user.email, _commit);
-}
-
-void DatabaseHelper::FetchGameState(std::function<void()> _onSuccess,
-                                    std::function<void()> _onFailure) {
-  if (!FirebaseUserLoggedIn()) return;
-  loginFetchUnderWay_ = true;
-  const std::string userId = Session()->FirebaseUserID();
-  Session()->GetJSONData(
-      FirebaseDatabases::Users, userId,
-      [self = engine::Ref<DatabaseHelper>(this), onSuccess = std::move(_onSuccess),
-       onFailure = std::move(_onFailure)](bool _ok, const std::string& _error, std::string _json) {
-        DatabaseHelper* helper = self.get();
-        if (!helper) return;
-        helper->GeneralCallbackResult(
-            "FetchGameState", _ok, _error, std::move(_json),
-            [self, onSuccess, onFailure](bool _requestSuccessful, bool _dataReturned) {
-              DatabaseHelper* helper = self.get();
-              if (!helper) return;
-              if (_requestSuccessful && !_dataReturned) {
-                if (onFailure) onFailure();
-              } else {
-                if (_requestSuccessful) helper->SetIdentityFromUser(true);
-                if (onSuccess) onSuccess();
-              }
-              helper->EndLoginFetch();
-            });
-      });
-}
-
-void DatabaseHelper::EndLoginFetch() {
-  loginFetchUnderWay_ = false;
-  StartUploadWhenFree();
-}
-
-void DatabaseHelper::CreateNewUserInDB() {
-  if (!FirebaseUserLoggedIn()) return;
-  // The node is empty: it is created from this journal even when the journal already carries the
-  // user's identity (an earlier upload may never have arrived).
-  SetIdentityFromUser(false);
-  gameState->isDataUpdated = true;
-  CommitPending();
-}
-
-void DatabaseHelper::GeneralCallbackResult(const std::string& _callerFunctionName,
-                                           bool _isSuccessful, const std::string& _exceptionMessage,
-                                           std::string _jsonDataReturned,
-                                           std::function<void(bool, bool)> _onSuccess) {
-  if (!_isSuccessful || _jsonDataReturned.empty()) {
-    GameLogger::Log(this, "GeneralCallbackResult-" + _callerFunctionName + "-Not Successful: " +
-                              Flag(_isSuccessful) + "   Exception: " + _exceptionMessage +
-                              "\nOr JSON Data might be NULL");
-    if (_onSuccess) _onSuccess(_isSuccessful, false);
-    if (!_isSuccessful) EndLoginFetch();
-    return;
-  }
-  GameLogger::Log(this, _callerFunctionName + "-Success: " + Flag(true) + "   JSON Data:\n(" +
-                            std::to_string(_jsonDataReturned.size()) + " bytes)");
-  struct Decoded {
-    std::shared_ptr<Gamestate> journal;
-    std::string error;
-  };
-  engine::cloud::Background::RunThen<Decoded>(
-      [json = std::move(_jsonDataReturned)] {
-        Decoded decoded;
-        try {
-          decoded.journal = Lumo::Common::Json::Read<Gamestate>(json);
-          if (!decoded.journal) throw std::runtime_error("the node holds no journal");
-          decoded.journal->DropEmptyEntries();
-        } catch (const std::exception& e) {
-          decoded.journal = nullptr;
-          decoded.error = e.what();
-        }
-        return decoded;
-      },
-      [self = engine::Ref<DatabaseHelper>(this), name = _callerFunctionName,
-       onSuccess = std::move(_onSuccess)](Decoded _decoded) {
-        DatabaseHelper* helper = self.get();
-        if (!helper) return;
-        if (!_decoded.journal) {
-          GameLogger::LogException(helper, "GeneralCallbackResult-" + name +
-                                               "-Parse Exception: " + _decoded.error +
-                                               "\nStackTrace: " + engine::StackTrace());
-          helper->EndLoginFetch();
-          return;
-        }
-        helper->Adopt(std::move(_decoded.journal), [self, name, onSuccess] {
-          DatabaseHelper* helper = self.get();
-          if (!helper) return;
-          try {
-            if (onSuccess) onSuccess(true, true);
-          } catch (const std::exception& e) {
-            GameLogger::LogException(helper, "GeneralCallbackResult-" + name +
-                                                 "-Parse Exception: " + e.what() +
-                                                 "\nStackTrace: " + engine::StackTrace());
-            helper->EndLoginFetch();
-          }
-        });
-      });
-}
-
-void DatabaseHelper::Adopt(std::shared_ptr<Gamestate> _downloaded, std::function<void()> _then) {
-  // The file kept aside below must hold every commit already handed to the writer thread, and
-  // none of those may land over the cloud's copy: the saves under way end first (a failed one
-  // leaves its change pending, so it is kept from the journal instead). Later commits are caught
-  // by the generation check. A wait of at most one save, at sign-in.
+void DatabaseHelper::Adopt(std::shared_ptr<Gamestate> _merged) {
+  // What is being written belongs to the journal let go; the merged one is written after it.
   WaitForSaves();
-  const std::uint64_t generation = localGeneration_;
-  // Off the main thread, before the swap: the device's journal file is kept aside under a
-  // time-stamped name when it holds records the downloaded journal does not, and the downloaded
-  // lists become the file. Changes not saved yet are kept from a copy of the journal instead.
-  const bool keep = HoldsRecords(gameState);
-  auto unsaved = keep && gameState->isDataUpdated ? DeepCopy(Bare(gameState)) : nullptr;
-  const std::string aside =
-      ResourceHelper::GetPersistentDataPath(std::string(FILE_NAME) + ".before-cloud-" +
-                                            engine::DateTime::Now().ToString("yyyyMMddHHmmss"));
-  const std::string file = ResourceHelper::GetPersistentDataPath(FILE_NAME);
-  struct Outcome {
-    std::string keptAs;
-    std::string error;
-  };
-  engine::cloud::Background::RunThen<Outcome>(
-      [keep, unsaved, downloaded = _downloaded, aside, file] {
-        Outcome outcome;
-        try {
-          const std::string theirs = Lumo::Common::Json::Write(Bare(downloaded));
-          if (unsaved) {
-            const std::string mine = Lumo::Common::Json::Write(unsaved);
-            if (mine != theirs) {
-              ResourceHelper::Save(aside, std::string_view(mine), true);
-              outcome.keptAs = aside;
-            }
-          } else if (keep && ResourceHelper::Exists(file)) {
-            const std::string bytes = ResourceHelper::ReadBytes(file);
-            std::string mine;
-            try {
-              mine = ResourceHelper::DecryptText(bytes);
-            } catch (const std::exception&) {
-              // Unreadable: kept as it is.
-            }
-            if (mine != theirs) {
-              std::string error;
-              if (!engine::WriteFileAtomically(aside, bytes, &error))
-                throw std::runtime_error(error);
-              outcome.keptAs = aside;
-            }
-          }
-          ResourceHelper::Save(file, std::string_view(theirs), true);
-        } catch (const std::exception& e) {
-          outcome.error = e.what();
-        }
-        return outcome;
-      },
-      [self = engine::Ref<DatabaseHelper>(this), downloaded = _downloaded, generation,
-       then = std::move(_then)](Outcome _outcome) {
-        DatabaseHelper* helper = self.get();
-        if (!helper) return;
-        // A change saved meanwhile: the device's journal is kept aside again, with it.
-        if (helper->localGeneration_ != generation) {
-          helper->Adopt(downloaded, then);
-          return;
-        }
-        if (!_outcome.error.empty()) {
-          // Nothing is replaced that could not be kept.
-          GameLogger::LogError(helper,
-                               "FetchGameState: the cloud's journal is not taken, the "
-                               "device's journal could not be kept aside: " +
-                                   _outcome.error);
-          helper->EndLoginFetch();
-          return;
-        }
-        if (!_outcome.keptAs.empty())
-          GameLogger::Log(helper, "FetchGameState: the journal on this device was kept as " +
-                                      _outcome.keptAs + " before the cloud's copy replaced it");
-        // The journal held before is let go on a background thread: freeing a large one takes
-        // longer than a frame.
-        std::shared_ptr<Gamestate> previous = std::move(helper->gameState);
-        helper->gameState = downloaded;
-        engine::cloud::Background::Run(
-            [previous = std::move(previous)]() mutable { previous.reset(); });
-        helper->adoptedFromCloud_ = true;
-        // The device's journal is the cloud's now; what it held for another user was kept aside.
-        if (!helper->PendingUploadUser().empty()) helper->ClearPendingUpload();
-        if (then) then();
-      });
+  std::shared_ptr<Gamestate> previous = std::move(gameState);
+  gameState = std::move(_merged);
+  gameState->InitializeData();
+  // Not a change of this device's: it is saved here, and the sync sends what the cloud lacks.
+  gameState->isDataUpdated = false;
+  // The journal held before is let go on a background thread: freeing a large one takes longer
+  // than a frame.
+  engine::cloud::Background::Run([previous = std::move(previous)]() mutable { previous.reset(); });
+  SaveDataLocally(nullptr);
 }
 
-// ---- uploads ------------------------------------------------------------------------------
-
-void DatabaseHelper::UploadGameState(std::function<void()> _onSuccess) {
-  ++localGeneration_;
-  FirebaseGame* session = Session();
-  if (session) MarkPendingUpload(session->FirebaseUserID());
-  if (_onSuccess) waitingCallbacks_.push_back(std::move(_onSuccess));
-  uploadWanted_ = true;
-  StartUploadWhenFree();
+void DatabaseHelper::RunAfter(double _seconds, std::function<void()> _work) {
+  StopCoroutine("SyncLater");
+  StartCoroutine(
+      [](double _wait, std::function<void()> _then) -> engine::Routine {
+        co_await engine::WaitForSecondsRealtime{_wait};
+        _then();
+      }(_seconds, std::move(_work)),
+      "SyncLater");
 }
 
-void DatabaseHelper::StartUploadWhenFree() {
-  if (!uploadWanted_ || uploadInFlight_ || loginFetchUnderWay_) return;
-  const double now = engine::Time::realtimeSinceStartup();
-  if (now < nextUploadAt_) {
-    if (!IsCoroutineRunning("UploadLater"))
-      StartCoroutine(
-          [](engine::Ref<DatabaseHelper> _self, double _wait) -> engine::Routine {
-            co_await engine::WaitForSecondsRealtime{_wait};
-            if (DatabaseHelper* helper = _self.get()) helper->StartUploadWhenFree();
-          }(engine::Ref<DatabaseHelper>(this), nextUploadAt_ - now),
-          "UploadLater");
-    return;
-  }
-  uploadWanted_ = false;
-  auto callbacks = std::move(waitingCallbacks_);
-  waitingCallbacks_.clear();
-  if (!FirebaseUserLoggedIn() || !gameState) return;
-  FirebaseGame* session = Session();
-  const std::string userId = session->FirebaseUserID();
-  uploadInFlight_ = true;
-  nextUploadAt_ = now + UPLOAD_INTERVAL_SECONDS;
-  ++uploadsStarted_;
-  const std::uint64_t generation = localGeneration_;
-  // The background thread writes the JSON from a flat copy of the values, taken as a save takes
-  // it: copying every record here would cost the frame milliseconds on a large journal.
-  auto snapshot = TakeSnapshot(gameState);
-  session->UpdateDatabaseWithJSON(
-      FirebaseDatabases::Users, userId,
-      engine::cloud::JsonBody(std::function<std::string()>(
-          [snapshot] { return Lumo::Common::Json::Write(*snapshot); })),
-      [self = engine::Ref<DatabaseHelper>(this), callbacks = std::move(callbacks), generation,
-       userId](bool _ok, const std::string& _error) {
-        DatabaseHelper* helper = self.get();
-        if (!helper) return;
-        helper->uploadInFlight_ = false;
-        if (_ok && generation == helper->localGeneration_ && !helper->uploadWanted_ &&
-            helper->PendingUploadUser() == userId)
-          helper->ClearPendingUpload();
-        helper->GeneralCallbackResult("UpdateUserGameState", _ok, _error, [&callbacks] {
-          for (const auto& callback : callbacks)
-            if (callback) callback();
-        });
-        helper->StartUploadWhenFree();
-      });
-}
-
-void DatabaseHelper::GeneralCallbackResult(const std::string& _callerFunctionName,
-                                           bool _isSuccessful, const std::string& _exceptionMessage,
-                                           const std::function<void()>& _onSuccess) {
-  if (!_isSuccessful) {
-    GameLogger::Log(this, "GeneralCallbackResult-" + _callerFunctionName + "-Not Successful: " +
-                              Flag(_isSuccessful) + "   Exception: " + _exceptionMessage);
-    return;
-  }
-  GameLogger::Log(this, _callerFunctionName + "-Success: " + Flag(_isSuccessful));
-  try {
-    if (_onSuccess) _onSuccess();
-  } catch (const std::exception& e) {
-    GameLogger::LogException(this, "GeneralCallbackResult-" + _callerFunctionName +
-                                       "-Parse Exception: " + e.what() +
-                                       "\nStackTrace: " + engine::StackTrace());
-  }
-}
-
-void DatabaseHelper::GeneralCallbackResult(const std::string& _callerFunctionName,
-                                           bool _isSuccessful, const std::string& _exceptionMessage,
-                                           const std::string& _jsonDataReturned,
-                                           const std::function<void()>& _onSuccess) {
-  if (!_isSuccessful || _jsonDataReturned.empty()) {
-    GameLogger::LogColor(this, Colors::maroon, "{0}",
-                         "GeneralCallbackResult-" + _callerFunctionName +
-                             "-Not Successful: " + Flag(_isSuccessful) +
-                             "   Exception: " + _exceptionMessage + "\nOr JSON Data might be NULL");
-    return;
-  }
-  GameLogger::Log(this, _callerFunctionName + "-Success: " + Flag(_isSuccessful) +
-                            "   JSON Data:\n(" + std::to_string(_jsonDataReturned.size()) +
-                            " bytes)");
-  try {
-    if (_onSuccess) _onSuccess();
-  } catch (const std::exception& e) {
-    GameLogger::LogException(this, "GeneralCallbackResult-" + _callerFunctionName +
-                                       "-Parse Exception: " + e.what() +
-                                       "\nStackTrace: " + engine::StackTrace());
-  }
-}
-
-// ---- the pending-upload mark --------------------------------------------------------------
-
-std::string DatabaseHelper::PendingUploadUser() const {
-  if (!pendingUserRead_) {
-    pendingUserRead_ = true;
-    pendingUser_.clear();
-    std::string text;
-    if (engine::ReadWholeFile(PendingPath(), text)) {
-      try {
-        const auto mark = nlohmann::json::parse(text);
-        if (mark.is_object() && mark.contains("userId") && mark["userId"].is_string())
-          pendingUser_ = mark["userId"].get<std::string>();
-      } catch (const nlohmann::json::exception&) {
-        GameLogger::LogWarning(this, "The pending-upload mark is unreadable and is ignored");
-      }
-    }
-  }
-  return pendingUser_;
-}
-
-void DatabaseHelper::MarkPendingUpload(const std::string& _userId) {
-  if (_userId.empty() || PendingUploadUser() == _userId) return;
-  std::string error;
-  if (engine::WriteFileAtomically(PendingPath(), nlohmann::json{{"userId", _userId}}.dump() + "\n",
-                                  &error))
-    pendingUser_ = _userId;
-  else
-    GameLogger::LogError(this, "The pending-upload mark could not be written: " + error);
-}
-
-void DatabaseHelper::ClearPendingUpload() {
-  std::error_code ec;
-  std::filesystem::remove(PendingPath(), ec);
-  pendingUser_.clear();
-  pendingUserRead_ = true;
+double DatabaseHelper::Now() const {
+  return engine::Time::realtimeSinceStartup();
 }
 
 // ---- operations without callers in the app ------------------------------------------------
@@ -481,11 +188,10 @@ void DatabaseHelper::FetchGameData(std::function<void()> _onSuccess,
                                    std::function<void()> _onFailure) {
   try {
     if (!FirebaseUserLoggedIn()) return;
-    FetchGameState(
-        [onSuccess = std::move(_onSuccess)] {
-          if (onSuccess) onSuccess();
-        },
-        std::move(_onFailure));
+    // The read is the sync's: it merges the node in, or asks about an empty one.
+    (void)_onFailure;
+    sync_.Start();
+    if (_onSuccess) _onSuccess();
   } catch (const std::exception& e) {
     GameLogger::LogException(this, std::string("FetchGameData-Parse Exception: ") + e.what() +
                                        "\nStackTrace: " + engine::StackTrace() +

@@ -5,7 +5,8 @@
 //   - faults on demand: an expired-token answer, a status code, a delay, a conflicting write.
 // Each test names its own scenario with the ns query parameter: its data is a tree of its own, its
 // faults are queued with POST /_control/<ns>, and what it sent is read back with GET /_control/<ns>
-// (GET /_data/<ns>/<path> reads its data without rules).
+// (GET /_data/<ns>/<path> reads its data without rules, PUT /_data/<ns>/<path> writes it without
+// them, so a test can put a node that the rules would refuse).
 'use strict';
 const http = require('http');
 const crypto = require('crypto');
@@ -38,8 +39,8 @@ function clean(value) {
   return Object.keys(out).length ? out : null;
 }
 
-function read(s, segments) {
-  let node = s.data;
+function read(tree, segments) {
+  let node = tree;
   for (const key of segments) {
     if (node === null || typeof node !== 'object' || !(key in node)) return null;
     node = node[key];
@@ -47,22 +48,26 @@ function read(s, segments) {
   return node;
 }
 
+// The tree after value is written at segments. Only the nodes on the path are copied, the rest is
+// shared: a write of many megabytes is checked against the rules before it replaces the tree.
+function written(tree, segments, value) {
+  if (!segments.length) return clean(value);
+  const [key, ...rest] = segments;
+  const base = tree !== null && typeof tree === 'object' ? tree : {};
+  const copy = Array.isArray(base) ? base.slice() : { ...base };
+  const child = written(key in copy ? copy[key] : null, rest, value);
+  if (child === null) delete copy[key];
+  else copy[key] = child;
+  // The children are clean already: only this level can have become empty.
+  if (Array.isArray(copy)) {
+    const list = copy.filter((v) => v !== null && v !== undefined);
+    return list.length ? list : null;
+  }
+  return Object.keys(copy).length ? copy : null;
+}
+
 function write(s, segments, value) {
-  if (!segments.length) {
-    s.data = clean(value);
-    return;
-  }
-  if (s.data === null || typeof s.data !== 'object') s.data = {};
-  let node = s.data;
-  for (const key of segments.slice(0, -1)) {
-    if (node[key] === null || typeof node[key] !== 'object') node[key] = {};
-    node = node[key];
-  }
-  const last = segments[segments.length - 1];
-  const kept = clean(value);
-  if (kept === null) delete node[last];
-  else node[last] = kept;
-  s.data = clean(s.data);
+  s.data = written(s.data, segments, value);
 }
 
 function text(value) {
@@ -110,30 +115,127 @@ async function verify(token) {
   return { auth };
 }
 
+// The rules' expressions are JavaScript here (their operators and methods are named alike). Each is
+// compiled once, with the keys captured above its place in the rules as parameters: a large
+// journal meets the same few rules many thousand times.
+const compiled = new WeakMap();
+function evaluate(node, kind, vars, context) {
+  if (!compiled.has(node)) compiled.set(node, {});
+  const cache = compiled.get(node);
+  if (!cache[kind]) {
+    const names = Object.keys(vars);
+    const rule = new Function('auth', 'newData', 'data', 'root', 'now', ...names,
+                              `return (${node[kind]});`);
+    cache[kind] = { rule, names };
+  }
+  const { rule, names } = cache[kind];
+  try {
+    return rule(context.auth, context.newData, context.data, context.root, Date.now(),
+                ...names.map((n) => vars[n])) === true;
+  } catch (e) {
+    // As the service: a rule that fails to evaluate refuses.
+    return false;
+  }
+}
+
+// The rules below node for key: its own child, else the wildcard, which captures the key.
+function descend(node, key, vars) {
+  if (!node || typeof node !== 'object') return [null, vars];
+  if (node[key] !== undefined && !key.startsWith('.')) return [node[key], vars];
+  const wildcard = Object.keys(node).find((k) => k.startsWith('$'));
+  if (!wildcard) return [null, vars];
+  return [node[wildcard], { ...vars, [wildcard]: key }];
+}
+
 // Whether the rules grant the kind (".read" or ".write") on the path to auth; grants cascade down.
 function allowed(kind, segments, auth) {
   let node = RULES;
-  const vars = {};
+  let vars = {};
   for (let depth = 0; ; ++depth) {
     if (node && typeof node[kind] === 'string') {
-      const names = Object.keys(vars);
-      // Our own rules file: its expressions are JavaScript over auth and the captured keys.
-      const rule = new Function('auth', ...names, `return (${node[kind]});`);
-      if (rule(auth, ...names.map((n) => vars[n]))) return true;
+      if (evaluate(node, kind, vars, { auth })) return true;
     } else if (node && node[kind] === true) {
       return true;
     }
     if (depth === segments.length || !node) return false;
-    const key = segments[depth];
-    if (node[key] !== undefined) {
-      node = node[key];
-    } else {
-      const wildcard = Object.keys(node).find((k) => k.startsWith('$'));
-      if (!wildcard) return false;
-      vars[wildcard] = key;
-      node = node[wildcard];
-    }
+    [node, vars] = descend(node, segments[depth], vars);
   }
+}
+
+// A node's value as the rules see it: newData (after the write), data (before it) and root.
+class RuleSnapshot {
+  constructor(value, parent = null) {
+    this.value = value === undefined ? null : value;
+    this.up = parent;
+  }
+  val() { return this.value; }
+  exists() { return this.value !== null; }
+  child(childPath) {
+    let node = this;
+    for (const key of String(childPath).split('/').filter((k) => k.length)) {
+      const v = node.value;
+      node = new RuleSnapshot(v !== null && typeof v === 'object' && key in v ? v[key] : null, node);
+    }
+    return node;
+  }
+  parent() { return this.up; }
+  hasChild(childPath) { return this.child(childPath).exists(); }
+  // Without names: whether the node has any children at all.
+  hasChildren(names) {
+    const v = this.value;
+    if (v === null || typeof v !== 'object') return false;
+    if (names === undefined) return Object.keys(v).length > 0;
+    return names.every((n) => this.hasChild(n));
+  }
+  numChildren() {
+    const v = this.value;
+    return v !== null && typeof v === 'object' ? Object.keys(v).length : 0;
+  }
+  isString() { return typeof this.value === 'string'; }
+  isNumber() { return typeof this.value === 'number'; }
+  isBoolean() { return typeof this.value === 'boolean'; }
+}
+
+function snapshotAt(tree, segments) {
+  let node = new RuleSnapshot(tree);
+  for (const key of segments) node = node.child(key);
+  return node;
+}
+
+// Whether the node's .validate rule holds; null values are not validated.
+function valid(rules, vars, context) {
+  if (!rules || !context.newData.exists()) return true;
+  const rule = rules['.validate'];
+  if (rule === undefined || rule === true) return true;
+  if (rule === false) return false;
+  return evaluate(rules, '.validate', vars, context);
+}
+
+// The .validate rules of every node a write at segments touches: those on the way down to it and
+// those of each node under it, all against the tree as it is after the write.
+function validWrite(segments, before, after, auth) {
+  const root = new RuleSnapshot(before);
+  let rules = RULES;
+  let vars = {};
+  for (let depth = 0; depth < segments.length; ++depth) {
+    if (!rules) return true;
+    const here = segments.slice(0, depth);
+    const context = { auth, root, newData: snapshotAt(after, here), data: snapshotAt(before, here) };
+    if (!valid(rules, vars, context)) return false;
+    [rules, vars] = descend(rules, segments[depth], vars);
+  }
+  const walk = (node, nodeVars, newData, data) => {
+    if (!node || !newData.exists()) return true;
+    if (!valid(node, nodeVars, { auth, root, newData, data })) return false;
+    const v = newData.val();
+    if (typeof v !== 'object') return true;
+    for (const key of Object.keys(v)) {
+      const [below, belowVars] = descend(node, key, nodeVars);
+      if (below && !walk(below, belowVars, newData.child(key), data.child(key))) return false;
+    }
+    return true;
+  };
+  return walk(rules, vars, snapshotAt(after, segments), snapshotAt(before, segments));
 }
 
 function etagOf(body) {
@@ -150,7 +252,16 @@ const server = http.createServer(async (req, res) => {
   if (url.pathname.startsWith('/_data/')) {
     const rest = decodeURIComponent(url.pathname.slice('/_data/'.length)).replace(/\.json$/, '');
     const [name, ...segments] = rest.split('/').filter((k) => k.length);
-    return send(res, 200, text(read(scenario(name), segments)));
+    const s = scenario(name);
+    if (req.method === 'PUT') {
+      try {
+        write(s, segments, JSON.parse(body));
+      } catch (e) {
+        return send(res, 400, { error: 'Invalid data; couldn\'t parse JSON object, array, or value.' });
+      }
+      return send(res, 200, body);
+    }
+    return send(res, 200, text(read(s.data, segments)));
   }
   if (url.pathname.startsWith('/_control/')) {
     const s = scenario(decodeURIComponent(url.pathname.slice('/_control/'.length)));
@@ -200,24 +311,30 @@ const server = http.createServer(async (req, res) => {
       return answer(400, { error: 'Invalid data; couldn\'t parse JSON object, array, or value.' });
     }
   }
-  const current = () => text(read(s, segments));
+  const current = () => text(read(s.data, segments));
   if (req.headers['if-match'] !== undefined) {
     if (fault && fault.kind === 'conflict')
       write(s, segments, fault.value === undefined ? 'changed' : fault.value);
     const now = current();
     if (etagOf(now) !== req.headers['if-match']) return answer(412, now, { ETag: etagOf(now) });
   }
-  if (req.method === 'PUT') {
-    write(s, segments, value);
-    return answer(200, body);
-  }
-  if (req.method === 'PATCH') {
-    for (const [key, child] of Object.entries(value || {})) write(s, [...segments, ...key.split('/')], child);
-    return answer(200, body);
-  }
-  if (req.method === 'DELETE') {
-    write(s, segments, null);
-    return answer(200, 'null');
+  // The locations this request writes and the tree as it would be after it; the tree is taken
+  // only when every .validate rule the write meets holds (the service answers a refusal as it
+  // answers one of .write).
+  let writes = null;
+  if (req.method === 'PUT') writes = [[segments, value]];
+  else if (req.method === 'DELETE') writes = [[segments, null]];
+  else if (req.method === 'PATCH')
+    writes = Object.entries(value || {}).map(([key, child]) => [[...segments, ...key.split('/')], child]);
+  if (writes) {
+    let after = s.data;
+    for (const [at, child] of writes) after = written(after, at, child);
+    for (const [at] of writes)
+      if (!validWrite(at, s.data, after, checked.auth)) return answer(401, { error: 'Permission denied' });
+    s.data = after;
+    // Asked for, the answer names the node's new version, so the next write can be conditional.
+    const version = req.headers['x-firebase-etag'] === 'true' ? { ETag: etagOf(current()) } : {};
+    return answer(200, req.method === 'DELETE' ? 'null' : body, version);
   }
   const now = current();
   return answer(200, now, req.headers['x-firebase-etag'] === 'true' ? { ETag: etagOf(now) } : {});
