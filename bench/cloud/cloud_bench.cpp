@@ -2,8 +2,9 @@
 // (run it under scripts/with-peers, from a release build):
 //   - upload and download through the app's database client against curl moving the same bytes
 //     to and from the same peer, median of alternating rounds;
-//   - the main thread's share: the longest frame while an upload or a download runs, the copy
-//     taken for an upload and the frame that swaps a downloaded journal in;
+//   - the main thread's share: the longest frame while a commit's upload runs (the sync's share
+//     of a commit), and while a start's sync reads and merges, with nothing new or with another
+//     device's hundred changes taken in;
 //   - ten commits in one second and the uploads they lead to.
 
 #include <benchmark/benchmark.h>
@@ -222,6 +223,10 @@ int main(int argc, char** argv) {
   configuration->enableLogging = false;
   cloud->projectConfiguration = configuration;
   cloud->gameStateOwner = database;
+  // The account's node is empty at first: the question whether to back up there is answered yes.
+  database->SetNoticeHandler([](const Game::DAL::JournalNotice& _notice) {
+    if (_notice.answer) _notice.answer(true);
+  });
   root->SetActive(true);
   player.StepFor(1.3, 0.1);
   const std::string email =
@@ -234,6 +239,10 @@ int main(int argc, char** argv) {
     std::printf("no sign-in: are the peers up (scripts/with-peers)?\n");
     return 1;
   }
+  // The scene binds the login event to this; here it is called once the user is in.
+  database->LoginEventResponse();
+  FramesUntil(
+      player, [&] { return database->CloudInStep(); }, &ignored);
   const std::string uid = cloud->FirebaseUserID();
   auto app = cloud->firebaseApp;
   const auto token = app->Auth()->GetIdTokenBlocking(false, engine::cloud::CancelFlag());
@@ -299,7 +308,10 @@ int main(int argc, char** argv) {
   std::printf("%-38s %9.1f %9.1f %7.2f\n", "download and decode into a journal", decoded, cdown,
               decoded / cdown);
 
-  // The data manager's own upload and download, frame by frame.
+  // The data manager's own sync, frame by frame: a commit's upload, a start that finds nothing
+  // new, and a start that takes in another device's hundred changes.
+  FramesUntil(
+      player, [&] { return database->CloudInStep(); }, &ignored);
   database->gameState = Game::DAL::DeepCopy(journal);
   // The journal carries the user's identity, as after a sign-in, so taking it back commits nothing.
   database->gameState->SetID(uid, false);
@@ -311,17 +323,51 @@ int main(int argc, char** argv) {
   database->gameState->GameStateUpdated();
   const double commitMs = Ms(Clock::now() - commitStart);
   double worstUpload = 0;
+  const int uploadsBefore = database->UploadsStarted();
   FramesUntil(
-      player, [&] { return !database->UploadPending(); }, &worstUpload);
-  double worstDownload = 0;
-  auto previous = database->gameState;
+      player, [&] { return database->CloudInStep(); }, &worstUpload);
+  if (database->UploadsStarted() != uploadsBefore + 1)
+    std::printf("the commit led to %d uploads, not one\n",
+                database->UploadsStarted() - uploadsBefore);
+  double worstQuietStart = 0;
   database->LoggedInViaFirebase();
   FramesUntil(
-      player, [&] { return database->gameState != previous; }, &worstDownload);
-  std::printf("\n%-58s %8.1f\n", "commit frame: local save + copy for the upload, ms", commitMs);
-  std::printf("%-58s %8.1f\n", "longest frame while the upload ran, ms", worstUpload);
-  std::printf("%-58s %8.1f\n", "longest frame while the download ran (swap included), ms",
-              worstDownload);
+      player, [&] { return database->CloudInStep(); }, &worstQuietStart);
+  // Another device changed a hundred days of the node meanwhile.
+  {
+    auto theirs =
+        Lumo::Common::Json::Read<Gamestate>(Lumo::Common::Json::Write(database->gameState));
+    auto days = std::make_shared<DayMoodList::element_type>(theirs->DailyExpressions()->begin(),
+                                                            theirs->DailyExpressions()->end());
+    for (int i = 0; i < 100; ++i) {
+      auto changed = std::make_shared<DayMood>(*(*days)[static_cast<std::size_t>(i) * 150]);
+      changed->SetMoodData(std::make_shared<MoodData>(nullptr, 9.5f, std::string("elsewhere")),
+                           changed->NegativeMood(), changed->ProfileID(), changed->AddedAt());
+      (*days)[static_cast<std::size_t>(i) * 150] = changed;
+    }
+    theirs->CopyData(days,
+                     std::make_shared<ProfileDataList::element_type>(theirs->ProfileData()->begin(),
+                                                                     theirs->ProfileData()->end()),
+                     std::make_shared<NotifierDataList::element_type>(
+                         theirs->NotifierData()->begin(), theirs->NotifierData()->end()));
+    CurlMs("PUT", node, Lumo::Common::Json::Write(theirs));
+  }
+  const auto before100 = database->gameState;
+  double worstMergeStart = 0;
+  const auto mergeStart = Clock::now();
+  database->LoggedInViaFirebase();
+  FramesUntil(
+      player, [&] { return database->CloudInStep() && database->gameState != before100; },
+      &worstMergeStart);
+  const double mergeStartMs = Ms(Clock::now() - mergeStart);
+  std::printf("\n%-58s %8.1f\n", "commit frame: the local save's snapshot, ms", commitMs);
+  std::printf("%-58s %8.1f\n", "longest frame while its upload ran (the sync's share), ms",
+              worstUpload);
+  std::printf("%-58s %8.1f\n", "longest frame of a start that finds nothing new, ms",
+              worstQuietStart);
+  std::printf("%-58s %8.1f\n", "longest frame of a start that merges 100 changes in, ms",
+              worstMergeStart);
+  std::printf("%-58s %8.1f\n", "that start from read to adopted and confirmed, ms", mergeStartMs);
 
   // Ten commits within one second.
   player.StepFor(1.1, 0.1);
@@ -331,15 +377,15 @@ int main(int argc, char** argv) {
     player.StepFor(0.1, 0.05);
   }
   FramesUntil(
-      player, [&] { return !database->UploadPending(); }, &ignored);
+      player, [&] { return database->CloudInStep(); }, &ignored);
   const int uploads = database->UploadsStarted() - before;
   std::printf("%-58s %8d\n", "uploads after ten commits in one second", uploads);
 
-  const bool met = up / cup <= 1.3 && down / cdown <= 1.3 && worstUpload < FRAME_MS &&
-                   worstDownload < FRAME_MS && uploads <= 2;
+  const bool met = up / cup <= 1.3 && down / cdown <= 1.3 && worstUpload <= 3.0 &&
+                   worstQuietStart < FRAME_MS && worstMergeStart < FRAME_MS && uploads <= 2;
   std::printf(
-      "goal: ratios at most 1.3, no frame over %.1f ms during transfers, at most two "
-      "uploads -> %s\n",
+      "goal: ratios at most 1.3, the sync's share of a commit at most 3 ms, no frame over %.1f "
+      "ms during a start's sync, at most two uploads -> %s\n",
       FRAME_MS, met ? "met" : "NOT met");
   engine::GameObject::Destroy(root);
   player.Step(0);

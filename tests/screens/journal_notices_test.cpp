@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/png.h"
 #include "platform/services/url_opener.h"
+#include "platform/ui/default_button.h"
 #include "platform/ui/text.h"
 #include "screens/placeholder/placeholder_window.h"
 #include "screens/shared/journal_notices.h"
@@ -26,6 +28,7 @@
 #include "support/ui_harness.h"
 #include "uiframe/frame/frame_layout.h"
 #include "uiframe/frame/ui_frame.h"
+#include "uiframe/messages/popup_message.h"
 
 namespace {
 
@@ -85,9 +88,9 @@ class JournalNoticesTest : public ::testing::Test {
                         {"PopupMesage", "ui/PopupMessage"},
                         {"Toast", "ui/Toast"}};
     frame_->settings = settings;
-    auto* notices = canvas->AddComponent<Game::UI::JournalNotices>();
-    notices->frame = frame_;
-    notices->localization = texts_;
+    notices_ = canvas->AddComponent<Game::UI::JournalNotices>();
+    notices_->frame = frame_;
+    notices_->localization = texts_;
     canvas->SetActive(true);
     for (int i = 0; i < 4; ++i) {
       engine::AsyncLoader::WaitIdle();
@@ -123,8 +126,25 @@ class JournalNoticesTest : public ::testing::Test {
   std::shared_ptr<LocalizationDataAsset> texts_;
   Game::DAL::DatabaseHelper* database_ = nullptr;
   Lumo::UI::UIFrame* frame_ = nullptr;
+  Game::UI::JournalNotices* notices_ = nullptr;
   std::vector<std::string> opened_;
 };
+
+using Game::DAL::JournalNotice;
+
+// A question that records its answers.
+JournalNotice Question(JournalNotice::Kind _kind, std::vector<bool>& _answers) {
+  JournalNotice notice;
+  notice.kind = _kind;
+  notice.account = "mia@example.org";
+  notice.keptFile = "/data/EmotionsData.txt.cloud-unreadable-1";
+  notice.answer = [&_answers](bool _yes) { _answers.push_back(_yes); };
+  return notice;
+}
+
+std::string ToastText(const testsupport::UiHarness& _ui) {
+  return _ui.Get<engine::ui::RichText>("Canvas/PanelLayer/Prioritary/Toast(Clone)/Message")->text();
+}
 
 TEST_F(JournalNoticesTest, ASetAsideJournalIsNamedAtTheStartWithAWayToItsFolder) {
   Start("somebody's notes, not a journal");
@@ -209,6 +229,236 @@ TEST_F(JournalNoticesTest, TheNoticesSpeakTheChosenLanguage) {
   EXPECT_EQ(PopupText("Header"), "部分记录无法读取");
   EXPECT_NE(PopupText("Content").find("有 1 条记录无法读取"), std::string::npos);
   Shot("notice-partly-read-zh.png");
+}
+
+// The cloud's notices name what they are about (count, time, file, account) in either language:
+// the news as a toast, the rest as a popup whose buttons say what they do.
+TEST_F(JournalNoticesTest, TheCloudNoticesSayWhatHappenedInBothLanguages) {
+  struct Case {
+    const char* name;
+    bool chinese;
+    JournalNotice::Kind kind;
+    std::size_t count;
+    const char* toast;  // "": a popup
+    std::vector<const char*> content;
+    const char* ok;
+    const char* cancel;
+  };
+  using K = JournalNotice::Kind;
+  // The popups name the kept file; the link opens its folder.
+  const std::string link = "<link=folder><color=#4D73C7>EmotionsData.txt.x</color></link>";
+  const Case cases[] = {
+      {"merged",
+       false,
+       K::MergedFromCloud,
+       3,
+       "3 entries came in from your other device.",
+       {},
+       "",
+       ""},
+      {"merged one",
+       false,
+       K::MergedFromCloud,
+       1,
+       "1 entry came in from your other device.",
+       {},
+       "",
+       ""},
+      {"merged, Chinese",
+       true,
+       K::MergedFromCloud,
+       3,
+       "从您的另一台设备收到了 3 条记录。",
+       {},
+       "",
+       ""},
+      {"behind",
+       false,
+       K::CloudBehind,
+       0,
+       "Your cloud backup has been behind since Mon, Mar 16, 2026 09:30 PM; it will be tried "
+       "again.",
+       {},
+       "",
+       ""},
+      {"behind, Chinese",
+       true,
+       K::CloudBehind,
+       0,
+       "云端备份自 2026年3月16日 21:30 起未能更新，稍后会自动重试。",
+       {},
+       "",
+       ""},
+      {"caught up",
+       false,
+       K::CloudCaughtUp,
+       0,
+       "Your cloud backup is up to date again.",
+       {},
+       "",
+       ""},
+      {"caught up, Chinese", true, K::CloudCaughtUp, 0, "云端备份已恢复为最新。", {}, "", ""},
+      {"conflict",
+       false,
+       K::ConflictKept,
+       2,
+       "",
+       {"2 records were changed here and on your other device.", "the others are in ",
+        link.c_str()},
+       "Open folder",
+       "Close"},
+      {"conflict, Chinese",
+       true,
+       K::ConflictKept,
+       2,
+       "",
+       {"有 2 条记录在本设备和您的另一台设备上都被修改过。", "另一个在 ", link.c_str()},
+       "打开文件夹",
+       "关闭"},
+      {"unreadable",
+       false,
+       K::CloudUnreadable,
+       0,
+       "",
+       {"not a journal", "kept as ", link.c_str()},
+       "Replace the cloud copy",
+       "Leave it"},
+      {"unreadable, Chinese",
+       true,
+       K::CloudUnreadable,
+       0,
+       "",
+       {"不是日记", link.c_str()},
+       "替换云端副本",
+       "保持不变"},
+      {"back up",
+       false,
+       K::BackUpAsk,
+       0,
+       "",
+       {"Back up this device's journal to mia@example.org?", "cloud copy is empty",
+        "uploaded there only if you choose Back up"},
+       "Back up",
+       "Not now"},
+      {"back up, Chinese",
+       true,
+       K::BackUpAsk,
+       0,
+       "",
+       {"要把本设备的日记备份到 mia@example.org 吗？", "云端副本是空的"},
+       "备份",
+       "暂不"},
+  };
+  Start(ResourceHelper::EncryptText(R"({"ProfileData":[{"ProfileName":"Me","IsActive":true}]})"));
+  for (const Case& c : cases) {
+    if ((texts_->CurrentLanguage() == Game::Model::Metadata::Translations::Chinese) != c.chinese)
+      texts_->ToggleTranslation();
+    JournalNotice notice;
+    notice.kind = c.kind;
+    notice.count = c.count;
+    notice.since = 1773696600000;  // 2026-03-16 21:30 UTC, and the tests run in UTC
+    notice.keptFile = "/data/EmotionsData.txt.x";
+    notice.account = "mia@example.org";
+    notice.answer = [](bool) {};
+    EXPECT_EQ(notices_->ToastFor(notice), c.toast) << c.name;
+    const auto popup = notices_->PopupFor(notice);
+    ASSERT_EQ(popup == nullptr, *c.toast != 0) << c.name;
+    if (!popup) continue;
+    EXPECT_FALSE(popup->Header.empty()) << c.name;
+    for (const char* part : c.content)
+      EXPECT_NE(popup->Content.find(part), std::string::npos) << c.name << ": " << popup->Content;
+    EXPECT_EQ(popup->OKButtonText, c.ok) << c.name;
+    EXPECT_EQ(popup->CancelButtonText, c.cancel) << c.name;
+  }
+}
+
+// Whatever ends a question's popup answers it once: OK yes; Cancel, Enter (which presses the safe
+// button) and Escape no. Pressing the other button afterwards changes nothing.
+TEST_F(JournalNoticesTest, AQuestionIsAnsweredOnceHoweverItsPopupEnds) {
+  Start(ResourceHelper::EncryptText(R"({"ProfileData":[{"ProfileName":"Me","IsActive":true}]})"));
+  struct Case {
+    const char* name;
+    JournalNotice::Kind kind;
+    std::function<void()> end;
+    bool answer;
+  };
+  const Case cases[] = {
+      {"OK", JournalNotice::Kind::BackUpAsk, [this] { Press("OkButton"); }, true},
+      {"Cancel", JournalNotice::Kind::BackUpAsk, [this] { Press("CancelButton"); }, false},
+      {"Enter", JournalNotice::Kind::CloudUnreadable,
+       [this] { EXPECT_TRUE(engine::ui::DefaultButton::PressIn(ui_.Find(POPUP))); }, false},
+      {"Escape", JournalNotice::Kind::CloudUnreadable, [this] { frame_->CloseCurrentWindow(); },
+       false},
+  };
+  for (const Case& c : cases) {
+    std::vector<bool> answers;
+    notices_->OnNotice(Question(c.kind, answers));
+    ui_.StepFor(0.6);
+    ASSERT_TRUE(PopupShown()) << c.name;
+    c.end();
+    ui_.StepFor(1);
+    EXPECT_FALSE(PopupShown()) << c.name;
+    EXPECT_EQ(answers, std::vector<bool>{c.answer}) << c.name;
+  }
+
+  // The popup's two actions share the one answer.
+  std::vector<bool> answers;
+  const auto popup = notices_->PopupFor(Question(JournalNotice::Kind::BackUpAsk, answers));
+  popup->OnOK();
+  popup->OnCancel();
+  EXPECT_EQ(answers, std::vector<bool>{true});
+}
+
+// Popups wait for the one before, questions included, and one shown over a question (by another
+// screen) brings it back when it closes, still unanswered; toasts do not wait for popups, only for
+// the toast before them.
+TEST_F(JournalNoticesTest, QuestionsWaitTheirTurnAndToastsTheirs) {
+  Start("somebody's notes, not a journal");  // the set-aside popup comes first
+  std::vector<bool> backUp, replace;
+  notices_->OnNotice(Question(JournalNotice::Kind::BackUpAsk, backUp));
+  notices_->OnNotice(Question(JournalNotice::Kind::CloudUnreadable, replace));
+  JournalNotice merged;
+  merged.kind = JournalNotice::Kind::MergedFromCloud;
+  merged.count = 2;
+  notices_->OnNotice(merged);
+  JournalNotice caughtUp;
+  caughtUp.kind = JournalNotice::Kind::CloudCaughtUp;
+  notices_->OnNotice(caughtUp);
+  ui_.StepFor(0.6);
+  ASSERT_TRUE(PopupShown());
+  EXPECT_EQ(PopupText("Header"), "Your journal could not be read");
+  EXPECT_EQ(PopupsInHistory(), 1u) << "one popup at a time";
+  EXPECT_EQ(ToastText(ui_), "2 entries came in from your other device.");
+  ui_.StepFor(1);
+  EXPECT_EQ(ToastText(ui_), "2 entries came in from your other device.") << "not replaced yet";
+
+  Press("CancelButton");
+  ui_.StepFor(0.6);
+  ASSERT_TRUE(PopupShown());
+  EXPECT_EQ(PopupText("Header"), "Cloud backup");
+  ui_.StepFor(1.5);
+  EXPECT_EQ(ToastText(ui_), "Your cloud backup is up to date again.");
+
+  // Another screen's popup over the question, and closed again: the question is back.
+  frame_->OpenWindow(ScreenId::PopupMesage, std::make_shared<Lumo::UI::PopupMessageProperties>(
+                                                "Other", "", "OK", "Cancel", nullptr, nullptr));
+  ui_.StepFor(0.6);
+  EXPECT_EQ(PopupText("Header"), "Other");
+  Press("OkButton");
+  ui_.StepFor(0.6);
+  ASSERT_TRUE(PopupShown());
+  EXPECT_EQ(PopupText("Header"), "Cloud backup");
+  EXPECT_TRUE(backUp.empty()) << "still waiting for the user";
+
+  Press("OkButton");
+  ui_.StepFor(0.6);
+  ASSERT_TRUE(PopupShown());
+  EXPECT_EQ(PopupText("Header"), "Your cloud copy cannot be read");
+  Press("CancelButton");
+  ui_.StepFor(0.6);
+  EXPECT_FALSE(PopupShown());
+  EXPECT_EQ(backUp, std::vector<bool>{true});
+  EXPECT_EQ(replace, std::vector<bool>{false});
 }
 
 }  // namespace

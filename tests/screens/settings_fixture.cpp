@@ -172,6 +172,11 @@ std::string SettingsScreenTest::InfoText() const {
       ->text();
 }
 
+std::string SettingsScreenTest::BackupLine(const std::string& _name) const {
+  const std::string path = "Canvas/Windows/SettingsUI(Clone)/Body/Content/Backup/" + _name;
+  return ui_.Shown(path) ? ui_.Get<engine::ui::Text>(path)->text() : std::string();
+}
+
 void SettingsScreenTest::TapMore(const std::string& _button) {
   const std::string body = "Canvas/Windows/SettingsUI(Clone)/Body";
   engine::GameObject* viewport = ui_.Find(body);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,7 +23,8 @@
 
 namespace settingstest {
 
-// The data manager with a cloud account the test signs in and out by hand.
+// The data manager with a cloud account the test signs in and out by hand, and the backup's times
+// (milliseconds since the epoch) it sets.
 class CloudStandIn : public Game::DAL::DatabaseHelper {
  public:
   bool signedIn = false;
@@ -30,7 +32,11 @@ class CloudStandIn : public Game::DAL::DatabaseHelper {
   std::string email;
   int logIns = 0;
   int logOuts = 0;
+  std::uint64_t lastBackup = 0;
+  std::uint64_t behindSince = 0;
 
+  std::uint64_t LastCloudBackup() const override { return lastBackup; }
+  std::uint64_t CloudBehindSince() const override { return behindSince; }
   bool FirebaseUserLoggedIn() const override { return signedIn; }
   bool CloudConfigured() const override { return configured; }
   std::string FirebaseEmail() const override { return email; }
@@ -73,6 +79,8 @@ class SettingsScreenTest : public ::testing::Test {
   engine::ui::Button* BackupButton() const;
   std::string BackupText() const;
   std::string InfoText() const;
+  // A line of the backup card under the button ("LastBackup", "Behind"); "" while it is hidden.
+  std::string BackupLine(const std::string& _name) const;
 
   engine::notify::Schedule Stored() const;
   bool Logged(const std::string& _line) const;

@@ -2,6 +2,8 @@
 // button's timeline on the stepped clock.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <tuple>
 
 #include "platform/ui/canvas.h"
@@ -11,6 +13,10 @@ namespace settingstest {
 namespace {
 
 using engine::DateTime;
+
+// 2026-03-16 21:30 and 21:45 UTC; the tests run with TZ=UTC, so the device's clock reads the same.
+constexpr std::uint64_t CONFIRMED_AT = 1773696600000;
+constexpr std::uint64_t BEHIND_SINCE = 1773697500000;
 
 TEST_F(SettingsScreenTest, SwitchingASlotOffRemovesItsSettingAndCancelsItsReminder) {
   AddProfile("Me", true);
@@ -189,6 +195,80 @@ TEST_F(SettingsScreenTest, WithoutACloudTheButtonSaysSoAndStaysUsable) {
   EXPECT_EQ(InfoText(), "Backup is not set up on this device: your journal stays here.");
   StepFor(1);
   EXPECT_TRUE(BackupButton()->IsInteractable());
+}
+
+// Signed in, the card says when the cloud last confirmed the journal and, while changes are
+// missing there, since when; in the chosen language.
+TEST_F(SettingsScreenTest, SignedInTheBackupCardSaysWhenTheJournalWasLastBackedUp) {
+  struct Case {
+    const char* name;
+    const char* language;
+    std::uint64_t confirmed, behind;
+    const char* lastLine;
+    const char* behindLine;  // "": not shown
+  };
+  const Case cases[] = {
+      {"never", "English", 0, 0, "Not backed up yet", ""},
+      {"confirmed", "English", CONFIRMED_AT, 0, "Last backed up: Mon, Mar 16, 2026 09:30 PM", ""},
+      {"behind", "English", CONFIRMED_AT, BEHIND_SINCE,
+       "Last backed up: Mon, Mar 16, 2026 09:30 PM",
+       "Changes since Mon, Mar 16, 2026 09:45 PM are not backed up yet; they go up when the "
+       "connection is back."},
+      {"never, Chinese", "Chinese", 0, BEHIND_SINCE, "尚未备份",
+       "自 2026年3月16日 21:45 起的更改尚未备份，连接恢复后会自动上传。"},
+      {"confirmed, Chinese", "Chinese", CONFIRMED_AT, 0, "上次备份：2026年3月16日 21:30", ""},
+  };
+  AddProfile("Me", true);
+  BuildScreens();
+  cloud_->signedIn = true;
+  cloud_->email = "mia@example.org";
+  for (const Case& c : cases) {
+    texts_->LoadLanguageSelection();
+    if (Game::Model::Metadata::ToString(texts_->CurrentLanguage()) != std::string(c.language))
+      texts_->ToggleTranslation();
+    cloud_->lastBackup = c.confirmed;
+    cloud_->behindSince = c.behind;
+    OpenSettings();
+    EXPECT_EQ(BackupLine("LastBackup"), c.lastLine) << c.name;
+    EXPECT_EQ(BackupLine("Behind"), c.behindLine) << c.name;
+    CloseSettings();
+  }
+}
+
+// The lines follow the data manager on the window's poll while it is open, come with a sign-in
+// and go with the account.
+TEST_F(SettingsScreenTest, TheBackupLinesFollowTheAccountWhileTheWindowIsOpen) {
+  AddProfile("Me", true);
+  BuildScreens();
+  OpenSettings();
+  EXPECT_EQ(BackupLine("LastBackup"), "") << "no account, nothing to say";
+
+  BackupButton()->Press();
+  cloud_->signedIn = true;
+  cloud_->email = "mia@example.org";
+  StepFor(0.35);
+  EXPECT_EQ(BackupLine("LastBackup"), "Not backed up yet");
+  EXPECT_EQ(BackupLine("Behind"), "");
+
+  cloud_->lastBackup = CONFIRMED_AT;
+  cloud_->behindSince = BEHIND_SINCE;
+  StepFor(0.35);
+  EXPECT_EQ(BackupLine("LastBackup"), "Last backed up: Mon, Mar 16, 2026 09:30 PM");
+  EXPECT_NE(BackupLine("Behind"), "");
+
+  // Caught up: the upload the cloud confirmed is the last backup now.
+  cloud_->lastBackup = BEHIND_SINCE;
+  cloud_->behindSince = 0;
+  StepFor(0.35);
+  EXPECT_EQ(BackupLine("LastBackup"), "Last backed up: Mon, Mar 16, 2026 09:45 PM");
+  EXPECT_EQ(BackupLine("Behind"), "");
+
+  BackupButton()->Press();  // signs out
+  cloud_->signedIn = false;
+  cloud_->behindSince = BEHIND_SINCE;
+  StepFor(0.35);
+  EXPECT_EQ(BackupLine("LastBackup"), "");
+  EXPECT_EQ(BackupLine("Behind"), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "screens/shared/layout_kit.h"
+#include "screens/shared/local_time_text.h"
 #include "storage/manager/database_helper.h"
 #include "storage/manager/game_manager.h"
 #include "uiframe/frame/ui_frame.h"
@@ -16,7 +17,31 @@ using Lumo::Common::GameLogger;
 using Lumo::UI::ScreenId;
 
 namespace {
-constexpr const char* SIGN_IN_WAIT = "SignInWait";
+
+constexpr const char* POLL = "Poll";
+
+bool SignedIn(const Game::DAL::DatabaseHelper* _database) {
+  return _database && _database->FirebaseUserLoggedIn() && !_database->FirebaseEmail().empty();
+}
+
+std::string WithTime(std::string _text, std::uint64_t _milliseconds, bool _chinese) {
+  const std::string mark = "{time}";
+  _text.replace(_text.find(mark), mark.size(), LocalTimeText(_milliseconds, _chinese));
+  return _text;
+}
+
+std::string LastBackupText(std::uint64_t _confirmed, bool _chinese) {
+  if (_confirmed == 0) return _chinese ? "尚未备份" : "Not backed up yet";
+  return WithTime(_chinese ? "上次备份：{time}" : "Last backed up: {time}", _confirmed, _chinese);
+}
+
+std::string BehindText(std::uint64_t _since, bool _chinese) {
+  return WithTime(_chinese ? "自 {time} 起的更改尚未备份，连接恢复后会自动上传。"
+                           : "Changes since {time} are not backed up yet; they go up when the "
+                             "connection is back.",
+                  _since, _chinese);
+}
+
 }  // namespace
 
 Game::DAL::DatabaseHelper* SettingsController::Database() {
@@ -39,10 +64,12 @@ void SettingsController::ShowSignedIn(const std::string& _email) {
 void SettingsController::OnEnable() {
   BaseWindow<>::OnEnable();
   ShowInfo("", false);
+  ShowBackupState();
   auto* database = Database();
   if (!database || !database->AllDataLoaded()) return;
-  if (database->FirebaseUserLoggedIn() && !database->FirebaseEmail().empty()) {
+  if (SignedIn(database)) {
     ShowSignedIn(database->FirebaseEmail());
+    StartPoll();
   } else {
     ResetButtonText();
   }
@@ -52,7 +79,8 @@ void SettingsController::OnEnable() {
 }
 
 void SettingsController::OnDisable() {
-  StopCoroutine(SIGN_IN_WAIT);
+  StopCoroutine(POLL);
+  waitingForSignIn_ = false;
   BaseWindow<>::OnDisable();
 }
 
@@ -91,7 +119,8 @@ void SettingsController::BackupEmailClicked() {
       StartCoroutine(SignOutSteps());
     } else if (!signedIn) {
       database->LogInViaFirebase();
-      StartCoroutine(SignInWait(), SIGN_IN_WAIT);
+      waitingForSignIn_ = true;
+      StartPoll();
     }
   } catch (const std::exception& e) {
     GameLogger::LogError(this, "BackupEmailClicked-Exception: " + std::string(e.what()) +
@@ -110,15 +139,40 @@ engine::Routine SettingsController::SignOutSteps() {
   ResetButtonText();
 }
 
-engine::Routine SettingsController::SignInWait() {
+void SettingsController::StartPoll() {
+  StopCoroutine(POLL);
+  StartCoroutine(Poll(), POLL);
+}
+
+engine::Routine SettingsController::Poll() {
   for (;;) {
     co_await engine::WaitForSeconds{SIGN_IN_POLL_SECONDS};
     auto* database = Database();
-    if (database && database->FirebaseUserLoggedIn() && !database->FirebaseEmail().empty()) {
+    const bool signedIn = SignedIn(database);
+    if (waitingForSignIn_ && signedIn) {
+      waitingForSignIn_ = false;
       SetButtonUsable(true);
       ShowSignedIn(database->FirebaseEmail());
-      co_return;
     }
+    ShowBackupState();
+    if (!signedIn && !waitingForSignIn_) co_return;
+  }
+}
+
+void SettingsController::ShowBackupState() {
+  auto* database = Database();
+  const bool signedIn = SignedIn(database);
+  if (localizationDataAsset) localizationDataAsset->LoadLanguageSelection();
+  const bool chinese = localizationDataAsset && localizationDataAsset->CurrentLanguage() ==
+                                                    Game::Model::Metadata::Translations::Chinese;
+  if (auto* line = lastBackup.get()) {
+    line->gameObject()->SetActive(signedIn);
+    if (signedIn) line->SetText(LastBackupText(database->LastCloudBackup(), chinese));
+  }
+  if (auto* line = behind.get()) {
+    const std::uint64_t since = signedIn ? database->CloudBehindSince() : 0;
+    line->gameObject()->SetActive(since != 0);
+    if (since != 0) line->SetText(BehindText(since, chinese));
   }
 }
 

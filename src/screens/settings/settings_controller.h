@@ -18,9 +18,12 @@ class DatabaseHelper;
 namespace Game::UI {
 
 // The settings window: the seven reminder slots and the backup area, whose button signs in to the
-// cloud account (after which the journal is mirrored there) or signs out.
+// cloud account (after which the journal is mirrored there) or signs out, and which says while
+// signed in when the cloud last confirmed the journal and since when it lacks changes.
 class SettingsController : public BaseWindow<> {
  public:
+  // How often the window looks at the data manager while a sign-in is under way or an account is
+  // signed in: for the account that arrives, and for the backup's times.
   static constexpr double SIGN_IN_POLL_SECONDS = 0.3;
   // After a sign-out press: the processing note shows after 1 s, the button's text is reset after
   // 4 s, and the note stays 10 s, after which the button can be used again.
@@ -39,6 +42,9 @@ class SettingsController : public BaseWindow<> {
   engine::Ref<engine::ui::Button> backupEmail;
   engine::Ref<engine::ui::Text> backupEmailText;
   engine::Ref<engine::ui::Text> info;
+  // While signed in: the last backup the cloud confirmed, and (while it lacks changes) since when.
+  engine::Ref<engine::ui::Text> lastBackup;
+  engine::Ref<engine::ui::Text> behind;
 
   void BackupEmailClicked();
   // Opens a window reached from the settings (the account window, the problem report); Back
@@ -54,7 +60,11 @@ class SettingsController : public BaseWindow<> {
   engine::Routine CloseCoroutine() override;
 
  private:
-  engine::Routine SignInWait();
+  // Every SIGN_IN_POLL_SECONDS while shown, until neither an account nor a sign-in is left to
+  // follow.
+  engine::Routine Poll();
+  void StartPoll();
+  void ShowBackupState();
   engine::Routine SignOutSteps();
   engine::Routine ClearInfoLater();
   static Game::DAL::DatabaseHelper* Database();
@@ -64,6 +74,7 @@ class SettingsController : public BaseWindow<> {
 
   // Until then a sign-out's steps keep the button unusable (frame time).
   double busyUntil_ = 0;
+  bool waitingForSignIn_ = false;
 };
 
 }  // namespace Game::UI

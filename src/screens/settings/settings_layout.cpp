@@ -32,6 +32,9 @@ constexpr float TIME_HEIGHT = 96;
 constexpr engine::Vector2 SWITCH_SIZE{148, 84};
 constexpr float LABEL_WIDTH = INNER_WIDTH - TIME_WIDTH - SWITCH_SIZE.x - 2 * T::SPACE_S;
 constexpr float NEXT_HEIGHT = 52;
+// A caption of one line (as the slots' next reminder), and of two (as the text above the button).
+constexpr float CAPTION_LINE = NEXT_HEIGHT;
+constexpr float CAPTION_TWO_LINES = 100;
 constexpr float KNOB = 68;
 // The evening, when a journal is written, is the first time a new slot offers.
 constexpr int DEFAULT_HOURS = 20;
@@ -167,7 +170,7 @@ void BuildBackup(engine::GameObject* _column, SettingsController* _controller,
                           {T::CARD_PADDING, T::CARD_PADDING, T::CARD_PADDING, T::CARD_PADDING});
   auto aboutStyle = Kit::Caption();
   aboutStyle.alignment = engine::TextAnchor::UpperLeft;
-  Localize(Kit::Label(Item(card, "About", {INNER_WIDTH, 100}), "", aboutStyle),
+  Localize(Kit::Label(Item(card, "About", {INNER_WIDTH, CAPTION_TWO_LINES}), "", aboutStyle),
            LocalizationKey::Settings_YourApDataWillBeSavedToLinkedEmail, _texts);
   auto* button = Kit::Button(Item(card, "BackupButton", {INNER_WIDTH, T::BUTTON_HEIGHT}),
                              Kit::ButtonKind::Primary, "");
@@ -176,6 +179,15 @@ void BuildBackup(engine::GameObject* _column, SettingsController* _controller,
   _controller->backupEmail = button;
   _controller->backupEmailText = buttonLabel;
   button->onClick.AddListener(_controller, [_controller] { _controller->BackupEmailClicked(); });
+  // While signed in: the last backup the cloud confirmed, and the changes it still lacks.
+  auto stateStyle = Kit::Caption();
+  stateStyle.alignment = engine::TextAnchor::UpperLeft;
+  auto* last = Item(card, "LastBackup", {INNER_WIDTH, CAPTION_LINE});
+  _controller->lastBackup = Kit::Label(last, "", stateStyle);
+  auto* behind = Item(card, "Behind", {INNER_WIDTH, CAPTION_TWO_LINES});
+  _controller->behind = Kit::Label(behind, "", stateStyle);
+  last->SetActive(false);
+  behind->SetActive(false);
   auto infoStyle = Kit::Caption();
   infoStyle.alignment = engine::TextAnchor::UpperLeft;
   _controller->info = Kit::Label(Item(card, "Info", {INNER_WIDTH, 84}), "", infoStyle);

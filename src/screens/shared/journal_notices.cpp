@@ -1,12 +1,16 @@
 #include "screens/shared/journal_notices.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "common/game_logger.h"
 #include "journal/localization/localization_data_asset.h"
 #include "platform/core/engine.h"
+#include "platform/core/time.h"
 #include "platform/services/url_opener.h"
 #include "platform/ui/canvas.h"
+#include "screens/shared/local_time_text.h"
 #include "storage/manager/game_manager.h"
 #include "uiframe/frame/ui_frame.h"
 #include "uiframe/messages/popup_message.h"
@@ -22,6 +26,8 @@ namespace {
 
 // The id of the link to the kept file's folder in a popup's text.
 constexpr const char* FOLDER_LINK = "folder";
+// A toast's fade in and out, around the time it stays.
+constexpr double TOAST_FADES_SECONDS = 0.5;
 
 struct Texts {
   const char* en;
@@ -38,9 +44,26 @@ std::string Replace(std::string _text, const std::string& _mark, const std::stri
   return _text;
 }
 
+// Text shown as written inside rich text (an address the server gave): a '<' followed by a
+// zero-width space never starts a tag.
+std::string Plain(const std::string& _text) {
+  std::string out;
+  for (char c : _text) {
+    out += c;
+    if (c == '<') out += "\u200B";
+  }
+  return out;
+}
+
 // The kept file, as a link to its folder.
 std::string FileLink(const std::string& _path) {
   return std::string("<link=") + FOLDER_LINK + "><color=#4D73C7>" + _path + "</color></link>";
+}
+
+// The same by the file's name alone, where the popup says more than the file: a whole path takes
+// two of its lines.
+std::string FileNameLink(const std::string& _path) {
+  return FileLink(std::filesystem::path(_path).filename().string());
 }
 
 std::string Reason(JournalNotice::Problem _problem, bool _chinese) {
@@ -71,8 +94,44 @@ bool JournalNotices::Chinese() const {
          localization->CurrentLanguage() == Game::Model::Metadata::Translations::Chinese;
 }
 
-std::string JournalNotices::SavedAgainText() const {
-  return Pick({"Your journal is saved again.", "日记已重新保存。"}, Chinese());
+std::string JournalNotices::ToastFor(const JournalNotice& _n) const {
+  const bool zh = Chinese();
+  switch (_n.kind) {
+    case JournalNotice::Kind::SavedAgain:
+      return Pick({"Your journal is saved again.", "日记已重新保存。"}, zh);
+    case JournalNotice::Kind::MergedFromCloud:
+      if (_n.count == 0)
+        return Pick({"Entries came in from your other device.", "从您的另一台设备收到了新记录。"},
+                    zh);
+      return Replace(_n.count == 1 ? Pick({"1 entry came in from your other device.",
+                                           "从您的另一台设备收到了 1 条记录。"},
+                                          zh)
+                                   : Pick({"{count} entries came in from your other device.",
+                                           "从您的另一台设备收到了 {count} 条记录。"},
+                                          zh),
+                     "{count}", std::to_string(_n.count));
+    case JournalNotice::Kind::CloudBehind:
+      if (_n.since == 0)
+        return Pick({"Your cloud backup is behind; it will be tried again.",
+                     "云端备份未能更新，稍后会自动重试。"},
+                    zh);
+      return Replace(
+          Pick({"Your cloud backup has been behind since {time}; it will be tried again.",
+                "云端备份自 {time} 起未能更新，稍后会自动重试。"},
+               zh),
+          "{time}", LocalTimeText(_n.since, zh));
+    case JournalNotice::Kind::CloudCaughtUp:
+      return Pick({"Your cloud backup is up to date again.", "云端备份已恢复为最新。"}, zh);
+    case JournalNotice::Kind::SaveFailed:
+    case JournalNotice::Kind::SetAside:
+    case JournalNotice::Kind::PartlyRead:
+    case JournalNotice::Kind::NotAFile:
+    case JournalNotice::Kind::ConflictKept:
+    case JournalNotice::Kind::CloudUnreadable:
+    case JournalNotice::Kind::BackUpAsk:
+      break;
+  }
+  return "";
 }
 
 std::shared_ptr<PopupMessageProperties> JournalNotices::PopupFor(const JournalNotice& _n) {
@@ -84,6 +143,19 @@ std::shared_ptr<PopupMessageProperties> JournalNotices::PopupFor(const JournalNo
     props->OKButtonText = Pick({"Open folder", "打开文件夹"}, zh);
     props->CancelButtonText = Pick({"Close", "关闭"}, zh);
     props->OnOK = [kept] { OpenFolderOf(kept); };
+  };
+  // A question: OK says yes, Cancel no, and only the first of them is passed on. Enter presses
+  // Cancel, so a key pressed by habit changes nothing.
+  auto ask = [&props, &_n](std::string _yes, std::string _no) {
+    auto answer = std::make_shared<std::function<void(bool)>>(_n.answer);
+    auto give = [answer](bool _choice) {
+      if (auto once = std::exchange(*answer, nullptr)) once(_choice);
+    };
+    props->OKButtonText = std::move(_yes);
+    props->CancelButtonText = std::move(_no);
+    props->OnOK = [give] { give(true); };
+    props->OnCancel = [give] { give(false); };
+    props->CancelIsDefault = true;
   };
   switch (_n.kind) {
     case JournalNotice::Kind::SaveFailed: {
@@ -138,11 +210,71 @@ std::shared_ptr<PopupMessageProperties> JournalNotices::PopupFor(const JournalNo
           "{file}", FileLink(kept));
       offerFolder();
       break;
+    case JournalNotice::Kind::ConflictKept: {
+      props->Header = Pick({"Changed on two devices", "两台设备上都有修改"}, zh);
+      const std::string what =
+          _n.count == 1
+              ? Pick({"A record was changed here and on your other device.",
+                      "有 1 条记录在本设备和您的另一台设备上都被修改过。"},
+                     zh)
+              : Replace(Pick({"{count} records were changed here and on your other device.",
+                              "有 {count} 条记录在本设备和您的另一台设备上都被修改过。"},
+                             zh),
+                        "{count}", std::to_string(_n.count));
+      if (kept.empty()) {
+        // The other versions could not be written (the log says why): nothing to point at.
+        props->Content =
+            what + Pick({" The version shown is kept; the other one could not be saved.",
+                         "显示的版本已保留；另一个版本未能保存。"},
+                        zh);
+        props->OKButtonText = Pick({"OK", "好"}, zh);
+        props->CancelButtonText = Pick({"Close", "关闭"}, zh);
+        break;
+      }
+      props->Content =
+          what + Replace(_n.count == 1 ? Pick({" Both versions are kept: this one is shown, the "
+                                               "other one is in {file}.",
+                                               "两个版本都已保留：这里显示的是其中一个，另一个在 "
+                                               "{file}。"},
+                                              zh)
+                                       : Pick({" Both versions are kept: these are shown, the "
+                                               "others are in {file}.",
+                                               "两个版本都已保留：这里显示的是其中一个，另一个在 "
+                                               "{file}。"},
+                                              zh),
+                         "{file}", FileNameLink(kept));
+      offerFolder();
+      break;
+    }
+    case JournalNotice::Kind::CloudUnreadable:
+      props->Header = Pick({"Your cloud copy cannot be read", "云端副本无法读取"}, zh);
+      props->Content = Replace(
+          Pick({"It is not a journal, so nothing was taken from it; it was kept as {file}. Replace "
+                "it with this device's journal?",
+                "它不是日记，因此没有载入任何内容；已保存为 {file}。要用本设备的日记替换它吗？"},
+               zh),
+          "{file}", FileNameLink(kept));
+      ask(Pick({"Replace the cloud copy", "替换云端副本"}, zh), Pick({"Leave it", "保持不变"}, zh));
+      break;
+    case JournalNotice::Kind::BackUpAsk:
+      props->Header = Pick({"Cloud backup", "云端备份"}, zh);
+      props->Content = Replace(
+          Pick({"Back up this device's journal to {account}? Its cloud copy is empty; this journal "
+                "is uploaded there only if you choose Back up.",
+                "要把本设备的日记备份到 {account} 吗？该账户的云端副本是空的；只有选择“备份”，"
+                "这份日记才会上传到那里。"},
+               zh),
+          "{account}", Plain(_n.account));
+      ask(Pick({"Back up", "备份"}, zh), Pick({"Not now", "暂不"}, zh));
+      break;
     case JournalNotice::Kind::SavedAgain:
+    case JournalNotice::Kind::MergedFromCloud:
+    case JournalNotice::Kind::CloudBehind:
+    case JournalNotice::Kind::CloudCaughtUp:
       return nullptr;
   }
   props->OnLink = [kept](const std::string& _id) {
-    if (_id == FOLDER_LINK) OpenFolderOf(kept);
+    if (_id == FOLDER_LINK && !kept.empty()) OpenFolderOf(kept);
   };
   return props;
 }
@@ -164,23 +296,27 @@ void JournalNotices::OnDestroy() {
 }
 
 void JournalNotices::OnNotice(const JournalNotice& _notice) {
-  if (!frame) return;  // nowhere to show it; the data manager has logged it
+  if (!frame) {
+    // Nowhere to show it; the data manager has logged it. A question nobody can see is left alone.
+    if (_notice.answer) _notice.answer(false);
+    return;
+  }
   const bool saveFailed = _notice.kind == JournalNotice::Kind::SaveFailed;
   if (_notice.kind == JournalNotice::Kind::SavedAgain) {
     // A failure nobody has seen yet is over: it need not be shown any more.
     std::erase_if(waiting_, [](const Waiting& _w) { return _w.saveFailed; });
     saveFailedShown_ = false;
-    if (Lumo::UI::UIFrame* ui = frame.get())
-      ui->ShowPanel(ScreenId::Toast,
-                    std::make_shared<Lumo::UI::ToastMessageProperties>(SavedAgainText()));
-    return;
   }
-  if (saveFailed) {
-    // One popup per failure streak: the next failed commit does not stack another.
-    if (saveFailedShown_) return;
-    saveFailedShown_ = true;
+  if (std::string toast = ToastFor(_notice); !toast.empty()) {
+    toasts_.push_back(std::move(toast));
+  } else {
+    if (saveFailed) {
+      // One popup per failure streak: the next failed commit does not stack another.
+      if (saveFailedShown_) return;
+      saveFailedShown_ = true;
+    }
+    waiting_.push_back({_notice, saveFailed});
   }
-  waiting_.push_back({_notice, saveFailed});
   if (!engine::Engine::HasCurrent() ||
       !engine::Engine::Current().IsRoutineRunning(this, "ShowWaiting"))
     StartCoroutine(ShowWaiting(), "ShowWaiting");
@@ -195,33 +331,84 @@ bool JournalNotices::FrameIsFree() const {
   return !raycaster || raycaster->enabled();
 }
 
+bool JournalNotices::ToastIsFree() const {
+  // The toast in front shows for its time (and its fades) before the next one replaces it.
+  Lumo::UI::UIFrame* ui = frame.get();
+  return ui && engine::Time::unscaledTime() >= toastFreeAt_ && !ui->IsPanelOpen(ScreenId::Toast);
+}
+
+void JournalNotices::SettleClosedPopups() {
+  Lumo::UI::UIFrame* ui = frame.get();
+  const auto history = ui ? ui->WindowHistory() : std::vector<Lumo::UI::WindowHistoryEntry>{};
+  const auto queue = ui ? ui->WindowQueue() : std::vector<Lumo::UI::WindowHistoryEntry>{};
+  auto closed = std::stable_partition(shown_.begin(), shown_.end(), [&](const Shown& _s) {
+    // Still up, or under a popup shown over it and coming back after that one.
+    auto holds = [&_s](const Lumo::UI::WindowHistoryEntry& _e) {
+      return _e.Properties().get() == _s.props.get();
+    };
+    return std::ranges::any_of(history, holds) || std::ranges::any_of(queue, holds);
+  });
+  std::vector<Shown> gone(std::make_move_iterator(closed), std::make_move_iterator(shown_.end()));
+  shown_.erase(closed, shown_.end());
+  for (const Shown& popup : gone)
+    if (!*popup.pressed && popup.props->OnCancel) popup.props->OnCancel();
+}
+
+void JournalNotices::ShowNextPopup() {
+  Waiting next = std::move(waiting_.front());
+  waiting_.pop_front();
+  auto props = PopupFor(next.notice);
+  if (!props) return;
+  if (next.saveFailed) {
+    // Whichever way it closes, the next failure may be shown again.
+    auto self = engine::Ref<JournalNotices>(this);
+    auto retry = props->OnOK;
+    props->OnOK = [self, retry] {
+      if (JournalNotices* notices = self.get()) notices->saveFailedShown_ = false;
+      if (retry) retry();
+    };
+    props->OnCancel = [self] {
+      if (JournalNotices* notices = self.get()) notices->saveFailedShown_ = false;
+    };
+  }
+  // Whether a button closed it: one gone without (Escape, all windows closed) was cancelled.
+  auto pressed = std::make_shared<bool>(false);
+  for (std::function<void()>* action : {&props->OnOK, &props->OnCancel}) {
+    *action = [pressed, run = std::move(*action)] {
+      *pressed = true;
+      if (run) run();
+    };
+  }
+  Lumo::UI::UIFrame* ui = frame.get();
+  if (!ui) {
+    props->OnCancel();
+    return;
+  }
+  shown_.push_back({props, pressed});
+  ui->OpenWindow(ScreenId::PopupMesage, props);
+}
+
 engine::Routine JournalNotices::ShowWaiting() {
-  while (!waiting_.empty()) {
-    // Never inside the caller's own step (a screen that saves, then closes itself), and looked at
-    // a few times a second: an idle app that waits for a popup to close stays idle.
+  for (;;) {
+    // Never inside the caller's own step (a screen that saves, then closes itself).
     co_await engine::NextFrame{};
-    while (!FrameIsFree()) co_await engine::WaitForSecondsRealtime{0.25};
-    if (waiting_.empty()) break;
-    Waiting next = waiting_.front();
-    waiting_.pop_front();
-    auto props = PopupFor(next.notice);
+    SettleClosedPopups();
     Lumo::UI::UIFrame* ui = frame.get();
-    if (!props || !ui) continue;
-    if (next.saveFailed) {
-      // Whichever button closes it, the next failure may be shown again.
-      auto self = engine::Ref<JournalNotices>(this);
-      auto retry = props->OnOK;
-      props->OnOK = [self, retry] {
-        if (JournalNotices* notices = self.get()) notices->saveFailedShown_ = false;
-        if (retry) retry();
-      };
-      props->OnCancel = [self] {
-        if (JournalNotices* notices = self.get()) notices->saveFailedShown_ = false;
-      };
+    if (ui && !toasts_.empty() && ToastIsFree()) {
+      ui->ShowPanel(ScreenId::Toast,
+                    std::make_shared<Lumo::UI::ToastMessageProperties>(toasts_.front()));
+      toasts_.pop_front();
+      toastFreeAt_ = engine::Time::unscaledTime() + Lumo::UI::ToastMessageController::HIDE_DELAY +
+                     TOAST_FADES_SECONDS;
     }
-    ui->OpenWindow(ScreenId::PopupMesage, props);
-    // Let the popup become the current window before the next one waits for it.
-    co_await engine::NextFrame{};
+    if (!waiting_.empty() && FrameIsFree()) {
+      ShowNextPopup();
+      // The popup becomes the current window by the next frame, before the next one waits.
+      continue;
+    }
+    if (waiting_.empty() && toasts_.empty() && shown_.empty()) co_return;
+    // Looked at a few times a second: an idle app that waits for a popup to close stays idle.
+    co_await engine::WaitForSecondsRealtime{0.25};
   }
 }
 

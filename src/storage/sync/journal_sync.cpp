@@ -482,6 +482,14 @@ void JournalSync::MergeWith(std::string _cloudJson, std::string _etag, int _roun
 }
 
 void JournalSync::TakeMerge(std::shared_ptr<Merged> _merged, int _round) {
+  // A merge holds whole journals: freeing them takes longer than a frame, so it happens on a
+  // background thread once this is done with them.
+  struct FreeLater {
+    std::shared_ptr<Merged>& merged;
+    ~FreeLater() {
+      engine::cloud::Background::Run([merged = std::move(merged)]() mutable { merged.reset(); });
+    }
+  } freeLater{_merged};
   step_ = Step::Idle;
   if (!started_) return;
   if (_merged->generation != generation_) {
@@ -538,43 +546,75 @@ void JournalSync::TakeMerge(std::shared_ptr<Merged> _merged, int _round) {
   }
   if (result.LocalChanged() || _merged->localGivenBack > 0) {
     // When the cloud's copy changes or removes something of this device's, the journal as the
-    // file holds it is kept once more, the newest few of those copies. Entries that only come in
-    // replace nothing, and a version that lost a conflict is in the conflict file.
-    host_.FinishSaves();
-    const std::string journalPath = Path(JOURNAL_FILE);
-    std::string bytes, kept;
-    const bool replacesSomething = result.fromOther.changed + result.fromOther.removed > 0;
-    if (replacesSomething && engine::ReadWholeFile(journalPath, bytes) && !bytes.empty()) {
-      std::string error;
-      kept = engine::WriteNewFile(engine::Application::persistentDataPath(),
-                                  std::string(JOURNAL_FILE) + BEFORE_CLOUD_SUFFIX + Stamp(), "",
-                                  bytes, &error);
-      if (kept.empty()) {
-        // Nothing replaces what could not be kept.
-        GameLogger::LogError(&logAs_,
-                             "FetchGameState: the cloud's entries are not taken, the device's "
-                             "journal could not be kept aside: " +
-                                 error);
-        needRead_ = true;
-        Failed("merge", error);
-        return;
-      }
-      const auto copies = engine::FilesNamedLike(engine::Application::persistentDataPath(),
-                                                 std::string(JOURNAL_FILE) + BEFORE_CLOUD_SUFFIX);
-      for (std::size_t i = 0; i + KEPT_BEFORE_CLOUD < copies.size(); ++i)
-        engine::FileSystem::Current().Unlink(Path(copies[i]));
+    // file holds it is kept once more (the newest few of those copies), off the main thread,
+    // before the merged journal replaces it. Entries that only come in replace nothing, and a
+    // version that lost a conflict is in the conflict file.
+    if (result.fromOther.changed + result.fromOther.removed > 0) {
+      host_.FinishSaves();
+      step_ = Step::Merging;
+      struct Kept {
+        std::string path, error;
+      };
+      engine::cloud::Background::RunThen<Kept>(
+          [journal = Path(JOURNAL_FILE), folder = engine::Application::persistentDataPath()] {
+            Kept kept;
+            std::string bytes;
+            if (!engine::ReadWholeFile(journal, bytes, &kept.error) || bytes.empty()) return kept;
+            const std::string prefix = std::string(JOURNAL_FILE) + BEFORE_CLOUD_SUFFIX;
+            kept.path = engine::WriteNewFile(folder, prefix + Stamp(), "", bytes, &kept.error);
+            if (kept.path.empty()) return kept;
+            kept.error.clear();
+            const auto copies = engine::FilesNamedLike(folder, prefix);
+            for (std::size_t i = 0; i + KEPT_BEFORE_CLOUD < copies.size(); ++i)
+              engine::FileSystem::Current().Unlink(engine::JoinPath(folder, copies[i]));
+            return kept;
+          },
+          [alive = std::weak_ptr<bool>(alive_), this, merged = _merged, _round](Kept _kept) {
+            if (!alive.lock()) return;
+            step_ = Step::Idle;
+            if (!_kept.error.empty()) {
+              // Nothing replaces what could not be kept.
+              GameLogger::LogError(&logAs_,
+                                   "FetchGameState: the cloud's entries are not taken, the "
+                                   "device's journal could not be kept aside: " +
+                                       _kept.error);
+              needRead_ = true;
+              Failed("merge", _kept.error);
+              return;
+            }
+            if (merged->generation != generation_) {
+              MergeWith(std::move(merged->cloudJson), std::move(merged->etag), _round);
+              return;
+            }
+            ApplyMerge(merged, _round, _kept.path);
+          });
+      return;
     }
+  }
+  ApplyMerge(_merged, _round, "");
+}
+
+void JournalSync::ApplyMerge(std::shared_ptr<Merged> _merged, int _round,
+                             const std::string& _keptCopy) {
+  struct FreeLater {
+    std::shared_ptr<Merged>& merged;
+    ~FreeLater() {
+      engine::cloud::Background::Run([merged = std::move(merged)]() mutable { merged.reset(); });
+    }
+  } freeLater{_merged};
+  const auto& result = _merged->result;
+  if (result.LocalChanged() || _merged->localGivenBack > 0) {
     const std::size_t count = Count(result.fromOther);
     GameLogger::Log(
-        &logAs_, "FetchGameState: " + std::to_string(count) +
-                     " change(s) came in from the cloud's copy" +
-                     (kept.empty() ? std::string() : "; the journal before was kept as " + kept));
+        &logAs_,
+        "FetchGameState: " + std::to_string(count) + " change(s) came in from the cloud's copy" +
+            (_keptCopy.empty() ? std::string() : "; the journal before was kept as " + _keptCopy));
     host_.Adopt(result.journal);
     if (result.fromOther.Any()) {
       JournalNotice notice;
       notice.kind = JournalNotice::Kind::MergedFromCloud;
       notice.count = count;
-      notice.keptFile = kept;
+      notice.keptFile = _keptCopy;
       host_.Notify(notice);
     }
   }

@@ -126,6 +126,9 @@ class JournalSync {
   void ReadNode();
   void MergeWith(std::string _cloudJson, std::string _etag, int _round);
   void TakeMerge(std::shared_ptr<Merged> _merged, int _round);
+  // Takes the merged journal in where it brings something, and writes it where the cloud lacks
+  // something; _keptCopy is the copy of the device's file kept before.
+  void ApplyMerge(std::shared_ptr<Merged> _merged, int _round, const std::string& _keptCopy);
   void Upload();
   void WriteMerged(std::shared_ptr<const std::string> _text, std::string _etag, int _round,
                    std::uint64_t _generation);

@@ -1,6 +1,8 @@
 #include "uiframe/messages/popup_message.h"
 
+#include "platform/core/game_object.h"
 #include "platform/ui/button.h"
+#include "platform/ui/default_button.h"
 #include "platform/ui/text.h"
 #include "uiframe/frame/ui_frame.h"
 
@@ -17,6 +19,7 @@ void PopupMessage::OnPropertiesSet() {
   if (Content) Content->SetText(props->Content);
   if (OkText) OkText->SetText(props->OKButtonText);
   if (CancelText) CancelText->SetText(props->CancelButtonText);
+  SetDefaultButton(props->CancelIsDefault ? CancelButton.get() : OkButton.get());
 
   // Shown again while already open, the popup replaces its handlers instead of stacking a
   // second set, so one tap never runs an action twice.
@@ -35,6 +38,15 @@ void PopupMessage::OnPropertiesSet() {
     runtimeHandlers_.push_back(CancelButton->onClick.AddListener([this] {
       if (Properties() && Properties()->OnCancel) Properties()->OnCancel();
     }));
+  }
+}
+
+void PopupMessage::SetDefaultButton(engine::ui::Button* _button) {
+  for (engine::ui::Button* button : {OkButton.get(), CancelButton.get()}) {
+    if (!button) continue;
+    auto* mark = button->GetComponent<engine::ui::DefaultButton>();
+    if (button == _button && !mark) button->gameObject()->AddComponent<engine::ui::DefaultButton>();
+    if (button != _button && mark) engine::GameObject::Destroy(mark);
   }
 }
 

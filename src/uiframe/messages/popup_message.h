@@ -38,9 +38,12 @@ class PopupMessageProperties : public WindowProperties {
   std::function<void()> OnOK;
   // A tap on a <link=id> of the content, with the link's id; may be none.
   std::function<void(const std::string&)> OnLink;
+  // Enter presses Cancel instead of OK: for a question whose yes should never be given by habit.
+  bool CancelIsDefault = false;
 };
 
 // A message window with a header, a text and OK and Cancel buttons, opened under PopupMesage.
+// Enter presses its default button, OK unless the properties name Cancel.
 class PopupMessage : public AWindowController<PopupMessageProperties> {
  public:
   engine::Ref<engine::ui::RichText> Header;
@@ -60,6 +63,8 @@ class PopupMessage : public AWindowController<PopupMessageProperties> {
 
  private:
   void RemoveRuntimeHandlers();
+  // Moves the mark Enter looks for onto _button.
+  void SetDefaultButton(engine::ui::Button* _button);
 
   // Handlers added while shown; the template's own bindings are never touched.
   std::vector<engine::Connection> runtimeHandlers_;
