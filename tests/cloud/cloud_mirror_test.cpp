@@ -10,6 +10,7 @@
 #include "cloud/cloud_fixture.h"
 #include "platform/cloud/secret_store.h"
 #include "platform/core/engine.h"
+#include "platform/services/network.h"
 #include "storage/files/resource_helper.h"
 
 namespace {
@@ -257,6 +258,88 @@ TEST_F(MirrorTest, AFailedUploadIsTriedAgainWhileTheAppRunsAndAtTheNextStartAfte
   EXPECT_EQ(requests[1]["method"], "PUT");
   EXPECT_EQ(database_->gameState->DailyExpressions()->size(), 2u);
   EXPECT_FALSE(fs::exists(DeviceFolder() / Game::DAL::DatabaseHelper::PENDING_UPLOAD_FILE));
+}
+
+TEST_F(MirrorTest, ADeviceBehindTriesAgainAsSoonAsTheNetworkComesBack) {
+  const std::string scenario = Unique("network-back");
+  SaveLocalJournal(cloudtest::Journal(0));
+  StartApp(ConfigurationJson(FaultsUrl(), scenario));
+  ASSERT_TRUE(SignInWithGoogle(Unique("network") + "@example.test"));
+  const std::string nodePath = "Users/" + UserId();
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  struct Reachability {
+    ~Reachability() { engine::SetReachabilityOverride(std::nullopt); }
+  } restore;
+  engine::SetReachabilityOverride(engine::NetworkReachability::NotReachable);
+  cloudtest::QueueFaults(scenario, R"([{"kind":"status","status":503},
+                                       {"kind":"status","status":503},
+                                       {"kind":"status","status":503}])");
+  auto failures = [&] {
+    return log_.CountStartingWith("GeneralCallbackResult-UpdateUserGameState-Not Successful");
+  };
+  StepFor(1.1);
+  AddRecord(4, "while offline");
+  // Three tries, two and four seconds apart: the next one would come eight seconds later.
+  ASSERT_TRUE(Pump([&] { return failures() == 1; }));
+  StepFor(2.1, 0.1);
+  ASSERT_TRUE(Pump([&] { return failures() == 2; }));
+  StepFor(4.1, 0.1);
+  ASSERT_TRUE(Pump([&] { return failures() == 3; }));
+  engine::SetReachabilityOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  StepFor(2.1, 0.1);
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  EXPECT_EQ(Records(json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath))), 1u);
+}
+
+TEST_F(MirrorTest, ACopyIsKeptOnlyWhenTheCloudReplacesSomethingAndOnlyTheNewestFive) {
+  const std::string scenario = Unique("copies");
+  const std::string config = ConfigurationJson(FaultsUrl(), scenario);
+  UseDevice("A");
+  SaveLocalJournal(cloudtest::Journal(1, "first words"));
+  StartApp(config);
+  ASSERT_TRUE(SignInWithGoogle(Unique("copies") + "@example.test"));
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  StopApp();
+  UseDevice("B");
+  StartApp(config);
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  StopApp();
+  EXPECT_TRUE(AsideFiles().empty());  // B only took entries in
+  // Five older copies are already there; A changes the shared day.
+  for (int i = 1; i <= 5; ++i)
+    WriteFile(DeviceFolder() / ("EmotionsData.txt.before-cloud-2020010100000" + std::to_string(i)),
+              "old " + std::to_string(i));
+  UseDevice("A");
+  StartApp(config);
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  StepFor(1.1);
+  auto ids = std::make_shared<std::vector<std::int32_t>>(std::vector<std::int32_t>{5});
+  database_->gameState->UpdateExpression(
+      std::make_shared<Game::Model::Metadata::MoodData>(ids, 9.0f, std::string("second words")),
+      std::make_shared<Game::Model::Metadata::MoodData>(ids, 1.0f, std::string("-")),
+      engine::DateTime(2024, 3, 1), true);
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  StopApp();
+  UseDevice("B");
+  StartApp(config);
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  EXPECT_EQ(*database_->gameState->DailyExpressions()->at(0)->PositiveMood()->MoodText(),
+            "second words");
+  const auto copies = AsideFiles();
+  ASSERT_EQ(copies.size(), 5u);
+  bool oldestGone = true, newKept = false;
+  for (const auto& copy : copies) {
+    oldestGone = oldestGone && copy.filename() != "EmotionsData.txt.before-cloud-20200101000001";
+    if (copy.filename().string().find("2020") == std::string::npos) {
+      newKept = true;
+      const auto kept =
+          Lumo::Common::Utilities::ResourceHelper::Read<Game::Model::Metadata::Gamestate>(
+              copy.string(), true);
+      EXPECT_EQ(*kept->DailyExpressions()->at(0)->PositiveMood()->MoodText(), "first words 1");
+    }
+  }
+  EXPECT_TRUE(oldestGone);
+  EXPECT_TRUE(newKept);
 }
 
 TEST_F(MirrorTest, ADeviceThatOnlyStartsTakesTheOtherDevicesEntriesAndReplacesNothing) {
