@@ -198,6 +198,11 @@ struct JournalSync::Merged {
   std::string cloudJson;
   std::string etag;
   std::uint64_t generation = 0;
+  std::string user;
+  // The base file, when this merge read it: its text (null when none fits) and its time.
+  bool baseRead = false;
+  std::shared_ptr<const std::string> readBase;
+  std::uint64_t readBaseAt = 0;
   bool baseUsed = false;
   // Days of the base given back to a side that had lost them: that side takes the merge.
   std::size_t localGivenBack = 0, cloudGivenBack = 0;
@@ -223,7 +228,7 @@ std::uint64_t JournalSync::LastConfirmed() const {
 }
 
 std::uint64_t JournalSync::BehindSince() const {
-  if (PendingUser().empty() || PendingUser() != user_) return 0;
+  if (held_ || PendingUser().empty() || PendingUser() != user_) return 0;
   return pendingSince_ ? pendingSince_ : 1;
 }
 
@@ -297,25 +302,7 @@ void JournalSync::Start() {
   held_ = false;
   needRead_ = true;
   failures_ = 0;
-  if (!baseLoaded_) {
-    baseLoaded_ = true;
-    const std::string path = Path(BASE_FILE);
-    try {
-      if (ResourceHelper::Exists(path)) {
-        auto text = std::make_shared<std::string>(ResourceHelper::Read(path, true));
-        std::string why;
-        const auto base = ReadNodeJournal(*text, why);
-        if (base && base->ID() && *base->ID() == user_) {
-          base_ = std::move(text);
-          // The base is written whenever the server confirms a version.
-          lastConfirmed_ = engine::ModifiedAtMs(path);
-        }
-      }
-    } catch (const std::exception& e) {
-      GameLogger::LogWarning(
-          &logAs_, std::string("The cloud base is unreadable and is not used: ") + e.what());
-    }
-  }
+  // The base is read (off the main thread) by the first merge.
   // What this device holds that the server has not confirmed: the merge finds it against the
   // base; the mark says since when.
   if (PendingUser() == user_) wantUpload_ = true;
@@ -324,7 +311,8 @@ void JournalSync::Start() {
 
 void JournalSync::NoteChange() {
   ++generation_;
-  if (started_ && cloud_.SignedIn()) MarkPending();
+  // While the user chose not to back up here, nothing waits for the cloud.
+  if (started_ && !held_ && cloud_.SignedIn()) MarkPending();
 }
 
 void JournalSync::RequestUpload(std::function<void()> _onConfirmed) {
@@ -423,13 +411,34 @@ void JournalSync::MergeWith(std::string _cloudJson, std::string _etag, int _roun
   const auto local = host_.TakeSnapshot(journal);
   const std::uint64_t generation = generation_;
   const std::string user = user_;
+  const std::string basePath = baseLoaded_ ? std::string() : Path(BASE_FILE);
   engine::cloud::Background::RunThen<std::shared_ptr<Merged>>(
-      [local, base = base_, cloudJson = std::move(_cloudJson), etag = std::move(_etag), generation,
-       user] {
+      [local, base = base_, basePath, cloudJson = std::move(_cloudJson), etag = std::move(_etag),
+       generation, user]() mutable {
         auto merged = std::make_shared<Merged>();
         merged->etag = etag;
         merged->generation = generation;
         merged->cloudJson = cloudJson;
+        merged->user = user;
+        if (!basePath.empty()) {
+          merged->baseRead = true;
+          try {
+            if (ResourceHelper::Exists(basePath)) {
+              auto text = std::make_shared<const std::string>(ResourceHelper::Read(basePath, true));
+              std::string why;
+              const auto read = ReadNodeJournal(*text, why);
+              // Only the base of the account signed in now.
+              if (read && read->ID() && *read->ID() == user) {
+                merged->readBase = text;
+                merged->readBaseAt = engine::ModifiedAtMs(basePath);
+                base = std::move(text);
+              }
+            }
+          } catch (const std::exception& e) {
+            engine::Debug::LogWarning(
+                std::string("The cloud base is unreadable and is not used: ") + e.what());
+          }
+        }
         try {
           if (cloudJson.empty()) {
             merged->outcome = Merged::Outcome::EmptyNode;
@@ -492,6 +501,14 @@ void JournalSync::TakeMerge(std::shared_ptr<Merged> _merged, int _round) {
   } freeLater{_merged};
   step_ = Step::Idle;
   if (!started_) return;
+  if (_merged->baseRead && !baseLoaded_ && _merged->user == user_) {
+    baseLoaded_ = true;
+    if (!base_) {
+      base_ = _merged->readBase;
+      // The base is written whenever the server confirms a version.
+      if (base_) lastConfirmed_ = _merged->readBaseAt;
+    }
+  }
   if (_merged->generation != generation_) {
     // The journal changed while the merge ran: merged again with the same copy of the cloud.
     MergeWith(std::move(_merged->cloudJson), std::move(_merged->etag), _round);
