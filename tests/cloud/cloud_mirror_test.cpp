@@ -342,6 +342,56 @@ TEST_F(MirrorTest, ACopyIsKeptOnlyWhenTheCloudReplacesSomethingAndOnlyTheNewestF
   EXPECT_TRUE(newKept);
 }
 
+TEST_F(MirrorTest, ACloudCopyThatCannotBeReadIsToldOnceAndReadAgainLater) {
+  struct Case {
+    const char* name;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"server error", R"({"kind":"status","status":500})"},
+      {"time-out", R"({"kind":"delay","ms":2500})"},
+      {"cut body", R"({"kind":"cut"})"},
+      {"no JSON", R"({"kind":"garbage"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string scenario = Unique("unreadable-read");
+    auto settings = json::parse(ConfigurationJson(FaultsUrl(), scenario));
+    settings["requestTimeoutSeconds"] = 1;
+    SaveLocalJournal(cloudtest::Journal(2));
+    StartApp(settings.dump());
+    ASSERT_TRUE(SignInWithGoogle(Unique("unreadable") + "@example.test"));
+    const std::string nodePath = "Users/" + UserId();
+    ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+    StopApp();
+    // The next start's first two reads fail the same way.
+    cloudtest::QueueFaults(scenario, std::string("[") + c.fault + "," + c.fault + "]");
+    StartApp(settings.dump());
+    ASSERT_TRUE(Pump([&] {
+      return log_.CountStartingWith("GeneralCallbackResult-FetchGameState-Not Successful: False") >=
+             1;
+    }));
+    StepFor(2.1, 0.1);
+    ASSERT_TRUE(Pump([&] {
+      return log_.CountStartingWith("GeneralCallbackResult-FetchGameState-Not Successful: False") >=
+             2;
+    }));
+    int told = 0;
+    for (const auto& notice : notices_) {
+      told += notice.kind == Game::DAL::JournalNotice::Kind::CloudReadFailed;
+      EXPECT_NE(notice.kind, Game::DAL::JournalNotice::Kind::CloudUnreadable);
+    }
+    EXPECT_EQ(told, 1);
+    // The third read works: nothing was lost or replaced meanwhile.
+    StepFor(4.1, 0.1);
+    ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+    EXPECT_EQ(database_->gameState->DailyExpressions()->size(), 2u);
+    EXPECT_EQ(Records(json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath))), 2u);
+    StopApp();
+    log_.Clear();
+  }
+}
+
 TEST_F(MirrorTest, ADeviceThatOnlyStartsTakesTheOtherDevicesEntriesAndReplacesNothing) {
   const std::string scenario = Unique("stale");
   const std::string config = ConfigurationJson(FaultsUrl(), scenario);

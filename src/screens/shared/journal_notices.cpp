@@ -122,6 +122,10 @@ std::string JournalNotices::ToastFor(const JournalNotice& _n) const {
           "{time}", LocalTimeText(_n.since, zh));
     case JournalNotice::Kind::CloudCaughtUp:
       return Pick({"Your cloud backup is up to date again.", "云端备份已恢复为最新。"}, zh);
+    case JournalNotice::Kind::CloudReadFailed:
+      return Pick({"Your cloud copy could not be read; it will be tried again.",
+                   "无法读取云端副本，稍后会自动重试。"},
+                  zh);
     case JournalNotice::Kind::SaveFailed:
     case JournalNotice::Kind::SetAside:
     case JournalNotice::Kind::PartlyRead:
@@ -271,6 +275,7 @@ std::shared_ptr<PopupMessageProperties> JournalNotices::PopupFor(const JournalNo
     case JournalNotice::Kind::MergedFromCloud:
     case JournalNotice::Kind::CloudBehind:
     case JournalNotice::Kind::CloudCaughtUp:
+    case JournalNotice::Kind::CloudReadFailed:
       return nullptr;
   }
   props->OnLink = [kept](const std::string& _id) {

@@ -22,6 +22,7 @@ struct JournalNotice {
     ConflictKept,     // count records were changed on both sides: the other versions are keptFile
     CloudBehind,      // the cloud's copy lacks changes since `since`; it is tried again (reason)
     CloudCaughtUp,    // the cloud's copy holds every change again
+    CloudReadFailed,  // the cloud's copy could not be read (reason); it is tried again
     CloudUnreadable,  // the node holds no journal: kept as keptFile; answer(true) replaces it
     BackUpAsk,        // the account's node is empty: answer(true) backs this journal up there
   };

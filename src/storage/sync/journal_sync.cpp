@@ -94,7 +94,10 @@ class TopLevelKeys : public nlohmann::json_sax<nlohmann::json> {
 };
 
 // The journal a node holds, or why it holds none.
-std::shared_ptr<Gamestate> ReadNodeJournal(const std::string& _json, std::string& _why) {
+// _garbled: the text is no JSON at all. The database stores only JSON, so such a text was cut or
+// spoiled on the way: the read failed, the node itself may be fine.
+std::shared_ptr<Gamestate> ReadNodeJournal(const std::string& _json, std::string& _why,
+                                           bool* _garbled = nullptr) {
   TopLevelKeys keys;
   const bool parsed = nlohmann::json::sax_parse(_json, &keys);
   if (!keys.unknownKey.empty()) {
@@ -102,6 +105,11 @@ std::shared_ptr<Gamestate> ReadNodeJournal(const std::string& _json, std::string
     return nullptr;
   }
   if (!parsed || !keys.objectAtTop) {
+    if (_garbled && !nlohmann::json::accept(_json)) {
+      *_garbled = true;
+      _why = "the answer is no JSON text (cut or spoiled on the way)";
+      return nullptr;
+    }
     _why = "the node holds no JSON object";
     return nullptr;
   }
@@ -192,7 +200,7 @@ std::size_t Count(const Merge::MergeCounts& _counts) {
 
 // What a merge made, off the main thread.
 struct JournalSync::Merged {
-  enum class Outcome { EmptyNode, NotAJournal, Merged, Failed };
+  enum class Outcome { EmptyNode, NotAJournal, Garbled, Merged, Failed };
   Outcome outcome = Outcome::Failed;
   std::string why;
   std::string cloudJson;
@@ -383,7 +391,7 @@ void JournalSync::ReadNode() {
                       std::string("GeneralCallbackResult-FetchGameState-Not Successful: ") +
                           Flag(false) + "   Exception: " + _result.error +
                           "\nOr JSON Data might be NULL");
-      Failed("read", _result.error);
+      ReadFailed(_result.error);
       return;
     }
     if (!_result.json.empty())
@@ -445,9 +453,10 @@ void JournalSync::MergeWith(std::string _cloudJson, std::string _etag, int _roun
             return merged;
           }
           std::string why;
-          const auto cloud = ReadNodeJournal(cloudJson, why);
+          bool garbled = false;
+          const auto cloud = ReadNodeJournal(cloudJson, why, &garbled);
           if (!cloud) {
-            merged->outcome = Merged::Outcome::NotAJournal;
+            merged->outcome = garbled ? Merged::Outcome::Garbled : Merged::Outcome::NotAJournal;
             merged->why = why;
             return merged;
           }
@@ -525,6 +534,14 @@ void JournalSync::TakeMerge(std::shared_ptr<Merged> _merged, int _round) {
       return;
     case Merged::Outcome::EmptyNode:
       AskToBackUp(std::move(_merged->etag));
+      return;
+    case Merged::Outcome::Garbled:
+      GameLogger::Log(&logAs_,
+                      std::string("GeneralCallbackResult-FetchGameState-Not Successful: ") +
+                          Flag(false) + "   Exception: " + _merged->why +
+                          "\nOr JSON Data might be NULL");
+      needRead_ = true;
+      ReadFailed(_merged->why);
       return;
     case Merged::Outcome::NotAJournal: {
       GameLogger::LogError(&logAs_,
@@ -730,6 +747,18 @@ void JournalSync::Confirmed(std::shared_ptr<const std::string> _text, std::strin
     }
   }
   Kick();
+}
+
+void JournalSync::ReadFailed(const std::string& _error) {
+  // Told once a run: it is tried again on its own, and says so.
+  if (!toldReadFailed_) {
+    toldReadFailed_ = true;
+    JournalNotice notice;
+    notice.kind = JournalNotice::Kind::CloudReadFailed;
+    notice.reason = _error;
+    host_.Notify(notice);
+  }
+  Failed("read", _error);
 }
 
 void JournalSync::Failed(const std::string& _what, const std::string& _error) {

@@ -135,6 +135,7 @@ class JournalSync {
   void Confirmed(std::shared_ptr<const std::string> _text, std::string _etag,
                  std::uint64_t _generation, bool _afterWrite);
   void Failed(const std::string& _what, const std::string& _error);
+  void ReadFailed(const std::string& _error);
   void AskToBackUp(std::string _etag);
   void AskToReplaceUnreadable(std::string _etag, std::string _keptAs);
   void WaitForNetwork();
@@ -171,6 +172,7 @@ class JournalSync {
   int uploadsStarted_ = 0;
   int failures_ = 0;
   bool toldBehind_ = false;
+  bool toldReadFailed_ = false;
   bool networkWasDown_ = false;
   double retryAt_ = 0;
   std::function<void()> retryLook_;

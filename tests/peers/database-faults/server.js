@@ -295,6 +295,15 @@ const server = http.createServer(async (req, res) => {
   const fault = s.faults.length ? s.faults.shift() : null;
   if (fault && fault.kind === 'delay') await new Promise((r) => setTimeout(r, fault.ms || 1000));
   if (fault && fault.kind === 'expired') return answer(401, { error: 'Auth token is expired' });
+  // A body cut short: the length promises more than comes before the connection closes.
+  if (fault && fault.kind === 'cut') {
+    record.status = 200;
+    res.writeHead(200, { 'Content-Type': 'application/json', 'Content-Length': '4096' });
+    res.write('{"ProfileData":[{"ProfileID":1,"Profi');
+    return res.socket.destroy();
+  }
+  // An answer that is no JSON text, as a proxy in the way might send.
+  if (fault && fault.kind === 'garbage') return answer(200, '<html>Bad gateway</html>');
   if (fault && fault.kind === 'status')
     return answer(fault.status || 503, { error: fault.error || 'Service Unavailable' });
 
