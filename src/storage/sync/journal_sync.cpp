@@ -805,43 +805,34 @@ void JournalSync::WaitForNetwork() {
 // ---- questions ------------------------------------------------------------------------------
 
 void JournalSync::AskToBackUp(std::string _etag) {
-  step_ = Step::Asking;
   GameLogger::Log(&logAs_,
                   "FetchGameState: the account's node is empty; the user is asked "
                   "before this journal is backed up there");
   JournalNotice notice;
   notice.kind = JournalNotice::Kind::BackUpAsk;
-  notice.account = cloud_.Email();
-  notice.answer = [alive = std::weak_ptr<bool>(alive_), this, etag = std::move(_etag),
-                   user = user_](bool _yes) {
-    if (!alive.lock() || step_ != Step::Asking || user != user_) return;
-    step_ = Step::Idle;
-    if (!_yes) {
-      GameLogger::Log(&logAs_, "The user chose not to back this journal up to this account");
-      held_ = true;
-      RunConfirmedCallbacks(UINT64_MAX);
-      return;
-    }
-    etag_ = etag;
-    wantUpload_ = true;
-    nextUploadAt_ = 0;
-    Kick();
-  };
-  host_.Notify(notice);
+  Ask(std::move(notice), std::move(_etag),
+      "The user chose not to back this journal up to this account");
 }
 
 void JournalSync::AskToReplaceUnreadable(std::string _etag, std::string _keptAs) {
-  step_ = Step::Asking;
   JournalNotice notice;
   notice.kind = JournalNotice::Kind::CloudUnreadable;
   notice.keptFile = std::move(_keptAs);
-  notice.account = cloud_.Email();
-  notice.answer = [alive = std::weak_ptr<bool>(alive_), this, etag = std::move(_etag),
-                   user = user_](bool _yes) {
+  Ask(std::move(notice), std::move(_etag),
+      "The cloud's copy holds no journal and is left as it is");
+}
+
+void JournalSync::Ask(JournalNotice _question, std::string _etag, std::string _declined) {
+  step_ = Step::Asking;
+  _question.account = cloud_.Email();
+  // Yes: this journal replaces the node, if it is still at the version read. No: nothing goes up
+  // this run.
+  _question.answer = [alive = std::weak_ptr<bool>(alive_), this, etag = std::move(_etag),
+                      declined = std::move(_declined), user = user_](bool _yes) {
     if (!alive.lock() || step_ != Step::Asking || user != user_) return;
     step_ = Step::Idle;
     if (!_yes) {
-      GameLogger::Log(&logAs_, "The cloud's copy holds no journal and is left as it is");
+      GameLogger::Log(&logAs_, declined);
       held_ = true;
       RunConfirmedCallbacks(UINT64_MAX);
       return;
@@ -851,7 +842,7 @@ void JournalSync::AskToReplaceUnreadable(std::string _etag, std::string _keptAs)
     nextUploadAt_ = 0;
     Kick();
   };
-  host_.Notify(notice);
+  host_.Notify(_question);
 }
 
 // ---- quit -----------------------------------------------------------------------------------

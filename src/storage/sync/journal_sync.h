@@ -138,6 +138,8 @@ class JournalSync {
   void ReadFailed(const std::string& _error);
   void AskToBackUp(std::string _etag);
   void AskToReplaceUnreadable(std::string _etag, std::string _keptAs);
+  // Puts a question to the user; _declined is logged when the answer is no.
+  void Ask(JournalNotice _question, std::string _etag, std::string _declined);
   void WaitForNetwork();
   // Runs what waited for a version holding the changes up to _upTo.
   void RunConfirmedCallbacks(std::uint64_t _upTo);
