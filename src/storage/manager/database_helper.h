@@ -14,15 +14,12 @@
 #include "journal/records/gamestate.h"
 #include "platform/core/component.h"
 #include "platform/core/serial_worker.h"
+#include "storage/local/journal_file.h"
 #include "storage/manager/journal_notice.h"
 #include "storage/sync/journal_sync.h"
 
 namespace Game::Common {
 class ProjectConfiguration;
-}
-
-namespace Lumo::Common::Json {
-struct ReadReport;
 }
 
 namespace Game::DAL {
@@ -80,7 +77,7 @@ class DatabaseHelper : public engine::Component,
   // time stamp, in the configuration folder (else the home folder, else the temporary folder).
   static constexpr int EXIT_UNSAVED_EMERGENCY_COPY = 4;
   static constexpr int EXIT_UNSAVED_LOST = 5;
-  static constexpr const char* EMERGENCY_SUFFIX = ".emergency-";
+  static constexpr const char* EMERGENCY_SUFFIX = JournalFile::EMERGENCY_SUFFIX;
 
   // ---- the cloud half (database_helper_cloud.cpp)
   // The journal's node is Users/<user id>; the file that remembers changes not confirmed yet.
@@ -135,6 +132,10 @@ class DatabaseHelper : public engine::Component,
   void OnDestroy() override;
 
  private:
+  // The app's places for the journal's file, looked up once here.
+  static JournalFile::Places LocalPlaces();
+  // The cloud session as the sync sees it (database_helper_cloud.cpp).
+  static std::unique_ptr<SyncCloud> SessionLink();
   // How one write of the journal's file ended; made on the writer thread, taken in on the main
   // thread.
   struct SaveResult {
@@ -157,10 +158,6 @@ class DatabaseHelper : public engine::Component,
   // Hands a snapshot of the journal to the writer thread. _afterSaved runs on the main thread
   // once that save (or a newer one) has reached the disk; not at all when it failed.
   void SaveDataLocally(std::function<void()> _afterSaved);
-  // A flat copy of _journal's values for another thread to write, in a kept buffer that goes back
-  // for the next one when the copy is let go.
-  // The journal as the file holds it: the three lists, no identity.
-  std::shared_ptr<Game::Model::Metadata::Gamestate> LocalCopy() const;
   // On the writer thread.
   static SaveResult WriteLocalFile(const std::string& _path, const Snapshot& _snapshot);
   // The writer thread, started with the first save; the cloud half may hand it work too.
@@ -172,11 +169,6 @@ class DatabaseHelper : public engine::Component,
   void TakeInSaves();
   // A failure keeps the change marked and reaches the user.
   void OnLocalSaveDone(const SaveResult& _result, std::uint64_t _generation);
-  // Moves a journal file that cannot be read out of the way so nothing overwrites it.
-  void SetAsideUnreadableFile(const std::string& _path, const std::string& _reason);
-  // A file whose text read but some of whose records did not: a copy is kept aside, and the
-  // records that read are written back by the next commit.
-  void KeepPartlyReadFile(const std::string& _path, const Lumo::Common::Json::ReadReport& _report);
   // At quit, when the last save failed: the journal goes to a file elsewhere and the user is told.
   void WriteEmergencyCopy();
   // The local load has run: a sign-in reported before it is handled now.
@@ -197,6 +189,7 @@ class DatabaseHelper : public engine::Component,
   // Commits the held journal when it is marked.
   void CommitPending();
 
+  JournalFile file_;
   std::shared_ptr<SaveChannel> saves_ = std::make_shared<SaveChannel>();
   std::unique_ptr<engine::SerialWorker> writer_;
   std::uint64_t savesHandedOver_ = 0;  // generations given to the writer
