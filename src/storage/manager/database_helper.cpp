@@ -1,6 +1,5 @@
 #include "storage/manager/database_helper.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -56,13 +55,14 @@ std::string Describe(const std::shared_ptr<Gamestate>& _journal) {
 
 DatabaseHelper::DatabaseHelper()
     : file_(LocalPlaces(), *this, [this](const JournalNotice& _notice) { Notify(_notice); }),
+      saves_(file_.Path(), *this,
+             [this](const SaveQueue::Ended& _ended) { OnLocalSaveDone(_ended); }),
       cloudLink_(SessionLink()),
       sync_(*this, *cloudLink_, *this) {}
 
 DatabaseHelper::~DatabaseHelper() {
   // Also for one that never started: what the writer still finishes reaches nobody.
-  saves_->takeIn = nullptr;
-  writer_.reset();
+  saves_.Stop();
 }
 
 JournalFile::Places DatabaseHelper::LocalPlaces() {
@@ -94,7 +94,7 @@ engine::Routine DatabaseHelper::PutDataFileLocally() {
 
 void DatabaseHelper::LoadDataLocally() {
   JournalFile::Loaded loaded = file_.Read();
-  if (loaded.journal) PrepareSaves(loaded.fileBytes);
+  if (loaded.journal) saves_.PrepareSaves(loaded.fileBytes);
   GameLogger::Log(this, "LoadDataLocally: " + Describe(loaded.journal));
   if (loaded.journal)
     gameState = std::move(loaded.journal);
@@ -102,154 +102,36 @@ void DatabaseHelper::LoadDataLocally() {
     gameState = std::make_shared<Gamestate>();
 }
 
-DatabaseHelper::SaveResult DatabaseHelper::WriteLocalFile(const std::string& _path,
-                                                          const Snapshot& _snapshot) {
-  try {
-    // Scrambled as it is written: the journal's text never exists whole.
-    ResourceHelper::Save(_path, _snapshot, true);
-    return {};
-  } catch (const Lumo::Common::Utilities::WriteError& e) {
-    return {false, e.code, e.what()};
-  } catch (const std::system_error& e) {
-    return {false, e.code().value(), e.what()};
-  } catch (const std::exception& e) {
-    return {false, 0, e.what()};
-  }
-}
-
-engine::SerialWorker& DatabaseHelper::Writer() {
-  if (!writer_) {
-    writer_ = std::make_unique<engine::SerialWorker>();
-    // The saves' ends are taken in on the main thread, while this component lives.
-    saves_->takeIn = [this] { TakeInSaves(); };
-  }
-  return *writer_;
-}
-
-namespace {
-// A snapshot on its way to the disk. However its job ends (written, or replaced by a newer one
-// before it ran), its buffer goes back for the next snapshot.
-struct SnapshotInFlight {
-  Lumo::Common::Json::Snapshot<Gamestate> snapshot;
-  std::function<void(std::string)> giveBack;
-  ~SnapshotInFlight() {
-    if (giveBack) giveBack(std::move(snapshot).TakeBuffer());
-  }
-};
-}  // namespace
-
-std::shared_ptr<const DatabaseHelper::Snapshot> DatabaseHelper::TakeSnapshot(
-    const std::shared_ptr<Gamestate>& _journal) {
-  std::string buffer;
-  {
-    std::lock_guard lock(saves_->mutex);
-    if (!saves_->spareBuffers.empty()) {
-      buffer = std::move(saves_->spareBuffers.back());
-      saves_->spareBuffers.pop_back();
-    }
-  }
-  auto inFlight = std::make_shared<SnapshotInFlight>();
-  inFlight->snapshot = Snapshot(_journal, std::move(buffer));
-  inFlight->giveBack = [channel = std::weak_ptr<SaveChannel>(saves_)](std::string _buffer) {
-    if (const auto saves = channel.lock()) {
-      std::lock_guard lock(saves->mutex);
-      if (saves->spareBuffers.size() < 2) saves->spareBuffers.push_back(std::move(_buffer));
-    }
-  };
-  return {inFlight, &inFlight->snapshot};
-}
-
 void DatabaseHelper::SaveDataLocally(std::function<void()> _afterSaved) {
   auto local = JournalFile::AsStored(gameState);
   GameLogger::Log(this, "SaveDataLocally: " + Describe(local));
-  // The main thread's whole share of the save: the copy, in a buffer of an earlier one.
-  const auto snapshot = TakeSnapshot(local);
-  const std::uint64_t generation = ++savesHandedOver_;
-  if (_afterSaved) afterSaved_.emplace_back(generation, std::move(_afterSaved));
-  Writer().Submit(FILE_NAME, [saves = saves_, snapshot, path = file_.Path(), generation] {
-    SaveResult result = WriteLocalFile(path, *snapshot);
-    {
-      std::lock_guard lock(saves->mutex);
-      saves->ended.emplace_back(generation, std::move(result));
-    }
-    engine::MainThread::Post([saves] {
-      if (saves->takeIn) saves->takeIn();
-    });
-  });
+  saves_.Save(local, std::move(_afterSaved));
 }
 
-void DatabaseHelper::PrepareSaves(std::size_t _fileBytes) {
-  if (_fileBytes == 0) return;
-  // The snapshot holds the text's values without its keys: well under the text, which is three
-  // quarters of the file.
-  const std::size_t snapshotBytes = _fileBytes / 2;
-  Writer().Submit("PrepareSaves", [saves = saves_, _fileBytes, snapshotBytes] {
-    ResourceHelper::ReserveSaveBuffer(_fileBytes + _fileBytes / 8);
-    std::vector<std::string> buffers(2);
-    // Paged in here, not on the main thread; the snapshots write over these bytes.
-    for (std::string& buffer : buffers) buffer.resize(snapshotBytes);
-    std::lock_guard lock(saves->mutex);
-    for (std::string& buffer : buffers)
-      if (saves->spareBuffers.size() < 2) saves->spareBuffers.push_back(std::move(buffer));
-  });
-}
-
-void DatabaseHelper::TakeInSaves() {
-  std::vector<std::pair<std::uint64_t, SaveResult>> ended;
-  {
-    std::lock_guard lock(saves_->mutex);
-    ended.swap(saves_->ended);
+void DatabaseHelper::OnLocalSaveDone(const SaveQueue::Ended& _ended) {
+  if (_ended.ok) {
+    if (_ended.recovered)
+      Notify(JournalNotice::AboutFile(JournalNotice::Kind::SavedAgain,
+                                      JournalNotice::Problem::Other, {}, {}));
+    return;
   }
-  for (const auto& [generation, result] : ended) {
-    savesEnded_ = std::max(savesEnded_, generation);
-    OnLocalSaveDone(result, generation);
-  }
+  // Not written: unless a newer save is on its way with the change, the change stays pending,
+  // so Retry, the next commit, a pause or the quit tries again.
+  if (gameState && _ended.newest) gameState->isDataUpdated = true;
+  Notify(JournalNotice::AboutFile(JournalNotice::Kind::SaveFailed, ProblemOf(_ended.code),
+                                  _ended.error, file_.Path()));
 }
 
 bool DatabaseHelper::WaitForSaves(std::chrono::milliseconds _timeout) {
-  const bool idle = !writer_ || writer_->WaitIdle(std::chrono::steady_clock::now() + _timeout);
-  TakeInSaves();
-  return idle && savesEnded_ >= savesHandedOver_;
-}
-
-void DatabaseHelper::OnLocalSaveDone(const SaveResult& _result, std::uint64_t _generation) {
-  // What waited for this save, or for one it stood in for.
-  std::vector<std::function<void()>> waiting;
-  std::erase_if(afterSaved_, [&](auto& _entry) {
-    if (_entry.first > _generation) return false;
-    waiting.push_back(std::move(_entry.second));
-    return true;
-  });
-  if (_result.ok) {
-    if (saveFailing_) {
-      saveFailing_ = false;
-      lastSaveError_.clear();
-      GameLogger::Log(this, "SaveDataLocally: the journal is saved again");
-      Notify(JournalNotice::AboutFile(JournalNotice::Kind::SavedAgain,
-                                      JournalNotice::Problem::Other, {}, {}));
-    }
-    for (auto& run : waiting) run();
-    return;
-  }
-  GameLogger::LogError(this,
-                       "SaveDataLocally: the journal could not be written, the previous file "
-                       "is kept: " +
-                           _result.error);
-  // Not written: unless a newer save is on its way with the change, the change stays pending,
-  // so Retry, the next commit, a pause or the quit tries again. What waited for it is dropped.
-  if (gameState && _generation == savesHandedOver_) gameState->isDataUpdated = true;
-  saveFailing_ = true;
-  lastSaveError_ = _result.error;
-  Notify(JournalNotice::AboutFile(JournalNotice::Kind::SaveFailed, ProblemOf(_result.code),
-                                  _result.error, file_.Path()));
+  return saves_.WaitForSaves(_timeout);
 }
 
 bool DatabaseHelper::HasUnsavedChanges() const {
-  return saveFailing_ || (gameState && gameState->isDataUpdated) || savesEnded_ < savesHandedOver_;
+  return saves_.Failing() || (gameState && gameState->isDataUpdated) || saves_.UnderWay();
 }
 
 void DatabaseHelper::RetrySave() {
-  if (gameState && saveFailing_) gameState->isDataUpdated = true;
+  if (gameState && saves_.Failing()) gameState->isDataUpdated = true;
   CommitPending();
 }
 
@@ -273,7 +155,8 @@ void DatabaseHelper::Notify(const JournalNotice& _notice) {
 void DatabaseHelper::WriteEmergencyCopy() {
   if (emergencyWritten_) return;
   emergencyWritten_ = true;
-  const JournalFile::EmergencyCopy written = file_.WriteEmergencyCopy(gameState, lastSaveError_);
+  const JournalFile::EmergencyCopy written =
+      file_.WriteEmergencyCopy(gameState, saves_.LastError());
   engine::UserAlert::Show("Your journal could not be saved", written.message);
   engine::Application::Quit(written.copy.empty() ? EXIT_UNSAVED_LOST : EXIT_UNSAVED_EMERGENCY_COPY);
 }
@@ -323,20 +206,16 @@ void DatabaseHelper::OnApplicationQuit() {
   CommitPending();
   // The upload of the last change, and what its answer brings in, get a moment.
   if (WaitForSaves()) sync_.WaitAtQuit(QUIT_UPLOAD_WAIT_SECONDS);
-  if (!WaitForSaves()) {
-    // A disk that does not finish in time is taken for one that failed.
-    saveFailing_ = true;
-    lastSaveError_ = "the save did not finish in time";
-  }
-  if (saveFailing_) WriteEmergencyCopy();
+  // A disk that does not finish in time is taken for one that failed.
+  if (!WaitForSaves()) saves_.MarkFailing("the save did not finish in time");
+  if (saves_.Failing()) WriteEmergencyCopy();
 }
 void DatabaseHelper::OnDestroy() {
   // The quit has already tried (and written any emergency copy); a teardown without a quit still
   // writes what is pending.
   if (!emergencyWritten_) CommitPending();
   WaitForSaves();
-  saves_->takeIn = nullptr;
-  writer_.reset();
+  saves_.Stop();
 }
 
 }  // namespace Game::DAL
