@@ -1,8 +1,6 @@
 #include "storage/manager/database_helper.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -10,9 +8,7 @@
 #include "common/game_logger.h"
 #include "platform/core/application.h"
 #include "platform/core/dispatcher.h"
-#include "platform/core/file_system.h"
 #include "platform/core/user_alert.h"
-#include "platform/format/date_time.h"
 #include "storage/files/resource_helper.h"
 
 namespace Game::DAL {
@@ -20,8 +16,6 @@ namespace Game::DAL {
 using Game::Model::Metadata::Gamestate;
 using Lumo::Common::GameLogger;
 using Lumo::Common::Utilities::ResourceHelper;
-namespace fs = std::filesystem;
-namespace Json = Lumo::Common::Json;
 
 namespace {
 const char* Flag(bool _value) {
@@ -48,17 +42,6 @@ JournalNotice::Problem ProblemOf(int _code) {
   }
 }
 
-// _base with _suffix and a time stamp after it, and "-2", "-3" … when that name is taken, so a
-// kept file never replaces an earlier one.
-std::string FreeName(const std::string& _base, const char* _suffix) {
-  const std::string stamped = _base + _suffix + engine::DateTime::Now().ToString("yyyyMMddHHmmss");
-  std::string name = stamped;
-  std::error_code ec;
-  for (int n = 2; fs::exists(fs::symlink_status(name, ec)); ++n)
-    name = stamped + "-" + std::to_string(n);
-  return name;
-}
-
 // What the log says about a journal: how much it holds, never what. The log reaches stderr, log
 // files and the report e-mail, and the journal holds private stories and the account's e-mail.
 std::string Describe(const std::shared_ptr<Gamestate>& _journal) {
@@ -70,10 +53,29 @@ std::string Describe(const std::shared_ptr<Gamestate>& _journal) {
 }
 }  // namespace
 
+DatabaseHelper::DatabaseHelper()
+    : file_(LocalPlaces(), *this, [this](const JournalNotice& _notice) { Notify(_notice); }),
+      saves_(file_.Path(), *this,
+             [this](const SaveQueue::Ended& _ended) { OnLocalSaveDone(_ended); }),
+      cloudLink_(SessionLink()),
+      sync_(*this, *cloudLink_, *this) {}
+
 DatabaseHelper::~DatabaseHelper() {
   // Also for one that never started: what the writer still finishes reaches nobody.
-  saves_->takeIn = nullptr;
-  writer_.reset();
+  saves_.Stop();
+}
+
+JournalFile::Places DatabaseHelper::LocalPlaces() {
+  JournalFile::Places places;
+  places.journal = ResourceHelper::GetPersistentDataPath(FILE_NAME);
+  places.others = {ResourceHelper::GetPersistentDataPath(BIN_FILE)};
+  // The configuration folder, else the home folder, else the temporary folder.
+  places.emergencyFolders = {engine::Application::configPath()};
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+    places.emergencyFolders.emplace_back(home);
+  std::error_code ec;
+  places.emergencyFolders.push_back(std::filesystem::temp_directory_path(ec).string());
+  return places;
 }
 
 void DatabaseHelper::Start() {
@@ -81,14 +83,7 @@ void DatabaseHelper::Start() {
 }
 
 engine::Routine DatabaseHelper::PutDataFileLocally() {
-  // Saves cut short by a kill leave their temporary files; one copy of the app per data folder
-  // means none of them is still being written.
-  for (const char* file : {FILE_NAME, BIN_FILE}) {
-    const int removed = engine::RemoveTemporaryFiles(ResourceHelper::GetPersistentDataPath(file));
-    if (removed > 0)
-      GameLogger::Log(this, "PutDataFileLocally: removed " + std::to_string(removed) +
-                                " temporary file(s) of " + file + " left by an interrupted save");
-  }
+  file_.RemoveTemporaryFiles();
   ResourceHelper::CopyFileFromStreamingToPersistentPath("PutDataFileLocally", FILE_NAME, true);
   ResourceHelper::CopyFileFromStreamingToPersistentPath("PutDataFileLocally", BIN_FILE, true);
   // The copies are not awaited: the wait gives them time to finish.
@@ -98,235 +93,45 @@ engine::Routine DatabaseHelper::PutDataFileLocally() {
 }
 
 void DatabaseHelper::LoadDataLocally() {
-  std::shared_ptr<Gamestate> read;
-  const std::string path = ResourceHelper::GetPersistentDataPath(FILE_NAME);
-  // A journal kept elsewhere through a symbolic link is set aside where it really is.
-  const std::string file = engine::ResolveLinks(path);
-  try {
-    Json::ReadReport report;
-    read = ResourceHelper::Read<Gamestate>(path, true, &report);
-    if (read && report.skipped) {
-      KeepPartlyReadFile(file, report);
-      // The next commit writes what did read, so the file reads whole again.
-      read->isDataUpdated = true;
-    }
-  } catch (const std::exception& e) {
-    std::error_code ec;
-    if (ResourceHelper::Exists(file)) {
-      SetAsideUnreadableFile(file, e.what());
-    } else if (fs::exists(file, ec)) {
-      GameLogger::LogError(this, "LoadDataLocally: " + file +
-                                     " is not a file; the journal cannot be read or saved there");
-      Notify(JournalNotice::AboutFile(JournalNotice::Kind::NotAFile,
-                                      JournalNotice::Problem::FolderInTheWay, e.what(), file));
-    }
-  }
-  // Read once a run: the megabytes the reading took go back, and the saves get theirs.
-  ResourceHelper::ReleaseReadBuffers();
-  std::error_code sizeError;
-  const auto fileBytes = fs::file_size(file, sizeError);
-  if (read && !sizeError) PrepareSaves(static_cast<std::size_t>(fileBytes));
-  if (read) read->DropEmptyEntries();
-  GameLogger::Log(this, "LoadDataLocally: " + Describe(read));
-  if (read)
-    gameState = std::move(read);
+  JournalFile::Loaded loaded = file_.Read();
+  if (loaded.journal) saves_.PrepareSaves(loaded.fileBytes);
+  GameLogger::Log(this, "LoadDataLocally: " + Describe(loaded.journal));
+  if (loaded.journal)
+    gameState = std::move(loaded.journal);
   else if (!gameState)
     gameState = std::make_shared<Gamestate>();
 }
 
-void DatabaseHelper::SetAsideUnreadableFile(const std::string& _path, const std::string& _reason) {
-  const std::string aside = FreeName(_path, ".unreadable-");
-  if (std::rename(_path.c_str(), aside.c_str()) == 0) {
-    GameLogger::LogError(this, "LoadDataLocally: the journal file could not be read (" + _reason +
-                                   "); it was kept as " + aside);
-    Notify(JournalNotice::AboutFile(JournalNotice::Kind::SetAside, JournalNotice::Problem::Other,
-                                    _reason, aside));
-  } else {
-    GameLogger::LogError(this, "LoadDataLocally: the journal file could not be read (" + _reason +
-                                   ") nor moved aside to " + aside);
-    // Still where it was: the user must hear of it before a save replaces it.
-    Notify(JournalNotice::AboutFile(JournalNotice::Kind::SetAside, JournalNotice::Problem::Other,
-                                    _reason, _path));
-  }
-}
-
-void DatabaseHelper::KeepPartlyReadFile(const std::string& _path,
-                                        const Lumo::Common::Json::ReadReport& _report) {
-  const std::string count = std::to_string(_report.skipped);
-  std::string aside = FreeName(_path, ".partly-read-");
-  std::string bytes, error;
-  if (!engine::ReadWholeFile(_path, bytes, &error) ||
-      !engine::WriteFileAtomically(aside, bytes, &error)) {
-    // No copy: the original itself is moved aside, so the next save cannot replace it.
-    aside = FreeName(_path, ".unreadable-");
-    if (std::rename(_path.c_str(), aside.c_str()) != 0) aside = _path;
-    GameLogger::LogError(this, "LoadDataLocally: " + count + " record(s) could not be read (" +
-                                   _report.firstProblem + "), the file could not be copied (" +
-                                   error + ") and is at " + aside);
-  } else {
-    GameLogger::LogError(this, "LoadDataLocally: " + count + " record(s) could not be read (" +
-                                   _report.firstProblem +
-                                   ") and were left out; the file was kept as " + aside);
-  }
-  Notify(JournalNotice::AboutFile(JournalNotice::Kind::PartlyRead, JournalNotice::Problem::Other,
-                                  _report.firstProblem, aside, _report.skipped));
-}
-
-std::shared_ptr<Gamestate> DatabaseHelper::LocalCopy() const {
-  auto local = std::make_shared<Gamestate>();
-  if (gameState) local->CopyData(*gameState);
-  return local;
-}
-
-DatabaseHelper::SaveResult DatabaseHelper::WriteLocalFile(const std::string& _path,
-                                                          const Snapshot& _snapshot) {
-  try {
-    // Scrambled as it is written: the journal's text never exists whole.
-    ResourceHelper::Save(_path, _snapshot, true);
-    return {};
-  } catch (const Lumo::Common::Utilities::WriteError& e) {
-    return {false, e.code, e.what()};
-  } catch (const std::system_error& e) {
-    return {false, e.code().value(), e.what()};
-  } catch (const std::exception& e) {
-    return {false, 0, e.what()};
-  }
-}
-
-engine::SerialWorker& DatabaseHelper::Writer() {
-  if (!writer_) {
-    writer_ = std::make_unique<engine::SerialWorker>();
-    // The saves' ends are taken in on the main thread, while this component lives.
-    saves_->takeIn = [this] { TakeInSaves(); };
-  }
-  return *writer_;
-}
-
-namespace {
-// A snapshot on its way to the disk. However its job ends (written, or replaced by a newer one
-// before it ran), its buffer goes back for the next snapshot.
-struct SnapshotInFlight {
-  Lumo::Common::Json::Snapshot<Gamestate> snapshot;
-  std::function<void(std::string)> giveBack;
-  ~SnapshotInFlight() {
-    if (giveBack) giveBack(std::move(snapshot).TakeBuffer());
-  }
-};
-}  // namespace
-
-std::shared_ptr<const DatabaseHelper::Snapshot> DatabaseHelper::TakeSnapshot(
-    const std::shared_ptr<Gamestate>& _journal) {
-  std::string buffer;
-  {
-    std::lock_guard lock(saves_->mutex);
-    if (!saves_->spareBuffers.empty()) {
-      buffer = std::move(saves_->spareBuffers.back());
-      saves_->spareBuffers.pop_back();
-    }
-  }
-  auto inFlight = std::make_shared<SnapshotInFlight>();
-  inFlight->snapshot = Snapshot(_journal, std::move(buffer));
-  inFlight->giveBack = [channel = std::weak_ptr<SaveChannel>(saves_)](std::string _buffer) {
-    if (const auto saves = channel.lock()) {
-      std::lock_guard lock(saves->mutex);
-      if (saves->spareBuffers.size() < 2) saves->spareBuffers.push_back(std::move(_buffer));
-    }
-  };
-  return {inFlight, &inFlight->snapshot};
-}
-
 void DatabaseHelper::SaveDataLocally(std::function<void()> _afterSaved) {
-  auto local = LocalCopy();
+  auto local = JournalFile::AsStored(gameState);
   GameLogger::Log(this, "SaveDataLocally: " + Describe(local));
-  // The main thread's whole share of the save: the copy, in a buffer of an earlier one.
-  const auto snapshot = TakeSnapshot(local);
-  const std::uint64_t generation = ++savesHandedOver_;
-  if (_afterSaved) afterSaved_.emplace_back(generation, std::move(_afterSaved));
-  const std::string path = ResourceHelper::GetPersistentDataPath(FILE_NAME);
-  Writer().Submit(FILE_NAME, [saves = saves_, snapshot, path, generation] {
-    SaveResult result = WriteLocalFile(path, *snapshot);
-    {
-      std::lock_guard lock(saves->mutex);
-      saves->ended.emplace_back(generation, std::move(result));
-    }
-    engine::MainThread::Post([saves] {
-      if (saves->takeIn) saves->takeIn();
-    });
-  });
+  saves_.Save(local, std::move(_afterSaved));
 }
 
-void DatabaseHelper::PrepareSaves(std::size_t _fileBytes) {
-  if (_fileBytes == 0) return;
-  // The snapshot holds the text's values without its keys: well under the text, which is three
-  // quarters of the file.
-  const std::size_t snapshotBytes = _fileBytes / 2;
-  Writer().Submit("PrepareSaves", [saves = saves_, _fileBytes, snapshotBytes] {
-    ResourceHelper::ReserveSaveBuffer(_fileBytes + _fileBytes / 8);
-    std::vector<std::string> buffers(2);
-    // Paged in here, not on the main thread; the snapshots write over these bytes.
-    for (std::string& buffer : buffers) buffer.resize(snapshotBytes);
-    std::lock_guard lock(saves->mutex);
-    for (std::string& buffer : buffers)
-      if (saves->spareBuffers.size() < 2) saves->spareBuffers.push_back(std::move(buffer));
-  });
-}
-
-void DatabaseHelper::TakeInSaves() {
-  std::vector<std::pair<std::uint64_t, SaveResult>> ended;
-  {
-    std::lock_guard lock(saves_->mutex);
-    ended.swap(saves_->ended);
+void DatabaseHelper::OnLocalSaveDone(const SaveQueue::Ended& _ended) {
+  if (_ended.ok) {
+    if (_ended.recovered)
+      Notify(JournalNotice::AboutFile(JournalNotice::Kind::SavedAgain,
+                                      JournalNotice::Problem::Other, {}, {}));
+    return;
   }
-  for (const auto& [generation, result] : ended) {
-    savesEnded_ = std::max(savesEnded_, generation);
-    OnLocalSaveDone(result, generation);
-  }
+  // Not written: unless a newer save is on its way with the change, the change stays pending,
+  // so Retry, the next commit, a pause or the quit tries again.
+  if (gameState && _ended.newest) gameState->isDataUpdated = true;
+  Notify(JournalNotice::AboutFile(JournalNotice::Kind::SaveFailed, ProblemOf(_ended.code),
+                                  _ended.error, file_.Path()));
 }
 
 bool DatabaseHelper::WaitForSaves(std::chrono::milliseconds _timeout) {
-  const bool idle = !writer_ || writer_->WaitIdle(std::chrono::steady_clock::now() + _timeout);
-  TakeInSaves();
-  return idle && savesEnded_ >= savesHandedOver_;
-}
-
-void DatabaseHelper::OnLocalSaveDone(const SaveResult& _result, std::uint64_t _generation) {
-  // What waited for this save, or for one it stood in for.
-  std::vector<std::function<void()>> waiting;
-  std::erase_if(afterSaved_, [&](auto& _entry) {
-    if (_entry.first > _generation) return false;
-    waiting.push_back(std::move(_entry.second));
-    return true;
-  });
-  if (_result.ok) {
-    if (saveFailing_) {
-      saveFailing_ = false;
-      lastSaveError_.clear();
-      GameLogger::Log(this, "SaveDataLocally: the journal is saved again");
-      Notify(JournalNotice::AboutFile(JournalNotice::Kind::SavedAgain,
-                                      JournalNotice::Problem::Other, {}, {}));
-    }
-    for (auto& run : waiting) run();
-    return;
-  }
-  GameLogger::LogError(this,
-                       "SaveDataLocally: the journal could not be written, the previous file "
-                       "is kept: " +
-                           _result.error);
-  // Not written: unless a newer save is on its way with the change, the change stays pending,
-  // so Retry, the next commit, a pause or the quit tries again. What waited for it is dropped.
-  if (gameState && _generation == savesHandedOver_) gameState->isDataUpdated = true;
-  saveFailing_ = true;
-  lastSaveError_ = _result.error;
-  Notify(JournalNotice::AboutFile(JournalNotice::Kind::SaveFailed, ProblemOf(_result.code),
-                                  _result.error, ResourceHelper::GetPersistentDataPath(FILE_NAME)));
+  return saves_.WaitForSaves(_timeout);
 }
 
 bool DatabaseHelper::HasUnsavedChanges() const {
-  return saveFailing_ || (gameState && gameState->isDataUpdated) || savesEnded_ < savesHandedOver_;
+  return saves_.Failing() || (gameState && gameState->isDataUpdated) || saves_.UnderWay();
 }
 
 void DatabaseHelper::RetrySave() {
-  if (gameState && saveFailing_) gameState->isDataUpdated = true;
+  if (gameState && saves_.Failing()) gameState->isDataUpdated = true;
   CommitPending();
 }
 
@@ -350,40 +155,10 @@ void DatabaseHelper::Notify(const JournalNotice& _notice) {
 void DatabaseHelper::WriteEmergencyCopy() {
   if (emergencyWritten_) return;
   emergencyWritten_ = true;
-  const std::string journal = ResourceHelper::GetPersistentDataPath(FILE_NAME);
-  std::vector<std::string> folders{engine::Application::configPath()};
-  if (const char* home = std::getenv("HOME"); home && home[0] == '/') folders.emplace_back(home);
-  std::error_code ec;
-  folders.push_back(fs::temp_directory_path(ec).string());
-  const auto local = LocalCopy();
-  for (const std::string& folder : folders) {
-    if (folder.empty()) continue;
-    const std::string copy = FreeName(engine::JoinPath(folder, FILE_NAME), EMERGENCY_SUFFIX);
-    const SaveResult written = [&]() -> SaveResult {
-      try {
-        ResourceHelper::Save(copy, local, true);
-        return {};
-      } catch (const std::exception& e) {
-        return {false, 0, e.what()};
-      }
-    }();
-    if (!written.ok) {
-      GameLogger::LogError(this, "WriteEmergencyCopy: " + written.error);
-      continue;
-    }
-    engine::UserAlert::Show("Your journal could not be saved",
-                            "the journal could not be saved to " + journal + " (" + lastSaveError_ +
-                                "). Your latest changes were written to " + copy +
-                                " instead; to keep them, move that file to " + journal +
-                                " before the next start.");
-    engine::Application::Quit(EXIT_UNSAVED_EMERGENCY_COPY);
-    return;
-  }
-  engine::UserAlert::Show("Your journal could not be saved",
-                          "the journal could not be saved to " + journal + " (" + lastSaveError_ +
-                              "), nor could an emergency copy be written anywhere: the latest "
-                              "changes are lost.");
-  engine::Application::Quit(EXIT_UNSAVED_LOST);
+  const JournalFile::EmergencyCopy written =
+      file_.WriteEmergencyCopy(gameState, saves_.LastError());
+  engine::UserAlert::Show("Your journal could not be saved", written.message);
+  engine::Application::Quit(written.copy.empty() ? EXIT_UNSAVED_LOST : EXIT_UNSAVED_EMERGENCY_COPY);
 }
 
 void DatabaseHelper::UpdateGameStateOfUser(std::function<void()> _onSuccess) {
@@ -431,20 +206,16 @@ void DatabaseHelper::OnApplicationQuit() {
   CommitPending();
   // The upload of the last change, and what its answer brings in, get a moment.
   if (WaitForSaves()) sync_.WaitAtQuit(QUIT_UPLOAD_WAIT_SECONDS);
-  if (!WaitForSaves()) {
-    // A disk that does not finish in time is taken for one that failed.
-    saveFailing_ = true;
-    lastSaveError_ = "the save did not finish in time";
-  }
-  if (saveFailing_) WriteEmergencyCopy();
+  // A disk that does not finish in time is taken for one that failed.
+  if (!WaitForSaves()) saves_.MarkFailing("the save did not finish in time");
+  if (saves_.Failing()) WriteEmergencyCopy();
 }
 void DatabaseHelper::OnDestroy() {
   // The quit has already tried (and written any emergency copy); a teardown without a quit still
   // writes what is pending.
   if (!emergencyWritten_) CommitPending();
   WaitForSaves();
-  saves_->takeIn = nullptr;
-  writer_.reset();
+  saves_.Stop();
 }
 
 }  // namespace Game::DAL

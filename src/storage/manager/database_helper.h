@@ -1,19 +1,17 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "cloud/game_state_owner.h"
-#include "common/json/json_snapshot.h"
 #include "journal/records/gamestate.h"
 #include "platform/core/component.h"
-#include "platform/core/serial_worker.h"
+#include "storage/local/journal_file.h"
+#include "storage/local/save_queue.h"
 #include "storage/manager/journal_notice.h"
 #include "storage/sync/journal_sync.h"
 
@@ -21,19 +19,15 @@ namespace Game::Common {
 class ProjectConfiguration;
 }
 
-namespace Lumo::Common::Json {
-struct ReadReport;
-}
-
 namespace Game::DAL {
 
 // Owns the journal while the app runs: puts the seed files in place, loads the journal from the
 // private folder, and writes it back on every commit and on pause, quit and teardown.
 //
-// A commit only takes a snapshot of the journal on the main thread. Its text is made, written,
-// flushed and renamed into place on the writer thread, one save after the other in commit order;
-// of several that wait, only the newest is written. How each ended comes back to the main thread
-// at the next frame. Pause, quit and teardown wait for the last save.
+// The front of three pieces: the journal's file (reading, setting aside, the emergency copy), the
+// save queue (the writer thread that saves every commit) and the cloud sync. It holds the journal,
+// decides when to load and save, and tells the user through one notice handler. Pause, quit and
+// teardown wait for the last save.
 class DatabaseHelper : public engine::Component,
                        public Game::Firebase::GameStateOwner,
                        private SyncHost {
@@ -80,7 +74,7 @@ class DatabaseHelper : public engine::Component,
   // time stamp, in the configuration folder (else the home folder, else the temporary folder).
   static constexpr int EXIT_UNSAVED_EMERGENCY_COPY = 4;
   static constexpr int EXIT_UNSAVED_LOST = 5;
-  static constexpr const char* EMERGENCY_SUFFIX = ".emergency-";
+  static constexpr const char* EMERGENCY_SUFFIX = JournalFile::EMERGENCY_SUFFIX;
 
   // ---- the cloud half (database_helper_cloud.cpp)
   // The journal's node is Users/<user id>; the file that remembers changes not confirmed yet.
@@ -125,8 +119,8 @@ class DatabaseHelper : public engine::Component,
   int UploadsStarted() const { return sync_.UploadsStarted(); }
   bool UploadInFlight() const { return sync_.UploadInFlight(); }
   // Signed in, and the cloud's copy holds the journal as it is.
-  bool CloudInStep() const { return sync_.InStep() && afterSaved_.empty(); }
-  bool UploadPending() const { return sync_.UploadPending() || !afterSaved_.empty(); }
+  bool CloudInStep() const { return sync_.InStep() && !saves_.HasAfterSaved(); }
+  bool UploadPending() const { return sync_.UploadPending() || saves_.HasAfterSaved(); }
 
  protected:
   void Start() override;
@@ -135,48 +129,18 @@ class DatabaseHelper : public engine::Component,
   void OnDestroy() override;
 
  private:
-  // How one write of the journal's file ended; made on the writer thread, taken in on the main
-  // thread.
-  struct SaveResult {
-    bool ok = true;
-    int code = 0;  // errno of the cause
-    std::string error;
-  };
-  // What the writer thread hands back, under its own lock: the ends of saves, by generation (the
-  // number of the commit), and the buffers of written snapshots for the next ones.
-  struct SaveChannel {
-    std::mutex mutex;
-    std::vector<std::pair<std::uint64_t, SaveResult>> ended;
-    std::vector<std::string> spareBuffers;
-    // Main thread only: takes in what ended; null once the data manager is gone.
-    std::function<void()> takeIn;
-  };
+  // The app's places for the journal's file, looked up once here.
+  static JournalFile::Places LocalPlaces();
+  // The cloud session as the sync sees it (database_helper_cloud.cpp).
+  static std::unique_ptr<SyncCloud> SessionLink();
 
   engine::Routine PutDataFileLocally();
   void LoadDataLocally();
-  // Hands a snapshot of the journal to the writer thread. _afterSaved runs on the main thread
+  // Hands the journal as its file holds it to the save queue. _afterSaved runs on the main thread
   // once that save (or a newer one) has reached the disk; not at all when it failed.
   void SaveDataLocally(std::function<void()> _afterSaved);
-  // A flat copy of _journal's values for another thread to write, in a kept buffer that goes back
-  // for the next one when the copy is let go.
-  // The journal as the file holds it: the three lists, no identity.
-  std::shared_ptr<Game::Model::Metadata::Gamestate> LocalCopy() const;
-  // On the writer thread.
-  static SaveResult WriteLocalFile(const std::string& _path, const Snapshot& _snapshot);
-  // The writer thread, started with the first save; the cloud half may hand it work too.
-  engine::SerialWorker& Writer();
-  // Readies the writer's buffers for a journal file of _fileBytes, off the main thread, so the
-  // first save costs what the later ones do.
-  void PrepareSaves(std::size_t _fileBytes);
-  // Back on the main thread: the ends of the saves the writer finished.
-  void TakeInSaves();
   // A failure keeps the change marked and reaches the user.
-  void OnLocalSaveDone(const SaveResult& _result, std::uint64_t _generation);
-  // Moves a journal file that cannot be read out of the way so nothing overwrites it.
-  void SetAsideUnreadableFile(const std::string& _path, const std::string& _reason);
-  // A file whose text read but some of whose records did not: a copy is kept aside, and the
-  // records that read are written back by the next commit.
-  void KeepPartlyReadFile(const std::string& _path, const Lumo::Common::Json::ReadReport& _report);
+  void OnLocalSaveDone(const SaveQueue::Ended& _ended);
   // At quit, when the last save failed: the journal goes to a file elsewhere and the user is told.
   void WriteEmergencyCopy();
   // The local load has run: a sign-in reported before it is handled now.
@@ -184,7 +148,9 @@ class DatabaseHelper : public engine::Component,
   // ---- what the sync uses (SyncHost)
   std::shared_ptr<Game::Model::Metadata::Gamestate> Journal() const override { return gameState; }
   std::shared_ptr<const Snapshot> TakeSnapshot(
-      const std::shared_ptr<Game::Model::Metadata::Gamestate>& _journal) override;
+      const std::shared_ptr<Game::Model::Metadata::Gamestate>& _journal) override {
+    return saves_.TakeSnapshot(_journal);
+  }
   void FinishSaves() override { WaitForSaves(SAVE_TIMEOUT); }
   void Adopt(std::shared_ptr<Game::Model::Metadata::Gamestate> _merged) override;
   void Notify(const JournalNotice& _notice) override;
@@ -197,14 +163,8 @@ class DatabaseHelper : public engine::Component,
   // Commits the held journal when it is marked.
   void CommitPending();
 
-  std::shared_ptr<SaveChannel> saves_ = std::make_shared<SaveChannel>();
-  std::unique_ptr<engine::SerialWorker> writer_;
-  std::uint64_t savesHandedOver_ = 0;  // generations given to the writer
-  std::uint64_t savesEnded_ = 0;       // the newest generation whose end came back
-  // Waiting for a save to reach the disk: what runs then, by the generation it waits for.
-  std::vector<std::pair<std::uint64_t, std::function<void()>>> afterSaved_;
-  bool saveFailing_ = false;  // the last save failed: memory is newer than the file
-  std::string lastSaveError_;
+  JournalFile file_;
+  SaveQueue saves_;
   bool quitting_ = false;
   bool emergencyWritten_ = false;
   std::function<void(const JournalNotice&)> noticeHandler_;

@@ -74,8 +74,9 @@ std::string FirstNonEmpty(std::initializer_list<std::string> _texts) {
 
 }  // namespace
 
-DatabaseHelper::DatabaseHelper()
-    : cloudLink_(std::make_unique<SessionCloud>()), sync_(*this, *cloudLink_, *this) {}
+std::unique_ptr<SyncCloud> DatabaseHelper::SessionLink() {
+  return std::make_unique<SessionCloud>();
+}
 
 // ---- questions ----------------------------------------------------------------------------
 

@@ -1,0 +1,151 @@
+#include "storage/local/journal_file.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "common/game_logger.h"
+#include "platform/core/application.h"
+#include "platform/core/file_system.h"
+#include "platform/format/date_time.h"
+#include "storage/files/resource_helper.h"
+
+namespace Game::DAL {
+
+using Game::Model::Metadata::Gamestate;
+using Lumo::Common::GameLogger;
+using Lumo::Common::Utilities::ResourceHelper;
+namespace fs = std::filesystem;
+namespace Json = Lumo::Common::Json;
+
+namespace {
+// _base with _suffix and a time stamp after it, and "-2", "-3" … when that name is taken, so a
+// kept file never replaces an earlier one.
+std::string FreeName(const std::string& _base, const char* _suffix) {
+  const std::string stamped = _base + _suffix + engine::DateTime::Now().ToString("yyyyMMddHHmmss");
+  std::string name = stamped;
+  std::error_code ec;
+  for (int n = 2; fs::exists(fs::symlink_status(name, ec)); ++n)
+    name = stamped + "-" + std::to_string(n);
+  return name;
+}
+}  // namespace
+
+JournalFile::JournalFile(Places _places, const engine::Object& _logAs, Tell _tell)
+    : places_(std::move(_places)), tell_(std::move(_tell)), logAs_(_logAs) {}
+
+void JournalFile::RemoveTemporaryFiles() const {
+  std::vector<std::string> files{places_.journal};
+  files.insert(files.end(), places_.others.begin(), places_.others.end());
+  for (const std::string& file : files) {
+    const int removed = engine::RemoveTemporaryFiles(file);
+    if (removed > 0)
+      GameLogger::Log(&logAs_, "PutDataFileLocally: removed " + std::to_string(removed) +
+                                   " temporary file(s) of " + fs::path(file).filename().string() +
+                                   " left by an interrupted save");
+  }
+}
+
+JournalFile::Loaded JournalFile::Read() const {
+  Loaded loaded;
+  const std::string& path = places_.journal;
+  // A journal kept elsewhere through a symbolic link is set aside where it really is.
+  const std::string file = engine::ResolveLinks(path);
+  try {
+    Json::ReadReport report;
+    loaded.journal = ResourceHelper::Read<Gamestate>(path, true, &report);
+    if (loaded.journal && report.skipped) {
+      KeepPartlyRead(file, report);
+      // The next commit writes what did read, so the file reads whole again.
+      loaded.journal->isDataUpdated = true;
+    }
+  } catch (const std::exception& e) {
+    std::error_code ec;
+    if (ResourceHelper::Exists(file)) {
+      SetAsideUnreadable(file, e.what());
+    } else if (fs::exists(file, ec)) {
+      GameLogger::LogError(
+          &logAs_,
+          "LoadDataLocally: " + file + " is not a file; the journal cannot be read or saved there");
+      tell_(JournalNotice::AboutFile(JournalNotice::Kind::NotAFile,
+                                     JournalNotice::Problem::FolderInTheWay, e.what(), file));
+    }
+  }
+  // Read once a run: the megabytes the reading took go back, and the saves get theirs.
+  ResourceHelper::ReleaseReadBuffers();
+  std::error_code sizeError;
+  const auto fileBytes = fs::file_size(file, sizeError);
+  if (!sizeError) loaded.fileBytes = static_cast<std::size_t>(fileBytes);
+  if (loaded.journal) loaded.journal->DropEmptyEntries();
+  return loaded;
+}
+
+void JournalFile::SetAsideUnreadable(const std::string& _path, const std::string& _reason) const {
+  const std::string aside = FreeName(_path, ".unreadable-");
+  if (std::rename(_path.c_str(), aside.c_str()) == 0) {
+    GameLogger::LogError(&logAs_, "LoadDataLocally: the journal file could not be read (" +
+                                      _reason + "); it was kept as " + aside);
+    tell_(JournalNotice::AboutFile(JournalNotice::Kind::SetAside, JournalNotice::Problem::Other,
+                                   _reason, aside));
+  } else {
+    GameLogger::LogError(&logAs_, "LoadDataLocally: the journal file could not be read (" +
+                                      _reason + ") nor moved aside to " + aside);
+    // Still where it was: the user must hear of it before a save replaces it.
+    tell_(JournalNotice::AboutFile(JournalNotice::Kind::SetAside, JournalNotice::Problem::Other,
+                                   _reason, _path));
+  }
+}
+
+void JournalFile::KeepPartlyRead(const std::string& _path, const Json::ReadReport& _report) const {
+  const std::string count = std::to_string(_report.skipped);
+  std::string aside = FreeName(_path, ".partly-read-");
+  std::string bytes, error;
+  if (!engine::ReadWholeFile(_path, bytes, &error) ||
+      !engine::WriteFileAtomically(aside, bytes, &error)) {
+    // No copy: the original itself is moved aside, so the next save cannot replace it.
+    aside = FreeName(_path, ".unreadable-");
+    if (std::rename(_path.c_str(), aside.c_str()) != 0) aside = _path;
+    GameLogger::LogError(&logAs_, "LoadDataLocally: " + count + " record(s) could not be read (" +
+                                      _report.firstProblem + "), the file could not be copied (" +
+                                      error + ") and is at " + aside);
+  } else {
+    GameLogger::LogError(&logAs_, "LoadDataLocally: " + count + " record(s) could not be read (" +
+                                      _report.firstProblem +
+                                      ") and were left out; the file was kept as " + aside);
+  }
+  tell_(JournalNotice::AboutFile(JournalNotice::Kind::PartlyRead, JournalNotice::Problem::Other,
+                                 _report.firstProblem, aside, _report.skipped));
+}
+
+std::shared_ptr<Gamestate> JournalFile::AsStored(const std::shared_ptr<Gamestate>& _journal) {
+  auto stored = std::make_shared<Gamestate>();
+  if (_journal) stored->CopyData(*_journal);
+  return stored;
+}
+
+JournalFile::EmergencyCopy JournalFile::WriteEmergencyCopy(
+    const std::shared_ptr<Gamestate>& _journal, const std::string& _saveError) const {
+  const std::string& journal = places_.journal;
+  const std::string name = fs::path(journal).filename().string();
+  const auto stored = AsStored(_journal);
+  for (const std::string& folder : places_.emergencyFolders) {
+    if (folder.empty()) continue;
+    const std::string copy = FreeName(engine::JoinPath(folder, name), EMERGENCY_SUFFIX);
+    try {
+      ResourceHelper::Save(copy, stored, true);
+    } catch (const std::exception& e) {
+      GameLogger::LogError(&logAs_, std::string("WriteEmergencyCopy: ") + e.what());
+      continue;
+    }
+    return {copy, "the journal could not be saved to " + journal + " (" + _saveError +
+                      "). Your latest changes were written to " + copy +
+                      " instead; to keep them, move that file to " + journal +
+                      " before the next start."};
+  }
+  return {{},
+          "the journal could not be saved to " + journal + " (" + _saveError +
+              "), nor could an emergency copy be written anywhere: the latest changes are lost."};
+}
+
+}  // namespace Game::DAL
