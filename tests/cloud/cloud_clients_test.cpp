@@ -187,6 +187,34 @@ TEST_F(ClientsTest, AnIdleConnectionToTheListenerDoesNotHoldUpTheRedirect) {
   EXPECT_TRUE(idleOpenWhenAnswered) << "the redirect waited for the idle connection to be dropped";
 }
 
+// The cloud session remembers how a sign-in ended that signed nobody in, so the settings window
+// can give its button back and say why.
+TEST_F(ClientsTest, TheSessionTellsASignInThatTimedOutFromOneThatWasDeclined) {
+  auto json = nlohmann::json::parse(cloudtest::ConfigurationJson());
+  json["signInTimeoutSeconds"] = 1;
+  StartApp(json.dump());
+  using Game::Firebase::SignInFailure;
+  EXPECT_EQ(database_->LastSignInFailure(), SignInFailure::None);
+
+  // The browser never comes back.
+  engine::UrlOpener::SetLauncher([](const std::string&) { return true; });
+  database_->LogInViaFirebase();
+  EXPECT_TRUE(database_->SignInUnderWay());
+  EXPECT_EQ(database_->LastSignInFailure(), SignInFailure::None);
+  ASSERT_TRUE(Pump([this] { return !database_->SignInUnderWay(); }));
+  EXPECT_EQ(database_->LastSignInFailure(), SignInFailure::TimedOut);
+  EXPECT_FALSE(SignedIn());
+
+  // The fixture's browser again (the old one's end would unset the new one's launcher).
+  browser_.reset();
+  browser_ = std::make_unique<cloudtest::Browser>();
+  browser_->account = Unique("declines") + "@example.test";
+  database_->LogInViaFirebase();
+  EXPECT_EQ(database_->LastSignInFailure(), SignInFailure::None) << "a new sign-in starts afresh";
+  ASSERT_TRUE(Pump([this] { return !database_->SignInUnderWay(); }));
+  EXPECT_EQ(database_->LastSignInFailure(), SignInFailure::Declined);
+}
+
 TEST_F(ClientsTest, TheSessionIsKeptInTheSecretServiceAndOnlyForTheRunWithoutOne) {
   const std::string userFile = (folders_.root() / "config" / "user.json").string();
   const std::string email = Unique("kept") + "@example.test";
