@@ -132,6 +132,7 @@ void FirebaseGame::FirebaseUserAuthenticate() {
 void FirebaseGame::LoginGoogleUser() {
   try {
     if (!googleSignIn_ || !firebaseAuth) {
+      lastSignInFailure_ = SignInFailure::Failed;
       GameLogger::LogError(
           this, "LoginGoogleUser: no cloud is set up (" +
                     (cloudProblem_.empty() ? std::string("the session has ended") : cloudProblem_) +
@@ -145,18 +146,28 @@ void FirebaseGame::LoginGoogleUser() {
     configuration->requestIdToken = true;
     googleSignIn_->SetConfiguration(configuration);
     signInUnderWay_ = true;
+    lastSignInFailure_ = SignInFailure::None;
     googleSignIn_->SignIn([self = engine::Ref<FirebaseGame>(this)](
                               engine::cloud::GoogleSignInResult _task) {
       FirebaseGame* game = self.get();
       if (!game) return;
+      using engine::cloud::GoogleSignInStatusCode;
       using engine::cloud::TaskStatus;
       if (_task.status == TaskStatus::Canceled) {
         game->signInUnderWay_ = false;
+        game->lastSignInFailure_ = SignInFailure::Declined;
         GameLogger::LogException(game, std::string("FG-GoogleSignIn-IsCanceled: ") + Flag(true));
         return;
       }
       if (_task.status == TaskStatus::Faulted) {
-        game->signInUnderWay_ = false;
+        // A later sign-in took over; it is the one still under way.
+        const bool replaced = _task.statusCode == GoogleSignInStatusCode::Interrupted;
+        if (!replaced) {
+          game->signInUnderWay_ = false;
+          game->lastSignInFailure_ = _task.statusCode == GoogleSignInStatusCode::Timeout
+                                         ? SignInFailure::TimedOut
+                                         : SignInFailure::Failed;
+        }
         const std::string inner = engine::cloud::ToString(_task.statusCode) + ": " + _task.message;
         GameLogger::LogException(game, "FG-GoogleSignIn-Exception: Google Sign-In failed" +
                                            std::string("\nInnerException: ") + inner);
@@ -171,6 +182,7 @@ void FirebaseGame::LoginGoogleUser() {
     });
   } catch (const std::exception& e) {
     signInUnderWay_ = false;
+    lastSignInFailure_ = SignInFailure::Failed;
     GameLogger::Log(this, std::string("LoginGoogleUser-Exception: ") + e.what() +
                               "   StackTrace: " + engine::StackTrace() + "\n\n");
   }
@@ -179,6 +191,7 @@ void FirebaseGame::LoginGoogleUser() {
 void FirebaseGame::LoginGoogleUserInFirebase(const std::string& _idToken) {
   if (!firebaseAuth) {
     signInUnderWay_ = false;
+    lastSignInFailure_ = SignInFailure::Failed;
     return;
   }
   const auto credential = engine::cloud::GoogleAuthProvider::GetCredential(_idToken, "");
@@ -188,6 +201,7 @@ void FirebaseGame::LoginGoogleUserInFirebase(const std::string& _idToken) {
         if (!game) return;
         game->signInUnderWay_ = false;
         using engine::cloud::TaskStatus;
+        if (_task.status != TaskStatus::Completed) game->lastSignInFailure_ = SignInFailure::Failed;
         if (_task.status == TaskStatus::Canceled) {
           engine::Debug::LogError("FirebaseSignInWithCredentialAsync was canceled.");
           return;

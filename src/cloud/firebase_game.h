@@ -7,6 +7,7 @@
 #include "cloud/game_event.h"
 #include "cloud/game_state_owner.h"
 #include "cloud/project_configuration.h"
+#include "cloud/sign_in_failure.h"
 #include "common/await_extension.h"
 #include "common/json/json_record.h"
 #include "common/singleton.h"
@@ -57,6 +58,8 @@ class FirebaseGame : public Lumo::Common::Utilities::Singleton<FirebaseGame> {
   const std::string& CloudProblem() const { return cloudProblem_; }
   // From FirebaseUserAuthenticate until the Google and Firebase steps have ended either way.
   bool SignInUnderWay() const { return signInUnderWay_; }
+  // How the last sign-in ended, when it signed nobody in.
+  SignInFailure LastSignInFailure() const { return lastSignInFailure_; }
   // Counts the sessions: it changes when a user signs in after nobody or another user, not when
   // the same user's record is renewed (the e-mail path signs in again after creating the account).
   int SessionNumber() const { return sessionNumber_; }
@@ -170,6 +173,7 @@ class FirebaseGame : public Lumo::Common::Utilities::Singleton<FirebaseGame> {
   std::string cloudProblem_;
   int authListener_ = 0;
   bool signInUnderWay_ = false;
+  SignInFailure lastSignInFailure_ = SignInFailure::None;
   // E-mail sign-in and account creation may hand an attempt to each other this often.
   int emailSwitchesLeft_ = 0;
   int sessionNumber_ = 0;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/user_configuration.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/services/network.h"
 
@@ -21,12 +22,22 @@ bool WorthAPing() {
          reach == engine::NetworkReachability::ReachableViaCarrierDataNetwork;
 }
 
+// The address to ping, trimmed; none (and a line in the log) when it cannot be pinged.
+std::optional<std::string> Target(const std::string& _address) {
+  engine::PingAddress read = engine::ReadPingAddress(_address);
+  if (read.usable()) return std::move(read.host);
+  engine::Debug::LogWarning("InternetCheck: no ping, the address \"" +
+                            engine::LoggablePingAddress(_address) + "\" " +
+                            engine::ToString(read.problem) +
+                            "; connection.pingAddress in config.json names the host to ping");
+  return std::nullopt;
+}
+
 // The result once the ping has answered or the wait is over; none while it is worth waiting.
-std::optional<std::pair<bool, std::string>> Outcome(const engine::Ping& _ping, double _startTime,
-                                                    const std::string& _address) {
+std::optional<std::pair<bool, std::string>> Outcome(const engine::Ping& _ping, double _startTime) {
   if (_ping.isDone()) {
     if (_ping.time() < 0) return std::pair{false, std::string(NO_CONNECTION)};
-    return std::pair{true, "Ping: " + _address + "  t: " + std::to_string(_ping.time()) + "ms"};
+    return std::pair{true, "Ping: " + _ping.ip() + "  t: " + std::to_string(_ping.time()) + "ms"};
   }
   if (engine::Time::time() - _startTime < InternetCheckSettings::waitingTime) return std::nullopt;
   return std::pair{false, std::string(NO_CONNECTION)};
@@ -35,8 +46,8 @@ std::optional<std::pair<bool, std::string>> Outcome(const engine::Ping& _ping, d
 }  // namespace
 
 std::string ConfiguredPingAddress() {
-  const std::string configured = UserConfiguration::Load().connection.pingAddress;
-  return configured.empty() ? DEFAULT_PING_ADDRESS : configured;
+  const auto configured = UserConfiguration::Load().connection.pingAddress;
+  return configured ? *configured : DEFAULT_PING_ADDRESS;
 }
 
 std::shared_ptr<InternetCheck> InternetCheck::IsConnectedToInternet(
@@ -50,12 +61,13 @@ std::shared_ptr<InternetCheck> InternetCheck::IsConnectedToInternet(
 
 void InternetCheck::Begin(engine::Component* _component,
                           const std::shared_ptr<InternetCheck>& _self) {
-  if (!_component || !WorthAPing()) {
+  const auto target = _component && WorthAPing() ? Target(pingAddress) : std::nullopt;
+  if (!target) {
     IsInternetAvailable = false;
     if (onComplete) onComplete(false, NO_CONNECTION);
     return;
   }
-  ping = engine::StartPing(pingAddress);
+  ping = engine::StartPing(*target);
   // The routine runs to its first wait at once; the first poll comes at the end of this frame.
   internetCheckCoroutine = _component->StartCoroutine(PollRoutine(_self), "InternetCheck");
   pingStartTime = engine::Time::time();
@@ -63,7 +75,7 @@ void InternetCheck::Begin(engine::Component* _component,
 
 bool InternetCheck::Poll() {
   if (!ping) return true;
-  const auto outcome = Outcome(*ping, pingStartTime, pingAddress);
+  const auto outcome = Outcome(*ping, pingStartTime);
   if (!outcome) return false;
   IsInternetAvailable = outcome->first;
   ping.reset();
@@ -80,15 +92,16 @@ engine::Routine InternetCheck::PollRoutine(std::shared_ptr<InternetCheck> _self)
 
 void InternetCheckUpdate::IsConnectedToInternet(InternetCheckCallback _onComplete) {
   onComplete = std::move(_onComplete);
-  if (!WorthAPing()) {
+  std::optional<std::string> target;
+  if (WorthAPing()) target = Target(pingAddress.empty() ? ConfiguredPingAddress() : pingAddress);
+  if (!target) {
     ping.reset();
     SetWantsUpdate(false);
     IsInternetAvailable = false;
     if (onComplete) onComplete(false, NO_CONNECTION);
     return;
   }
-  if (pingAddress.empty()) pingAddress = ConfiguredPingAddress();
-  ping = engine::StartPing(pingAddress);
+  ping = engine::StartPing(*target);
   pingStartTime = engine::Time::time();
   SetWantsUpdate(true);
 }
@@ -98,7 +111,7 @@ void InternetCheckUpdate::Update() {
     SetWantsUpdate(false);
     return;
   }
-  const auto outcome = Outcome(*ping, pingStartTime, pingAddress);
+  const auto outcome = Outcome(*ping, pingStartTime);
   if (!outcome) return;
   IsInternetAvailable = outcome->first;
   ping.reset();

@@ -48,8 +48,12 @@ UserConfiguration UserConfiguration::Parse(const std::string& _text) {
       }
     }
   }
-  if (const auto it = root.find("connection"); it != root.end() && it->is_object())
-    ReadText(*it, "connection", "pingAddress", config.connection.pingAddress, config.problems);
+  if (const auto it = root.find("connection"); it != root.end() && it->is_object()) {
+    std::string address;
+    ReadText(*it, "connection", "pingAddress", address, config.problems);
+    if (const auto given = it->find("pingAddress"); given != it->end() && given->is_string())
+      config.connection.pingAddress = std::move(address);
+  }
   return config;
 }
 

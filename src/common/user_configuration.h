@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,10 @@ struct ReportSettings {
   std::string caFile;  // a certificate authority to trust besides the system's (own servers)
 };
 
-// The host the connectivity check pings.
+// The host the connectivity check pings; none when the file names none (an empty text is a value,
+// and one the check refuses).
 struct ConnectionSettings {
-  std::string pingAddress;
+  std::optional<std::string> pingAddress;
 };
 
 // The user's own settings file, "config.json" in the configuration folder:

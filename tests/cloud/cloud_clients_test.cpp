@@ -2,8 +2,16 @@
 // Firebase session kept in the Secret Service, and the database's rules, token refresh and faults.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "cloud/cloud_fixture.h"
 #include "platform/cloud/firebase_app.h"
@@ -138,6 +146,73 @@ TEST_F(ClientsTest, GoogleSignInDeclinedInTheBrowserEndsCancelledAndUnconfigured
   google->Configuration()->webClientId.clear();
   const auto refused = Await<GoogleSignInResult>([&](auto _done) { google->SignIn(_done); });
   EXPECT_EQ(refused.statusCode, GoogleSignInStatusCode::DeveloperError);
+}
+
+// A connection that opens and sends nothing (a browser's spare connection, a port scanner) holds
+// up no other: the real redirect is answered while that connection is still open and unanswered.
+TEST_F(ClientsTest, AnIdleConnectionToTheListenerDoesNotHoldUpTheRedirect) {
+  auto google = Google();
+  const std::string account = Unique("idle") + "@example.test";
+  std::atomic<bool> idleOpenWhenAnswered = false;
+  std::atomic<long> redirectStatus = 0;
+  std::thread browser;
+  engine::UrlOpener::SetLauncher([&](const std::string& _url) {
+    browser = std::thread([&, url = _url + "&login_hint=" + Http::Escape(account)] {
+      const auto query = url.substr(url.find('?') + 1);
+      const std::string redirect = Http::FormField(query, "redirect_uri");
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port =
+          htons(static_cast<uint16_t>(std::stoi(redirect.substr(redirect.rfind(':') + 1))));
+      const int idle = ::socket(AF_INET, SOCK_STREAM, 0);
+      ASSERT_EQ(::connect(idle, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+      // The provider sends the browser back to the listener; the browser follows by hand here.
+      const auto authorized = cloudtest::Request("GET", url);
+      const auto answer = cloudtest::Request("GET", authorized.Header("location"));
+      redirectStatus = answer.status;
+      char byte = 0;
+      const ssize_t peeked = ::recv(idle, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+      // Neither answered (data) nor closed (0): still waiting for its request.
+      idleOpenWhenAnswered = peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+      ::close(idle);
+    });
+    return true;
+  });
+  const auto result = Await<GoogleSignInResult>([&](auto _done) { google->SignIn(_done); });
+  browser.join();
+  engine::UrlOpener::SetLauncher(nullptr);
+  EXPECT_EQ(result.status, TaskStatus::Completed) << result.message;
+  EXPECT_EQ(redirectStatus, 200);
+  EXPECT_TRUE(idleOpenWhenAnswered) << "the redirect waited for the idle connection to be dropped";
+}
+
+// The cloud session remembers how a sign-in ended that signed nobody in, so the settings window
+// can give its button back and say why.
+TEST_F(ClientsTest, TheSessionTellsASignInThatTimedOutFromOneThatWasDeclined) {
+  auto json = nlohmann::json::parse(cloudtest::ConfigurationJson());
+  json["signInTimeoutSeconds"] = 1;
+  StartApp(json.dump());
+  using Game::Firebase::SignInFailure;
+  EXPECT_EQ(database_->LastSignInFailure(), SignInFailure::None);
+
+  // The browser never comes back.
+  engine::UrlOpener::SetLauncher([](const std::string&) { return true; });
+  database_->LogInViaFirebase();
+  EXPECT_TRUE(database_->SignInUnderWay());
+  EXPECT_EQ(database_->LastSignInFailure(), SignInFailure::None);
+  ASSERT_TRUE(Pump([this] { return !database_->SignInUnderWay(); }));
+  EXPECT_EQ(database_->LastSignInFailure(), SignInFailure::TimedOut);
+  EXPECT_FALSE(SignedIn());
+
+  // The fixture's browser again (the old one's end would unset the new one's launcher).
+  browser_.reset();
+  browser_ = std::make_unique<cloudtest::Browser>();
+  browser_->account = Unique("declines") + "@example.test";
+  database_->LogInViaFirebase();
+  EXPECT_EQ(database_->LastSignInFailure(), SignInFailure::None) << "a new sign-in starts afresh";
+  ASSERT_TRUE(Pump([this] { return !database_->SignInUnderWay(); }));
+  EXPECT_EQ(database_->LastSignInFailure(), SignInFailure::Declined);
 }
 
 TEST_F(ClientsTest, TheSessionIsKeptInTheSecretServiceAndOnlyForTheRunWithoutOne) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/application.h"
 #include "platform/core/prefs.h"
@@ -41,8 +42,7 @@ AccountScreen::AccountScreen(
     std::shared_ptr<const Game::Common::ProjectConfiguration> _configuration)
     : ui(testsupport::UiHarness::Options{true, {1080, 1920}}) {
   std::filesystem::create_directories(folders.config());
-  std::ofstream(folders.config() / "config.json")
-      << R"({"connection": {"pingAddress": "127.0.0.1"}})";
+  WritePingAddress("127.0.0.1");
   engine::PlayerPrefs::SetString(LocalizationDataAsset::LANGUAGE, _language);
   texts = LocalizationDataAsset::LoadShipped();
 
@@ -84,6 +84,11 @@ AccountScreen::~AccountScreen() {
 void AccountScreen::Open() {
   frame->OpenWindow(ScreenId::AccountUI);
   StepFor(0.5);
+}
+
+void AccountScreen::WritePingAddress(const std::string& _address) {
+  std::ofstream(folders.config() / "config.json")
+      << nlohmann::json{{"connection", {{"pingAddress", _address}}}}.dump();
 }
 
 void AccountScreen::Answer(int _milliseconds) {

@@ -10,6 +10,7 @@
 #include "platform/services/ping.h"
 #include "screen_test_support.h"
 #include "screens/account/account_window.h"
+#include "support/log_capture.h"
 #include "support/ui_harness.h"
 #include "uiframe/frame/ui_frame.h"
 
@@ -48,8 +49,11 @@ class AccountScreen {
   bool Enabled(const std::string& _path) const { return ui.Interactable(Under(_path)); }
   // Answers the last ping after `_milliseconds` (-1: no echo).
   void Answer(int _milliseconds);
+  // Puts this address in the user's configuration (the window reads it when it opens).
+  void WritePingAddress(const std::string& _address);
   Lumo::UI::ScreenId Current() const { return frame->CurrentWindow(); }
 
+  testsupport::LogCapture log;
   testsupport::UiHarness ui;
   testsupport::AppFolders folders{"mj-account-screen"};
   std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> texts;

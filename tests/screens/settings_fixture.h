@@ -34,13 +34,22 @@ class CloudStandIn : public Game::DAL::DatabaseHelper {
   int logOuts = 0;
   std::uint64_t lastBackup = 0;
   std::uint64_t behindSince = 0;
+  // As the cloud session: a press starts a sign-in, which the test ends by hand.
+  bool signInUnderWay = false;
+  Game::Firebase::SignInFailure failure = Game::Firebase::SignInFailure::None;
 
   std::uint64_t LastCloudBackup() const override { return lastBackup; }
   std::uint64_t CloudBehindSince() const override { return behindSince; }
   bool FirebaseUserLoggedIn() const override { return signedIn; }
   bool CloudConfigured() const override { return configured; }
   std::string FirebaseEmail() const override { return email; }
-  void LogInViaFirebase() override { ++logIns; }
+  bool SignInUnderWay() const override { return signInUnderWay; }
+  Game::Firebase::SignInFailure LastSignInFailure() const override { return failure; }
+  void LogInViaFirebase() override {
+    ++logIns;
+    signInUnderWay = true;
+    failure = Game::Firebase::SignInFailure::None;
+  }
   void LogOutViaFirebase() override { ++logOuts; }
 };
 

@@ -162,6 +162,54 @@ TEST_F(SettingsScreenTest, SigningInWaitsForTheAccountAndCanBeTriedAgainAfterLea
   EXPECT_EQ(BackupText(), "Back up your journal");
 }
 
+// A sign-in that ends without an account (the browser did not come back in time, the user turned
+// it down, anything else) gives the button back at the next poll, with a line that says why.
+TEST_F(SettingsScreenTest, ASignInThatEndsWithoutAnAccountGivesTheButtonBackAndSaysWhy) {
+  using Game::Firebase::SignInFailure;
+  struct Case {
+    const char* name;
+    const char* language;
+    SignInFailure failure;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"timed out", "English", SignInFailure::TimedOut,
+       "The sign-in timed out: the browser did not come back in time. You can try again."},
+      {"declined", "English", SignInFailure::Declined,
+       "The sign-in was cancelled. You can try again."},
+      {"failed", "English", SignInFailure::Failed,
+       "The sign-in did not complete. Check the connection and try again."},
+      {"timed out, Chinese", "Chinese", SignInFailure::TimedOut,
+       "登录超时：浏览器没有及时返回。可以再试一次。"},
+      {"failed, Chinese", "Chinese", SignInFailure::Failed,
+       "登录没有完成。请检查网络连接后再试一次。"},
+  };
+  AddProfile("Me", true);
+  BuildScreens();
+  int presses = 0;
+  for (const Case& c : cases) {
+    texts_->LoadLanguageSelection();
+    if (Game::Model::Metadata::ToString(texts_->CurrentLanguage()) != std::string(c.language))
+      texts_->ToggleTranslation();
+    OpenSettings();
+    BackupButton()->Press();
+    EXPECT_EQ(cloud_->logIns, ++presses) << c.name;
+    StepFor(2);
+    EXPECT_FALSE(BackupButton()->IsInteractable()) << c.name << ": the sign-in is under way";
+
+    cloud_->signInUnderWay = false;
+    cloud_->failure = c.failure;
+    StepFor(0.35);
+    EXPECT_TRUE(BackupButton()->IsInteractable()) << c.name;
+    EXPECT_EQ(InfoText(), c.line) << c.name;
+    // The line goes after its ten seconds; the button stays usable and starts a new sign-in.
+    StepFor(10);
+    EXPECT_EQ(InfoText(), "") << c.name;
+    EXPECT_TRUE(BackupButton()->IsInteractable()) << c.name;
+    CloseSettings();
+  }
+}
+
 // Without a cloud project nothing would answer a sign-in: the button says so in a line, in either
 // language, and stays usable.
 TEST_F(SettingsScreenTest, TheLastButtonsOpenTheAccountWindowAndTheReportFormAndBackComesHere) {

@@ -6,10 +6,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 #include "platform/cloud/http.h"
 #include "platform/cloud/secret_store.h"
@@ -28,8 +31,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* GRANT_KIND = "google-grant";
 constexpr const char* GRANT_ACCOUNT = "default";
-// Seconds a browser has to send its request once it has connected.
+// Seconds a connection to the listener has to send its request.
 constexpr double REQUEST_READ_SECONDS = 5;
+// Connections the listener reads at once, and the most it reads of one request.
+constexpr size_t MAX_CONNECTIONS = 16;
+constexpr size_t MAX_REQUEST = 16384;
 // A clock skew the ID token's expiry may show.
 constexpr long long EXPIRY_SKEW_SECONDS = 300;
 
@@ -81,29 +87,20 @@ void Answer(int _client, int _status, const std::string& _reason, const std::str
   size_t sent = 0;
   while (sent < reply.size()) {
     const ssize_t n = ::send(_client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // The socket does not block; a browser that reads nothing for a second gets no more.
+      pollfd entry{_client, POLLOUT, 0};
+      if (::poll(&entry, 1, 1000) <= 0) break;
+      continue;
+    }
     if (n <= 0) break;
     sent += static_cast<size_t>(n);
   }
 }
 
-// The request line's target ("/?code=...&state=...") of one HTTP request, or none.
-std::optional<std::string> ReadTarget(int _client) {
-  std::string request;
-  const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(REQUEST_READ_SECONDS));
-  char buffer[2048];
-  while (request.find("\r\n\r\n") == std::string::npos && request.size() < 16384) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-    if (left <= 0) return std::nullopt;
-    pollfd entry{_client, POLLIN, 0};
-    if (::poll(&entry, 1, static_cast<int>(left)) <= 0) return std::nullopt;
-    const ssize_t n = ::recv(_client, buffer, sizeof buffer, 0);
-    if (n <= 0) break;
-    request.append(buffer, static_cast<size_t>(n));
-  }
-  const size_t lineEnd = request.find("\r\n");
-  const std::string line = request.substr(0, lineEnd);
+// The request line's target ("/?code=...&state=...") of an HTTP request, or none.
+std::optional<std::string> Target(const std::string& _request) {
+  const std::string line = _request.substr(0, _request.find("\r\n"));
   const size_t first = line.find(' ');
   const size_t second = line.find(' ', first + 1);
   if (first == std::string::npos || second == std::string::npos) return std::nullopt;
@@ -111,10 +108,20 @@ std::optional<std::string> ReadTarget(int _client) {
   return line.substr(first + 1, second - first - 1);
 }
 
+// The loopback end of the redirect. Every connection is read side by side, so one that sends
+// nothing (a browser's speculative connection, a port scanner) holds up no other; each has
+// REQUEST_READ_SECONDS to send its request before it is dropped.
 class Listener {
  public:
+  // A request that came in whole (or as much as came before its connection closed). The
+  // connection is the caller's to answer and close.
+  struct Request {
+    int client = -1;
+    std::optional<std::string> target;
+  };
+
   Listener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd_ < 0) return;
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -122,7 +129,7 @@ class Listener {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd_, 4) != 0 ||
+        ::listen(fd_, static_cast<int>(MAX_CONNECTIONS)) != 0 ||
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
       ::close(fd_);
       fd_ = -1;
@@ -131,22 +138,97 @@ class Listener {
     port_ = ntohs(address.sin_port);
   }
   ~Listener() {
+    for (const Connection& connection : connections_) ::close(connection.fd);
     if (fd_ >= 0) ::close(fd_);
   }
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
   bool Ok() const { return fd_ >= 0; }
   int Port() const { return port_; }
-  // A connection, -1 when none came within _milliseconds.
-  int Accept(int _milliseconds) const {
-    pollfd entry{fd_, POLLIN, 0};
-    if (::poll(&entry, 1, _milliseconds) <= 0) return -1;
-    return ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+
+  // The next request of any connection; none when none came within _milliseconds.
+  std::optional<Request> Next(int _milliseconds) {
+    const auto end = Clock::now() + std::chrono::milliseconds(_milliseconds);
+    while (true) {
+      if (auto request = TakeReady()) return request;
+      DropExpired();
+      const auto now = Clock::now();
+      if (now >= end) return std::nullopt;
+      auto wake = end;
+      for (const Connection& connection : connections_) wake = std::min(wake, connection.until);
+      std::vector<pollfd> waits{{fd_, POLLIN, 0}};
+      for (const Connection& connection : connections_) waits.push_back({connection.fd, POLLIN, 0});
+      const auto wait =
+          std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(wake - now).count());
+      if (::poll(waits.data(), waits.size(), static_cast<int>(wait)) < 0 && errno != EINTR)
+        return std::nullopt;
+      for (size_t i = 1; i < waits.size(); ++i)
+        if (waits[i].revents != 0) Read(connections_[i - 1]);
+      if (waits[0].revents & POLLIN) AcceptAll();
+    }
   }
 
  private:
+  struct Connection {
+    int fd = -1;
+    std::string data;
+    Clock::time_point until;
+    bool ready = false;  // the request is complete, or no more will come
+  };
+
+  void AcceptAll() {
+    while (true) {
+      const int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (client < 0) return;
+      if (connections_.size() >= MAX_CONNECTIONS) {
+        // More than a browser opens: the one waiting longest makes room.
+        ::close(connections_.front().fd);
+        connections_.erase(connections_.begin());
+      }
+      connections_.push_back(Connection{client, {}, Clock::now() + READ_TIME, false});
+    }
+  }
+
+  static void Read(Connection& _connection) {
+    char buffer[2048];
+    while (!_connection.ready) {
+      const ssize_t n = ::recv(_connection.fd, buffer, sizeof buffer, 0);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+      if (n <= 0) {
+        _connection.ready = true;
+        return;
+      }
+      _connection.data.append(buffer, static_cast<size_t>(n));
+      _connection.ready = _connection.data.find("\r\n\r\n") != std::string::npos ||
+                          _connection.data.size() >= MAX_REQUEST;
+    }
+  }
+
+  std::optional<Request> TakeReady() {
+    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+      if (!it->ready) continue;
+      Request request{it->fd, Target(it->data)};
+      connections_.erase(it);
+      return request;
+    }
+    return std::nullopt;
+  }
+
+  void DropExpired() {
+    const auto now = Clock::now();
+    std::erase_if(connections_, [now](const Connection& _connection) {
+      if (_connection.until > now) return false;
+      ::close(_connection.fd);
+      return true;
+    });
+  }
+
+  static constexpr Clock::duration READ_TIME = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(REQUEST_READ_SECONDS));
+
   int fd_ = -1;
   int port_ = 0;
+  std::vector<Connection> connections_;
 };
 
 }  // namespace
@@ -395,9 +477,10 @@ void GoogleSignIn::SignIn(Completion _onDone) {
         finish(Failure(GoogleSignInStatusCode::Timeout, "the browser did not come back in time"));
         return;
       }
-      const int client = listener.Accept(200);
-      if (client < 0) continue;
-      const auto target = ReadTarget(client);
+      const auto request = listener.Next(200);
+      if (!request) continue;
+      const int client = request->client;
+      const auto& target = request->target;
       const std::string queryText = target && target->find('?') != std::string::npos
                                         ? target->substr(target->find('?') + 1)
                                         : std::string();

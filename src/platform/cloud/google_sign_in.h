@@ -14,7 +14,8 @@ namespace engine::cloud {
 // Connect.
 //
 //   SignIn          opens the system browser (engine::UrlOpener) on the authorization page; the
-//                   answer comes back to a one-request listener on 127.0.0.1 with a free port.
+//                   answer comes back to a listener on 127.0.0.1 with a free port, which reads
+//                   its connections side by side (an idle one holds up no other).
 //                   PKCE (S256) and a random state guard the exchange; the browser tab gets a
 //                   short "you can close this tab" page. The code is exchanged for tokens, the ID
 //                   token's claims become the GoogleSignInUser, and the grant (refresh token) is

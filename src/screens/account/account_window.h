@@ -7,6 +7,7 @@
 #include "common/internet_check.h"
 #include "journal/localization/localization_data_asset.h"
 #include "platform/core/object.h"
+#include "platform/services/ping.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "screens/shared/base_window.h"
@@ -38,9 +39,12 @@ class AccountWindow : public BaseWindow<> {
 
  private:
   std::string Localized(Game::Model::Metadata::LocalizationKey _key) const;
+  bool Chinese() const;
+  // Why the configured address is not pinged, for the user.
+  std::string RefusalText() const;
   void ShowResult(const std::string& _text);
 
-  std::string pingAddress_;
+  engine::PingAddress pingAddress_;
   std::shared_ptr<Lumo::Common::Utilities::InternetCheck> check_;
 };
 

@@ -42,6 +42,25 @@ std::string BehindText(std::uint64_t _since, bool _chinese) {
                   _since, _chinese);
 }
 
+// Why the button is usable again although nobody signed in.
+std::string SignInEndedText(Game::Firebase::SignInFailure _failure, bool _chinese) {
+  using Game::Firebase::SignInFailure;
+  switch (_failure) {
+    case SignInFailure::TimedOut:
+      return _chinese ? "登录超时：浏览器没有及时返回。可以再试一次。"
+                      : "The sign-in timed out: the browser did not come back in time. You can "
+                        "try again.";
+    case SignInFailure::Declined:
+      return _chinese ? "登录已取消。可以再试一次。"
+                      : "The sign-in was cancelled. You can try again.";
+    case SignInFailure::Failed:
+    case SignInFailure::None:
+      break;
+  }
+  return _chinese ? "登录没有完成。请检查网络连接后再试一次。"
+                  : "The sign-in did not complete. Check the connection and try again.";
+}
+
 }  // namespace
 
 Game::DAL::DatabaseHelper* SettingsController::Database() {
@@ -50,6 +69,12 @@ Game::DAL::DatabaseHelper* SettingsController::Database() {
 
 std::string SettingsController::Localized(LocalizationKey _key) const {
   return localizationDataAsset ? localizationDataAsset->GetLocalizedText(_key) : std::string();
+}
+
+bool SettingsController::Chinese() const {
+  if (!localizationDataAsset) return false;
+  localizationDataAsset->LoadLanguageSelection();
+  return localizationDataAsset->CurrentLanguage() == Game::Model::Metadata::Translations::Chinese;
 }
 
 void SettingsController::SetButtonUsable(bool _usable) {
@@ -153,6 +178,13 @@ engine::Routine SettingsController::Poll() {
       waitingForSignIn_ = false;
       SetButtonUsable(true);
       ShowSignedIn(database->FirebaseEmail());
+    } else if (waitingForSignIn_ && database && !database->SignInUnderWay() &&
+               !database->FirebaseUserLoggedIn()) {
+      // The sign-in ended without an account (timed out, declined, failed): the button comes
+      // back, and the line says why.
+      waitingForSignIn_ = false;
+      SetButtonUsable(true);
+      ShowInfo(SignInEndedText(database->LastSignInFailure(), Chinese()), true);
     }
     ShowBackupState();
     if (!signedIn && !waitingForSignIn_) co_return;
@@ -162,9 +194,7 @@ engine::Routine SettingsController::Poll() {
 void SettingsController::ShowBackupState() {
   auto* database = Database();
   const bool signedIn = SignedIn(database);
-  if (localizationDataAsset) localizationDataAsset->LoadLanguageSelection();
-  const bool chinese = localizationDataAsset && localizationDataAsset->CurrentLanguage() ==
-                                                    Game::Model::Metadata::Translations::Chinese;
+  const bool chinese = Chinese();
   if (auto* line = lastBackup.get()) {
     line->gameObject()->SetActive(signedIn);
     if (signedIn) line->SetText(LastBackupText(database->LastCloudBackup(), chinese));

@@ -69,6 +69,7 @@ class SettingsController : public BaseWindow<> {
   engine::Routine ClearInfoLater();
   static Game::DAL::DatabaseHelper* Database();
   std::string Localized(Game::Model::Metadata::LocalizationKey _key) const;
+  bool Chinese() const;
   void SetButtonUsable(bool _usable);
   void ShowSignedIn(const std::string& _email);
 

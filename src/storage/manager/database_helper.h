@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cloud/game_state_owner.h"
+#include "cloud/sign_in_failure.h"
 #include "journal/records/gamestate.h"
 #include "platform/core/component.h"
 #include "storage/local/journal_file.h"
@@ -94,8 +95,10 @@ class DatabaseHelper : public engine::Component,
   std::string UserDisplayName() const;
   // Whether a cloud project is configured; without one a sign-in cannot start.
   virtual bool CloudConfigured() const;
-  // A sign-in was started and has not ended yet (neither signed in nor failed).
-  bool SignInUnderWay() const;
+  // A sign-in was started and has not ended yet (neither signed in nor failed), and how the last
+  // one ended when it signed nobody in. (Virtual for the settings window's tests.)
+  virtual bool SignInUnderWay() const;
+  virtual Game::Firebase::SignInFailure LastSignInFailure() const;
   // When the server last confirmed this journal (milliseconds since the epoch, 0: never), and
   // since when it lacks changes (0: it has them all). Virtual for the settings window's tests.
   virtual std::uint64_t LastCloudBackup() const { return sync_.LastConfirmed(); }

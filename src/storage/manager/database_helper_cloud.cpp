@@ -119,6 +119,11 @@ bool DatabaseHelper::SignInUnderWay() const {
   return session && session->SignInUnderWay();
 }
 
+Game::Firebase::SignInFailure DatabaseHelper::LastSignInFailure() const {
+  FirebaseGame* session = Session();
+  return session ? session->LastSignInFailure() : Game::Firebase::SignInFailure::None;
+}
+
 // ---- sign-in and sign-out -----------------------------------------------------------------
 
 void DatabaseHelper::LogInViaFirebase() {
