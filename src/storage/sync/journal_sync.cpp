@@ -508,8 +508,12 @@ void JournalSync::TakeMerge(std::shared_ptr<Merged> _merged, int _round) {
       engine::cloud::Background::Run([merged = std::move(merged)]() mutable { merged.reset(); });
     }
   } freeLater{_merged};
-  step_ = Step::Idle;
-  if (!started_) return;
+  // The merge's step lasts until its result is handled: the saves' ends that FinishSaves and Adopt
+  // take in ask for an upload, which must not send a second call beside this merge's write.
+  if (!started_) {
+    step_ = Step::Idle;
+    return;
+  }
   if (_merged->baseRead && !baseLoaded_ && _merged->user == user_) {
     baseLoaded_ = true;
     if (!base_) {
@@ -530,6 +534,7 @@ void JournalSync::TakeMerge(std::shared_ptr<Merged> _merged, int _round) {
                                                   "Exception: " +
                                                   _merged->why));
       needRead_ = true;
+      step_ = Step::Idle;
       Failed("merge", _merged->why);
       return;
     case Merged::Outcome::EmptyNode:
@@ -541,6 +546,7 @@ void JournalSync::TakeMerge(std::shared_ptr<Merged> _merged, int _round) {
                           Flag(false) + "   Exception: " + _merged->why +
                           "\nOr JSON Data might be NULL");
       needRead_ = true;
+      step_ = Step::Idle;
       ReadFailed(_merged->why);
       return;
     case Merged::Outcome::NotAJournal: {
@@ -605,8 +611,8 @@ void JournalSync::TakeMerge(std::shared_ptr<Merged> _merged, int _round) {
           },
           [alive = std::weak_ptr<bool>(alive_), this, merged = _merged, _round](Kept _kept) {
             if (!alive.lock()) return;
-            step_ = Step::Idle;
             if (!_kept.error.empty()) {
+              step_ = Step::Idle;
               // Nothing replaces what could not be kept.
               GameLogger::LogError(&logAs_,
                                    "FetchGameState: the cloud's entries are not taken, the "
@@ -657,6 +663,7 @@ void JournalSync::ApplyMerge(std::shared_ptr<Merged> _merged, int _round,
     return;
   }
   // The cloud's copy already holds everything: it is the base now.
+  step_ = Step::Idle;
   Confirmed(std::make_shared<const std::string>(std::move(_merged->cloudJson)),
             std::move(_merged->etag), _merged->generation, false);
 }
