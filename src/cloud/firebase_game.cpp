@@ -29,6 +29,9 @@ constexpr int EMAIL_SWITCHES = 2;
 constexpr double EMAIL_BACKFILL_DELAY = 4;
 constexpr double DISCONNECT_DELAY = 4;
 constexpr double SIGN_OUT_DELAY = 5;
+// How long the sign-out's last upload may take before the session ends without it: the settings
+// window keeps its button disabled for eleven seconds after the tap.
+constexpr double LAST_UPLOAD_WAIT = 5;
 // Where the signed-in user's public fields are kept between runs.
 constexpr const char* USER_FILE = "CloudUser.json";
 }  // namespace
@@ -96,6 +99,23 @@ void FirebaseGame::InitializeFirebase() {
     });
     databaseReference = firebaseApp->Database()->RootReference();
     googleSignIn_ = MakeGoogleSignIn(*projectConfiguration);
+    // Set before any sign-in of this run: a sign-out of a user kept from an earlier run must still
+    // reach the grant filed under this client id.
+    googleSignIn_->SetConfiguration(GoogleConfiguration());
+    // Grants that an earlier sign-out could not withdraw (offline) go now.
+    googleSignIn_->RevokeKept(
+        [self = engine::Ref<FirebaseGame>(this)](int _revoked, int _left, std::string _error) {
+          FirebaseGame* game = self.get();
+          if (!game || (_revoked == 0 && _left == 0)) return;
+          if (_revoked > 0)
+            GameLogger::Log(game, "InitializeFirebase: " + std::to_string(_revoked) +
+                                      " Google grant(s) of an earlier sign-out are withdrawn now");
+          if (_left > 0)
+            GameLogger::LogWarning(game, "InitializeFirebase: " + std::to_string(_left) +
+                                             " Google grant(s) of an earlier sign-out still "
+                                             "wait to be withdrawn (" +
+                                             _error + "); tried again at the next start");
+        });
   } catch (const std::exception& e) {
     GameLogger::Log(this, std::string("InitializeFirebase-Exception: ") + e.what() +
                               "\nStackTrace: " + engine::StackTrace());
@@ -139,12 +159,7 @@ void FirebaseGame::LoginGoogleUser() {
                     ")");
       return;
     }
-    auto configuration = std::make_shared<engine::cloud::GoogleSignInConfiguration>();
-    configuration->webClientId = Trimmed(projectConfiguration->firebaseWebClientID);
-    configuration->requestAuthCode = true;
-    configuration->requestEmail = true;
-    configuration->requestIdToken = true;
-    googleSignIn_->SetConfiguration(configuration);
+    googleSignIn_->SetConfiguration(GoogleConfiguration());
     signInUnderWay_ = true;
     lastSignInFailure_ = SignInFailure::None;
     googleSignIn_->SignIn([self = engine::Ref<FirebaseGame>(this)](
@@ -221,6 +236,16 @@ void FirebaseGame::LoginGoogleUserInFirebase(const std::string& _idToken) {
       });
 }
 
+std::shared_ptr<engine::cloud::GoogleSignInConfiguration> FirebaseGame::GoogleConfiguration()
+    const {
+  auto configuration = std::make_shared<engine::cloud::GoogleSignInConfiguration>();
+  configuration->webClientId = Trimmed(projectConfiguration->firebaseWebClientID);
+  configuration->requestAuthCode = true;
+  configuration->requestEmail = true;
+  configuration->requestIdToken = true;
+  return configuration;
+}
+
 void FirebaseGame::BackfillEmail(std::string _googleEmail) {
   // Timed on this component's clock (not a free timer), so it stops with the component.
   StartCoroutine(
@@ -243,6 +268,14 @@ void FirebaseGame::FirebaseUserSignOut() {
 void FirebaseGame::LogOutGoogleUser() {
   GameLogger::Log(
       this, "LogOutGoogleUser called: " + (firebaseUser ? firebaseUser->email : std::string()));
+  if (signOutUnderWay_) {
+    GameLogger::Log(this, "LogOutGoogleUser: a sign-out is already under way");
+    return;
+  }
+  signOutUnderWay_ = true;
+  disconnectDue_ = true;
+  // Whatever the last upload meets, the next start finds no session to continue.
+  if (firebaseAuth) firebaseAuth->ForgetKeptSession();
   if (googleSignIn_) googleSignIn_->SignOut();
   MonoExtension::InvokeExtension(this, DISCONNECT_DELAY, [this] { DisconnectGoogleUser(); });
   MonoExtension::InvokeExtension(this, SIGN_OUT_DELAY, [this] { LogOutUser(true); });
@@ -250,23 +283,57 @@ void FirebaseGame::LogOutGoogleUser() {
 
 void FirebaseGame::DisconnectGoogleUser() {
   GameLogger::Log(this, "DisconnectGoogleUser called...!");
-  if (googleSignIn_) googleSignIn_->Disconnect();
+  disconnectDue_ = false;
+  if (!googleSignIn_) return;
+  googleSignIn_->Disconnect(
+      [self = engine::Ref<FirebaseGame>(this)](bool _revoked, std::string _error) {
+        FirebaseGame* game = self.get();
+        if (!game) return;
+        if (_revoked)
+          GameLogger::Log(game,
+                          "DisconnectGoogleUser: the app's access to the Google account is "
+                          "withdrawn");
+        else
+          GameLogger::LogWarning(game,
+                                 "DisconnectGoogleUser: the app's access to the Google account "
+                                 "could not be withdrawn: " +
+                                     _error);
+      });
 }
 
 void FirebaseGame::LogOutUser(bool _allowSignOut) {
   GameLogger::LogTT(
       this, std::string("FirebaseGame-LogOutUser called. AllowSignOut: ") + Flag(_allowSignOut));
-  GameStateOwner* owner = Owner();
-  if (!owner) return;
-  owner->UpdateGameStateOfUser([self = engine::Ref<FirebaseGame>(this), _allowSignOut] {
+  // Ends the Firebase session once, after the last upload or when it did not end in time.
+  auto ended = std::make_shared<bool>(false);
+  auto end = [self = engine::Ref<FirebaseGame>(this), _allowSignOut, ended](bool _uploaded) {
     FirebaseGame* game = self.get();
-    if (!game) return;
-    GameLogger::LogTT(game,
-                      std::string("FirebaseGame-LogOutUser called, going to SignOut from Firebase. "
-                                  "AllowSignOut: ") +
-                          Flag(_allowSignOut));
-    if (_allowSignOut && game->firebaseAuth) game->firebaseAuth->SignOut();
-  });
+    if (!game || *ended) return;
+    *ended = true;
+    if (_uploaded)
+      GameLogger::LogTT(
+          game, std::string("FirebaseGame-LogOutUser called, going to SignOut from Firebase. "
+                            "AllowSignOut: ") +
+                    Flag(_allowSignOut));
+    else
+      GameLogger::LogWarning(
+          game, "FirebaseGame-LogOutUser: the last upload did not end within " +
+                    std::to_string(static_cast<int>(LAST_UPLOAD_WAIT)) +
+                    " s; signing out of Firebase without it. AllowSignOut: " + Flag(_allowSignOut));
+    game->signOutUnderWay_ = false;
+    if (!_allowSignOut || !game->firebaseAuth) return;
+    game->firebaseAuth->SignOut();
+    if (GameStateOwner* owner = game->Owner()) owner->CloudSignedOut();
+  };
+  GameStateOwner* owner = Owner();
+  if (!owner || !firebaseAuth || !firebaseAuth->CurrentUser()) {
+    // Nothing to upload for: the journal is saved, and the sign-out goes on at once.
+    if (owner) owner->UpdateGameStateOfUser(nullptr);
+    end(true);
+    return;
+  }
+  owner->UpdateGameStateOfUser([end] { end(true); });
+  MonoExtension::InvokeExtension(this, LAST_UPLOAD_WAIT, [end] { end(false); });
 }
 
 void FirebaseGame::LoginUser(const std::string& _email, const std::string& _password) {
@@ -395,6 +462,8 @@ void FirebaseGame::GameIsGoingOutOfFocus(bool _allowSignOut) {
   GameLogger::LogTT(this, std::string("FirebaseGame-GameIsGoingOutOfFocus called. AllowSignOut: ") +
                               Flag(_allowSignOut) +
                               "   Auth IsNULL: " + Flag(firebaseAuth == nullptr));
+  // A sign-out cut short by the quit: the grant waits in the Secret Service for a later start.
+  if (_allowSignOut && disconnectDue_) DisconnectGoogleUser();
   if (!_allowSignOut || !firebaseAuth) return;
   const auto current = firebaseAuth->CurrentUser();
   if (firebaseUser && current && firebaseUser != current) LogOutUser(_allowSignOut);

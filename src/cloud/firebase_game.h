@@ -25,6 +25,10 @@ std::string ToString(FirebaseDatabases _database);
 // authentication state, signs the user in with Google (or e-mail and password) and out after a
 // last upload, and runs the realtime-database operations. Every completion runs on the main
 // thread.
+//
+// A sign-out ends the session whatever the network says: the kept session is forgotten at once,
+// the last upload gets a few seconds, and the Google grant that cannot be withdrawn offline waits
+// in the Secret Service for a later start.
 class FirebaseGame : public Lumo::Common::Utilities::Singleton<FirebaseGame> {
  public:
   // (success, error text, JSON text) and (success, error text). The JSON is handed over, so a large
@@ -136,6 +140,8 @@ class FirebaseGame : public Lumo::Common::Utilities::Singleton<FirebaseGame> {
   void LogInExistingUser(const std::string& _email, const std::string& _password);
   void LogInNewUser(const std::string& _email, const std::string& _password);
   void LogOutUser(bool _allowSignOut);
+  // Web client id from the project, e-mail, ID token and auth code asked for.
+  std::shared_ptr<engine::cloud::GoogleSignInConfiguration> GoogleConfiguration() const;
   void GameIsGoingOutOfFocus(bool _allowSignOut);
   void BackfillEmail(std::string _googleEmail);
   GameStateOwner* Owner() const;
@@ -174,6 +180,10 @@ class FirebaseGame : public Lumo::Common::Utilities::Singleton<FirebaseGame> {
   int authListener_ = 0;
   bool signInUnderWay_ = false;
   SignInFailure lastSignInFailure_ = SignInFailure::None;
+  // From the sign-out's start until the Firebase sign-out; and until the Google grant is handed to
+  // Disconnect.
+  bool signOutUnderWay_ = false;
+  bool disconnectDue_ = false;
   // E-mail sign-in and account creation may hand an attempt to each other this often.
   int emailSwitchesLeft_ = 0;
   int sessionNumber_ = 0;

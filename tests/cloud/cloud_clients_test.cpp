@@ -42,11 +42,12 @@ class ClientsTest : public cloudtest::CloudTest {
   // A client of its own per test: the grant in the Secret Service is filed under it.
   const std::string clientId_ = Unique("client");
 
-  std::shared_ptr<GoogleSignIn> Google() {
+  // _revokeUrl: where it withdraws grants ("" the peer).
+  std::shared_ptr<GoogleSignIn> Google(const std::string& _revokeUrl = "") {
     GoogleSignInOptions options;
     options.authorizationUrl = Peer(cloudtest::GOOGLE_PORT, "authorize");
     options.tokenUrl = Peer(cloudtest::GOOGLE_PORT, "token");
-    options.revokeUrl = Peer(cloudtest::GOOGLE_PORT, "revoke");
+    options.revokeUrl = _revokeUrl.empty() ? Peer(cloudtest::GOOGLE_PORT, "revoke") : _revokeUrl;
     options.signInTimeout = 10;
     auto client = GoogleSignIn::Create(options);
     auto configuration = std::make_shared<GoogleSignInConfiguration>();
@@ -125,6 +126,61 @@ TEST_F(ClientsTest, GoogleSignInThroughTheBrowserIgnoresForeignAnswersAndRenewsS
   auto third = Google();
   const auto after = Await<GoogleSignInResult>([&](auto _done) { third->SignInSilently(_done); });
   EXPECT_EQ(after.statusCode, GoogleSignInStatusCode::InvalidAccount);
+}
+
+TEST_F(ClientsTest, AGrantThatCouldNotBeRevokedIsKeptForALaterClientUnlessItsAccountSignsInAgain) {
+  const std::string unreachable = "http://127.0.0.1:9/revoke";
+  auto signIn = [&](GoogleSignIn& _client, const std::string& _account) {
+    browser_->account = _account;
+    const auto result = Await<GoogleSignInResult>([&](auto _done) { _client.SignIn(_done); });
+    EXPECT_EQ(result.status, TaskStatus::Completed) << result.message;
+    return cloudtest::KeptGoogleGrant(clientId_).value_or("");
+  };
+  auto disconnect = [&](GoogleSignIn& _client) {
+    return Await<std::pair<bool, std::string>>([&](auto _done) {
+      _client.Disconnect([_done](bool _ok, std::string _error) { _done({_ok, _error}); });
+    });
+  };
+  auto revokeKept = [&](GoogleSignIn& _client) {
+    return Await<std::pair<int, int>>([&](auto _done) {
+      _client.RevokeKept([_done](int _revoked, int _left, std::string) {
+        _done({_revoked, _left});
+      });
+    });
+  };
+  const std::string first = Unique("kept-first") + "@example.test";
+  const std::string second = Unique("kept-second") + "@example.test";
+
+  // Offline: the sign-out forgets the grant here, but the provider still honours it.
+  auto offline = Google(unreachable);
+  const std::string firstGrant = signIn(*offline, first);
+  ASSERT_FALSE(firstGrant.empty());
+  offline->SignOut();
+  const auto [revoked, error] = disconnect(*offline);
+  EXPECT_FALSE(revoked);
+  EXPECT_NE(error.find("tried again at a later start"), std::string::npos) << error;
+  EXPECT_FALSE(cloudtest::KeptGoogleGrant(clientId_));
+  EXPECT_EQ(cloudtest::GoogleRefreshStatus(firstGrant, clientId_), 200);
+  // A later client that reaches the provider withdraws it, once.
+  auto later = Google();
+  EXPECT_EQ(revokeKept(*later), std::make_pair(1, 0));
+  EXPECT_TRUE(Pump([&] { return cloudtest::GoogleRefreshStatus(firstGrant, clientId_) == 400; }));
+  EXPECT_EQ(revokeKept(*later), std::make_pair(0, 0));
+
+  // Two accounts sign out offline; the second signs in again before anything reached the
+  // provider. Its old grant is no longer withdrawn, as that would end its new sign-in too; the
+  // other account's still is.
+  const std::string secondOld = signIn(*offline, second);
+  offline->SignOut();
+  EXPECT_FALSE(disconnect(*offline).first);
+  const std::string firstAgain = signIn(*offline, first);
+  offline->SignOut();
+  EXPECT_FALSE(disconnect(*offline).first);
+  const std::string secondNew = signIn(*offline, second);
+  EXPECT_EQ(revokeKept(*later), std::make_pair(1, 0));
+  EXPECT_TRUE(Pump([&] { return cloudtest::GoogleRefreshStatus(firstAgain, clientId_) == 400; }));
+  EXPECT_EQ(cloudtest::GoogleRefreshStatus(secondOld, clientId_), 200);
+  EXPECT_EQ(cloudtest::GoogleRefreshStatus(secondNew, clientId_), 200);
 }
 
 TEST_F(ClientsTest, GoogleSignInDeclinedInTheBrowserEndsCancelledAndUnconfiguredEndsAtOnce) {

@@ -68,6 +68,21 @@ std::string FaultPeerLog(const std::string& _scenario) {
       .body;
 }
 
+std::optional<std::string> KeptGoogleGrant(const std::string& _clientId) {
+  return engine::cloud::SecretStore::Lookup({"google-grant", _clientId, "default"});
+}
+
+long GoogleRefreshStatus(const std::string& _grant, const std::string& _clientId) {
+  engine::cloud::HttpRequest request;
+  request.method = "POST";
+  request.url = "http://127.0.0.1:" + std::to_string(GOOGLE_PORT) + "/token";
+  request.headers = {"Content-Type: application/x-www-form-urlencoded"};
+  request.body = engine::cloud::Http::FormEncode(
+      {{"grant_type", "refresh_token"}, {"refresh_token", _grant}, {"client_id", _clientId}});
+  request.totalTimeout = 20;
+  return engine::cloud::Http::Perform(request, engine::cloud::CancelFlag()).status;
+}
+
 std::string ConfigurationJson(const std::string& _databaseUrl, const std::string& _namespace) {
   const std::string auth = "http://127.0.0.1:" + std::to_string(AUTH_PORT) + "/";
   const std::string google = "http://127.0.0.1:" + std::to_string(GOOGLE_PORT) + "/";

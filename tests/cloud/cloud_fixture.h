@@ -46,6 +46,10 @@ void PutOnFaultPeer(const std::string& _scenario, const std::string& _path,
 // back the requests it saw.
 void QueueFaults(const std::string& _scenario, const std::string& _faultsJson);
 std::string FaultPeerLog(const std::string& _scenario);
+// The Google grant (refresh token) kept in the Secret Service for _clientId, and the Google peer's
+// answer to a refresh with a grant: 200 while it holds, 400 once it was revoked.
+std::optional<std::string> KeptGoogleGrant(const std::string& _clientId);
+long GoogleRefreshStatus(const std::string& _grant, const std::string& _clientId);
 
 // The configuration file a user would write, pointing everything at the peers. _databaseUrl
 // defaults to the plain database peer; _namespace picks a fault-peer scenario.

@@ -587,15 +587,29 @@ TEST_F(MirrorTest, AWriteRefusedBecauseTheNodeChangedIsMergedAndSentAgain) {
   EXPECT_EQ(database_->gameState->DailyExpressions()->size(), 3u);
 }
 
-TEST_F(MirrorTest, SignOutFollowsItsTimelineAndAFailedUploadLeavesTheCloudSignedIn) {
+TEST_F(MirrorTest, SignOutFollowsItsTimelineAndEndsTheSessionWhileTheNetworkIsDown) {
   const std::string scenario = Unique("signout");
-  StartApp(ConfigurationJson(FaultsUrl(), scenario));
-  ASSERT_TRUE(SignInWithGoogle(Unique("signout") + "@example.test"));
-  ASSERT_TRUE(Pump([&] { return LoggedContaining("UpdateUserGameState-Success"); }));
-  ASSERT_TRUE(SettleUploads());
+  const std::string account = Unique("signout") + "@example.test";
+  const std::string clientId = Unique("signout-client");
+  auto settings = json::parse(ConfigurationJson(FaultsUrl(), scenario));
+  settings["firebaseWebClientID"] = clientId;
+  // Google cannot be reached to withdraw the grant: nothing listens on port 9.
+  settings["googleRevokeURL"] = "http://127.0.0.1:9/revoke";
+  SaveLocalJournal(cloudtest::Journal(0));
+  StartApp(settings.dump());
+  ASSERT_TRUE(SignInWithGoogle(account));
+  const std::string uid = UserId();
+  const std::string nodePath = "Users/" + uid;
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  const auto grant = cloudtest::KeptGoogleGrant(clientId);
+  ASSERT_TRUE(grant);
+  const fs::path userFile = folders_.root() / "config" / "CloudUser.json";
+  ASSERT_TRUE(Pump([&] { return fs::exists(userFile); }));
   StepFor(1.1);
-  // First the last upload fails: Google is signed out and disconnected, the cloud stays.
-  cloudtest::QueueFaults(scenario, R"([{"kind":"status","status":500}])");
+  // From here every write fails: the change and the sign-out's last upload do not go up.
+  cloudtest::QueueFaults(scenario,
+                         json(std::vector<json>(10, {{"kind", "status"}, {"status", 503}})).dump());
+  AddRecord(6, "written before the sign-out");
   database_->LogOutViaFirebase();
   EXPECT_TRUE(LoggedContaining("LogOutGoogleUser called: "));
   StepFor(3.9, 0.1);
@@ -608,19 +622,111 @@ TEST_F(MirrorTest, SignOutFollowsItsTimelineAndAFailedUploadLeavesTheCloudSigned
   ASSERT_TRUE(Pump([&] {
     return LoggedContaining("GeneralCallbackResult-UpdateUserGameState-Not Successful: False");
   }));
-  Pump([] { return false; }, 0.3);
-  EXPECT_TRUE(SignedIn());
+  // The last upload is waited for a few seconds, then the session ends anyway.
+  StepFor(5.1, 0.1);
+  ASSERT_TRUE(Pump([&] { return !SignedIn(); }, 5));
+  EXPECT_TRUE(LoggedContaining("AuthStateChanged-Signed out "));
   EXPECT_FALSE(LoggedContaining("going to SignOut from Firebase"));
+  EXPECT_FALSE(database_->FirebaseUserLoggedIn());
+  EXPECT_TRUE(Noticed(Game::DAL::JournalNotice::Kind::SignedOutNotBackedUp));
+  ASSERT_TRUE(Pump([&] { return !fs::exists(userFile); }, 5));
+  EXPECT_FALSE(
+      engine::cloud::SecretStore::Lookup({"firebase-refresh-token", cloudtest::PROJECT, uid}));
+  EXPECT_TRUE(Pump([&] { return !cloudtest::KeptGoogleGrant(clientId); }, 5));
+  EXPECT_EQ(cloudtest::GoogleRefreshStatus(*grant, clientId), 200);  // not withdrawn yet
+  // The change waits on this device for the account's next sign-in.
+  EXPECT_TRUE(fs::exists(DeviceFolder() / Game::DAL::DatabaseHelper::PENDING_UPLOAD_FILE));
+  EXPECT_TRUE(fs::exists(DeviceFolder() / "CloudBase.txt"));
+  // Nothing goes up after the sign-out, however long the app runs.
+  const int uploads = database_->UploadsStarted();
+  StepFor(10, 0.1);
+  Pump([] { return false; }, 0.3);
+  EXPECT_EQ(database_->UploadsStarted(), uploads);
+  EXPECT_FALSE(database_->UploadPending());
 
-  // Then it succeeds: the cloud signs out after the upload.
+  // The next start, with Google reachable: nobody is signed in, nothing goes up, and the grant
+  // left over is withdrawn.
+  StopApp();
+  Request("DELETE", FaultsUrl() + "_control/" + scenario);
   log_.Clear();
-  StepFor(1.1);
+  settings["googleRevokeURL"] =
+      "http://127.0.0.1:" + std::to_string(cloudtest::GOOGLE_PORT) + "/revoke";
+  StartApp(settings.dump());
+  ASSERT_TRUE(Pump([&] { return cloud_->firebaseAuth->RestoreFinished(); }));
+  StepFor(2, 0.1);
+  Pump([] { return false; }, 0.3);
+  EXPECT_FALSE(SignedIn());
+  EXPECT_EQ(database_->UploadsStarted(), 0);
+  EXPECT_EQ(json::parse(cloudtest::FaultPeerLog(scenario))["requests"].size(), 0u);
+  EXPECT_EQ(Records(json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath))), 0u);
+  EXPECT_TRUE(Pump([&] { return cloudtest::GoogleRefreshStatus(*grant, clientId) == 400; }, 10));
+
+  // The same account signs in again: its node is read and merged, then the change goes up.
+  ASSERT_TRUE(SignInWithGoogle(account));
+  EXPECT_EQ(UserId(), uid);
+  ASSERT_TRUE(Pump([&] { return database_->CloudInStep(); }));
+  EXPECT_EQ(Records(json::parse(cloudtest::NodeOnFaultPeer(scenario, nodePath))), 1u);
+  const json requests = json::parse(cloudtest::FaultPeerLog(scenario))["requests"];
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests[0]["method"], "GET");
+  EXPECT_EQ(requests[1]["method"], "PUT");
+  EXPECT_FALSE(fs::exists(DeviceFolder() / Game::DAL::DatabaseHelper::PENDING_UPLOAD_FILE));
+}
+
+TEST_F(MirrorTest, ASignOutAfterARestartWithdrawsTheGoogleGrant) {
+  const std::string account = Unique("restart-out") + "@example.test";
+  const std::string clientId = Unique("restart-client");
+  auto settings = json::parse(ConfigurationJson());
+  settings["firebaseWebClientID"] = clientId;
+  StartApp(settings.dump());
+  ASSERT_TRUE(SignInWithGoogle(account));
+  ASSERT_TRUE(SettleUploads());
+  const auto grant = cloudtest::KeptGoogleGrant(clientId);
+  ASSERT_TRUE(grant);
+  StopApp();
+  // Signed in from the Secret Service: no browser sign-in in this run.
+  StartApp(settings.dump());
+  ASSERT_TRUE(Pump([&] { return SignedIn(); }));
+  EXPECT_EQ(browser_->opened, 1);
+  ASSERT_TRUE(SettleUploads());
   database_->LogOutViaFirebase();
   StepFor(5.1, 0.1);
   ASSERT_TRUE(Pump([&] { return !SignedIn(); }));
-  EXPECT_TRUE(LoggedContaining("FirebaseGame-LogOutUser called, going to SignOut from Firebase."));
-  EXPECT_TRUE(LoggedContaining("AuthStateChanged-Signed out "));
-  EXPECT_FALSE(database_->FirebaseUserLoggedIn());
+  ASSERT_TRUE(Pump([&] { return cloudtest::GoogleRefreshStatus(*grant, clientId) == 400; }, 10));
+  EXPECT_FALSE(cloudtest::KeptGoogleGrant(clientId));
+  // A later Google client cannot continue silently.
+  auto google = Game::Firebase::FirebaseGame::MakeGoogleSignIn(*configuration_);
+  auto googleSettings = std::make_shared<engine::cloud::GoogleSignInConfiguration>();
+  googleSettings->webClientId = clientId;
+  google->SetConfiguration(googleSettings);
+  std::optional<engine::cloud::GoogleSignInResult> silent;
+  google->SignInSilently([&](engine::cloud::GoogleSignInResult _result) { silent = _result; });
+  ASSERT_TRUE(Pump([&] { return silent.has_value(); }));
+  EXPECT_EQ(silent->statusCode, engine::cloud::GoogleSignInStatusCode::InvalidAccount)
+      << silent->message;
+}
+
+TEST_F(MirrorTest, AQuitBeforeTheSignOutEndedLeavesNoSessionForTheNextStart) {
+  const std::string clientId = Unique("quit-client");
+  auto settings = json::parse(ConfigurationJson());
+  settings["firebaseWebClientID"] = clientId;
+  SaveLocalJournal(cloudtest::Journal(0));
+  StartApp(settings.dump());
+  ASSERT_TRUE(SignInWithGoogle(Unique("quit-out") + "@example.test"));
+  ASSERT_TRUE(SettleUploads());
+  const auto grant = cloudtest::KeptGoogleGrant(clientId);
+  ASSERT_TRUE(grant);
+  database_->LogOutViaFirebase();
+  StepFor(1, 0.1);
+  StopApp();
+  log_.Clear();
+  StartApp(settings.dump());
+  ASSERT_TRUE(Pump([&] { return cloud_->firebaseAuth->RestoreFinished(); }));
+  Pump([] { return false; }, 0.3);
+  EXPECT_FALSE(SignedIn());
+  EXPECT_FALSE(fs::exists(folders_.root() / "config" / "CloudUser.json"));
+  EXPECT_TRUE(Pump([&] { return cloudtest::GoogleRefreshStatus(*grant, clientId) == 400; }, 10));
+  EXPECT_FALSE(cloudtest::KeptGoogleGrant(clientId));
 }
 
 TEST_F(MirrorTest, TheEmailPathSignsInOrCreatesTheAccountByTheTwoErrorPieces) {

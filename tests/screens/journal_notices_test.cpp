@@ -364,6 +364,23 @@ TEST_F(JournalNoticesTest, TheCloudNoticesSayWhatHappenedInBothLanguages) {
        {"要把本设备的日记备份到 mia@example.org 吗？", "云端副本是空的"},
        "备份",
        "暂不"},
+      {"signed out",
+       false,
+       K::SignedOutNotBackedUp,
+       0,
+       "",
+       {"Your changes since Mon, Mar 16, 2026 09:30 PM could not be backed up before the sign-out",
+        "kept on this device", "next time you sign in with this account"},
+       "OK",
+       "Close"},
+      {"signed out, Chinese",
+       true,
+       K::SignedOutNotBackedUp,
+       0,
+       "",
+       {"自 2026年3月16日 21:30 以来的更改未能在退出登录前备份", "下次用此账户登录时会上传"},
+       "好",
+       "关闭"},
   };
   Start(ResourceHelper::EncryptText(R"({"ProfileData":[{"ProfileName":"Me","IsActive":true}]})"));
   for (const Case& c : cases) {

@@ -96,6 +96,8 @@ struct FirebaseAuth::State {
   SteadyTime idTokenExpires{};
   std::string refreshToken;
   bool restoreFinished = false;
+  // ForgetKeptSession ran for the user: nothing of the session is filed until the next sign-in.
+  bool forgotten = false;
   // One refresh at a time; one write to the Secret Service and the user file at a time.
   std::mutex refreshMutex;
   std::mutex persistMutex;
@@ -236,7 +238,7 @@ void SaveSession(const std::shared_ptr<State>& _state, const FirebaseAuthOptions
   std::string refreshToken;
   {
     std::lock_guard lock(_state->mutex);
-    if (_state->user != _user) return;
+    if (_state->user != _user || (_user && _state->forgotten)) return;
     refreshToken = _state->refreshToken;
   }
   std::string error;
@@ -301,6 +303,7 @@ void FirebaseAuth::Call(const std::string& _method, std::string _body, Completio
         std::lock_guard lock(state->mutex);
         if (state->user) previousUid = state->user->userId;
         state->user = user;
+        state->forgotten = false;
         state->idToken = idToken;
         state->refreshToken = StringField(body, "refreshToken");
         state->idTokenExpires = std::chrono::steady_clock::now() +
@@ -365,6 +368,28 @@ void FirebaseAuth::SignOut() {
   });
   MainThread::Post([weak = weak_from_this()] {
     if (auto self = weak.lock()) self->NotifyListeners();
+  });
+}
+
+void FirebaseAuth::ForgetKeptSession() {
+  std::string uid;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->user) return;
+    uid = state_->user->userId;
+    state_->forgotten = true;
+  }
+  if (options_.userFile.empty()) return;
+  Background::Run([state = state_, options = options_, uid] {
+    std::lock_guard persist(state->persistMutex);
+    std::string error;
+    if (!SecretStore::Clear(SecretStore::Key{SECRET_KIND, options.projectId, uid}, &error))
+      PostLog(LogType::Warning,
+              "Firebase Authentication: the kept sign-in could not be removed from the Secret "
+              "Service: " +
+                  error);
+    std::error_code ec;
+    std::filesystem::remove(options.userFile, ec);
   });
 }
 

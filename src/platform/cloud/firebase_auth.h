@@ -90,6 +90,10 @@ class FirebaseAuth : public std::enable_shared_from_this<FirebaseAuth> {
                                       Completion _onDone);
   // Forgets the user here and in the Secret Service; the listeners hear of it.
   void SignOut();
+  // The user stays signed in for this run only: the refresh token leaves the Secret Service and
+  // the user file goes now, and neither is filed again until the next sign-in (a sign-out that
+  // still makes a last upload leaves nothing for the next start).
+  void ForgetKeptSession();
 
   // For the other clients, on a background thread: a valid ID token of the current user, refreshed
   // first when it is old or _forceRefresh is set. A refresh the service refuses for good (revoked,

@@ -31,6 +31,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* GRANT_KIND = "google-grant";
 constexpr const char* GRANT_ACCOUNT = "default";
+// Beside the grant: the account it belongs to (the ID token's "sub").
+constexpr const char* GRANT_USER_ACCOUNT = "user";
+// Grants whose revocation has not been confirmed yet, one entry per client.
+constexpr const char* REVOKE_KIND = "google-revoke";
+constexpr const char* REVOKE_ACCOUNT = "pending";
+// At most this many wait for their revocation; the oldest go first.
+constexpr std::size_t KEPT_REVOKES = 16;
 // Seconds a connection to the listener has to send its request.
 constexpr double REQUEST_READ_SECONDS = 5;
 // Connections the listener reads at once, and the most it reads of one request.
@@ -46,6 +53,12 @@ std::string StringClaim(const Json& _claims, const char* _name) {
 
 SecretStore::Key GrantKey(const std::string& _clientId) {
   return SecretStore::Key{GRANT_KIND, _clientId, GRANT_ACCOUNT};
+}
+SecretStore::Key GrantUserKey(const std::string& _clientId) {
+  return SecretStore::Key{GRANT_KIND, _clientId, GRANT_USER_ACCOUNT};
+}
+SecretStore::Key RevokeKey(const std::string& _clientId) {
+  return SecretStore::Key{REVOKE_KIND, _clientId, REVOKE_ACCOUNT};
 }
 
 GoogleSignInResult Failure(GoogleSignInStatusCode _code, std::string _message) {
@@ -69,6 +82,102 @@ std::string TokenError(const HttpResponse& _response) {
   } catch (const Json::exception&) {
   }
   return "HTTP " + std::to_string(_response.status);
+}
+
+// A grant still to be revoked, and its account ("" when not known).
+struct KeptGrant {
+  std::string account;
+  std::string token;
+};
+
+// The list is one Secret Service entry per client, a line per grant (account, tab, grant), read
+// and written again under one lock for every client of the process.
+std::mutex& KeptMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::vector<KeptGrant> ReadKept(const std::string& _clientId, std::string* _error) {
+  std::vector<KeptGrant> kept;
+  const auto text = SecretStore::Lookup(RevokeKey(_clientId), _error);
+  if (!text) return kept;
+  std::size_t from = 0;
+  while (from < text->size()) {
+    std::size_t to = text->find('\n', from);
+    if (to == std::string::npos) to = text->size();
+    const std::string line = text->substr(from, to - from);
+    from = to + 1;
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) {
+      if (!line.empty()) kept.push_back({"", line});
+    } else if (tab + 1 < line.size()) {
+      kept.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    }
+  }
+  return kept;
+}
+
+std::string KeptText(const std::vector<KeptGrant>& _kept) {
+  std::string text;
+  for (const KeptGrant& grant : _kept) text += grant.account + "\t" + grant.token + "\n";
+  return text;
+}
+
+// Changes the list; false (with the reason) when the Secret Service could not be read or written.
+bool ChangeKept(const std::string& _clientId,
+                const std::function<void(std::vector<KeptGrant>&)>& _change, std::string* _error) {
+  std::lock_guard lock(KeptMutex());
+  std::string error;
+  std::vector<KeptGrant> kept = ReadKept(_clientId, &error);
+  if (!error.empty()) {
+    if (_error) *_error = error;
+    return false;
+  }
+  const std::string before = KeptText(kept);
+  _change(kept);
+  const std::string after = KeptText(kept);
+  if (after == before) return true;
+  return kept.empty() ? SecretStore::Clear(RevokeKey(_clientId), _error)
+                      : SecretStore::Store(RevokeKey(_clientId), after, _error);
+}
+
+void KeepForRevocation(const std::string& _clientId, const KeptGrant& _grant, std::string* _error) {
+  ChangeKept(
+      _clientId,
+      [&_grant](std::vector<KeptGrant>& _kept) {
+        std::erase_if(_kept, [&](const KeptGrant& _k) { return _k.token == _grant.token; });
+        _kept.push_back(_grant);
+        if (_kept.size() > KEPT_REVOKES)
+          _kept.erase(_kept.begin(), _kept.end() - static_cast<std::ptrdiff_t>(KEPT_REVOKES));
+      },
+      _error);
+}
+
+void ForgetKept(const std::string& _clientId, const std::function<bool(const KeptGrant&)>& _which) {
+  ChangeKept(
+      _clientId, [&_which](std::vector<KeptGrant>& _kept) { std::erase_if(_kept, _which); },
+      nullptr);
+}
+
+// Withdraws a grant at the provider. Also true when the provider no longer knows the token
+// (expired, or revoked before): nothing is left to withdraw.
+bool SendRevoke(const GoogleSignInOptions& _options, const std::string& _token,
+                const CancelFlag& _cancel, std::string& _error) {
+  if (!Http::IsSafeEndpoint(_options.revokeUrl)) {
+    _error = "the revocation address is neither https nor on this machine";
+    return false;
+  }
+  HttpRequest request;
+  request.method = "POST";
+  request.url = _options.revokeUrl;
+  request.headers = {"Content-Type: application/x-www-form-urlencoded"};
+  request.body = Http::FormEncode({{"token", _token}});
+  request.connectTimeout = _options.connectTimeout;
+  request.totalTimeout = _options.totalTimeout;
+  const HttpResponse response = Http::Perform(request, _cancel);
+  if (response.Ok()) return true;
+  _error = response.cancelled ? std::string("cancelled") : TokenError(response);
+  return response.transferred && response.status == 400 && _error.rfind("invalid_token", 0) == 0;
 }
 
 std::string Page(const std::string& _title, const std::string& _english,
@@ -265,13 +374,14 @@ struct GoogleSignIn::Tokens {
   std::string idToken;
   std::string accessToken;
   std::string refreshToken;
+  std::string account;  // the "sub" of the account the grant belongs to, "" when not known
 };
 
 std::optional<GoogleSignIn::Tokens> GoogleSignIn::ReadTokens(const std::string& _body) {
   try {
     const Json body = Json::parse(_body);
     return Tokens{StringClaim(body, "id_token"), StringClaim(body, "access_token"),
-                  StringClaim(body, "refresh_token")};
+                  StringClaim(body, "refresh_token"), ""};
   } catch (const Json::exception&) {
     return std::nullopt;
   }
@@ -361,6 +471,7 @@ GoogleSignInResult GoogleSignIn::Finish(const Tokens& _tokens,
     state_->signedOut = false;
     state_->tokens.idToken = _tokens.idToken;
     state_->tokens.accessToken = _tokens.accessToken;
+    state_->tokens.account = user->userId;
     if (!_tokens.refreshToken.empty()) state_->tokens.refreshToken = _tokens.refreshToken;
   }
   if (!_tokens.refreshToken.empty()) {
@@ -371,8 +482,14 @@ GoogleSignInResult GoogleSignIn::Finish(const Tokens& _tokens,
         Debug::LogWarning("Google Sign-In: no Secret Service keeps the grant (" + error +
                           "); a silent sign-in will not work after this run");
       });
+    } else {
+      SecretStore::Store(GrantUserKey(_configuration.webClientId), user->userId);
     }
   }
+  // The account allowed the app again: at the provider, withdrawing one of its earlier grants
+  // now would end this sign-in too, so those are no longer revoked.
+  ForgetKept(_configuration.webClientId,
+             [&user](const KeptGrant& _kept) { return _kept.account == user->userId; });
   GoogleSignInResult result;
   result.status = TaskStatus::Completed;
   result.statusCode = GoogleSignInStatusCode::Success;
@@ -613,6 +730,7 @@ void GoogleSignIn::SignInSilently(Completion _onDone) {
         // Revoked or expired: of no more use.
         std::lock_guard grantLock(state->grantMutex);
         SecretStore::Clear(GrantKey(configuration.webClientId));
+        SecretStore::Clear(GrantUserKey(configuration.webClientId));
         std::lock_guard lock(state->mutex);
         state->tokens = Tokens{};
       }
@@ -648,7 +766,21 @@ void GoogleSignIn::SignOut() {
   }
   Background::Run([state = state_, clientId] {
     std::lock_guard grant(state->grantMutex);
+    const auto filed = SecretStore::Lookup(GrantKey(clientId));
+    const auto account = SecretStore::Lookup(GrantUserKey(clientId));
+    {
+      std::lock_guard lock(state->mutex);
+      // A sign-in finished meanwhile: its grant stays.
+      if (!state->signedOut) return;
+      // The filed grant stays known for a Disconnect right after, also in a run that has not
+      // signed in yet.
+      if (filed && state->tokens.refreshToken.empty()) {
+        state->tokens.refreshToken = *filed;
+        state->tokens.account = account.value_or("");
+      }
+    }
     SecretStore::Clear(GrantKey(clientId));
+    SecretStore::Clear(GrantUserKey(clientId));
   });
 }
 
@@ -664,34 +796,79 @@ void GoogleSignIn::Disconnect(std::function<void(bool, std::string)> _onDone) {
   }
   Background::Run([weak = weak_from_this(), options = options_, state = state_, clientId, tokens,
                    cancel = cancel_, onDone = std::move(_onDone)] {
-    std::string token = !tokens.refreshToken.empty() ? tokens.refreshToken : tokens.accessToken;
+    KeptGrant grant{tokens.account,
+                    !tokens.refreshToken.empty() ? tokens.refreshToken : tokens.accessToken};
+    std::string keepError;
     {
-      std::lock_guard grant(state->grantMutex);
-      if (token.empty()) {
-        if (auto filed = SecretStore::Lookup(GrantKey(clientId))) token = *filed;
+      std::lock_guard lock(state->grantMutex);
+      if (grant.token.empty()) {
+        // A SignOut just before may have moved the filed grant here; unless a sign-in came since.
+        std::lock_guard stateLock(state->mutex);
+        if (state->signedOut && !state->tokens.refreshToken.empty()) {
+          grant = KeptGrant{state->tokens.account, state->tokens.refreshToken};
+          state->tokens = Tokens{};
+        }
+      }
+      if (grant.token.empty()) {
+        if (auto filed = SecretStore::Lookup(GrantKey(clientId))) {
+          grant.token = *filed;
+          grant.account = SecretStore::Lookup(GrantUserKey(clientId)).value_or("");
+        }
       }
       SecretStore::Clear(GrantKey(clientId));
+      SecretStore::Clear(GrantUserKey(clientId));
+      // Kept until the provider confirms, so that a revocation that fails or is cut off (the app
+      // quits) is tried again at a later start.
+      if (!grant.token.empty()) KeepForRevocation(clientId, grant, &keepError);
     }
     bool revoked = false;
     std::string error;
-    if (token.empty()) {
+    if (grant.token.empty()) {
       error = "no grant to revoke";
-    } else if (!Http::IsSafeEndpoint(options.revokeUrl)) {
-      error = "the revocation address is neither https nor on this machine";
     } else {
-      HttpRequest request;
-      request.method = "POST";
-      request.url = options.revokeUrl;
-      request.headers = {"Content-Type: application/x-www-form-urlencoded"};
-      request.body = Http::FormEncode({{"token", token}});
-      request.connectTimeout = options.connectTimeout;
-      request.totalTimeout = options.totalTimeout;
-      const HttpResponse response = Http::Perform(request, cancel);
-      revoked = response.Ok();
-      if (!revoked) error = TokenError(response);
+      revoked = SendRevoke(options, grant.token, cancel, error);
+      if (revoked)
+        ForgetKept(clientId,
+                   [&grant](const KeptGrant& _kept) { return _kept.token == grant.token; });
+      else if (keepError.empty())
+        error += "; it is tried again at a later start";
+      else
+        error += "; no Secret Service keeps it for a later try (" + keepError + ")";
     }
     MainThread::Post([weak, onDone, revoked, error] {
       if (!weak.expired() && onDone) onDone(revoked, error);
+    });
+  });
+}
+
+void GoogleSignIn::RevokeKept(std::function<void(int, int, std::string)> _onDone) {
+  const std::string clientId = configuration_->webClientId;
+  if (clientId.empty()) return;
+  Background::Run([weak = weak_from_this(), options = options_, clientId, cancel = cancel_,
+                   onDone = std::move(_onDone)] {
+    std::string error;
+    std::vector<KeptGrant> kept;
+    {
+      std::lock_guard lock(KeptMutex());
+      kept = ReadKept(clientId, &error);
+    }
+    std::vector<std::string> done;
+    for (const KeptGrant& grant : kept) {
+      if (cancel.IsCancelled()) break;
+      std::string why;
+      if (SendRevoke(options, grant.token, cancel, why))
+        done.push_back(grant.token);
+      else if (error.empty())
+        error = why;
+    }
+    if (!done.empty())
+      ForgetKept(clientId, [&done](const KeptGrant& _kept) {
+        return std::find(done.begin(), done.end(), _kept.token) != done.end();
+      });
+    const int revoked = static_cast<int>(done.size());
+    const int left = static_cast<int>(kept.size()) - revoked;
+    MainThread::Post([weak, onDone, revoked, left, error] {
+      if (!weak.expired() && onDone) onDone(revoked, left, error);
     });
   });
 }

@@ -23,8 +23,13 @@ namespace engine::cloud {
 //   SignInSilently  the same user again from the filed grant, without the browser; after SignOut
 //                   or Disconnect only once a SignIn has come between.
 //   SignOut         forgets the user and the filed grant (the grant stays known in memory so that
-//                   a Disconnect right after can still revoke it).
-//   Disconnect      revokes the grant at the provider, so the app has to be allowed again.
+//                   a Disconnect right after can still revoke it, also one filed by an earlier
+//                   run).
+//   Disconnect      revokes the grant at the provider, so the app has to be allowed again. Until
+//                   the provider confirms, the grant waits in the Secret Service under "to revoke"
+//                   (never in a plain file); RevokeKept sends those again at a later start. A new
+//                   sign-in of the same account drops its waiting grants: at the provider,
+//                   withdrawing them would end the new sign-in too.
 //
 // Calls are made on the main thread and return at once; the completion runs on the main thread.
 // With requestIdToken off (games sign-in) the user carries no ID token; with requestEmail off no
@@ -110,6 +115,10 @@ class GoogleSignIn : public std::enable_shared_from_this<GoogleSignIn> {
   void SignOut();
   // _onDone (may be null) gets whether the provider confirmed the revocation.
   void Disconnect(std::function<void(bool _revoked, std::string _error)> _onDone = nullptr);
+  // Sends the revocations that earlier Disconnects of this client id could not; _onDone (may be
+  // null) gets how many went through, how many still wait, and the first failure.
+  void RevokeKept(
+      std::function<void(int _revoked, int _left, std::string _error)> _onDone = nullptr);
 
   // The user of the last successful sign-in, until SignOut; null otherwise.
   std::shared_ptr<const GoogleSignInUser> CurrentUser() const;

@@ -133,6 +133,7 @@ std::string JournalNotices::ToastFor(const JournalNotice& _n) const {
     case JournalNotice::Kind::ConflictKept:
     case JournalNotice::Kind::CloudUnreadable:
     case JournalNotice::Kind::BackUpAsk:
+    case JournalNotice::Kind::SignedOutNotBackedUp:
       break;
   }
   return "";
@@ -270,6 +271,26 @@ std::shared_ptr<PopupMessageProperties> JournalNotices::PopupFor(const JournalNo
                zh),
           "{account}", Plain(_n.account));
       ask(Pick({"Back up", "备份"}, zh), Pick({"Not now", "暂不"}, zh));
+      break;
+    case JournalNotice::Kind::SignedOutNotBackedUp:
+      props->Header = Pick({"Signed out", "已退出登录"}, zh);
+      props->Content =
+          _n.since == 0
+              ? Pick({"Your latest changes could not be backed up before the sign-out. They are "
+                      "kept on this device and go up to the cloud the next time you sign in with "
+                      "this account.",
+                      "最新的更改未能在退出登录前备份。它们保存在本设备上，下次用此账户登录时会"
+                      "上传到云端。"},
+                     zh)
+              : Replace(Pick({"Your changes since {time} could not be backed up before the "
+                              "sign-out. They are kept on this device and go up to the cloud the "
+                              "next time you sign in with this account.",
+                              "自 {time} 以来的更改未能在退出登录前备份。它们保存在本设备上，下次"
+                              "用此账户登录时会上传到云端。"},
+                             zh),
+                        "{time}", LocalTimeText(_n.since, zh));
+      props->OKButtonText = Pick({"OK", "好"}, zh);
+      props->CancelButtonText = Pick({"Close", "关闭"}, zh);
       break;
     case JournalNotice::Kind::SavedAgain:
     case JournalNotice::Kind::MergedFromCloud:

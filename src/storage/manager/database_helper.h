@@ -53,6 +53,9 @@ class DatabaseHelper : public engine::Component,
   // Saves the journal locally, then (while a cloud user is signed in) uploads it; _onSuccess is
   // called only after a successful upload.
   void UpdateGameStateOfUser(std::function<void()> _onSuccess) override;
+  // The cloud session ended with a sign-out: the sync stops; changes it had not sent stay marked
+  // for the account's next sign-in, and the user is told so.
+  void CloudSignedOut() override;
   std::shared_ptr<Game::Model::Metadata::Gamestate> GameState() const override { return gameState; }
 
   // ---- what the user is told, and the way out of a failed save

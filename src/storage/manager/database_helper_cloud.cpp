@@ -134,6 +134,18 @@ void DatabaseHelper::LogOutViaFirebase() {
   FirebaseGame::Instance()->FirebaseUserSignOut();
 }
 
+void DatabaseHelper::CloudSignedOut() {
+  const std::uint64_t since = sync_.BehindSince();
+  if (!sync_.Stop()) return;
+  GameLogger::LogWarning(this,
+                         "CloudSignedOut: the latest changes did not reach the cloud; they stay on "
+                         "this device and go up at this account's next sign-in");
+  JournalNotice notice;
+  notice.kind = JournalNotice::Kind::SignedOutNotBackedUp;
+  notice.since = since > 1 ? since : 0;
+  Notify(notice);
+}
+
 void DatabaseHelper::LoginEventResponse() {
   FirebaseGame* session = Session();
   // The e-mail path reports one sign-in more than once; the reaction runs once per session.

@@ -25,6 +25,9 @@ struct JournalNotice {
     CloudReadFailed,  // the cloud's copy could not be read (reason); it is tried again
     CloudUnreadable,  // the node holds no journal: kept as keptFile; answer(true) replaces it
     BackUpAsk,        // the account's node is empty: answer(true) backs this journal up there
+    // The user signed out before the cloud's copy had every change (since `since`, 0: unknown):
+    // they stay on this device and go up at the account's next sign-in.
+    SignedOutNotBackedUp,
   };
   // Why a save failed, in the terms a user can act on.
   enum class Problem { Other, NoPermission, DiskFull, FolderInTheWay };

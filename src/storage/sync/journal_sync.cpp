@@ -385,6 +385,8 @@ void JournalSync::ReadNode() {
     if (!alive.lock()) return;
     busy_ = false;
     step_ = Step::Idle;
+    // Signed out meanwhile: the next sign-in reads again.
+    if (!started_) return;
     if (!_result.ok) {
       needRead_ = true;
       GameLogger::Log(&logAs_,
@@ -707,6 +709,8 @@ void JournalSync::WriteMerged(std::shared_ptr<const std::string> _text, std::str
                     _generation, true);
           return;
         }
+        // Signed out meanwhile: what did not go up waits for the account's next sign-in.
+        if (!started_) return;
         if (_result.conflict) {
           GameLogger::Log(&logAs_,
                           "UpdateUserGameState: the cloud's copy changed meanwhile; it is merged");
@@ -850,6 +854,20 @@ void JournalSync::Ask(JournalNotice _question, std::string _etag, std::string _d
     Kick();
   };
   host_.Notify(_question);
+}
+
+bool JournalSync::Stop() {
+  if (!started_) return false;
+  const bool behind = !held_ && (busy_ || wantUpload_ || confirmedGeneration_ < generation_);
+  started_ = false;
+  wantUpload_ = false;
+  needRead_ = true;
+  toldBehind_ = false;
+  failures_ = 0;
+  // A question left open is no longer answered for this account.
+  if (step_ == Step::Asking) step_ = Step::Idle;
+  waitingForConfirmation_.clear();
+  return behind;
 }
 
 // ---- quit -----------------------------------------------------------------------------------

@@ -103,6 +103,10 @@ class JournalSync {
   void RequestUpload(std::function<void()> _onConfirmed);
   // At quit: blocks until the upload under way is confirmed or _seconds passed.
   void WaitAtQuit(double _seconds);
+  // The user signed out: nothing is read or sent until the next Start, and nobody waits for a
+  // confirmation any more. The base and the mark stay on the disk for the account's next
+  // sign-in. True when changes the server has not confirmed stay behind.
+  bool Stop();
 
   // ---- what the screens and tests read
   bool UploadInFlight() const { return busy_; }

@@ -68,9 +68,20 @@ server.service.on('beforeResponse', (response, req) => {
   accountOfCode.delete(body.code);
 });
 
+// A revocation comes as a form (token=...), which the mock does not parse on this route: the body
+// is read here. The answer goes out at once, so a client sees the revocation a moment later.
 server.service.on('beforeRevoke', (_response, req) => {
-  const token = (req.body && req.body.token) || '';
-  revoked.add(token);
+  if (req.body && req.body.token) {
+    revoked.add(req.body.token);
+    return;
+  }
+  let body = '';
+  req.setEncoding('utf8');
+  req.on('data', (chunk) => { body += chunk; });
+  req.on('end', () => {
+    const token = new URLSearchParams(body).get('token');
+    if (token) revoked.add(token);
+  });
 });
 
 await server.start(port, '127.0.0.1');
