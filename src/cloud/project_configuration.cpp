@@ -1,6 +1,8 @@
 #include "cloud/project_configuration.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "platform/cloud/http.h"
 #include "platform/core/application.h"
@@ -45,6 +47,7 @@ void EachField(ProjectConfiguration& _c, F&& _f) {
   _f("connectTimeoutSeconds", _c.connectTimeoutSeconds);
   _f("requestTimeoutSeconds", _c.requestTimeoutSeconds);
   _f("signInTimeoutSeconds", _c.signInTimeoutSeconds);
+  _f("maxResponseMegabytes", _c.maxResponseMegabytes);
 }
 
 void Overlay(ProjectConfiguration& _target, const std::string& _file, bool _required,
@@ -91,7 +94,8 @@ void Overlay(ProjectConfiguration& _target, const std::string& _file, bool _requ
         if (value.is_number() && value.get<double>() > 0)
           _field = value.get<double>();
         else
-          note(_file + ": " + _name + " should be a positive number of seconds");
+          note(_file + ": " + _name + " should be a positive number of " +
+               (std::string_view(_name).ends_with("Megabytes") ? "megabytes" : "seconds"));
       }
     });
     if (!known) note(_file + ": unknown setting " + it.key() + " is ignored");
@@ -122,6 +126,14 @@ std::string ProjectConfiguration::FirebaseStorageBucket() const {
   return url;
 }
 
+std::size_t ProjectConfiguration::MaxResponseBytes() const {
+  // Past a terabyte the number means no limit, and would not fit.
+  constexpr double MEGABYTE = 1 << 20;
+  constexpr double MOST = 1024.0 * 1024.0;
+  if (!(maxResponseMegabytes > 0)) return 0;
+  return static_cast<std::size_t>(std::min(maxResponseMegabytes, MOST) * MEGABYTE);
+}
+
 std::string ProjectConfiguration::DatabaseURL() const {
   const std::string explicitUrl = Trimmed(firebaseDatabaseURL);
   if (!explicitUrl.empty()) return explicitUrl;
@@ -141,13 +153,14 @@ std::string ProjectConfiguration::CloudProblem() const {
   // Tokens travel with every call: only encrypted, or to this machine.
   for (const auto& [name, url] :
        {std::pair<const char*, std::string>{"the database address", DatabaseURL()},
-        {"firebaseAuthURL", firebaseAuthURL},
-        {"firebaseTokenURL", firebaseTokenURL},
-        {"googleAuthorizationURL", googleAuthorizationURL},
-        {"googleTokenURL", googleTokenURL},
-        {"googleRevokeURL", googleRevokeURL}})
+        {"firebaseAuthURL", Trimmed(firebaseAuthURL)},
+        {"firebaseTokenURL", Trimmed(firebaseTokenURL)},
+        {"googleAuthorizationURL", Trimmed(googleAuthorizationURL)},
+        {"googleTokenURL", Trimmed(googleTokenURL)},
+        {"googleRevokeURL", Trimmed(googleRevokeURL)}})
     if (!engine::cloud::Http::IsSafeEndpoint(url))
-      return std::string(name) + " is neither an https address nor one on this machine";
+      return std::string(name) +
+             " is neither an https address nor one on this machine, or it carries a user name";
   return {};
 }
 
@@ -165,6 +178,8 @@ engine::cloud::FirebaseAppOptions ProjectConfiguration::FirebaseOptions(
   options.database.ns = Trimmed(firebaseDatabaseNamespace);
   options.database.connectTimeout = connectTimeoutSeconds;
   options.database.totalTimeout = requestTimeoutSeconds;
+  options.auth.maxResponseBytes = MaxResponseBytes();
+  options.database.maxResponseBytes = MaxResponseBytes();
   return options;
 }
 
@@ -177,6 +192,7 @@ engine::cloud::GoogleSignInOptions ProjectConfiguration::GoogleOptions() const {
   options.signInTimeout = signInTimeoutSeconds;
   options.connectTimeout = connectTimeoutSeconds;
   options.totalTimeout = requestTimeoutSeconds;
+  options.maxResponseBytes = MaxResponseBytes();
   return options;
 }
 

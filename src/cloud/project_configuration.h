@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -43,10 +44,14 @@ class ProjectConfiguration {
   double connectTimeoutSeconds = 10;
   double requestTimeoutSeconds = 120;
   double signInTimeoutSeconds = 300;
+  // The largest answer taken from a service; a journal of years is a few megabytes.
+  double maxResponseMegabytes = 64;
 
   // "https://<project id>.<realtime-database domain>/" and "gs://<project id>.<bucket domain>/".
   std::string FirebaseEditorDatabaseURL() const;
   std::string FirebaseStorageBucket() const;
+  // maxResponseMegabytes in bytes.
+  std::size_t MaxResponseBytes() const;
   // firebaseDatabaseURL, or FirebaseEditorDatabaseURL when that is empty.
   std::string DatabaseURL() const;
 

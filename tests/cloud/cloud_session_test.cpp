@@ -37,6 +37,23 @@ TEST_F(ConfigurationTest, TheUserFileOverridesTheAssetAndReportsWhatItCannotUse)
   EXPECT_EQ(c->DatabaseURL(), "https://mine.firebaseio.com/");
 }
 
+TEST_F(ConfigurationTest, TheAnswersLimitReachesEveryClientAndRefusesNonsense) {
+  const auto user = folders_.root() / "config" / ProjectConfiguration::FILE_NAME;
+  WriteFile(user, R"({"maxResponseMegabytes":"lots"})");
+  std::string notes;
+  const auto kept = ProjectConfiguration::LoadShipped(&notes);
+  EXPECT_NE(notes.find("maxResponseMegabytes should be a positive number of megabytes"),
+            std::string::npos)
+      << notes;
+  EXPECT_EQ(kept->FirebaseOptions("").database.maxResponseBytes, 67108864u);
+
+  WriteFile(user, R"({"maxResponseMegabytes":0.5})");
+  const auto c = ProjectConfiguration::LoadShipped();
+  EXPECT_EQ(c->FirebaseOptions("").database.maxResponseBytes, 524288u);
+  EXPECT_EQ(c->FirebaseOptions("").auth.maxResponseBytes, 524288u);
+  EXPECT_EQ(c->GoogleOptions().maxResponseBytes, 524288u);
+}
+
 TEST(CloudConfiguration, IsUsableOnlyWithIdsNonEmptyErrorPiecesAndSafeAddresses) {
   auto usable = [] {
     ProjectConfiguration c;
@@ -65,6 +82,12 @@ TEST(CloudConfiguration, IsUsableOnlyWithIdsNonEmptyErrorPiecesAndSafeAddresses)
        "the database address is neither"},
       {"plain http token", [](auto& _c) { _c.firebaseTokenURL = "http://10.1.2.3/v1/"; },
        "firebaseTokenURL is neither"},
+      {"token address with a user naming this machine",
+       [](auto& _c) { _c.firebaseTokenURL = "http://localhost:1@192.0.2.1:18080/"; },
+       "firebaseTokenURL is neither"},
+      {"https database with a password",
+       [](auto& _c) { _c.firebaseDatabaseURL = "https://u:p@x.firebaseio.com/"; },
+       "the database address is neither"},
   };
   for (const auto& c : cases) {
     auto configuration = usable();
@@ -74,22 +97,39 @@ TEST(CloudConfiguration, IsUsableOnlyWithIdsNonEmptyErrorPiecesAndSafeAddresses)
   }
   ProjectConfiguration local = usable();
   local.firebaseDatabaseURL = "http://127.0.0.1:9000/";
+  local.firebaseAuthURL = " HTTP://LOCALHOST:9099/identitytoolkit.googleapis.com/v1/ ";
   EXPECT_EQ(local.CloudProblem(), "");
 }
 
 TEST(CloudHttp, EndpointsQueriesAndForms) {
-  for (const auto& [url, safe] :
-       std::vector<std::pair<std::string, bool>>{{"https://x.firebaseio.com/", true},
-                                                 {"HTTPS://x/", true},
-                                                 {"http://127.0.0.1:9099/a", true},
-                                                 {"http://localhost/", true},
-                                                 {"http://[::1]:80/", true},
-                                                 {"http://127.0.0.1.evil.org/", false},
-                                                 {"http://192.168.1.2/", false},
-                                                 {"ftp://127.0.0.1/", false},
-                                                 {"https://", false}})
-    EXPECT_EQ(Http::IsSafeEndpoint(url), safe) << url;
+  struct Case {
+    const char* name;
+    const char* url;
+    bool safe;
+  };
+  const Case cases[] = {
+      {"https", "https://x.firebaseio.com/", true},
+      {"https in capitals", "HTTPS://x/", true},
+      {"http to 127.0.0.1", "http://127.0.0.1:9099/a", true},
+      {"http to localhost", "http://localhost/", true},
+      {"http to ::1", "http://[::1]:80/", true},
+      {"scheme and host in capitals", "HTTP://LOCALHOST:9000/", true},
+      {"a short form of 127.0.0.1", "http://127.1/", true},
+      {"a loopback name as a prefix of another host", "http://127.0.0.1.evil.org/", false},
+      {"another machine", "http://192.168.1.2/", false},
+      {"another scheme", "ftp://127.0.0.1/", false},
+      {"no host", "https://", false},
+      {"user and password naming localhost", "http://localhost:1@192.0.2.1:18080/", false},
+      {"a user before this machine", "http://user@127.0.0.1/", false},
+      {"an empty user", "http://@localhost/", false},
+      {"a user on https", "https://user:secret@x.firebaseio.com/", false},
+      {"a backslash before the at sign", "http://localhost\\@192.0.2.1/", false},
+      {"an at sign in the query only", "http://127.0.0.1/?@192.0.2.1", true},
+      {"a space before the scheme", " http://localhost/", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Http::IsSafeEndpoint(c.url), c.safe) << c.name;
   EXPECT_EQ(Http::Describe("http://h/Users/a.json?auth=SECRET&ns=x"), "http://h/Users/a.json");
+  EXPECT_EQ(Http::Describe("https://user:SECRET@h/token?q=@x"), "https://h/token");
   bool found = false;
   EXPECT_EQ(Http::FormField("state=a%2Bb&code=c+d&e", "code", &found), "c d");
   EXPECT_TRUE(found);

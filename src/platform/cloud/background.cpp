@@ -104,6 +104,21 @@ void Background::Run(std::function<void()> _job) {
   Pool::Get().Run(std::move(_job));
 }
 
+void Background::Run(std::function<void(const std::string&)> _onThrow, std::function<void()> _job) {
+  Pool::Get().Run([job = std::move(_job), onThrow = std::move(_onThrow)] {
+    std::string what;
+    try {
+      job();
+      return;
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+      what = "an unknown error";
+    }
+    if (onThrow) onThrow(what);
+  });
+}
+
 void Background::WaitIdle() {
   Pool::Get().WaitIdle();
 }

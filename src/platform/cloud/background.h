@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace engine::cloud {
 
@@ -24,6 +25,9 @@ class CancelFlag {
 class Background {
  public:
   static void Run(std::function<void()> _job);
+  // The same for a job that owes a completion: when _job throws, _onThrow gets what it threw (on
+  // the same thread) and hands over a failure instead, so nobody is left waiting for it.
+  static void Run(std::function<void(const std::string&)> _onThrow, std::function<void()> _job);
   // Runs _work on a background thread and hands its result to _then on the main thread.
   template <class T>
   static void RunThen(std::function<T()> _work, std::function<void(T)> _then);

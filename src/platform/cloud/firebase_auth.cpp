@@ -275,9 +275,19 @@ void FirebaseAuth::Call(const std::string& _method, std::string _body, Completio
   request.body = std::move(_body);
   request.connectTimeout = options_.connectTimeout;
   request.totalTimeout = options_.totalTimeout;
-  Background::Run([weak = weak_from_this(), state = state_, options = options_,
-                   request = std::move(request), cancel = cancel_, method = _method,
-                   onDone = std::move(_onDone)]() mutable {
+  request.maxResponseBytes = options_.maxResponseBytes;
+  // Work that threw still ends the call, as failed.
+  auto failed = [weak = weak_from_this(), method = _method,
+                 onDone = _onDone](const std::string& _what) {
+    AuthResult result;
+    result.error = method + " could not be completed (" + _what + ")";
+    MainThread::Post([weak, result = std::move(result), onDone] {
+      if (weak.lock() && onDone) onDone(result);
+    });
+  };
+  Background::Run(failed, [weak = weak_from_this(), state = state_, options = options_,
+                           request = std::move(request), cancel = cancel_, method = _method,
+                           onDone = std::move(_onDone)]() mutable {
     const HttpResponse response = Http::Perform(request, cancel);
     AuthResult result;
     std::string previousUid;
@@ -324,7 +334,14 @@ void FirebaseAuth::Call(const std::string& _method, std::string _body, Completio
       if (signedIn) self->NotifyListeners();
       if (onDone) onDone(result);
     });
-    if (signedIn) SaveSession(state, options, user, previousUid);
+    if (!signedIn) return;
+    // The caller has its answer: what goes wrong from here is only told.
+    try {
+      SaveSession(state, options, user, previousUid);
+    } catch (const std::exception& e) {
+      PostLog(LogType::Warning,
+              std::string("Firebase Authentication: the sign-in could not be kept: ") + e.what());
+    }
   });
 }
 
@@ -422,6 +439,7 @@ FirebaseAuth::TokenResult FirebaseAuth::GetIdTokenBlocking(bool _forceRefresh,
       Http::FormEncode({{"grant_type", "refresh_token"}, {"refresh_token", refreshToken}});
   request.connectTimeout = options_.connectTimeout;
   request.totalTimeout = options_.totalTimeout;
+  request.maxResponseBytes = options_.maxResponseBytes;
   const HttpResponse response = Http::Perform(request, _cancel);
   if (response.cancelled) {
     result.cancelled = true;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/cloud/background.h"
+#include "platform/cloud/http.h"
 #include "platform/cloud/task_status.h"
 
 namespace engine::cloud {
@@ -55,6 +56,8 @@ struct FirebaseAuthOptions {
   std::string userFile;
   double connectTimeout = 10;
   double totalTimeout = 60;
+  // The largest answer taken in; a larger one fails the call.
+  std::size_t maxResponseBytes = HttpRequest::DEFAULT_MAX_RESPONSE_BYTES;
 };
 
 // Firebase Authentication over its REST API. Calls are made on the main thread and return at

@@ -164,7 +164,8 @@ void ForgetKept(const std::string& _clientId, const std::function<bool(const Kep
 bool SendRevoke(const GoogleSignInOptions& _options, const std::string& _token,
                 const CancelFlag& _cancel, std::string& _error) {
   if (!Http::IsSafeEndpoint(_options.revokeUrl)) {
-    _error = "the revocation address is neither https nor on this machine";
+    _error =
+        "the revocation address is neither https nor on this machine, or it carries a user name";
     return false;
   }
   HttpRequest request;
@@ -174,6 +175,7 @@ bool SendRevoke(const GoogleSignInOptions& _options, const std::string& _token,
   request.body = Http::FormEncode({{"token", _token}});
   request.connectTimeout = _options.connectTimeout;
   request.totalTimeout = _options.totalTimeout;
+  request.maxResponseBytes = _options.maxResponseBytes;
   const HttpResponse response = Http::Perform(request, _cancel);
   if (response.Ok()) return true;
   _error = response.cancelled ? std::string("cancelled") : TokenError(response);
@@ -515,7 +517,9 @@ std::optional<GoogleSignInResult> Unusable(const GoogleSignInOptions& _options,
     if (!Http::IsSafeEndpoint(*url))
       return Failure(
           GoogleSignInStatusCode::DeveloperError,
-          "the sign-in address is neither https nor on this machine: " + Http::Describe(*url));
+          "the sign-in address is neither https nor on this machine, or it carries a user "
+          "name: " +
+              Http::Describe(*url));
   return std::nullopt;
 }
 
@@ -534,8 +538,19 @@ void GoogleSignIn::SignIn(Completion _onDone) {
     state_->flow = flow;
     state_->flowActive = true;
   }
-  Background::Run([weak = weak_from_this(), options = options_, configuration, flow,
-                   cancel = cancel_, state = state_, onDone = std::move(_onDone)]() mutable {
+  // Work that threw still ends the sign-in, so that it is not taken for one under way.
+  auto failed = [weak = weak_from_this(), flow, state = state_,
+                 onDone = _onDone](const std::string& _what) {
+    {
+      std::lock_guard lock(state->mutex);
+      if (!flow.IsCancelled()) state->flowActive = false;
+    }
+    Deliver(weak, onDone,
+            Failure(GoogleSignInStatusCode::InternalError, "the sign-in failed: " + _what));
+  };
+  Background::Run(failed, [weak = weak_from_this(), options = options_, configuration, flow,
+                           cancel = cancel_, state = state_,
+                           onDone = std::move(_onDone)]() mutable {
     auto finish = [&](GoogleSignInResult _result) {
       {
         std::lock_guard lock(state->mutex);
@@ -651,6 +666,7 @@ void GoogleSignIn::SignIn(Completion _onDone) {
     request.body = Http::FormEncode(form);
     request.connectTimeout = options.connectTimeout;
     request.totalTimeout = options.totalTimeout;
+    request.maxResponseBytes = options.maxResponseBytes;
     const HttpResponse response = Http::Perform(request, cancel);
     if (auto stop = stopped()) {
       finish(std::move(*stop));
@@ -687,8 +703,13 @@ void GoogleSignIn::SignInSilently(Completion _onDone) {
       return;
     }
   }
-  Background::Run([weak = weak_from_this(), options = options_, configuration, cancel = cancel_,
-                   state = state_, onDone = std::move(_onDone)]() mutable {
+  auto failed = [weak = weak_from_this(), onDone = _onDone](const std::string& _what) {
+    Deliver(weak, onDone,
+            Failure(GoogleSignInStatusCode::InternalError, "the sign-in failed: " + _what));
+  };
+  Background::Run(failed, [weak = weak_from_this(), options = options_, configuration,
+                           cancel = cancel_, state = state_,
+                           onDone = std::move(_onDone)]() mutable {
     std::string grant;
     {
       std::lock_guard lock(state->mutex);
@@ -719,6 +740,7 @@ void GoogleSignIn::SignInSilently(Completion _onDone) {
     request.body = Http::FormEncode(form);
     request.connectTimeout = options.connectTimeout;
     request.totalTimeout = options.totalTimeout;
+    request.maxResponseBytes = options.maxResponseBytes;
     const HttpResponse response = Http::Perform(request, cancel);
     if (response.cancelled) {
       Deliver(weak, std::move(onDone), Failure(GoogleSignInStatusCode::Canceled, "cancelled"));
@@ -794,8 +816,13 @@ void GoogleSignIn::Disconnect(std::function<void(bool, std::string)> _onDone) {
     state_->user = nullptr;
     state_->signedOut = true;
   }
-  Background::Run([weak = weak_from_this(), options = options_, state = state_, clientId, tokens,
-                   cancel = cancel_, onDone = std::move(_onDone)] {
+  auto failed = [weak = weak_from_this(), onDone = _onDone](const std::string& _what) {
+    MainThread::Post([weak, onDone, what = _what] {
+      if (!weak.expired() && onDone) onDone(false, "the revocation failed: " + what);
+    });
+  };
+  Background::Run(failed, [weak = weak_from_this(), options = options_, state = state_, clientId,
+                           tokens, cancel = cancel_, onDone = std::move(_onDone)] {
     KeptGrant grant{tokens.account,
                     !tokens.refreshToken.empty() ? tokens.refreshToken : tokens.accessToken};
     std::string keepError;

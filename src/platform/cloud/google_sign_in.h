@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/cloud/background.h"
+#include "platform/cloud/http.h"
 #include "platform/cloud/task_status.h"
 
 namespace engine::cloud {
@@ -97,6 +98,8 @@ struct GoogleSignInOptions {
   double signInTimeout = 300;  // seconds the browser has to come back
   double connectTimeout = 10;
   double totalTimeout = 60;
+  // The largest answer taken in; a larger one fails the call.
+  std::size_t maxResponseBytes = HttpRequest::DEFAULT_MAX_RESPONSE_BYTES;
 };
 
 class GoogleSignIn : public std::enable_shared_from_this<GoogleSignIn> {

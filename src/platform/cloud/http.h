@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -20,6 +21,10 @@ struct HttpRequest {
   // Seconds to reach the server, and for the whole exchange.
   double connectTimeout = 10;
   double totalTimeout = 60;
+  // The most taken in for the answer, headers and decoded body together: a larger one (a gzip
+  // bomb too) ends the exchange as failed instead of filling the memory.
+  static constexpr std::size_t DEFAULT_MAX_RESPONSE_BYTES = std::size_t{64} << 20;
+  std::size_t maxResponseBytes = DEFAULT_MAX_RESPONSE_BYTES;
 };
 
 struct HttpResponse {
@@ -27,6 +32,8 @@ struct HttpResponse {
   bool transferred = false;
   bool cancelled = false;
   bool timedOut = false;
+  // The answer was larger than the request's maxResponseBytes.
+  bool tooLarge = false;
   long status = 0;
   std::string body;
   std::map<std::string, std::string> headers;  // names in lower case
@@ -39,10 +46,12 @@ struct HttpResponse {
 
 class Http {
  public:
-  // Blocks until the exchange ends; call it off the main thread. _cancel aborts it early.
+  // Blocks until the exchange ends; call it off the main thread. _cancel aborts it early. What goes
+  // wrong, no memory for the answer included, is a failed exchange rather than an exception. An
+  // address with a user-info part ("user:password@") is refused without being sent.
   static HttpResponse Perform(const HttpRequest& _request, const CancelFlag& _cancel);
 
-  // Scheme, host and path of a URL without its query, for log lines and error texts.
+  // Scheme, host and path of a URL without its user-info and query, for log lines and error texts.
   static std::string Describe(std::string_view _url);
   // Percent-encoding of everything but unreserved characters (RFC 3986).
   static std::string Escape(std::string_view _text);
@@ -51,7 +60,8 @@ class Http {
   static std::string FormField(std::string_view _form, std::string_view _name,
                                bool* _found = nullptr);
   static std::string Unescape(std::string_view _text);
-  // Whether a URL may carry secrets: https anywhere, plain http only to this machine.
+  // Whether a URL may carry secrets: https anywhere, plain http only to this machine, never with a
+  // user-info part. The host is the one libcurl's own parser finds, so it is the host connected to.
   static bool IsSafeEndpoint(std::string_view _url);
 };
 

@@ -141,6 +141,7 @@ RealtimeDatabase::Exchange RealtimeDatabase::Send(const std::vector<std::string>
     }
     request.connectTimeout = options_.connectTimeout;
     request.totalTimeout = options_.totalTimeout;
+    request.maxResponseBytes = options_.maxResponseBytes;
     exchange.response = Http::Perform(request, cancel_);
     _body = std::move(request.body);
     exchange.cancelled = exchange.response.cancelled;
@@ -182,12 +183,28 @@ DatabaseResult Outcome(const RealtimeDatabase&, const std::string& _key, bool _o
   return result;
 }
 
+// The completion of a call whose background work threw (no memory for a large value, say): the
+// call failed, and whoever waits on it (an upload under way) hears so.
+std::function<void(const std::string&)> FailureOf(DatabaseReference::Completion _onDone,
+                                                  std::string _key, std::string _call) {
+  return [onDone = std::move(_onDone), key = std::move(_key),
+          call = std::move(_call)](const std::string& _what) {
+    DatabaseResult result;
+    result.snapshot.key = key;
+    result.status = TaskStatus::Faulted;
+    result.message = "the call could not be completed (" + _what + ")";
+    result.fullText = result.message + " (" + call + ")";
+    Deliver(onDone, std::move(result));
+  };
+}
+
 }  // namespace
 
 void DatabaseReference::GetValueAsync(Completion _onDone) const {
   auto database = database_.lock();
   if (!database) return;
-  Background::Run([database, path = path_, key = Key(), onDone = std::move(_onDone)] {
+  auto failed = FailureOf(_onDone, Key(), "GET /" + Path());
+  Background::Run(failed, [database, path = path_, key = Key(), onDone = std::move(_onDone)] {
     auto exchange = database->Send(path, "GET", "", {});
     Deliver(onDone, Outcome(*database, key, exchange.ok, exchange.cancelled, exchange.message,
                             exchange.fullText, std::move(exchange.response.body)));
@@ -197,7 +214,8 @@ void DatabaseReference::GetValueAsync(Completion _onDone) const {
 void DatabaseReference::GetValueWithETagAsync(Completion _onDone) const {
   auto database = database_.lock();
   if (!database) return;
-  Background::Run([database, path = path_, key = Key(), onDone = std::move(_onDone)] {
+  auto failed = FailureOf(_onDone, Key(), "GET /" + Path());
+  Background::Run(failed, [database, path = path_, key = Key(), onDone = std::move(_onDone)] {
     auto exchange = database->Send(path, "GET", "", {"X-Firebase-ETag: true"});
     const std::string etag = exchange.response.Header("etag");
     DatabaseResult result =
@@ -211,8 +229,9 @@ void DatabaseReference::GetValueWithETagAsync(Completion _onDone) const {
 void DatabaseReference::SetRawJsonValueAsync(JsonBody _json, Completion _onDone) const {
   auto database = database_.lock();
   if (!database) return;
-  Background::Run([database, path = path_, key = Key(), json = std::move(_json),
-                   onDone = std::move(_onDone)]() mutable {
+  auto failed = FailureOf(_onDone, Key(), "PUT /" + Path());
+  Background::Run(failed, [database, path = path_, key = Key(), json = std::move(_json),
+                           onDone = std::move(_onDone)]() mutable {
     std::string body;
     if (json.produce) {
       try {
@@ -244,8 +263,9 @@ void DatabaseReference::SetRawJsonValueIfMatchAsync(JsonBody _json, std::string 
                                                     Completion _onDone) const {
   auto database = database_.lock();
   if (!database) return;
-  Background::Run([database, path = path_, key = Key(), json = std::move(_json),
-                   etag = std::move(_etag), onDone = std::move(_onDone)]() mutable {
+  auto failed = FailureOf(_onDone, Key(), "PUT /" + Path());
+  Background::Run(failed, [database, path = path_, key = Key(), json = std::move(_json),
+                           etag = std::move(_etag), onDone = std::move(_onDone)]() mutable {
     std::string body;
     try {
       body = json.produce ? json.produce() : std::move(json.text);
@@ -286,8 +306,9 @@ void DatabaseReference::RunTransaction(TransactionHandler _handler, bool /*_fire
   auto database = database_.lock();
   if (!database) return;
   // There are no local listeners to fire events for; the flag is accepted for the callers' sake.
-  Background::Run([database, path = path_, key = Key(), handler = std::move(_handler),
-                   onDone = std::move(_onDone)]() mutable {
+  auto failed = FailureOf(_onDone, Key(), "GET /" + Path());
+  Background::Run(failed, [database, path = path_, key = Key(), handler = std::move(_handler),
+                           onDone = std::move(_onDone)]() mutable {
     auto exchange = database->Send(path, "GET", "", {"X-Firebase-ETag: true"});
     if (!exchange.ok) {
       Deliver(onDone, Outcome(*database, key, false, exchange.cancelled, exchange.message,
@@ -318,9 +339,10 @@ void RealtimeDatabase::Transact(std::vector<std::string> _path,
                        "The transaction was aborted. (/" + JoinPath(path) + ")", ""));
       return;
     }
-    Background::Run([database, path = std::move(path), handler = std::move(handler),
-                     onDone = std::move(onDone), body = data.GetRawJsonValue(), etag, key,
-                     _attempt]() mutable {
+    auto failed = FailureOf(onDone, key, "PUT /" + JoinPath(path));
+    Background::Run(failed, [database, path = std::move(path), handler = std::move(handler),
+                             onDone = std::move(onDone), body = data.GetRawJsonValue(), etag, key,
+                             _attempt]() mutable {
       auto exchange = database->Send(path, "PUT", body, {"if-match: " + etag});
       if (exchange.response.transferred && exchange.response.status == 412) {
         if (_attempt >= database->options_.maxTransactionRetries) {

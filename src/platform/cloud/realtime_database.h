@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/cloud/background.h"
+#include "platform/cloud/http.h"
 #include "platform/cloud/task_status.h"
 
 namespace engine::cloud {
@@ -77,6 +78,8 @@ struct DatabaseOptions {
   std::string ns;
   double connectTimeout = 10;
   double totalTimeout = 60;
+  // The largest answer taken in; a larger one fails the call.
+  std::size_t maxResponseBytes = HttpRequest::DEFAULT_MAX_RESPONSE_BYTES;
   // Conflicting writes a transaction retries before it gives up.
   int maxTransactionRetries = 25;
 };
@@ -84,7 +87,8 @@ struct DatabaseOptions {
 class RealtimeDatabase;
 
 // A node of the database: the root and child keys under it. Calls are made on the main thread and
-// return at once; each completion (and each transaction handler) runs on the main thread.
+// return at once; each completion (and each transaction handler) runs on the main thread, once,
+// whatever went wrong on the way.
 class DatabaseReference {
  public:
   DatabaseReference() = default;
