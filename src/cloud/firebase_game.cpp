@@ -23,6 +23,11 @@ std::string Trimmed(const std::string& _text) {
   const auto last = _text.find_last_not_of(" \t\r\n");
   return _text.substr(first, last - first + 1);
 }
+// The log reaches log files and problem reports, which carry no names, e-mail addresses or phone
+// numbers: a line only says whether one is there. The account's id stays, to tell sessions apart.
+std::string Hidden(const std::string& _value) {
+  return _value.empty() ? std::string() : std::string("<hidden>");
+}
 // Sign-in and account creation hand a failed e-mail attempt to each other at most this often.
 constexpr int EMAIL_SWITCHES = 2;
 // Seconds after a Google sign-in before the journal's empty e-mail is filled in.
@@ -131,17 +136,17 @@ void FirebaseGame::AuthStateChanged() {
   const bool signedIn = current != nullptr;
   if (!signedIn && firebaseUser)
     GameLogger::Log(this, "AuthStateChanged-Signed out " + firebaseUser->userId +
-                              "   Email: " + firebaseUser->email);
+                              "   Email: " + Hidden(firebaseUser->email));
   SetFirebaseUser(current);
   if (!signedIn) return;
-  GameLogger::Log(this, "AuthStateChanged-Signed in " + current->userId +
-                            "   Email: " + current->email + "   Provider: " + current->providerId);
+  GameLogger::Log(this, "AuthStateChanged-Signed in " + current->userId + "   Email: " +
+                            Hidden(current->email) + "   Provider: " + current->providerId);
   GameLogger::Log(
       this, engine::Format("AuthStateChanged-Firebase user state changed:  {0} ({1}) ({2}) ({3}) "
                            "({4}) ({5})",
-                           current->displayName, current->userId, current->email,
+                           Hidden(current->displayName), current->userId, Hidden(current->email),
                            Flag(current->isAnonymous), Flag(current->isEmailVerified),
-                           current->phoneNumber));
+                           Hidden(current->phoneNumber)));
   if (firebaseLoginEvents) firebaseLoginEvents->Raise();
 }
 
@@ -192,7 +197,7 @@ void FirebaseGame::LoginGoogleUser() {
       game->googleUser = _task.user;
       GameLogger::Log(game, std::string("FG-GoogleSignIn-IsCompleted: ") + Flag(true) +
                                 "   Status: RanToCompletion   Email: " +
-                                (_task.user ? _task.user->email : std::string()));
+                                Hidden(_task.user ? _task.user->email : std::string()));
       game->LoginGoogleUserInFirebase(_task.user ? _task.user->idToken : std::string());
     });
   } catch (const std::exception& e) {
@@ -230,8 +235,8 @@ void FirebaseGame::LoginGoogleUserInFirebase(const std::string& _idToken) {
         const std::string googleEmail = game->googleUser ? game->googleUser->email : std::string();
         const auto& user = *_task.user;
         engine::Debug::Log(engine::Format(
-            "Firebase-User signed in successfully: {0} ({1}) ({2})", user.displayName,
-            user.email.empty() ? googleEmail : user.email, user.userId));
+            "Firebase-User signed in successfully: {0} ({1}) ({2})", Hidden(user.displayName),
+            Hidden(user.email.empty() ? googleEmail : user.email), user.userId));
         if (user.email.empty() && !googleEmail.empty()) game->BackfillEmail(googleEmail);
       });
 }
@@ -266,8 +271,8 @@ void FirebaseGame::FirebaseUserSignOut() {
 }
 
 void FirebaseGame::LogOutGoogleUser() {
-  GameLogger::Log(
-      this, "LogOutGoogleUser called: " + (firebaseUser ? firebaseUser->email : std::string()));
+  GameLogger::Log(this, "LogOutGoogleUser called: " +
+                            Hidden(firebaseUser ? firebaseUser->email : std::string()));
   if (signOutUnderWay_) {
     GameLogger::Log(this, "LogOutGoogleUser: a sign-out is already under way");
     return;
@@ -337,7 +342,7 @@ void FirebaseGame::LogOutUser(bool _allowSignOut) {
 }
 
 void FirebaseGame::LoginUser(const std::string& _email, const std::string& _password) {
-  GameLogger::LogColor(this, Colors::magenta, "LoginUser-Email: {0}", _email);
+  GameLogger::LogColor(this, Colors::magenta, "LoginUser-Email: {0}", Hidden(_email));
   emailSwitchesLeft_ = EMAIL_SWITCHES;
   LogInExistingUser(_email, _password);
 }
@@ -371,11 +376,12 @@ void FirebaseGame::LogInExistingUser(const std::string& _email, const std::strin
         }
         try {
           const auto& user = *_task.user;
-          GameLogger::Log(game, engine::Format("User signed in successfully: {0} ({1}) ({2}) "
-                                               "({3}) ({4}) ({5})",
-                                               user.displayName, user.userId, user.email,
-                                               Flag(user.isAnonymous), Flag(user.isEmailVerified),
-                                               user.phoneNumber));
+          GameLogger::Log(game,
+                          engine::Format("User signed in successfully: {0} ({1}) ({2}) "
+                                         "({3}) ({4}) ({5})",
+                                         Hidden(user.displayName), user.userId, Hidden(user.email),
+                                         Flag(user.isAnonymous), Flag(user.isEmailVerified),
+                                         Hidden(user.phoneNumber)));
           game->SetFirebaseUser(_task.user);
           if (game->firebaseLoginEvents) game->firebaseLoginEvents->Raise();
         } catch (const std::exception& e) {
@@ -427,8 +433,9 @@ void FirebaseGame::LogInNewUser(const std::string& _email, const std::string& _p
               game, Colors::green, "{0}",
               engine::Format("Firebase user created successfully: {0} ({1}) "
                              "({2}) ({3}) ({4}) ({5})",
-                             user.displayName, user.userId, user.email, Flag(user.isAnonymous),
-                             Flag(user.isEmailVerified), user.phoneNumber));
+                             Hidden(user.displayName), user.userId, Hidden(user.email),
+                             Flag(user.isAnonymous), Flag(user.isEmailVerified),
+                             Hidden(user.phoneNumber)));
           game->SetFirebaseUser(_task.user);
           game->firstTimeLogin = true;
           game->LogInExistingUser(_email, _password);

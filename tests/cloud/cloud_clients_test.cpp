@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -459,13 +460,23 @@ TEST_F(ClientsTest, AnExpiredTokenIsRefreshedOnceAndTheFaultsReachTheCallerAsTex
   const auto node = app->Database()->RootReference().Child("Users").Child(user.user->userId);
   ASSERT_EQ(Put(node, R"({"DisplayName":"n"})").status, TaskStatus::Completed);
 
+  // The emulator's tokens carry their time in whole seconds: within one it hands out the same
+  // token again, and a retry with the old token could not be told from one with a new token.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   cloudtest::QueueFaults(scenario, R"([{"kind":"expired"}])");
   const auto renewed = Get(node);
   EXPECT_EQ(renewed.status, TaskStatus::Completed) << renewed.fullText;
   const auto seen = json::parse(cloudtest::FaultPeerLog(scenario))["requests"];
-  ASSERT_GE(seen.size(), 3u);
-  EXPECT_EQ(seen[seen.size() - 2]["status"], 401);
-  EXPECT_EQ(seen[seen.size() - 1]["status"], 200);  // sent again after the refresh
+  ASSERT_EQ(seen.size(), 3u) << seen.dump();
+  const auto& signedUp = seen[0];
+  const auto& expired = seen[1];
+  const auto& retried = seen[2];
+  EXPECT_EQ(expired["status"], 401);
+  EXPECT_EQ(retried["status"], 200);
+  // The refused request still used the token of the sign-up; the retry carries one refreshed since.
+  EXPECT_NE(signedUp["token"], "");
+  EXPECT_EQ(expired["token"], signedUp["token"]);
+  EXPECT_NE(retried["token"], expired["token"]);
 
   cloudtest::QueueFaults(scenario, R"([{"kind":"expired"},{"kind":"expired"}])");
   const auto twice = Get(node);

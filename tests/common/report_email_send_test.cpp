@@ -1,14 +1,13 @@
 // The report e-mail against the local SMTP peer (tests/peers/smtp): STARTTLS and a login on one
-// port, no TLS on the other, certificates made for the run.
+// port, no TLS on the other, certificates made for the run. The peer keeps the mails of every test
+// and run of the session, so each test looks only for mails with marks of its own.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
@@ -23,6 +22,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "support/engine_fixture.h"
+#include "support/smtp_peer.h"
 
 namespace {
 
@@ -30,34 +30,13 @@ using Lumo::Common::Utilities::ReportEmail;
 using Lumo::Common::Utilities::ReportFailure;
 using Lumo::Common::Utilities::ReportOutcome;
 using Json = nlohmann::json;
-
-struct Peer {
-  int starttlsPort = 0;
-  int plainPort = 0;
-  std::string caFile, otherCaFile, mailDir, user, password;
-};
-
-std::optional<Peer> ReadPeer(std::string& _why) {
-  const char* dir = std::getenv("MJ_PEER_DIR");
-  if (!dir) {
-    _why = "MJ_PEER_DIR is not set: run the tests through scripts/with-peers";
-    return std::nullopt;
-  }
-  std::ifstream in(std::filesystem::path(dir) / "smtp" / "peer.json");
-  const Json j = Json::parse(in, nullptr, false);
-  if (j.is_discarded()) {
-    _why = std::string("the SMTP peer left no peer.json in ") + dir;
-    return std::nullopt;
-  }
-  return Peer{j["starttlsPort"], j["plainPort"], j["caFile"],  j["otherCaFile"],
-              j["mailDir"],      j["user"],      j["password"]};
-}
+using testsupport::UniqueMark;
 
 class ReportSendTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
     std::string why;
-    auto peer = ReadPeer(why);
+    auto peer = testsupport::ReadSmtpPeer(why);
     ASSERT_TRUE(peer) << why;
     peer_ = *peer;
     char pattern[] = "/tmp/mj-report-send-XXXXXX";
@@ -93,24 +72,11 @@ class ReportSendTest : public testsupport::EngineTest {
     return result.value_or(std::pair{false, ReportOutcome{}});
   }
 
-  std::vector<Json> Mails() const {
-    std::vector<Json> mails;
-    for (int n = 1;; ++n) {
-      std::ifstream in(std::filesystem::path(peer_.mailDir) / (std::to_string(n) + ".json"));
-      if (!in) break;
-      mails.push_back(Json::parse(in));
-    }
-    return mails;
-  }
-  // The mails that carry this test's own mark.
   std::vector<Json> MailsWith(const std::string& _mark) const {
-    std::vector<Json> found;
-    for (auto& mail : Mails())
-      if (mail["body"].get<std::string>().find(_mark) != std::string::npos) found.push_back(mail);
-    return found;
+    return testsupport::MailsWith(peer_, _mark);
   }
 
-  Peer peer_;
+  testsupport::SmtpPeer peer_;
   std::string config_;
   ReportEmail* report_ = nullptr;
 };
@@ -119,13 +85,14 @@ TEST_F(ReportSendTest, TheMailArrivesWithDeviceQueryAndLogAndEmptiesTheLog) {
   StepFor(1.0, 0.25);
   engine::Debug::Log("SaveDataLocally: {\"DailyExpressions\":3}");
   StepFor(2.5, 0.25);
+  const std::string mark = UniqueMark("mark-q1");
   const auto [sent, outcome] = Send([&](auto _done) {
-    report_->Report("Why does the calendar skip a day? mark-q1 你好", _done);
+    report_->Report("Why does the calendar skip a day? " + mark + " 你好", _done);
   });
   ASSERT_TRUE(sent) << outcome.message;
   EXPECT_EQ(outcome.failure, ReportFailure::None);
 
-  const auto mails = MailsWith("mark-q1");
+  const auto mails = MailsWith(mark);
   ASSERT_EQ(mails.size(), 1u);
   const Json& mail = mails[0];
   EXPECT_EQ(mail["subject"], "[PROJECT_NAME] - Report Email");
@@ -138,13 +105,13 @@ TEST_F(ReportSendTest, TheMailArrivesWithDeviceQueryAndLogAndEmptiesTheLog) {
   EXPECT_EQ(body.rfind(rule + "\nProduct Name: Mood Journal\n", 0), 0u) << body.substr(0, 200);
   EXPECT_NE(body.find("\nDevice Type: Desktop\n"), std::string::npos);
   // Capturing began at 0 s; the report went at 3.5 s.
-  EXPECT_NE(body.find(rule + "\n\nLogs of Game Time, till now: 3.5 sec\nQuery: Why does the "
-                             "calendar skip a day? mark-q1 你好\n\n[PROJECT_NAME] SMTP mail from "
-                             "GMAIL\n\n\n"),
+  EXPECT_NE(body.find(rule +
+                      "\n\nLogs of Game Time, till now: 3.5 sec\nQuery: Why does the calendar skip "
+                      "a day? " +
+                      mark + " 你好\n\n[PROJECT_NAME] SMTP mail from GMAIL\n\n\n"),
             std::string::npos)
       << body;
   EXPECT_NE(body.find("SaveDataLocally: {\"DailyExpressions\":3}\n"), std::string::npos);
-  EXPECT_EQ(body.find(peer_.password), std::string::npos);
 
   bool logged = false;
   for (const auto& line : log_.lines())
@@ -154,21 +121,43 @@ TEST_F(ReportSendTest, TheMailArrivesWithDeviceQueryAndLogAndEmptiesTheLog) {
 }
 
 TEST_F(ReportSendTest, TheNextReportCarriesOnlyLaterMessages) {
-  engine::Debug::Log("before the first report mark-l1");
+  const std::string before = UniqueMark("mark-l1");
+  const std::string after = UniqueMark("mark-l2");
+  const std::string query = UniqueMark("mark-l3");
+  engine::Debug::Log("before the first report " + before);
   ASSERT_TRUE(Send([&](auto _done) { report_->Report(_done); }).first);
-  EXPECT_EQ(report_->Log().find("mark-l1"), std::string::npos);
-  engine::Debug::Log("after the first report mark-l2");
+  EXPECT_EQ(report_->Log().find(before), std::string::npos);
+  engine::Debug::Log("after the first report " + after);
   const auto [sent, outcome] = Send([&](auto _done) {
-    report_->Report("Sam", "not in the mail", "sam@example.org", "mark-l3", _done);
+    report_->Report("Sam", "not in the mail", "sam@example.org", query, _done);
   });
   ASSERT_TRUE(sent) << outcome.message;
-  const auto mails = MailsWith("mark-l3");
+  const auto mails = MailsWith(query);
   ASSERT_EQ(mails.size(), 1u);
   const std::string body = mails[0]["body"];
   EXPECT_NE(body.find("\nUsername: Sam\nEmail: sam@example.org\n"), std::string::npos) << body;
   EXPECT_EQ(body.find("not in the mail"), std::string::npos);
-  EXPECT_NE(body.find("mark-l2"), std::string::npos);
-  EXPECT_EQ(body.find("mark-l1"), std::string::npos);
+  EXPECT_NE(body.find(after), std::string::npos);
+  EXPECT_EQ(body.find(before), std::string::npos);
+  EXPECT_EQ(MailsWith(before).size(), 1u) << "the first report carried it";
+}
+
+// A password that reached the log (a library's error text, a setting printed by mistake) leaves
+// only as stars, every time it occurs; the rest of its line stays for the reader.
+TEST_F(ReportSendTest, APasswordThatReachedTheLogIsMaskedInTheMail) {
+  const std::string mark = UniqueMark("mark-p1");
+  engine::Debug::Log("SMTP login with " + peer_.password + " refused; tried " + peer_.password +
+                     " again");
+  ASSERT_NE(report_->Log().find(peer_.password), std::string::npos);
+  const auto [sent, outcome] = Send([&](auto _done) { report_->Report(mark, _done); });
+  ASSERT_TRUE(sent) << outcome.message;
+  const auto mails = MailsWith(mark);
+  ASSERT_EQ(mails.size(), 1u);
+  const std::string body = mails[0]["body"];
+  EXPECT_NE(body.find("\nSMTP login with ******** refused; tried ******** again\n"),
+            std::string::npos)
+      << body;
+  EXPECT_EQ(body.find(peer_.password), std::string::npos);
 }
 
 TEST_F(ReportSendTest, RefusedSendsSayWhyAndKeepTheLog) {
@@ -188,18 +177,20 @@ TEST_F(ReportSendTest, RefusedSendsSayWhyAndKeepTheLog) {
       {"unknown certificate", peer_.starttlsPort, peer_.password, peer_.otherCaFile,
        ReportFailure::Certificate, "could not be verified, so nothing was sent"},
   };
-  const std::size_t before = Mails().size();
-  engine::Debug::Log("kept for the next try mark-f1");
+  // Other tests send beside this one: what reached the server is looked for by this test's mark.
+  const std::string kept = UniqueMark("mark-f1");
+  const std::string query = UniqueMark("mark-f2");
+  engine::Debug::Log("kept for the next try " + kept);
   for (const Case& c : cases) {
     report_->smtpPort = c.port;
     report_->password = c.password;
     report_->caFile = c.caFile;
     log_.Clear();
-    const auto [sent, outcome] = Send([&](auto _done) { report_->Report("mark-f2", _done); });
+    const auto [sent, outcome] = Send([&](auto _done) { report_->Report(query, _done); });
     EXPECT_FALSE(sent) << c.name;
     EXPECT_EQ(outcome.failure, c.failure) << c.name << ": " << outcome.message;
     EXPECT_NE(outcome.message.find(c.says), std::string::npos) << c.name << ": " << outcome.message;
-    EXPECT_NE(report_->Log().find("mark-f1"), std::string::npos) << c.name;
+    EXPECT_NE(report_->Log().find(kept), std::string::npos) << c.name;
     bool logged = false;
     for (const auto& line : log_.lines()) {
       logged |= line.type == engine::LogType::Error &&
@@ -210,14 +201,16 @@ TEST_F(ReportSendTest, RefusedSendsSayWhyAndKeepTheLog) {
     EXPECT_TRUE(logged) << c.name;
     EXPECT_EQ(outcome.message.find(c.password), std::string::npos) << c.name;
   }
-  EXPECT_EQ(Mails().size(), before) << "nothing reached the server";
+  EXPECT_TRUE(MailsWith(query).empty()) << "nothing reached the server";
 }
 
 TEST_F(ReportSendTest, OneReportAtATime) {
+  const std::string first = UniqueMark("mark-b1");
+  const std::string refused = UniqueMark("mark-b2");
   bool firstDone = false;
-  report_->Report("mark-b1", [&firstDone](bool, const ReportOutcome&) { firstDone = true; });
+  report_->Report(first, [&firstDone](bool, const ReportOutcome&) { firstDone = true; });
   std::optional<ReportOutcome> second;
-  report_->Report("mark-b2", [&second](bool _sent, const ReportOutcome& _outcome) {
+  report_->Report(refused, [&second](bool _sent, const ReportOutcome& _outcome) {
     EXPECT_FALSE(_sent);
     second = _outcome;
   });
@@ -229,8 +222,8 @@ TEST_F(ReportSendTest, OneReportAtATime) {
     std::this_thread::yield();
   }
   EXPECT_TRUE(firstDone);
-  EXPECT_EQ(MailsWith("mark-b1").size(), 1u);
-  EXPECT_TRUE(MailsWith("mark-b2").empty());
+  EXPECT_EQ(MailsWith(first).size(), 1u);
+  EXPECT_TRUE(MailsWith(refused).empty());
 }
 
 // Quitting while a report waits on a server that never answers: the worker gives up at once,
