@@ -69,7 +69,7 @@ struct Spec {
     return *this;
   }
   Spec& D(std::uint64_t _profile, int _day, float _score, std::uint64_t _addedAt = 100) {
-    days.push_back({_profile, _day, _score, _addedAt});
+    days.push_back({_profile, _day, _score, _addedAt, {1}, std::nullopt});
     return *this;
   }
   Spec& S(std::uint64_t _profile, std::string _name, int _hours, std::uint64_t _addedAt = 100) {
@@ -192,7 +192,9 @@ MergeResult MergeChecked(const Gamestate* _base, const Gamestate& _local, const 
   const std::string local = TextOf(_local);
   const std::string other = TextOf(_other);
   MergeResult result = MergeJournals(_base, _local, _other);
-  if (_base) EXPECT_EQ(TextOf(*_base), base) << "the base was changed";
+  if (_base) {
+    EXPECT_EQ(TextOf(*_base), base) << "the base was changed";
+  }
   EXPECT_EQ(TextOf(_local), local) << "the local journal was changed";
   EXPECT_EQ(TextOf(_other), other) << "the other journal was changed";
   EXPECT_TRUE(result.journal);
@@ -514,8 +516,9 @@ TEST_P(ActiveProfile, IsTheLocalChoiceWhileItIsThere) {
                                           *make(c.otherActive, c.otherDeletes));
   ASSERT_TRUE(result.journal);
   EXPECT_EQ(ActiveOf(*result.journal), c.merged);
-  if (!c.localDeletes && !c.otherDeletes)
+  if (!c.localDeletes && !c.otherDeletes) {
     EXPECT_FALSE(result.LocalChanged() || result.OtherChanged()) << "the mark is no change";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ActiveProfile, ::testing::ValuesIn(ACTIVE_CASES),
@@ -677,7 +680,7 @@ const SameCase SAME_CASES[] = {
      true},
     {"AShadowedDuplicate",
      [](Spec& _s) {
-       _s.days.insert(_s.days.begin(), {2, 1, 9});
+       _s.days.insert(_s.days.begin(), DaySpec{2, 1, 9, 100, {1}, std::nullopt});
      },
      true},
     {"ARecordOfAMissingProfile", [](Spec& _s) { _s.D(7, 1, 1).S(7, "Day1", 1); }, true},
@@ -889,9 +892,12 @@ TEST(JournalMerge, RandomJournalsMergeSoundly) {
     const MergeResult result = MergeChecked(base.get(), *x, *y);
     ASSERT_TRUE(result.journal);
     const Gamestate& merged = *result.journal;
-    if (!result.LocalChanged()) EXPECT_TRUE(SameJournal(merged, *x)) << "nothing came in";
-    if (!result.OtherChanged())
+    if (!result.LocalChanged()) {
+      EXPECT_TRUE(SameJournal(merged, *x)) << "nothing came in";
+    }
+    if (!result.OtherChanged()) {
       EXPECT_TRUE(SameJournal(*WithActive(merged, ActiveOf(*y)), *y)) << "nothing went out";
+    }
 
     for (const Gamestate* again : std::initializer_list<const Gamestate*>{base.get(), nullptr}) {
       SCOPED_TRACE(again ? "merged again with the base" : "merged again without a base");
@@ -921,9 +927,10 @@ TEST(JournalMerge, RandomJournalsMergeSoundly) {
       EXPECT_TRUE(At(xIndex, key) == version || At(yIndex, key) == version)
           << key << " is on neither side: " << version;
     for (const auto& [key, version] : asideIndex)
-      if (key[0] != 'P')
+      if (key[0] != 'P') {
         EXPECT_TRUE(At(xIndex, key) == version || At(yIndex, key) == version)
             << key << " set aside is on neither side: " << version;
+      }
   }
 }
 
