@@ -37,9 +37,8 @@ TEST_F(ExportNoticeShots, Draw) {
   OpenCalendar();
   Screen("CalenderUI")->FindChild("Header/Report")->GetComponent<engine::ui::Button>()->Press();
   StepFor(0.5);
-  auto* notice = Screen("StatisticsUI")
-                     ->FindChild("ExportNotice")
-                     ->GetComponent<Game::UI::ExportNotice>();
+  auto* notice =
+      Screen("StatisticsUI")->FindChild("ExportNotice")->GetComponent<Game::UI::ExportNotice>();
   const std::string folder = std::string(std::getenv("HOME")) +
                              "/Pictures/Pictures of every month of the year, sorted by hand/"
                              "Family and holidays/Mood Journal";
@@ -57,9 +56,9 @@ TEST_F(ExportNoticeShots, Draw) {
     for (const auto& [name, result] : {std::pair{"saved", &saved}, std::pair{"failed", &failed}}) {
       notice->Show(*result);
       StepFor(0.3);
-      const fs::path path = fs::path(out) / ("export-note-" + std::string(name) +
-                                             (suffix ? suffix : "") + (chinese ? "-zh" : "-en") +
-                                             ".png");
+      const fs::path path =
+          fs::path(out) / ("export-note-" + std::string(name) + (suffix ? suffix : "") +
+                           (chinese ? "-zh" : "-en") + ".png");
       ASSERT_TRUE(engine::render::WritePngFile(path, ui_.Capture())) << path;
       std::printf("%s\n", path.c_str());
     }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +54,15 @@ std::string Mode(const fs::path& _path) {
   char text[8];
   std::snprintf(text, sizeof text, "%04o", info.st_mode & 07777);
   return text;
+}
+
+// Gives a folder the default ACL "everyone may do everything", which new files and folders in it
+// take instead of the umask. False where the file system has no ACLs.
+bool OpenDefaultAcl(const fs::path& _folder) {
+  // The kernel's form: version 2, then tag, permissions, id for the owner, group and others.
+  const std::uint32_t blob[] = {2,          0x00070001, 0xffffffff, 0x00070004,
+                                0xffffffff, 0x00070020, 0xffffffff};
+  return ::setxattr(_folder.c_str(), "system.posix_acl_default", blob, sizeof blob, 0) == 0;
 }
 
 // Sets the process's umask for one scope.
@@ -254,21 +266,28 @@ TEST_F(StatisticsExportTest, ExportedFilesTakeTheUmaskAndAreNeverWiderThan0644) 
     const char* name;
     mode_t umask;
     bool albumMadeByUser;  // 0755, before the export
+    bool openAcl;          // the Pictures folder gives everything to everyone by a default ACL
     const char* picture;
     const char* document;
     const char* album;
   };
   const Case cases[] = {
-      {"private umask 077", 077, false, "0600", "0600", "0700"},
-      {"usual umask 022", 022, false, "0644", "0644", "0755"},
-      {"group umask 002", 002, false, "0644", "0644", "0755"},
-      {"no umask 000", 000, false, "0644", "0644", "0755"},
-      {"umask 077 in an album the user made 0755", 077, true, "0600", "0600", "0755"},
+      {"private umask 077", 077, false, false, "0600", "0600", "0700"},
+      {"usual umask 022", 022, false, false, "0644", "0644", "0755"},
+      {"group umask 002", 002, false, false, "0644", "0644", "0755"},
+      {"no umask 000", 000, false, false, "0644", "0644", "0755"},
+      {"umask 077 in an album the user made 0755", 077, true, false, "0600", "0600", "0755"},
+      // Last: the ACL stays on the Pictures folder.
+      {"umask 077 under an open default ACL", 077, false, true, "0600", "0600", "0700"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(Album());
     for (const fs::path& old : FilesIn(DataFolder(), ".pdf")) fs::remove(old);
+    if (c.openAcl && !OpenDefaultAcl(Album().parent_path())) {
+      std::printf("skipped '%s': no ACLs on this file system\n", c.name);
+      continue;
+    }
     if (c.albumMadeByUser) {
       fs::create_directories(Album());
       fs::permissions(Album(), fs::perms(0755));
