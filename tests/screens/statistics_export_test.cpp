@@ -250,6 +250,8 @@ TEST_F(StatisticsExportTest, AFailedWriteIsShownAndTheButtonsComeBack) {
   EXPECT_TRUE(Find("Body/ChartCard/ExportPDF")->activeSelf());
   ASSERT_TRUE(Notice()->gameObject()->activeSelf());
   EXPECT_NE(NoticeText().find("Couldn't save the picture"), std::string::npos) << NoticeText();
+  EXPECT_NE(NoticeText().find("this folder can't be written to."), std::string::npos)
+      << "the cause in words, the log keeps the rest: " << NoticeText();
   StepFor(1);
   EXPECT_FALSE(Find("Body/ChartCard/Flash")->activeSelf());
   StepFor(2);
