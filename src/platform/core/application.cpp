@@ -292,6 +292,7 @@ std::string WriteFlushedTemporary(const std::filesystem::path& _dir, const std::
     if (_fd >= 0) ::close(_fd);
     ::unlink(tmp.c_str());
     if (_error) *_error = _what + ": " + std::strerror(saved);
+    errno = saved;
     return std::string();
   };
   const mode_t mode = WithUmask(0644);
@@ -352,11 +353,13 @@ std::string WriteNewFile(const std::string& _folder, const std::string& _stem,
       const int saved = errno;
       ::unlink(tmp.c_str());
       if (_error) *_error = "cannot name " + target + ": " + std::strerror(saved);
+      errno = saved;
       return {};
     }
   }
   ::unlink(tmp.c_str());
   if (_error) *_error = "no free name for " + _stem + _extension + " in " + _folder;
+  errno = EEXIST;
   return {};
 }
 

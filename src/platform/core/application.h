@@ -64,7 +64,8 @@ bool WriteFileAtomically(const std::string& _path, std::string_view _bytes,
 // Writes a new file in `folder` named `stem` + `extension`, or `stem`-2, `stem`-3 … when that name
 // is taken, never replacing a file. The file appears whole or not at all: a temporary file in the
 // same folder is flushed, then given its name. Its mode is 0644 less the umask, whatever the
-// folder's default ACL says. Returns the path written, or "" with `error` set.
+// folder's default ACL says. Returns the path written, or "" with `error` set and errno telling
+// why.
 std::string WriteNewFile(const std::string& _folder, const std::string& _stem,
                          const std::string& _extension, std::string_view _bytes,
                          std::string* _error = nullptr);
