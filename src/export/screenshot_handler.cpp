@@ -1,6 +1,7 @@
 #include "export/screenshot_handler.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -47,6 +48,24 @@ std::string FolderOf(const std::string& _path) {
 }
 
 }  // namespace
+
+ExportResult::Cause ExportResult::WriteCause(int _errno) {
+  switch (_errno) {
+    case ENOSPC:
+    case EDQUOT:
+      return Cause::DiskFull;
+    case EACCES:
+    case EPERM:
+      return Cause::NoPermission;
+    case EROFS:
+      return Cause::ReadOnly;
+    case ENOENT:
+    case ENOTDIR:
+      return Cause::NoFolder;
+    default:
+      return Cause::Write;
+  }
+}
 
 std::string ScreenshotHandler::PngFolder() {
   return engine::Gallery::AlbumFolder(Album());
@@ -96,7 +115,8 @@ void ScreenshotHandler::TakeScreenShotClicked() {
   // asking makes it, so the export goes on at once when that works.
   if (engine::Gallery::CheckPermission(Album()) != engine::GalleryPermission::Granted &&
       engine::Gallery::RequestPermission(Album()) != engine::GalleryPermission::Granted) {
-    Fail(ExportResult::Kind::Png, "cannot write in " + PngFolder());
+    Fail(ExportResult::Kind::Png, ExportResult::Cause::NoPermission,
+         "cannot write in " + PngFolder());
     return;
   }
   if (!Begin(ExportResult::Kind::Png)) return;
@@ -111,7 +131,8 @@ void ScreenshotHandler::TakePDFScreenShotClicked() {
   }
   // The PDF goes to the private folder: that is the one it needs to write.
   if (!engine::EnsureDirectory(PdfFolder())) {
-    Fail(ExportResult::Kind::Pdf, "cannot write in " + PdfFolder());
+    Fail(ExportResult::Kind::Pdf, ExportResult::WriteCause(errno),
+         "cannot write in " + PdfFolder());
     return;
   }
   if (!Begin(ExportResult::Kind::Pdf)) return;
@@ -120,7 +141,7 @@ void ScreenshotHandler::TakePDFScreenShotClicked() {
 
 bool ScreenshotHandler::Begin(ExportResult::Kind _kind) {
   if (!isActiveAndEnabled()) {
-    Fail(_kind, "the screen is not shown");
+    Fail(_kind, ExportResult::Cause::NoScreen, "the screen is not shown");
     return false;
   }
   exporting_ = true;
@@ -128,10 +149,12 @@ bool ScreenshotHandler::Begin(ExportResult::Kind _kind) {
   return true;
 }
 
-void ScreenshotHandler::Fail(ExportResult::Kind _kind, const std::string& _error) {
+void ScreenshotHandler::Fail(ExportResult::Kind _kind, ExportResult::Cause _cause,
+                             const std::string& _error) {
   GameLogger::LogError(this, "ScreenshotHandler: export failed: " + _error);
   ExportResult result;
   result.kind = _kind;
+  result.cause = _cause;
   result.folder = _kind == ExportResult::Kind::Png ? PngFolder() : PdfFolder();
   result.error = _error;
   onExportFinished.Invoke(result);
@@ -191,18 +214,24 @@ engine::Routine ScreenshotHandler::TakeScreenshotAndSave() {
   std::optional<engine::render::Image> texture;
   try {
     texture = Capture("ScreenshotHandler-TakeScreenshotAndSave Resolution-Width: ", result.error);
+    if (!texture) result.cause = ExportResult::Cause::NoScreen;
     if (texture) {
       fileName = CaptureName() + ".png";
       const std::vector<std::uint8_t> png = engine::render::EncodePng(*texture, PNG_LEVEL);
       if (png.empty()) {
         result.error = "the picture could not be encoded";
+        result.cause = ExportResult::Cause::Encoding;
       } else {
         const engine::GalleryPermission permission = engine::Gallery::SaveImageToGallery(
             png, Album(), fileName, [&](const std::string& _response, const std::string& _path) {
+              // Called straight after the write: errno is still the write's.
+              if (_path.empty()) result.cause = ExportResult::WriteCause(errno);
               GameLogger::Log(this, "Response: " + _response);
               result.error = _response;
               result.path = _path;
             });
+        if (permission != engine::GalleryPermission::Granted)
+          result.cause = ExportResult::Cause::NoPermission;
         GameLogger::Log(this, std::string("TakeScreenshotAndSave-Permission result: ") +
                                   engine::ToString(permission));
         if (!result.path.empty()) fileName = std::filesystem::path(result.path).filename();
@@ -210,8 +239,10 @@ engine::Routine ScreenshotHandler::TakeScreenshotAndSave() {
     }
   } catch (const std::exception& failure) {
     result.error = failure.what();
+    result.cause = ExportResult::Cause::Write;
   }
   result.success = !result.path.empty() && result.error.empty();
+  if (result.success) result.cause = ExportResult::Cause::None;
   if (result.success) result.folder = FolderOf(result.path);
   if (!result.success)
     GameLogger::LogError(this, "ScreenshotHandler: PNG not saved: " + result.error);
@@ -235,14 +266,17 @@ engine::Routine ScreenshotHandler::TakePDFScreenshotAndSave() {
   try {
     texture =
         Capture("ScreenshotHandler-TakePDFScreenshotAndSave Resolution-Width: ", result.error);
+    if (!texture) result.cause = ExportResult::Cause::NoScreen;
     if (texture) {
       const std::string path = engine::JoinPath(PdfFolder(), CaptureName() + ".pdf");
       const std::vector<std::uint8_t> png = engine::render::EncodePng(*texture, PDF_PNG_LEVEL);
       PDFGenerater* writer = pDFGenerater.get();
       if (png.empty()) {
         result.error = "the picture could not be encoded";
+        result.cause = ExportResult::Cause::Encoding;
       } else if (!writer) {
         result.error = "there is no PDF writer";
+        result.cause = ExportResult::Cause::Encoding;
       } else {
         // A capture cut at the canvas's edge is centred as the part that was read.
         const float width = texture->width < static_cast<int>(screenshotBoundary.width)
@@ -251,13 +285,19 @@ engine::Routine ScreenshotHandler::TakePDFScreenshotAndSave() {
         const float height = texture->height < static_cast<int>(screenshotBoundary.height)
                                  ? static_cast<float>(texture->height)
                                  : screenshotBoundary.height;
+        errno = 0;
         result.path = writer->CreateFromPNG(path, png, width, height, &result.error);
+        // The writer's own failures leave errno alone; a failed file write sets it.
+        if (result.path.empty())
+          result.cause = errno ? ExportResult::WriteCause(errno) : ExportResult::Cause::Encoding;
       }
     }
   } catch (const std::exception& failure) {
     result.error = failure.what();
+    result.cause = ExportResult::Cause::Write;
   }
   result.success = !result.path.empty();
+  if (result.success) result.cause = ExportResult::Cause::None;
   if (result.success) result.folder = FolderOf(result.path);
   if (!result.success)
     GameLogger::LogError(this, "ScreenshotHandler: PDF not saved: " + result.error);

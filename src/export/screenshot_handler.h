@@ -19,11 +19,17 @@ namespace Game::Common {
 // How an export ended, for the screen to tell the user.
 struct ExportResult {
   enum class Kind { Png, Pdf };
+  // What went wrong, for the user; `error` keeps the technical words for the log.
+  enum class Cause { None, NoScreen, Encoding, NoFolder, NoPermission, DiskFull, ReadOnly, Write };
   Kind kind = Kind::Png;
   bool success = false;
   std::string path;    // the file written
   std::string folder;  // where exports of this kind go
   std::string error;   // what went wrong
+  Cause cause = Cause::None;
+
+  // The cause of a failed write from its errno.
+  static Cause WriteCause(int _errno);
 };
 
 // Exports the screen area under a UI rectangle: hides the listed objects, reads the pixels once
@@ -70,7 +76,7 @@ class ScreenshotHandler : public engine::Component {
   // there is nothing to read.
   std::optional<engine::render::Image> Capture(const std::string& _logPrefix, std::string& _error);
   bool Begin(ExportResult::Kind _kind);
-  void Fail(ExportResult::Kind _kind, const std::string& _error);
+  void Fail(ExportResult::Kind _kind, ExportResult::Cause _cause, const std::string& _error);
   void Restore();
 
   bool exporting_ = false;

@@ -2,8 +2,12 @@
 // folder of the XDG user directories, and file links that open only the app's own folders.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +15,8 @@
 #include <string>
 
 #include "platform/core/application.h"
+#include "platform/render/image.h"
+#include "platform/render/png.h"
 #include "platform/services/gallery.h"
 #include "platform/services/url_opener.h"
 
@@ -148,6 +154,65 @@ TEST(GalleryTest, PermissionIsAnAlbumThatCanBeMadeAndWritten) {
   std::ofstream(dir.path() / "Pictures" / "Blocked") << "x";
   EXPECT_EQ(engine::Gallery::CheckPermission("Blocked"), GalleryPermission::Denied);
   EXPECT_EQ(engine::Gallery::RequestPermission("Blocked"), GalleryPermission::Denied);
+}
+
+std::string Mode(const fs::path& _path) {
+  struct stat info {};
+  if (::stat(_path.c_str(), &info) != 0) return "missing";
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", info.st_mode & 07777);
+  return text;
+}
+
+// The writers under every umask: a new file is 0644 less the umask, the gallery's fresh album 0755
+// less it, also where a default ACL of the folder would give everyone everything.
+TEST(ExportModesTest, NewFilesAndAlbumsTakeTheUmaskNeverMoreThan0644) {
+  struct Case {
+    const char* name;
+    mode_t umask;
+    bool openAcl;
+    const char* file;
+    const char* album;
+  };
+  const Case cases[] = {
+      {"umask 077", 077, false, "0600", "0700"},
+      {"umask 022", 022, false, "0644", "0755"},
+      {"umask 002", 002, false, "0644", "0755"},
+      {"umask 000", 000, false, "0644", "0755"},
+      {"umask 027 under an open default ACL", 027, true, "0640", "0750"},
+  };
+  engine::render::Image picture;
+  picture.width = 2;
+  picture.height = 2;
+  picture.channels = 3;
+  picture.pixels.assign(12, 200);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path pictures = dir.path() / "Pictures";
+    fs::create_directories(pictures);
+    if (c.openAcl) {
+      // The kernel's form: version 2, then tag, permissions, id for owner, group and others.
+      const std::uint32_t blob[] = {2,          0x00070001, 0xffffffff, 0x00070004,
+                                    0xffffffff, 0x00070020, 0xffffffff};
+      if (::setxattr(pictures.c_str(), "system.posix_acl_default", blob, sizeof blob, 0) != 0) {
+        std::printf("skipped '%s': no ACLs on this file system\n", c.name);
+        continue;
+      }
+    }
+    ScopedEnv picturesEnv("XDG_PICTURES_DIR", pictures.string());
+    const mode_t old = ::umask(c.umask);
+    const bool granted =
+        engine::Gallery::RequestPermission("Album") == engine::GalleryPermission::Granted;
+    const std::string written = engine::WriteNewFile(pictures.string(), "new", ".pdf", "%PDF");
+    const bool png = engine::render::WritePngFile(pictures / "own.png", picture);
+    ::umask(old);
+    ASSERT_TRUE(granted);
+    EXPECT_EQ(Mode(pictures / "Album"), c.album);
+    EXPECT_EQ(Mode(written), c.file) << "WriteNewFile";
+    ASSERT_TRUE(png);
+    EXPECT_EQ(Mode(pictures / "own.png"), c.file) << "WritePngFile";
+  }
 }
 
 TEST(UrlOpenerTest, FileLinksOpenOnlyTheFoldersAllowed) {

@@ -3,6 +3,12 @@
 // when something goes wrong.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -40,6 +46,34 @@ std::string ReadAll(const fs::path& _path) {
   std::ifstream in(_path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// The permission bits of a file or folder, written as "0644".
+std::string Mode(const fs::path& _path) {
+  struct stat info {};
+  if (::stat(_path.c_str(), &info) != 0) return "missing";
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", info.st_mode & 07777);
+  return text;
+}
+
+// Gives a folder the default ACL "everyone may do everything", which new files and folders in it
+// take instead of the umask. False where the file system has no ACLs.
+bool OpenDefaultAcl(const fs::path& _folder) {
+  // The kernel's form: version 2, then tag, permissions, id for the owner, group and others.
+  const std::uint32_t blob[] = {2,          0x00070001, 0xffffffff, 0x00070004,
+                                0xffffffff, 0x00070020, 0xffffffff};
+  return ::setxattr(_folder.c_str(), "system.posix_acl_default", blob, sizeof blob, 0) == 0;
+}
+
+// Sets the process's umask for one scope.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t _mask) : old_(::umask(_mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
 
 TEST(PageSizeTest, TheFirstPageOfTheListThatHoldsTheArea) {
   struct Case {
@@ -216,6 +250,8 @@ TEST_F(StatisticsExportTest, AFailedWriteIsShownAndTheButtonsComeBack) {
   EXPECT_TRUE(Find("Body/ChartCard/ExportPDF")->activeSelf());
   ASSERT_TRUE(Notice()->gameObject()->activeSelf());
   EXPECT_NE(NoticeText().find("Couldn't save the picture"), std::string::npos) << NoticeText();
+  EXPECT_NE(NoticeText().find("this folder can't be written to."), std::string::npos)
+      << "the cause in words, the log keeps the rest: " << NoticeText();
   StepFor(1);
   EXPECT_FALSE(Find("Body/ChartCard/Flash")->activeSelf());
   StepFor(2);
@@ -225,6 +261,120 @@ TEST_F(StatisticsExportTest, AFailedWriteIsShownAndTheButtonsComeBack) {
   Step();
   EXPECT_TRUE(Find("Body/ChartCard/ExportPNG")->activeSelf());
   EXPECT_NE(NoticeText().find("Couldn't save the picture"), std::string::npos) << NoticeText();
+}
+
+TEST_F(StatisticsExportTest, ExportedFilesTakeTheUmaskAndAreNeverWiderThan0644) {
+  struct Case {
+    const char* name;
+    mode_t umask;
+    bool albumMadeByUser;  // 0755, before the export
+    bool openAcl;          // the Pictures folder gives everything to everyone by a default ACL
+    const char* picture;
+    const char* document;
+    const char* album;
+  };
+  const Case cases[] = {
+      {"private umask 077", 077, false, false, "0600", "0600", "0700"},
+      {"usual umask 022", 022, false, false, "0644", "0644", "0755"},
+      {"group umask 002", 002, false, false, "0644", "0644", "0755"},
+      {"no umask 000", 000, false, false, "0644", "0644", "0755"},
+      {"umask 077 in an album the user made 0755", 077, true, false, "0600", "0600", "0755"},
+      // Last: the ACL stays on the Pictures folder.
+      {"umask 077 under an open default ACL", 077, false, true, "0600", "0600", "0700"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Album());
+    for (const fs::path& old : FilesIn(DataFolder(), ".pdf")) fs::remove(old);
+    if (c.openAcl && !OpenDefaultAcl(Album().parent_path())) {
+      std::printf("skipped '%s': no ACLs on this file system\n", c.name);
+      continue;
+    }
+    if (c.albumMadeByUser) {
+      fs::create_directories(Album());
+      fs::permissions(Album(), fs::perms(0755));
+    }
+    ScopedUmask mask(c.umask);
+    Press("Body/ChartCard/ExportPNG");
+    StepFor(3.5, 0.1);
+    Press("Body/ChartCard/ExportPDF");
+    StepFor(3.5, 0.1);
+    const auto pictures = FilesIn(Album(), ".png");
+    const auto documents = FilesIn(DataFolder(), ".pdf");
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(Mode(pictures[0]), c.picture);
+    EXPECT_EQ(Mode(documents[0]), c.document);
+    EXPECT_EQ(Mode(Album()), c.album) << "a fresh album follows the umask; the user's stays";
+  }
+}
+
+// The note grows with its text: every line inside the dark pill and the folder's link where a tap
+// reaches it, in both languages, with the reason of a failure in the language shown.
+TEST_F(StatisticsExportTest, TheNoteHoldsALongPathAndAFailureInBothLanguages) {
+  using Game::Common::ExportResult;
+  const char* home = std::getenv("HOME");
+  ASSERT_NE(home, nullptr);
+  const std::string folder = std::string(home) +
+                             "/Pictures/Pictures of every month of the year, sorted by hand/"
+                             "Family and holidays/Mood Journal";
+  ExportResult saved;
+  saved.success = true;
+  saved.folder = folder;
+  saved.path = folder + "/20260318213000.png";
+  ExportResult failed;
+  failed.folder = folder;
+  failed.cause = ExportResult::Cause::DiskFull;
+  failed.error = "cannot create a file in " + folder + ": No space left on device";
+
+  struct Case {
+    const char* name;
+    bool chinese;
+    const ExportResult* result;
+    const char* reason;  // "" for a saved file
+  };
+  const Case cases[] = {
+      {"saved, English", false, &saved, ""},
+      {"saved, Chinese", true, &saved, ""},
+      {"disk full, English", false, &failed, "the disk is full."},
+      {"disk full, Chinese", true, &failed, "磁盘空间已满。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if ((texts_->CurrentLanguage() == Game::Model::Metadata::Translations::Chinese) != c.chinese)
+      texts_->ToggleTranslation();
+    Notice()->Show(*c.result);
+    Step();
+    Step();
+    const std::string text = NoticeText();
+    if (*c.reason) {
+      EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+      EXPECT_EQ(text.find("No space left"), std::string::npos) << "the log's words: " << text;
+    }
+
+    engine::ui::RichText* label = Notice()->message.get();
+    const auto layout = label->CurrentLayout();
+    ASSERT_NE(layout, nullptr);
+    const std::string& shown = layout->plainText;
+    EXPECT_EQ(shown.find(home), std::string::npos) << "the home folder is written as ~: " << shown;
+    EXPECT_NE(shown.find("~/Pictures/Pictures of every month"), std::string::npos) << shown;
+    EXPECT_FALSE(layout->truncated) << text;
+    const engine::Rect pill = Notice()->gameObject()->rect().WorldRect();
+    const engine::Rect area = label->gameObject()->rect().WorldRect();
+    EXPECT_LE(layout->size.h, area.height + 0.5f) << "every line has room";
+    EXPECT_GE(area.y, pill.y);
+    EXPECT_LE(area.y + area.height, pill.y + pill.height + 0.5f) << "the text stays on the pill";
+    EXPECT_GE(pill.y, 0) << "the pill stays on the canvas";
+    if (c.result->success) {
+      ASSERT_EQ(layout->links.size(), 1u) << text;
+      ASSERT_FALSE(layout->links[0].rects.empty());
+      const engine::Rect link = layout->links[0].rects.back();
+      const engine::Vector2 middle{area.x + link.x + link.width / 2,
+                                   area.y + link.y + link.height / 2};
+      EXPECT_LE(middle.y, pill.y + pill.height) << "the link is on the pill";
+      EXPECT_EQ(label->LinkAt(middle), engine::UrlOpener::FileUrl(folder));
+    }
+  }
 }
 
 TEST_F(StatisticsExportTest, ClosingTheWindowDuringAnExportBringsTheButtonsBack) {

@@ -181,6 +181,45 @@ bool EnsureDirectory(const std::string& _path) {
   return true;
 }
 
+unsigned WithUmask(unsigned _mode) {
+  // Read where the kernel shows it: setting and restoring it would race with other threads
+  // creating files.
+  std::string status;
+  if (const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC); fd >= 0) {
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+      status.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+  }
+  {
+    const size_t at = status.find("\nUmask:");
+    if (at != std::string::npos)
+      return _mode & ~static_cast<unsigned>(std::strtoul(status.c_str() + at + 8, nullptr, 8));
+  }
+  const mode_t mask = ::umask(0077);
+  ::umask(mask);
+  return _mode & ~static_cast<unsigned>(mask);
+}
+
+bool EnsureSharedDirectory(const std::string& _path) {
+  namespace fs = std::filesystem;
+  if (_path.empty()) return false;
+  const mode_t mode = WithUmask(0755);
+  fs::path built;
+  for (const fs::path& part : fs::path(_path)) {
+    built /= part;
+    if (part == "/" || part.empty()) continue;
+    if (::mkdir(built.c_str(), mode) == 0) {
+      ::chmod(built.c_str(), mode);  // a default ACL may have given more
+      continue;
+    }
+    std::error_code ec;
+    if (errno != EEXIST || !fs::is_directory(built, ec)) return false;
+  }
+  return true;
+}
+
 bool WriteFileAtomically(const std::string& _path, std::string_view _bytes, std::string* _error) {
   namespace fs = std::filesystem;
   FileSystem& files = FileSystem::Current();
@@ -253,13 +292,17 @@ std::string WriteFlushedTemporary(const std::filesystem::path& _dir, const std::
     if (_fd >= 0) ::close(_fd);
     ::unlink(tmp.c_str());
     if (_error) *_error = _what + ": " + std::strerror(saved);
+    errno = saved;
     return std::string();
   };
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const mode_t mode = WithUmask(0644);
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) {
     if (_error) *_error = "cannot create a file in " + _dir.string() + ": " + std::strerror(errno);
     return {};
   }
+  // A default ACL of the folder replaces the umask at creation: the mode is set once more.
+  if (::fchmod(fd, mode) != 0) return fail("cannot set the mode of a file in " + _dir.string(), fd);
   size_t written = 0;
   while (written < _bytes.size()) {
     const ssize_t n = ::write(fd, _bytes.data() + written, _bytes.size() - written);
@@ -310,11 +353,13 @@ std::string WriteNewFile(const std::string& _folder, const std::string& _stem,
       const int saved = errno;
       ::unlink(tmp.c_str());
       if (_error) *_error = "cannot name " + target + ": " + std::strerror(saved);
+      errno = saved;
       return {};
     }
   }
   ::unlink(tmp.c_str());
   if (_error) *_error = "no free name for " + _stem + _extension + " in " + _folder;
+  errno = EEXIST;
   return {};
 }
 

@@ -49,6 +49,12 @@ class Application {
 // Creates a folder and its parents, each one made here private (0700); true when it exists
 // afterwards.
 bool EnsureDirectory(const std::string& _path);
+// `mode` less the process's umask: the bits a new file or folder of the user's gets.
+unsigned WithUmask(unsigned _mode);
+// Creates a folder the user sees among their own (the gallery's album) and the missing ones above
+// it, each one made here 0755 less the umask; a folder that exists is left as the user set it.
+// True when it exists afterwards.
+bool EnsureSharedDirectory(const std::string& _path);
 // Writes a file by a temporary file in the same folder (of the file a symbolic link names), then
 // flushes it, renames it over the target and flushes the folder, through FileSystem::Current().
 // On failure the old file is whole, the temporary file is gone, errno tells why and _error says
@@ -57,7 +63,9 @@ bool WriteFileAtomically(const std::string& _path, std::string_view _bytes,
                          std::string* _error = nullptr);
 // Writes a new file in `folder` named `stem` + `extension`, or `stem`-2, `stem`-3 … when that name
 // is taken, never replacing a file. The file appears whole or not at all: a temporary file in the
-// same folder is flushed, then given its name. Returns the path written, or "" with `error` set.
+// same folder is flushed, then given its name. Its mode is 0644 less the umask, whatever the
+// folder's default ACL says. Returns the path written, or "" with `error` set and errno telling
+// why.
 std::string WriteNewFile(const std::string& _folder, const std::string& _stem,
                          const std::string& _extension, std::string_view _bytes,
                          std::string* _error = nullptr);

@@ -7,7 +7,11 @@
 #include <fstream>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/core/application.h"
 
 namespace engine::render {
 namespace {
@@ -167,8 +171,17 @@ bool WritePngFile(const std::filesystem::path& _path, const Image& _image, std::
   }
   std::filesystem::path temp = _path;
   temp += "." + std::to_string(::getpid()) + ".tmp";
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
+  // 0644 less the umask, never the 0666 of fopen, and whatever a default ACL of the folder says.
+  const mode_t mode = WithUmask(0644);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  std::FILE* file = fd >= 0 && ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "wb") : nullptr;
   if (!file) {
+    if (fd >= 0) {
+      const int saved = errno;
+      ::close(fd);
+      std::remove(temp.c_str());
+      errno = saved;
+    }
     SetError(_error, "cannot create " + temp.string() + ": " + std::strerror(errno));
     return false;
   }

@@ -117,7 +117,7 @@ GalleryPermission Gallery::CheckPermission(const std::string& _album) {
 GalleryPermission Gallery::RequestPermission(const std::string& _album) {
   const std::string folder = AlbumFolder(_album);
   if (folder.empty()) return GalleryPermission::Denied;
-  EnsureDirectory(folder);
+  EnsureSharedDirectory(folder);
   return WritableFolder(folder) ? GalleryPermission::Granted : GalleryPermission::Denied;
 }
 

@@ -19,7 +19,9 @@ using Game::Model::Metadata::Translations;
 
 namespace {
 
-constexpr float NOTICE_HEIGHT = 150;
+// A one-line note is this tall; a longer one grows upwards with its text.
+constexpr float NOTICE_MIN_HEIGHT = 150;
+constexpr float NOTICE_PADDING_Y = Game::UI::Theme::SPACE_S;
 constexpr const char* LINK_COLOR = "#A9C4FF";
 constexpr engine::Color NOTICE = engine::render::Rgb(0x24262B, 0.94f);
 
@@ -32,6 +34,31 @@ std::string Literal(const std::string& _text) {
     if (c == '<') out += "\u200B";
   }
   return out;
+}
+
+// Why an export failed, in words for the user; the log keeps the technical reason.
+std::string CauseText(ExportResult::Cause _cause, bool _picture, bool _chinese) {
+  using Cause = ExportResult::Cause;
+  switch (_cause) {
+    case Cause::NoScreen:
+      return _chinese ? "无法截取屏幕画面。" : "the screen could not be captured.";
+    case Cause::Encoding:
+      return _chinese
+                 ? (_picture ? "无法生成图片。" : "无法生成 PDF 文件。")
+                 : (_picture ? "the picture could not be made." : "the PDF could not be made.");
+    case Cause::NoFolder:
+      return _chinese ? "找不到保存的文件夹。" : "its folder is missing.";
+    case Cause::NoPermission:
+      return _chinese ? "没有写入这个文件夹的权限。" : "this folder can't be written to.";
+    case Cause::DiskFull:
+      return _chinese ? "磁盘空间已满。" : "the disk is full.";
+    case Cause::ReadOnly:
+      return _chinese ? "磁盘是只读的。" : "the disk is read-only.";
+    case Cause::None:
+    case Cause::Write:
+      break;
+  }
+  return _chinese ? "文件无法写入。" : "the file could not be written.";
 }
 
 }  // namespace
@@ -52,7 +79,9 @@ std::string ExportNotice::MessageFor(const ExportResult& _result) const {
     const std::string head =
         chinese ? (picture ? "图片未能保存：" : "PDF 未能保存：")
                 : (picture ? "Couldn't save the picture: " : "Couldn't save the PDF: ");
-    return "<b>" + head + "</b>" + Literal(_result.error);
+    std::string text = "<b>" + head + "</b>" + CauseText(_result.cause, picture, chinese);
+    if (!_result.folder.empty()) text += "\n" + Literal(ShortPath(_result.folder));
+    return text;
   }
   const std::string name = std::filesystem::path(_result.path).filename().string();
   const std::string link = engine::UrlOpener::FileUrl(_result.folder);
@@ -89,7 +118,11 @@ ExportNotice* BuildExportNotice(
     const std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset>& _texts) {
   // Over the window's foot, never a row of the window's column.
   auto* object = Kit::OutOfLayout(engine::GameObject::Create("ExportNotice", _parent));
-  object->rect().Place({0.5f, 1}, {0.5f, 1}, {0, -_bottom}, {_width, NOTICE_HEIGHT});
+  object->rect().Place({0.5f, 1}, {0.5f, 1}, {0, -_bottom}, {_width, NOTICE_MIN_HEIGHT});
+  // As tall as its text: the column follows the label the fitter grows.
+  auto* column =
+      Kit::Column(object, 0, {T::SPACE_L, NOTICE_PADDING_Y, T::SPACE_L, NOTICE_PADDING_Y});
+  column->fitHeight = true;
   auto* background = object->AddComponent<engine::ui::Image>();
   background->SetColor(NOTICE);
   background->SetCornerRadius(T::CARD_RADIUS);
@@ -97,8 +130,9 @@ ExportNotice* BuildExportNotice(
   auto* notice = object->AddComponent<ExportNotice>();
   notice->localizationDataAsset = _texts;
 
-  auto* labelObject = engine::GameObject::Create("Message", object);
-  labelObject->rect().Stretch(T::SPACE_L, T::SPACE_XS, T::SPACE_L, T::SPACE_XS);
+  constexpr float LABEL_MIN_HEIGHT = NOTICE_MIN_HEIGHT - 2 * NOTICE_PADDING_Y;
+  auto* labelObject = Kit::Item(object, "Message", {Kit::FILL, LABEL_MIN_HEIGHT});
+  labelObject->GetComponent<engine::ui::LayoutElement>()->minHeight = LABEL_MIN_HEIGHT;
   auto* label = labelObject->AddComponent<engine::ui::RichText>();
   label->SetFontSize(T::TEXT_CAPTION);
   label->SetColor(T::ON_ACCENT);
@@ -106,6 +140,7 @@ ExportNotice* BuildExportNotice(
   label->SetLineSpacing(T::LINE_HEIGHT / 1.17f);
   label->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
   label->SetRaycastTarget(false);
+  labelObject->AddComponent<engine::ui::TextHeightFitter>();
   labelObject->AddComponent<Game::Common::BrowserLink>();
   notice->message = label;
   object->SetActive(false);
