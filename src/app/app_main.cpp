@@ -28,17 +28,8 @@ namespace {
 constexpr int EXIT_CANNOT_START = 1;
 constexpr int EXIT_BAD_COMMAND_LINE = 2;
 constexpr const char* CANNOT_START = "Mood Journal cannot start";
-// FNV-1a: a short name for a data folder that stays the same from build to build.
-std::string FolderTag(const std::string& _path) {
-  std::uint32_t hash = 2166136261u;
-  for (unsigned char c : _path) hash = (hash ^ c) * 16777619u;
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", hash);
-  return text;
-}
-
 // Reminders live in the private folder; the agent beside this program shows them, and a click on
-// one opens this program again on the same folders.
+// one opens this program again on the same folders (the agent passes them on).
 void ConfigureReminders(const Options& _options, const std::string& _defaultDataDir) {
   namespace notify = engine::notify;
   // Absolute, so the agent started at login finds the same folders.
@@ -53,19 +44,15 @@ void ConfigureReminders(const Options& _options, const std::string& _defaultData
   reminders.folder = engine::JoinPath(data, notify::LocalNotifications::FOLDER_NAME);
   if (!self.empty()) {
     const std::string dir = self.substr(0, self.rfind('/'));
-    reminders.agentCommand = {engine::JoinPath(dir, "moodjournal-reminders"), "--data-dir", data};
-    reminders.launchCommand = {self, "--data-dir", data, "--config-dir",
-                               absolute(engine::Application::configPath())};
+    reminders.agentCommand = {engine::JoinPath(dir, "moodjournal-reminders"), "--data-dir", data,
+                              "--config-dir", absolute(engine::Application::configPath())};
     if (!_options.assetsDir.empty()) {
-      reminders.launchCommand.push_back("--assets-dir");
-      reminders.launchCommand.push_back(absolute(engine::Application::streamingAssetsPath()));
+      reminders.agentCommand.push_back("--assets-dir");
+      reminders.agentCommand.push_back(absolute(engine::Application::streamingAssetsPath()));
     }
   }
   reminders.autostartFolder = notify::AutostartEntry::DefaultFolder();
-  // One login entry per data folder, so a second folder never takes over the first one's.
-  reminders.autostartName = data == absolute(_defaultDataDir)
-                                ? "moodjournal-reminders.desktop"
-                                : "moodjournal-reminders-" + FolderTag(data) + ".desktop";
+  reminders.autostartName = notify::AutostartEntry::FileNameFor(data, absolute(_defaultDataDir));
   notify::LocalNotifications::Configure(std::move(reminders));
 }
 

@@ -5,19 +5,24 @@
 
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/core/application.h"
+#include "platform/notify/autostart_entry.h"
 #include "platform/notify/local_notifications.h"
+#include "platform/notify/process_spawn.h"
 #include "platform/notify/reminder_agent.h"
 
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: moodjournal-reminders [--data-dir DIR]\n"
+    "Usage: moodjournal-reminders [--data-dir DIR] [--config-dir DIR] [--assets-dir DIR]\n"
     "Shows the journal's reminders at their time, then ends when none is pending.\n"
-    "  --data-dir DIR  the journal's private folder (default $XDG_DATA_HOME/moodjournal)\n";
+    "  --data-dir DIR    the journal's private folder (default $XDG_DATA_HOME/moodjournal)\n"
+    "  --config-dir DIR  passed on to the app a click starts\n"
+    "  --assets-dir DIR  passed on to the app a click starts\n";
 
 constexpr off_t LOG_LIMIT_BYTES = 512 * 1024;
 
@@ -29,11 +34,19 @@ void TrimLog() {
   }
 }
 
+std::string Absolute(const std::string& _path) {
+  std::error_code ec;
+  const auto full = std::filesystem::absolute(_path, ec);
+  return ec ? _path : full.lexically_normal().string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");
   const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::string defaultData = Absolute(engine::Application::persistentDataPath());
+  std::vector<std::string> passedOn;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help") {
       std::fputs(USAGE, stdout);
@@ -41,6 +54,9 @@ int main(int argc, char** argv) {
     }
     if (args[i] == "--data-dir" && i + 1 < args.size()) {
       engine::Application::SetPersistentDataPath(args[++i]);
+    } else if ((args[i] == "--config-dir" || args[i] == "--assets-dir") && i + 1 < args.size()) {
+      passedOn.push_back(args[i]);
+      passedOn.push_back(Absolute(args[++i]));
     } else {
       std::fprintf(stderr, "moodjournal-reminders: unknown argument '%s'\n%s", args[i].c_str(),
                    USAGE);
@@ -49,8 +65,23 @@ int main(int argc, char** argv) {
   }
   TrimLog();
   engine::notify::ReminderAgent::Options options;
-  options.folder = engine::JoinPath(engine::Application::persistentDataPath(),
-                                    engine::notify::LocalNotifications::FOLDER_NAME);
+  const std::string data = Absolute(engine::Application::persistentDataPath());
+  options.folder = engine::JoinPath(data, engine::notify::LocalNotifications::FOLDER_NAME);
+  // The app a click starts and the login entry to remove come from where this agent is installed
+  // and the folder it looks after, never from the schedule file.
+  const std::string self = engine::notify::RunningProgramPath();
+  if (!self.empty()) {
+    options.launchCommand = {engine::JoinPath(self.substr(0, self.rfind('/')), "moodjournal"),
+                             "--data-dir", data};
+    options.launchCommand.insert(options.launchCommand.end(), passedOn.begin(), passedOn.end());
+  }
+  const std::string autostartFolder = engine::notify::AutostartEntry::DefaultFolder();
+  if (!autostartFolder.empty()) {
+    options.autostartPath =
+        engine::notify::AutostartEntry(
+            autostartFolder, engine::notify::AutostartEntry::FileNameFor(data, defaultData))
+            .Path();
+  }
   options.appName = engine::Application::productName();
   // The launcher's id: the desktop shows the bubble with the app's icon and name.
   options.desktopEntry = "app.moodjournal.MoodJournal";

@@ -74,18 +74,22 @@ env -i HOME="$tmp/home" PATH=/usr/bin:/bin TZ=UTC \
   --script "$tmp/reminder.script" >"$tmp/run2.log" 2>&1 || status=$?
 agent_lock="$tmp/data/reminders/agent.lock"
 # Waits for the agent to be gone: it tidies its folder on the way out, and removing the folder
-# under it would race with that.
+# under it would race with that. The README's stop command, SIGTERM, must end it.
+agent_deaf=""
 stop_agent() {
   pid="$(cat "$agent_lock" 2>/dev/null || true)"
   [ -n "$pid" ] || return 0
   kill "$pid" 2>/dev/null || return 0
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+  agent_deaf="$(grep '^Sig\(Blk\|Ign\)' "/proc/$pid/status" 2>/dev/null | tr '\n' ' ')"
+  kill -KILL "$pid" 2>/dev/null || true
 }
 [ "$status" -eq 0 ] || { stop_agent; cat "$tmp/run2.log" >&2; fail "the reminder run exited with $status"; }
 # The data folder is not the default one, so the entry's name carries the folder's tag.
 entry="$(ls "$tmp"/home/.config/autostart/moodjournal-reminders*.desktop 2>/dev/null | head -n 1)"
 for i in 1 2 3 4 5 6 7 8 9 10; do [ -f "$agent_lock" ] && break; sleep 0.2; done
 stop_agent
+[ -z "$agent_deaf" ] || fail "the agent the app started ignores SIGTERM ($agent_deaf)"
 [ -n "$entry" ] && [ -f "$entry" ] || fail "no autostart entry for the reminder agent"
 grep -q "^Exec=.*$root/usr/bin/moodjournal-reminders" "$entry" ||
   { cat "$entry" >&2; fail "the autostart entry does not start the installed agent"; }

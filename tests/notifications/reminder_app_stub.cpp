@@ -3,11 +3,16 @@
 // happens afterwards happens with the app closed.
 //   reminder_app_stub --data-dir D --agent PATH send SECONDS DAY TITLE   prints the id
 //   ... cancel ID | status ID (prints "<status> <in table: 0|1>") | opened FILE
+//   ... reschedule SECONDS LATER_SECONDS DAY TITLE: sends, waits for the agent, cancels, waits
+//       until that agent has ended, sends again at the later time and quits; prints the new id
+//   Without a command it is the app a click started: writes what opened it to D/opened.txt.
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "notifications/notification_helper.h"
@@ -15,13 +20,29 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/process_signals.h"
 #include "platform/notify/local_notifications.h"
-#include "platform/notify/process_spawn.h"
 
 using Game::Common::Managers::NotificationChannel;
 using Game::Common::Managers::NotificationData;
 using Game::Common::Managers::NotificationHelper;
 using Game::Common::Managers::NotificationPlatformSpecific;
+
+namespace {
+
+// Waits (at most 15 s) until the agent's lock is taken or free.
+bool WaitForAgent(const std::string& _data, bool _running) {
+  const std::string lock = engine::JoinPath(
+      engine::JoinPath(_data, engine::notify::LocalNotifications::FOLDER_NAME), "agent.lock");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (engine::notify::FileLock::IsTaken(lock) != _running) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");
@@ -32,19 +53,22 @@ int main(int argc, char** argv) {
     (args[0] == "--data-dir" ? data : agent) = args[1];
     args.erase(args.begin(), args.begin() + 2);
   }
-  if (data.empty() || args.empty()) {
+  if (data.empty()) {
     std::fputs("usage: reminder_app_stub --data-dir D [--agent PATH] COMMAND ...\n", stderr);
     return 2;
   }
+  // Started by a click on a bubble: the agent gives only the folders.
+  if (args.empty()) args = {"opened", engine::JoinPath(data, "opened.txt")};
+  // As the app does: what it starts must not inherit the blocked quit signals.
+  engine::RouteProcessSignals();
   engine::Debug::SetConsoleEcho(false);
+  const std::string defaultData = engine::Application::persistentDataPath();
   engine::Application::SetPersistentDataPath(data);
   engine::notify::LocalNotifications::Options options;
   options.folder = engine::JoinPath(data, engine::notify::LocalNotifications::FOLDER_NAME);
   if (!agent.empty()) options.agentCommand = {agent, "--data-dir", data};
-  const std::string self = engine::notify::RunningProgramPath();
-  options.launchCommand = {
-      self, "--data-dir", data, "--agent", agent, "opened", engine::JoinPath(data, "opened.txt")};
   options.autostartFolder = engine::notify::AutostartEntry::DefaultFolder();
+  options.autostartName = engine::notify::AutostartEntry::FileNameFor(data, defaultData);
   options.watch = false;
   engine::notify::LocalNotifications::Configure(options);
 
@@ -66,6 +90,19 @@ int main(int argc, char** argv) {
       std::printf("%d\n", helper->SendNotification(
                               NotificationData(args[3], "A minute for the journal", seconds,
                                                engine::DateTime::Now(), day, "")));
+    } else if (command == "reschedule" && args.size() == 5) {
+      const auto day = static_cast<NotificationChannel>(std::stoi(args[3]));
+      auto reminder = [&](const std::string& _seconds) {
+        return NotificationData(args[4], "A minute for the journal",
+                                static_cast<std::uint64_t>(std::stoul(_seconds)),
+                                engine::DateTime::Now(), day, "");
+      };
+      // The slot switched on, then another time picked once the agent has seen the first one go.
+      const int first = helper->SendNotification(reminder(args[1]));
+      if (!WaitForAgent(data, true)) code = 3;
+      helper->CancelNotification(first);
+      if (!WaitForAgent(data, false)) code = 3;
+      std::printf("%d\n", helper->SendNotification(reminder(args[2])));
     } else if (command == "cancel" && args.size() == 2) {
       helper->CancelNotification(std::stoi(args[1]));
     } else if (command == "status" && args.size() == 2) {

@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -116,7 +118,7 @@ class RemindersEndToEnd : public ::testing::Test {
   // One run of the app stand-in; its standard output.
   std::string App(const std::vector<std::string>& _command, bool _withAgent = true) {
     std::string line = Env("MJ_STUB_BINARY") + " --data-dir " + data_.string();
-    if (_withAgent) line += " --agent " + Env("MJ_AGENT_BINARY");
+    if (_withAgent) line += " --agent " + agent_;
     for (const auto& part : _command) line += " '" + part + "'";
     std::FILE* pipe = popen(line.c_str(), "r");
     std::string out;
@@ -143,13 +145,26 @@ class RemindersEndToEnd : public ::testing::Test {
   }
 
   fs::path Reminders() const { return data_ / "reminders"; }
+  std::optional<engine::notify::Schedule> ReadSchedule() const {
+    return engine::notify::ReminderSchedule(Reminders().string()).Read();
+  }
+  pid_t AgentPid() const { return std::atoi(ReadFile(Reminders() / "agent.lock").c_str()); }
+  // Adds members to the schedule file as another program able to write the folder could.
+  void Plant(const nlohmann::json& _members) const {
+    const auto lock = engine::notify::FileLock::Acquire((Reminders() / "schedule.lock").string(),
+                                                        engine::notify::FileLock::Mode::Exclusive);
+    nlohmann::json schedule = nlohmann::json::parse(ReadFile(Reminders() / "schedule.json"));
+    schedule.update(_members);
+    std::ofstream(Reminders() / "planted.tmp") << schedule.dump();
+    fs::rename(Reminders() / "planted.tmp", Reminders() / "schedule.json");
+  }
   bool AgentRuns() const {
     return engine::notify::FileLock::IsTaken((Reminders() / "agent.lock").string());
   }
   std::string AgentLog() const { return ReadFile(Reminders() / "agent.log"); }
   void StopAgent() {
     if (!AgentRuns()) return;
-    const pid_t pid = std::atoi(ReadFile(Reminders() / "agent.lock").c_str());
+    const pid_t pid = AgentPid();
     if (pid > 0) kill(pid, SIGTERM);  // the agent this test's app started
     WaitFor([&] { return !AgentRuns(); }, 5);
   }
@@ -163,6 +178,7 @@ class RemindersEndToEnd : public ::testing::Test {
 
   fs::path root_;
   fs::path data_;
+  std::string agent_ = Env("MJ_AGENT_BINARY");
   pid_t bus_ = -1;
   pid_t recorder_ = -1;
 };
@@ -243,11 +259,24 @@ TEST_F(RemindersEndToEnd, AReminderThatFellDueWhileNoAgentRanIsShownOnceAtTheNex
   EXPECT_EQ(App({"status", std::to_string(id)}), "Delivered 0");
 }
 
-TEST_F(RemindersEndToEnd, AClickOnTheBubbleOpensTheAppWhichReportsIt) {
+TEST_F(RemindersEndToEnd, AClickOnTheBubbleOpensTheAppBesideTheAgentNeverWhatTheScheduleNames) {
+  // Installed as the app and its agent are: the stand-in plays the app beside the agent.
+  const fs::path bin = root_ / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(agent_, bin / "moodjournal-reminders");
+  fs::permissions(bin / "moodjournal-reminders", fs::perms::owner_all);
+  fs::create_symlink(Env("MJ_STUB_BINARY"), bin / "moodjournal");
+  agent_ = (bin / "moodjournal-reminders").string();
+
   StartRecorder(0);  // bubbles stay until clicked
   const std::string id = App({"send", "1", "5", "Click me"});
   ASSERT_TRUE(WaitFor([&] { return TimesShown("Click me") == 1; })) << AgentLog();
   const std::uint32_t bubble = Shown().front()["id"].get<std::uint32_t>();
+  // Whoever can write the data folder could name a command to run and a file to delete.
+  const fs::path ran = root_ / "ran";
+  const fs::path canary = root_ / "canary.txt";
+  std::ofstream(canary) << "keep";
+  Plant({{"launch", {"/usr/bin/touch", ran.string()}}, {"autostart", canary.string()}});
 
   sd_bus* bus = nullptr;
   ASSERT_GE(sd_bus_open_user(&bus), 0);
@@ -264,6 +293,66 @@ TEST_F(RemindersEndToEnd, AClickOnTheBubbleOpensTheAppWhichReportsIt) {
   const fs::path opened = data_ / "opened.txt";
   ASSERT_TRUE(WaitFor([&] { return !ReadFile(opened).empty(); })) << AgentLog();
   EXPECT_EQ(ReadFile(opened), id + " Click me\n");
+  ASSERT_TRUE(WaitFor([&] { return !AgentRuns(); })) << AgentLog();
+  EXPECT_FALSE(fs::exists(ran));
+  EXPECT_EQ(ReadFile(canary), "keep");
+}
+
+TEST_F(RemindersEndToEnd, TheAgentTheAppStartsEndsOnAQuitSignal) {
+  // The app blocks these signals for a thread of its own; the agent must not inherit that.
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    App({"send", "600", "1", "Later"});
+    ASSERT_TRUE(WaitFor([&] { return AgentRuns(); })) << AgentLog();
+    const pid_t agent = AgentPid();
+    ASSERT_GT(agent, 0);
+    const std::string status = ReadFile("/proc/" + std::to_string(agent) + "/status");
+    // The standard signals 1 to 31 (bits 0 to 30); the real-time ones above belong to the C
+    // library and the sanitizers.
+    auto standard = [&](const std::string& _line) {
+      const auto at = status.find("\n" + _line + ":\t");
+      return at == std::string::npos
+                 ? ~0ULL
+                 : std::stoull(status.substr(at + _line.size() + 3, 16), nullptr, 16) &
+                       0x7FFFFFFFULL;
+    };
+    EXPECT_EQ(standard("SigBlk"), 0u) << status;
+    EXPECT_EQ(standard("SigIgn"), 0u) << status;
+    ASSERT_EQ(kill(agent, signal), 0);
+    EXPECT_TRUE(WaitFor([&] { return !AgentRuns(); }, 5));
+  }
+}
+
+TEST_F(RemindersEndToEnd, ATimeChangedRightAfterSwitchingOnStillHasAnAgentOnceTheAppQuits) {
+  // The first agent sees its reminder cancelled and ends while the app sends the new one.
+  const std::string id = App({"reschedule", "600", "1200", "1", "Moved"});
+  const auto schedule = ReadSchedule();
+  ASSERT_TRUE(schedule);
+  ASSERT_EQ(schedule->notifications.size(), 1u);
+  EXPECT_EQ(std::to_string(schedule->notifications[0].id), id);
+  EXPECT_EQ(schedule->notifications[0].status, engine::notify::NotificationStatus::Scheduled);
+  EXPECT_TRUE(WaitFor([&] { return AgentRuns(); })) << AgentLog();
+}
+
+TEST_F(RemindersEndToEnd, TwoRemindersAreShownEarliestFirstEachAtItsTime) {
+  StartRecorder(300);
+  // Sent in the other order, so neither the order of sending nor of the file decides.
+  const int later = std::stoi(App({"send", "6", "1", "Later"}));
+  const int sooner = std::stoi(App({"send", "3", "2", "Sooner"}));
+  ASSERT_TRUE(WaitFor([&] { return Shown().size() == 2; }, 30)) << AgentLog();
+  EXPECT_EQ(Shown()[0]["summary"], "Sooner");
+  EXPECT_EQ(Shown()[1]["summary"], "Later");
+
+  const auto schedule = ReadSchedule();
+  ASSERT_TRUE(schedule);
+  const auto* first = schedule->Find(sooner);
+  const auto* second = schedule->Find(later);
+  ASSERT_TRUE(first && second);
+  ASSERT_LT(first->fireAtMs, second->fireAtMs);
+  // Each when due: never early, and the sooner one not held back until the later one is due.
+  EXPECT_GE(first->deliveredAtMs, first->fireAtMs);
+  EXPECT_LT(first->deliveredAtMs, second->fireAtMs);
+  EXPECT_GE(second->deliveredAtMs, second->fireAtMs);
   ASSERT_TRUE(WaitFor([&] { return !AgentRuns(); })) << AgentLog();
 }
 

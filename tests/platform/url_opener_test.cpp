@@ -1,9 +1,11 @@
 #include "platform/services/url_opener.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <stdlib.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +66,46 @@ TEST(UrlOpenerTest, LinkReachesTheHandlerAsOneArgumentWithoutAShell) {
   std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(got, "1|" + url);
   EXPECT_FALSE(std::filesystem::exists(injected));
+}
+
+// The app blocks its quit signals for a thread of their own and ignores SIGXFSZ; the browser it
+// starts must not inherit either, or a logout would leave it running.
+TEST(UrlOpenerTest, TheHandlerStartsWithNoBlockedOrIgnoredSignals) {
+  const testsupport::TempFolder folder("mj-open-signals");
+  const std::filesystem::path dir = folder.path();
+  const auto seen = dir / "seen.txt";
+  {
+    std::ofstream script(dir / "xdg-open");
+    script << "#!/bin/sh\ngrep '^Sig\\(Blk\\|Ign\\)' /proc/self/status > " << seen.string()
+           << ".tmp && mv " << seen.string() << ".tmp " << seen.string() << "\n";
+  }
+  std::filesystem::permissions(dir / "xdg-open", std::filesystem::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+  sigset_t quit;
+  sigset_t before;
+  sigemptyset(&quit);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&quit, signal);
+  pthread_sigmask(SIG_BLOCK, &quit, &before);
+  const auto oldXfsz = std::signal(SIGXFSZ, SIG_IGN);
+
+  const bool opened = engine::UrlOpener::Open("https://example.org/");
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  std::signal(SIGXFSZ, oldXfsz);
+  ASSERT_TRUE(opened);
+  for (int i = 0; i < 500 && !std::filesystem::exists(seen); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  setenv("PATH", oldPath.c_str(), 1);
+
+  std::ifstream in(seen);
+  std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The standard signals 1 to 31 (bits 0 to 30); the C library keeps the real-time ones above.
+  const std::string status = got;
+  ASSERT_EQ(status.size(), 50u) << status;
+  EXPECT_EQ(status.substr(0, 8), "SigBlk:\t");
+  EXPECT_EQ(std::stoull(status.substr(8, 16), nullptr, 16) & 0x7FFFFFFFULL, 0u) << status;
+  EXPECT_EQ(status.substr(25, 8), "SigIgn:\t");
+  EXPECT_EQ(std::stoull(status.substr(33, 16), nullptr, 16) & 0x7FFFFFFFULL, 0u) << status;
 }
 
 // A folder (the one a kept journal file is in) opens as a file link; a file or a relative path

@@ -1,7 +1,10 @@
 // The desktop's local-notification package without a bus: the schedule file, the app's side of
 // sending, status and cancelling, its events, the login entry and the agent's one-at-a-time lock.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -77,8 +80,6 @@ class NotifyTest : public ::testing::Test {
 TEST_F(NotifyTest, TheScheduleReadsBackAsItWasWritten) {
   Schedule s;
   s.nextId = 8;
-  s.launch = {"/opt/mood journal/bin/app", "--data-dir", "/home/x/数据"};
-  s.autostart = "/home/x/.config/autostart/a.desktop";
   s.channels.push_back({"3", "Day3", "Generic notifications", 2, false, true, false, true, 1});
   ScheduledNotification n;
   n.id = 7;
@@ -99,6 +100,22 @@ TEST_F(NotifyTest, TheScheduleReadsBackAsItWasWritten) {
   EXPECT_EQ(back->notifications[0].notification.intentData, "{\"k\":1}");
   EXPECT_EQ(back->channels[0].importance, 2);
   EXPECT_EQ(back->opened->notification.title, "今天过得怎么样？");
+}
+
+TEST_F(NotifyTest, AnOlderScheduleWithAPathAndACommandStillReadsAndLosesThemOnTheNextWrite) {
+  fs::create_directories(folder_);
+  std::ofstream(folder_ / "schedule.json")
+      << "{\"format\":1,\"nextId\":2,\"launch\":[\"/opt/app\",\"--data-dir\",\"/d\"],"
+         "\"autostart\":\"/home/x/.config/autostart/a.desktop\",\"channels\":[{\"id\":\"1\"}],"
+         "\"notifications\":[{\"id\":1,\"channel\":\"1\",\"fireAt\":1900000000000,"
+         "\"status\":\"scheduled\"}]}";
+  LocalNotifications package(Options());
+  EXPECT_EQ(package.CheckScheduledNotificationStatus(1), NotificationStatus::Scheduled);
+  package.SendNotification(At("b", 1'900'000'000'000), "1");
+  const std::string text = ReadFile(folder_ / "schedule.json");
+  EXPECT_EQ(text.find("launch"), std::string::npos) << text;
+  EXPECT_EQ(text.find("autostart"), std::string::npos) << text;
+  EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(NotifyTest, AnUnreadableScheduleIsMovedAsideAndLoggedNeverDropped) {
@@ -248,12 +265,36 @@ TEST_F(NotifyTest, TheLoginEntryExistsExactlyWhileSomethingIsPending) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("\nNoDisplay=true\n"), std::string::npos);
-  EXPECT_EQ(ReminderSchedule(folder_.string()).Read()->autostart, entry.string());
 
   package.CancelNotification(first);
   EXPECT_TRUE(fs::exists(entry));
   package.CancelNotification(second);
   EXPECT_FALSE(fs::exists(entry));
+}
+
+TEST_F(NotifyTest, TheAgentFindingNothingPendingRemovesItsOwnLoginEntryOnly) {
+  fs::create_directories(folder_);
+  const fs::path entry = root_ / "agent.desktop";
+  const fs::path named = root_ / "named.desktop";
+  std::ofstream(entry) << "[Desktop Entry]\n";
+  std::ofstream(named) << "[Desktop Entry]\n";
+  std::ofstream(folder_ / "schedule.json")
+      << "{\"format\":1,\"nextId\":1,\"autostart\":\"" << named.string()
+      << "\",\"channels\":[],\"notifications\":[]}";
+  ReminderAgent::Options options;
+  options.folder = folder_.string();
+  options.autostartPath = entry.string();
+  EXPECT_EQ(ReminderAgent(options).Run(), 0);
+  EXPECT_FALSE(fs::exists(entry));
+  EXPECT_TRUE(fs::exists(named));
+
+  EXPECT_EQ(AutostartEntry::FileNameFor("/home/a/.local/share/moodjournal",
+                                        "/home/a/.local/share/moodjournal"),
+            "moodjournal-reminders.desktop");
+  EXPECT_EQ(AutostartEntry::FileNameFor("/srv/journal", "/home/a/.local/share/moodjournal"),
+            AutostartEntry::FileNameFor("/srv/journal", "/elsewhere"));
+  EXPECT_NE(AutostartEntry::FileNameFor("/srv/journal", "/d"),
+            AutostartEntry::FileNameFor("/srv/journal2", "/d"));
 }
 
 TEST_F(NotifyTest, ASecondAgentLeavesTheFolderToTheFirst) {
@@ -280,6 +321,39 @@ TEST_F(NotifyTest, ADetachedProgramRunsWithItsEnvironmentAndNoShell) {
       << error;
   for (int i = 0; i < 200 && ReadFile(out).empty(); ++i) usleep(10'000);
   EXPECT_EQ(ReadFile(out), "a b;c");
+}
+
+TEST_F(NotifyTest, ADetachedProgramStartsWithNoBlockedOrIgnoredSignals) {
+  // As the app runs: quit signals blocked for their own thread, SIGXFSZ ignored.
+  sigset_t quit;
+  sigset_t before;
+  sigemptyset(&quit);
+  sigaddset(&quit, SIGTERM);
+  sigaddset(&quit, SIGHUP);
+  sigaddset(&quit, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &quit, &before);
+  const auto oldXfsz = std::signal(SIGXFSZ, SIG_IGN);
+  const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
+
+  const fs::path out = root_ / "status.txt";
+  std::string error;
+  const bool started = SpawnDetached(
+      {"/bin/sh", "-c",
+       "grep '^Sig\\(Blk\\|Ign\\)' /proc/self/status > \"$0.tmp\"; mv \"$0.tmp\" \"$0\"",
+       out.string()},
+      {}, "", &error);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  std::signal(SIGXFSZ, oldXfsz);
+  std::signal(SIGPIPE, oldPipe);
+  ASSERT_TRUE(started) << error;
+  for (int i = 0; i < 500 && !fs::exists(out); ++i) usleep(10'000);
+  // The standard signals 1 to 31 (bits 0 to 30); the C library keeps the real-time ones above.
+  const std::string status = ReadFile(out);
+  ASSERT_EQ(status.size(), 50u) << status;
+  EXPECT_EQ(status.substr(0, 8), "SigBlk:\t");
+  EXPECT_EQ(std::stoull(status.substr(8, 16), nullptr, 16) & 0x7FFFFFFFULL, 0u) << status;
+  EXPECT_EQ(status.substr(25, 8), "SigIgn:\t");
+  EXPECT_EQ(std::stoull(status.substr(33, 16), nullptr, 16) & 0x7FFFFFFFULL, 0u) << status;
 }
 
 }  // namespace

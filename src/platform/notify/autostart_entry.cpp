@@ -1,5 +1,7 @@
 #include "platform/notify/autostart_entry.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -35,6 +37,17 @@ std::string EscapeValue(std::string_view _text) {
 }
 
 }  // namespace
+
+std::string AutostartEntry::FileNameFor(const std::string& _dataFolder,
+                                        const std::string& _defaultDataFolder) {
+  if (_dataFolder == _defaultDataFolder) return "moodjournal-reminders.desktop";
+  // FNV-1a: a short name for the folder that stays the same from build to build.
+  std::uint32_t hash = 2166136261u;
+  for (unsigned char c : _dataFolder) hash = (hash ^ c) * 16777619u;
+  char tag[9];
+  std::snprintf(tag, sizeof tag, "%08x", hash);
+  return std::string("moodjournal-reminders-") + tag + ".desktop";
+}
 
 AutostartEntry::AutostartEntry(std::string _folder, std::string _fileName)
     : folder_(std::move(_folder)), fileName_(std::move(_fileName)) {}

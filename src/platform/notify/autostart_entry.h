@@ -14,6 +14,10 @@ class AutostartEntry {
   // $XDG_CONFIG_HOME/autostart, or ~/.config/autostart; "" when neither can be found.
   static std::string DefaultFolder();
   // The Exec value for a program and its arguments, quoted and escaped as desktop entries want.
+  // The entry's file name for an app on a data folder (both paths absolute): one per folder, so a
+  // second folder never takes over the entry of the default one.
+  static std::string FileNameFor(const std::string& _dataFolder,
+                                 const std::string& _defaultDataFolder);
   static std::string ExecLine(const std::vector<std::string>& _argv);
 
   std::string Path() const;

@@ -133,7 +133,6 @@ int LocalNotifications::SendNotification(const Notification& _notification,
         entry.notification = _notification;
         entry.fireAtMs = FireAtMilliseconds(_notification.fireTime);
         _s.notifications.push_back(entry);
-        Stamp(_s);
         Remember(_s);
         id = entry.id;
         return true;
@@ -160,7 +159,6 @@ void LocalNotifications::CancelNotification(int _id) {
         const auto before = _s.notifications.size();
         std::erase_if(_s.notifications,
                       [_id](const ScheduledNotification& _n) { return _n.id == _id; });
-        Stamp(_s);
         Remember(_s);
         pending = _s.HasPending();
         return _s.notifications.size() != before;
@@ -201,15 +199,14 @@ void LocalNotifications::EnsureAgent() {
   if (options_.agentCommand.empty()) return;
   auto schedule = store_.Read();
   if (!schedule || !schedule->HasPending()) return;
+  // A held lock means an agent that will see this change: it ends only after finding nothing
+  // pending under the schedule's lock. A free one may belong to an agent just started and not yet
+  // locked, or to one that has just seen nothing pending and ends: start one either way, as a
+  // second agent finds the first one's lock and ends at once.
   if (FileLock::IsTaken(JoinPath(options_.folder, ReminderAgent::LOCK_NAME))) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (agentStarted_ != std::chrono::steady_clock::time_point{} &&
-      now - agentStarted_ < std::chrono::seconds(3))
-    return;
   std::string error;
   if (SpawnDetached(options_.agentCommand, {}, JoinPath(options_.folder, ReminderAgent::LOG_NAME),
                     &error)) {
-    agentStarted_ = now;
     Debug::Log("Reminders: started the reminder agent " + options_.agentCommand[0]);
   } else {
     Debug::LogError("Reminders: cannot start the reminder agent: " + error);
@@ -225,11 +222,6 @@ NotificationIntent LocalNotifications::IntentOf(const ScheduledNotification& _n)
 void LocalNotifications::Remember(const Schedule& _schedule) {
   known_.clear();
   for (const auto& n : _schedule.notifications) known_[n.id] = n.status;
-}
-
-void LocalNotifications::Stamp(Schedule& _schedule) const {
-  if (!options_.launchCommand.empty()) _schedule.launch = options_.launchCommand;
-  if (autostart_) _schedule.autostart = autostart_->Path();
 }
 
 void LocalNotifications::AfterChange(bool _pending) {

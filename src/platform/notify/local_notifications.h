@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,10 +44,9 @@ class LocalNotifications {
   static constexpr std::int64_t KEEP_DELIVERED_MS = 30LL * 24 * 60 * 60 * 1000;
 
   struct Options {
-    std::string folder;                      // the schedule's folder
-    std::vector<std::string> agentCommand;   // how to start the agent; empty: never started
-    std::vector<std::string> launchCommand;  // how the agent opens the app after a click
-    std::string autostartFolder;             // where the login entry goes; empty: none
+    std::string folder;                     // the schedule's folder
+    std::vector<std::string> agentCommand;  // how to start the agent; empty: never started
+    std::string autostartFolder;            // where the login entry goes; empty: none
     std::string autostartName = "moodjournal-reminders.desktop";
     bool watch = true;  // follow the schedule file on a thread, for the received event
   };
@@ -107,7 +105,6 @@ class LocalNotifications {
  private:
   static NotificationIntent IntentOf(const ScheduledNotification& _n);
   void Remember(const Schedule& _schedule);
-  void Stamp(Schedule& _schedule) const;
   void AfterChange(bool _pending);
   void StartWatch();
   void StopWatch();
@@ -122,9 +119,6 @@ class LocalNotifications {
   engine::Event<const NotificationIntent&> opened_;
   // Read by the watch's posted work, so nothing runs on a package that is gone.
   std::shared_ptr<LocalNotifications*> self_;
-  // When this package last started an agent: it takes a moment to take its lock, and a second
-  // start in that moment would only find the first and end.
-  std::chrono::steady_clock::time_point agentStarted_{};
   std::thread watch_;
   int stopFd_ = -1;
 };

@@ -1,6 +1,7 @@
 #include "platform/notify/process_spawn.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -22,6 +23,18 @@ void CloseDescriptorsFrom(int _first) {
 #endif
   const long max = ::sysconf(_SC_OPEN_MAX);
   for (long fd = _first; fd < (max > 0 ? max : 1024); ++fd) ::close(static_cast<int>(fd));
+}
+
+// The program starts as if from a shell: the mask and ignored signals of this process (blocked
+// quit signals, an ignored SIGXFSZ) would otherwise carry over exec and make it deaf to SIGTERM.
+// Async-signal-safe, for the child after fork.
+void ResetSignals() {
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &standard, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 }  // namespace
@@ -79,6 +92,7 @@ bool SpawnDetached(const std::vector<std::string>& _argv,
     ::dup2(report[1], 3);  // stays open until exec succeeds (close-on-exec set below)
     ::fcntl(3, F_SETFD, FD_CLOEXEC);
     CloseDescriptorsFrom(4);
+    ResetSignals();
     ::execve(argv[0], argv.data(), envp.data());
     const int code = errno;
     [[maybe_unused]] ssize_t ignored = ::write(3, &code, sizeof code);

@@ -248,11 +248,9 @@ void ReminderAgent::Opened(std::uint32_t _serverId) {
     if (s.serverId == _serverId) shown = &s;
   if (!shown) return;
   const ScheduledNotification clicked = shown->notification;
-  std::vector<std::string> launch;
   store_.Update([&](Schedule& _s) {
     _s.opened = clicked;
     _s.openedAtMs = NowMilliseconds();
-    launch = _s.launch;
     return true;
   });
   Debug::Log("Reminders: reminder " + std::to_string(clicked.id) + " was clicked");
@@ -264,9 +262,9 @@ void ReminderAgent::Opened(std::uint32_t _serverId) {
     activationToken_.clear();
   }
   std::string error;
-  if (launch.empty()) {
-    Debug::LogWarning("Reminders: no way to start the app is recorded in the schedule");
-  } else if (!SpawnDetached(launch, environment, "", &error)) {
+  if (options_.launchCommand.empty()) {
+    Debug::LogWarning("Reminders: the app cannot be found beside the agent");
+  } else if (!SpawnDetached(options_.launchCommand, environment, "", &error)) {
     Debug::LogError("Reminders: " + error);
   }
 }
@@ -277,9 +275,9 @@ bool ReminderAgent::TryFinish() {
   bool finished = false;
   store_.Update([&](Schedule& _s) {
     if (_s.HasPending()) return false;
-    if (!_s.autostart.empty()) {
+    if (!options_.autostartPath.empty()) {
       std::error_code ec;
-      std::filesystem::remove(_s.autostart, ec);
+      std::filesystem::remove(options_.autostartPath, ec);
     }
     lock_.Release();
     finished = true;

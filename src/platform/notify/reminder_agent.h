@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/notify/desktop_notifier.h"
 #include "platform/notify/file_lock.h"
@@ -28,6 +29,11 @@ class ReminderAgent {
     std::string folder;
     std::string appName = "Mood Journal";
     std::string desktopEntry;  // the launcher's id for the bubble's desktop-entry hint, or ""
+    // How a click starts the app when none runs; empty: it is not started. Never taken from the
+    // schedule, which anyone able to write the data folder could fill with a command.
+    std::vector<std::string> launchCommand;
+    // The login entry that starts this agent, removed once nothing is pending; "" for none.
+    std::string autostartPath;
     // How long shown bubbles are followed for a click after the last one was shown.
     double lingerSeconds = 1800;
     // How long to wait before trying again after the bus or the service failed in another way

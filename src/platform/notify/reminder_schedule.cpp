@@ -140,10 +140,11 @@ std::string ToJson(const Schedule& _schedule) {
   }
   json notifications = json::array();
   for (const auto& n : _schedule.notifications) notifications.push_back(ToJsonValue(n));
-  json root = {{"format", FORMAT},           {"nextId", _schedule.nextId},
-               {"launch", _schedule.launch}, {"autostart", _schedule.autostart},
-               {"channels", channels},       {"notifications", notifications},
-               {"opened", nullptr},          {"openedAt", _schedule.openedAtMs}};
+  // No paths or commands: the agent derives them itself and never runs or deletes what a file
+  // names ("launch" and "autostart" of older schedules are ignored).
+  json root = {{"format", FORMAT},     {"nextId", _schedule.nextId},
+               {"channels", channels}, {"notifications", notifications},
+               {"opened", nullptr},    {"openedAt", _schedule.openedAtMs}};
   if (_schedule.opened) root["opened"] = ToJsonValue(*_schedule.opened);
   return root.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 }
@@ -156,8 +157,6 @@ std::optional<Schedule> ScheduleFromJson(std::string_view _text, std::string* _e
       throw std::runtime_error("unknown format " + root.value("format", json()).dump());
     Schedule s;
     s.nextId = root.at("nextId").get<int>();
-    s.launch = root.value("launch", std::vector<std::string>{});
-    s.autostart = root.value("autostart", "");
     for (const auto& c : root.at("channels")) {
       Channel channel;
       channel.id = c.at("id").get<std::string>();

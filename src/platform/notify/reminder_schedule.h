@@ -56,10 +56,6 @@ struct ScheduledNotification {
 // The whole schedule file.
 struct Schedule {
   int nextId = 1;
-  // How the agent starts the app when a notification is clicked: program and arguments.
-  std::vector<std::string> launch;
-  // The login entry that starts the agent, removed by whoever finds nothing pending.
-  std::string autostart;
   std::vector<Channel> channels;
   std::vector<ScheduledNotification> notifications;
   // The notification that was clicked and not yet seen by the app.

@@ -1,5 +1,6 @@
 #include "platform/services/url_opener.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -90,8 +91,21 @@ bool SpawnXdgOpen(const std::string& _url) {
   std::string program = "xdg-open";
   std::string argument = _url;
   char* argv[] = {program.data(), argument.data(), nullptr};
+  // The browser starts with no blocked or ignored signals: this process blocks its quit signals
+  // and ignores SIGXFSZ, which would otherwise carry over exec.
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) return false;
+  sigset_t none;
+  sigset_t all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+  const int spawned = posix_spawnp(&pid, "xdg-open", nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) return false;
   // Some handlers keep xdg-open waiting until the browser closes: reap it off the main thread.
   std::thread([pid] {
     int status = 0;
