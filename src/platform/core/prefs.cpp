@@ -2,12 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 
 #include "platform/core/application.h"
+#include "platform/core/json_check.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -22,7 +26,7 @@ std::optional<nlohmann::json>& cache() {
 
 // A file that cannot be read is moved out of the way before the next change replaces it, so
 // whatever it held can still be looked at.
-void KeepAside(const std::string& _path) {
+void KeepAside(const std::string& _path, const std::string& _why) {
   char stamp[32] = "unknown";
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -32,25 +36,31 @@ void KeepAside(const std::string& _path) {
   for (int n = 2; std::filesystem::exists(aside, ec); ++n)
     aside = _path + ".unreadable-" + stamp + "-" + std::to_string(n);
   if (std::rename(_path.c_str(), aside.c_str()) == 0)
-    Debug::LogWarning("Preferences file " + _path + " is not readable; it was kept as " + aside +
-                      " and the defaults are used.");
+    Debug::LogWarning("Preferences file " + _path + " is not readable (" + _why +
+                      "); it was kept as " + aside + " and the defaults are used.");
   else
-    Debug::LogWarning("Preferences file " + _path +
-                      " is not readable and could not be moved aside; the defaults are used.");
+    Debug::LogWarning("Preferences file " + _path + " is not readable (" + _why +
+                      ") and could not be moved aside; the defaults are used.");
 }
 
 nlohmann::json& values() {
   auto& c = cache();
   if (c) return *c;
   c = nlohmann::json::object();
+  const std::string path = PlayerPrefs::FilePath();
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) return *c;
   std::string text;
-  if (ReadWholeFile(PlayerPrefs::FilePath(), text)) {
+  std::string why;
+  if (ReadWholeFile(path, text, &why) && CheckJsonText(text, &why)) {
     auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_object())
+    if (parsed.is_object()) {
       c = std::move(parsed);
-    else
-      KeepAside(PlayerPrefs::FilePath());
+      return *c;
+    }
+    why = "not a JSON object";
   }
+  KeepAside(path, why);
   return *c;
 }
 
