@@ -138,9 +138,11 @@ TEST_F(NotifyTest, AnUnreadableScheduleIsMovedAsideAndLoggedNeverDropped) {
 // A schedule with one pending reminder, a member or value of it replaced.
 std::string OddSchedule(const std::string& _root, const std::string& _notification,
                         const std::string& _tail = "") {
-  return "{\"format\":1," + _root + "\"launch\":[],\"autostart\":\"\",\"channels\":[{\"id\":\"1\","
+  return "{\"format\":1," + _root +
+         "\"launch\":[],\"autostart\":\"\",\"channels\":[{\"id\":\"1\","
          "\"name\":\"c\"}],\"notifications\":[{\"channel\":\"1\",\"status\":"
-         "\"scheduled\"," + _notification + "}]" + _tail + "}";
+         "\"scheduled\"," +
+         _notification + "}]" + _tail + "}";
 }
 
 TEST_F(NotifyTest, EveryOddMemberIsRefusedWithItsReasonNeverWrappedOrTruncated) {
@@ -154,11 +156,14 @@ TEST_F(NotifyTest, EveryOddMemberIsRefusedWithItsReasonNeverWrappedOrTruncated) 
     const char* reason;
   };
   const std::vector<Case> cases = {
-      {"fireAtPastInt64", OddSchedule(ok, "\"id\":1,\"fireAt\":9223372036854775807"), "fireAt is out of range"},
+      {"fireAtPastInt64", OddSchedule(ok, "\"id\":1,\"fireAt\":9223372036854775807"),
+       "fireAt is out of range"},
       {"fireAtUnsignedHuge", OddSchedule(ok, "\"id\":1,\"fireAt\":18446744073709551615"),
        "fireAt is out of range"},
-      {"fireAtFraction", OddSchedule(ok, "\"id\":1,\"fireAt\":5.5"), "fireAt is not a whole number"},
-      {"fireAtFloatHuge", OddSchedule(ok, "\"id\":1,\"fireAt\":1e300"), "fireAt is not a whole number"},
+      {"fireAtFraction", OddSchedule(ok, "\"id\":1,\"fireAt\":5.5"),
+       "fireAt is not a whole number"},
+      {"fireAtFloatHuge", OddSchedule(ok, "\"id\":1,\"fireAt\":1e300"),
+       "fireAt is not a whole number"},
       {"fireAtText", OddSchedule(ok, "\"id\":1,\"fireAt\":\"5\""), "fireAt is not a whole number"},
       {"deliveredAtLowest", OddSchedule(ok, fire + ",\"deliveredAt\":-9223372036854775808"),
        "deliveredAt is out of range"},
@@ -174,8 +179,7 @@ TEST_F(NotifyTest, EveryOddMemberIsRefusedWithItsReasonNeverWrappedOrTruncated) 
        "notification id 1 is listed twice"},
       {"notificationsKeyTwice", OddSchedule(ok, fire, ",\"notifications\":[]"),
        "\"notifications\" is written twice"},
-      {"notificationsNull",
-       "{\"format\":1,\"nextId\":3,\"channels\":[],\"notifications\":null}",
+      {"notificationsNull", "{\"format\":1,\"nextId\":3,\"channels\":[],\"notifications\":null}",
        "notifications is not a list"},
       {"notificationsEmptyObject",
        "{\"format\":1,\"nextId\":3,\"channels\":[],\"notifications\":{}}",
@@ -195,10 +199,9 @@ TEST_F(NotifyTest, EveryOddMemberIsRefusedWithItsReasonNeverWrappedOrTruncated) 
        "{\"format\":1,\"nextId\":1,\"channels\":[{\"id\":\"1\",\"canShowBadge\":1}],"
        "\"notifications\":[]}",
        "canShowBadge is not true or false"},
-      {"intentDataNumber", OddSchedule(ok, fire + ",\"intentData\":7"),
-       "intentData is not a text"},
-      {"nestedTooDeep", OddSchedule(ok, fire + ",\"x\":" + std::string(100, '[') +
-                                            std::string(100, ']')),
+      {"intentDataNumber", OddSchedule(ok, fire + ",\"intentData\":7"), "intentData is not a text"},
+      {"nestedTooDeep",
+       OddSchedule(ok, fire + ",\"x\":" + std::string(100, '[') + std::string(100, ']')),
        "nested deeper than"},
   };
   for (const Case& c : cases) {

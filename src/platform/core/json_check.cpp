@@ -37,7 +37,8 @@ class Checker : public nlohmann::json_sax<Json> {
     error = "the key \"" + _key + "\" is written twice in one object";
     return false;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& _e) override {
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception& _e) override {
     // Without the text read last: it may be a piece of a password.
     error = _e.what();
     if (const auto cut = error.find("; last read:"); cut != std::string::npos) error.resize(cut);

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <limits>
 #include <cstring>
+#include <limits>
 
 #include "platform/core/application.h"
 #include "platform/core/dispatcher.h"
@@ -102,7 +102,8 @@ void LocalNotifications::RegisterNotificationChannel(const Channel& _channel) {
   // What the schedule's reader would refuse is never written.
   if (_channel.importance < 0 || _channel.importance > 5 || _channel.lockScreenVisibility < -1 ||
       _channel.lockScreenVisibility > 1)
-    throw NotificationError("channel " + _channel.id + " has an importance or visibility out of range");
+    throw NotificationError("channel " + _channel.id +
+                            " has an importance or visibility out of range");
   std::string error;
   const bool ok = store_.Update(
       [&](Schedule& _s) {

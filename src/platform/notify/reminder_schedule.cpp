@@ -216,9 +216,8 @@ std::optional<Schedule> ScheduleFromJson(std::string_view _text, std::string* _e
       Refuse("unknown format " + (format == root.end() ? std::string("(none)") : format->dump()));
     Schedule s;
     // The highest id is never handed out, so the next one always fits.
-    s.nextId =
-        static_cast<int>(WholeNumber(root, "the schedule", "nextId", 1,
-                                     std::numeric_limits<int>::max()));
+    s.nextId = static_cast<int>(
+        WholeNumber(root, "the schedule", "nextId", 1, std::numeric_limits<int>::max()));
     s.launch = root.value("launch", std::vector<std::string>{});
     s.autostart = root.value("autostart", "");
     for (const auto& c : List(root, "channels")) {
@@ -241,7 +240,8 @@ std::optional<Schedule> ScheduleFromJson(std::string_view _text, std::string* _e
       ScheduledNotification read = NotificationFromJson(n, "a notification");
       if (read.id >= s.nextId)
         Refuse("notification id " + std::to_string(read.id) + " is not below nextId");
-      if (s.Find(read.id)) Refuse("notification id " + std::to_string(read.id) + " is listed twice");
+      if (s.Find(read.id))
+        Refuse("notification id " + std::to_string(read.id) + " is listed twice");
       s.notifications.push_back(std::move(read));
     }
     if (const auto opened = root.find("opened"); opened != root.end() && !opened->is_null())
