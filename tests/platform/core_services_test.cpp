@@ -68,6 +68,15 @@ TEST_F(ServicesTest, PreferencesSurviveAReloadAndBadFilesFallBackToDefaults) {
   EXPECT_EQ(engine::PlayerPrefs::GetString("Count", "none"), "none") << "types are kept apart";
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("Missing"));
 
+  // Numbers their type cannot hold read as absent, never wrapped or cut.
+  std::ofstream(engine::PlayerPrefs::FilePath())
+      << R"({"Big":2147483648,"Small":-2147483649,"Huge":18446744073709551615,"Far":1e300})";
+  engine::PlayerPrefs::Reload();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("Big", 5), 5);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("Small", 5), 5);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("Huge", 5), 5);
+  EXPECT_EQ(engine::PlayerPrefs::GetFloat("Far", 5.0f), 5.0f);
+
   for (const auto& entry : fs::directory_iterator(dir_))
     EXPECT_EQ(entry.path().filename(), "preferences.json") << "no temporary file is left behind";
 

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 #include "platform/core/application.h"
@@ -86,7 +89,17 @@ void PlayerPrefs::SetString(const std::string& _key, const std::string& _value) 
 int PlayerPrefs::GetInt(const std::string& _key, int _fallback) {
   const auto& v = values();
   auto it = v.find(_key);
-  return it != v.end() && it->is_number_integer() ? it->get<int>() : _fallback;
+  if (it == v.end() || !it->is_number_integer()) return _fallback;
+  // A number the type cannot hold is no value of it (nothing wraps).
+  if (it->is_number_unsigned()) {
+    const auto value = it->get<std::uint64_t>();
+    return value <= std::uint64_t(std::numeric_limits<int>::max()) ? static_cast<int>(value)
+                                                                   : _fallback;
+  }
+  const auto value = it->get<std::int64_t>();
+  return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()
+             ? static_cast<int>(value)
+             : _fallback;
 }
 void PlayerPrefs::SetInt(const std::string& _key, int _value) {
   Store(_key, _value);
@@ -95,7 +108,10 @@ void PlayerPrefs::SetInt(const std::string& _key, int _value) {
 float PlayerPrefs::GetFloat(const std::string& _key, float _fallback) {
   const auto& v = values();
   auto it = v.find(_key);
-  return it != v.end() && it->is_number() ? it->get<float>() : _fallback;
+  if (it == v.end() || !it->is_number()) return _fallback;
+  const double value = it->get<double>();
+  return std::abs(value) <= std::numeric_limits<float>::max() ? static_cast<float>(value)
+                                                              : _fallback;
 }
 void PlayerPrefs::SetFloat(const std::string& _key, float _value) {
   Store(_key, _value);
