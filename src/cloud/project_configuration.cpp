@@ -1,11 +1,13 @@
 #include "cloud/project_configuration.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "platform/cloud/http.h"
 #include "platform/core/application.h"
+#include "platform/core/json_check.h"
 
 namespace Game::Common {
 
@@ -56,8 +58,14 @@ void Overlay(ProjectConfiguration& _target, const std::string& _file, bool _requ
     if (_notes) *_notes += _text + "\n";
   };
   std::string text;
-  if (!engine::ReadWholeFile(_file, text)) {
-    if (_required) note(_file + ": cannot be read");
+  std::string why;
+  if (!engine::ReadWholeFile(_file, text, &why)) {
+    // An absent user file is no problem; one that is there and cannot be read is.
+    if (_required || errno != ENOENT) note(_file + ": cannot be read (" + why + ")");
+    return;
+  }
+  if (!engine::CheckJsonText(text, &why)) {
+    note(_file + ": not JSON (" + why + "); its settings are ignored");
     return;
   }
   Json values;

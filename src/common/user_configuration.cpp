@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/application.h"
+#include "platform/core/json_check.h"
 
 namespace Lumo::Common::Utilities {
 
@@ -27,6 +28,11 @@ void ReadText(const Json& _section, const char* _sectionName, const char* _key, 
 
 UserConfiguration UserConfiguration::Parse(const std::string& _text) {
   UserConfiguration config;
+  std::string why;
+  if (!engine::CheckJsonText(_text, &why)) {
+    config.problems.emplace_back(std::string(FILE_NAME) + " is not JSON (" + why + ")");
+    return config;
+  }
   const Json root = Json::parse(_text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) {
     config.problems.emplace_back(std::string(FILE_NAME) + " is not a JSON object");
@@ -61,9 +67,10 @@ UserConfiguration UserConfiguration::Load(const std::string& _path) {
   std::string text;
   struct stat info {};
   if (stat(_path.c_str(), &info) != 0) return {};
-  if (!engine::ReadWholeFile(_path, text)) {
+  std::string why;
+  if (!engine::ReadWholeFile(_path, text, &why)) {
     UserConfiguration config;
-    config.problems.emplace_back("cannot read " + _path);
+    config.problems.emplace_back(why.empty() ? "cannot read " + _path : why);
     return config;
   }
   UserConfiguration config = Parse(text);

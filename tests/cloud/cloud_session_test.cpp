@@ -2,7 +2,13 @@
 // the e-mail chain, the journal copy and a refused configuration.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "cloud/cloud_fixture.h"
 #include "common/json/json_record.h"
@@ -35,6 +41,37 @@ TEST_F(ConfigurationTest, TheUserFileOverridesTheAssetAndReportsWhatItCannotUse)
   EXPECT_EQ(c->FirebaseEditorDatabaseURL(), "https://mine.firebaseio.com/");
   EXPECT_EQ(c->FirebaseStorageBucket(), "gs://mine.appspot.com/");
   EXPECT_EQ(c->DatabaseURL(), "https://mine.firebaseio.com/");
+}
+
+TEST_F(ConfigurationTest, AnOddUserFileIsNotedWithItsReasonAndNeverHangs) {
+  const auto user = folders_.root() / "config" / ProjectConfiguration::FILE_NAME;
+  struct Case {
+    const char* name;
+    std::string text;  // empty: a FIFO is put there instead
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"fifo", "", "it is not a regular file"},
+      {"millionLevels",
+       "{\"colour\":" + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}",
+       "nested deeper than 64 levels"},
+      {"keyTwice", R"({"firebaseProjectID":"a","firebaseProjectID":"b"})",
+       "the key \"firebaseProjectID\" is written twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(user.parent_path());
+    std::filesystem::remove(user);
+    if (c.text.empty())
+      ASSERT_EQ(::mkfifo(user.c_str(), 0600), 0);
+    else
+      WriteFile(user, c.text);
+    std::string notes;
+    // A hang here is the fault (the read runs in the test's thread, under the test's timeout).
+    const auto config = ProjectConfiguration::LoadShipped(&notes);
+    EXPECT_NE(notes.find(c.reason), std::string::npos) << notes;
+    EXPECT_NE(config->firebaseProjectID, "b");
+  }
 }
 
 TEST_F(ConfigurationTest, TheAnswersLimitReachesEveryClientAndRefusesNonsense) {

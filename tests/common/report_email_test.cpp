@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -224,6 +226,39 @@ TEST_F(ReportCaptureTest, SettingsComeFromTheUserConfigurationFile) {
   EXPECT_NE(warnings[1].find("holds the mail password and other users may read it"),
             std::string::npos);
   for (const auto& line : log_.lines()) EXPECT_EQ(line.text.find("s3cret"), std::string::npos);
+}
+
+TEST_F(ReportCaptureTest, AnOddConfigurationFileIsAProblemWithItsReasonAndNeverHangs) {
+  struct Case {
+    const char* name;
+    std::string text;  // empty: a FIFO is put there instead
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"fifo", "", "it is not a regular file"},
+      {"millionLevels",
+       "{\"report\":" + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}",
+       "nested deeper than 64 levels"},
+      {"keyTwice", R"({"report":{"smtpHost":"a"},"report":{"smtpHost":"b"}})",
+       "the key \"report\" is written twice"},
+      {"brokenInAPassword", R"({"report":{"password":"s3cret)", "parse error"},
+  };
+  const std::string path = (std::filesystem::path(folder_) / UserConfiguration::FILE_NAME).string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path);
+    if (c.text.empty())
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    else
+      std::ofstream(path) << c.text;
+
+    // A hang here is the fault (the read runs in the test's thread, under the test's timeout).
+    const UserConfiguration config = UserConfiguration::Load(path);
+    ASSERT_EQ(config.problems.size(), 1u);
+    EXPECT_NE(config.problems[0].find(c.reason), std::string::npos) << config.problems[0];
+    EXPECT_EQ(config.problems[0].find("s3cret"), std::string::npos) << config.problems[0];
+    EXPECT_TRUE(config.report.smtpHost.empty());
+  }
 }
 
 TEST(ReportEmailForms, TheUserInformationBlock) {

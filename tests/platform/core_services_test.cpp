@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
 #include <regex>
@@ -67,6 +68,15 @@ TEST_F(ServicesTest, PreferencesSurviveAReloadAndBadFilesFallBackToDefaults) {
   EXPECT_EQ(engine::PlayerPrefs::GetString("Count", "none"), "none") << "types are kept apart";
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("Missing"));
 
+  // Numbers their type cannot hold read as absent, never wrapped or cut.
+  std::ofstream(engine::PlayerPrefs::FilePath())
+      << R"({"Big":2147483648,"Small":-2147483649,"Huge":18446744073709551615,"Far":1e300})";
+  engine::PlayerPrefs::Reload();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("Big", 5), 5);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("Small", 5), 5);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("Huge", 5), 5);
+  EXPECT_EQ(engine::PlayerPrefs::GetFloat("Far", 5.0f), 5.0f);
+
   for (const auto& entry : fs::directory_iterator(dir_))
     EXPECT_EQ(entry.path().filename(), "preferences.json") << "no temporary file is left behind";
 
@@ -80,6 +90,45 @@ TEST_F(ServicesTest, PreferencesSurviveAReloadAndBadFilesFallBackToDefaults) {
   EXPECT_EQ(names[0], "preferences.json");
   EXPECT_EQ(names[1].rfind("preferences.json.unreadable-", 0), 0u) << names[1];
   EXPECT_EQ(Read(dir_ / names[1]), "{ not json");
+}
+
+TEST_F(ServicesTest, OddPreferenceFilesAreKeptAsideWithTheirReasonAndNeverHangOrCrash) {
+  const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"fifo", [](const fs::path& _p) { ASSERT_EQ(::mkfifo(_p.c_str(), 0600), 0); },
+       "it is not a regular file"},
+      {"millionLevels", [&](const fs::path& _p) { std::ofstream(_p) << "{\"a\":" << deep << "}"; },
+       "nested deeper than 64 levels"},
+      {"keyTwice",
+       [](const fs::path& _p) { std::ofstream(_p) << "{\"Language\":\"Chinese\",\"Language\":1}"; },
+       "the key \"Language\" is written twice"},
+      {"notAnObject", [](const fs::path& _p) { std::ofstream(_p) << "[1]"; }, "not a JSON object"},
+  };
+  const fs::path path = engine::PlayerPrefs::FilePath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.make(path);
+    log_.Clear();
+
+    // A hang here is the fault (the read runs in the test's thread, under the test's timeout).
+    engine::PlayerPrefs::Reload();
+    EXPECT_EQ(engine::PlayerPrefs::GetString("Language", "English"), "English");
+    EXPECT_TRUE(log_.Contains(c.reason)) << ::testing::PrintToString(log_.texts());
+    EXPECT_TRUE(log_.Contains("it was kept as")) << ::testing::PrintToString(log_.texts());
+    // The next write neither crashes nor writes over what was kept.
+    engine::PlayerPrefs::SetString("Language", "Chinese");
+    const auto names = Names(dir_);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(Read(path), "{\n  \"Language\": \"Chinese\"\n}\n");
+    EXPECT_EQ(names[1].rfind("preferences.json.unreadable-", 0), 0u) << names[1];
+  }
 }
 
 TEST_F(ServicesTest, AtomicWriteFlushesTheFileBeforeTheRenameAndTheFolderAfterIt) {

@@ -2,6 +2,7 @@
 // sending, status and cancelling, its events, the login entry and the agent's one-at-a-time lock.
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -149,6 +150,141 @@ TEST_F(NotifyTest, AnUnreadableScheduleIsMovedAsideAndLoggedNeverDropped) {
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("kept as " + aside[0].string()), std::string::npos) << errors_[0];
   }
+}
+
+// A schedule with one pending reminder, a member or value of it replaced.
+std::string OddSchedule(const std::string& _root, const std::string& _notification,
+                        const std::string& _tail = "") {
+  return "{\"format\":1," + _root +
+         "\"launch\":[],\"autostart\":\"\",\"channels\":[{\"id\":\"1\","
+         "\"name\":\"c\"}],\"notifications\":[{\"channel\":\"1\",\"status\":"
+         "\"scheduled\"," +
+         _notification + "}]" + _tail + "}";
+}
+
+TEST_F(NotifyTest, EveryOddMemberIsRefusedWithItsReasonNeverWrappedOrTruncated) {
+  const std::string ok = "\"nextId\":3,";
+  const std::string fire = "\"id\":1,\"fireAt\":5";
+  // Each case differs from this one, which reads, in one member.
+  ASSERT_TRUE(ScheduleFromJson(OddSchedule(ok, fire, ",\"opened\":null,\"openedAt\":0")));
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"fireAtPastInt64", OddSchedule(ok, "\"id\":1,\"fireAt\":9223372036854775807"),
+       "fireAt is out of range"},
+      {"fireAtUnsignedHuge", OddSchedule(ok, "\"id\":1,\"fireAt\":18446744073709551615"),
+       "fireAt is out of range"},
+      {"fireAtFraction", OddSchedule(ok, "\"id\":1,\"fireAt\":5.5"),
+       "fireAt is not a whole number"},
+      {"fireAtFloatHuge", OddSchedule(ok, "\"id\":1,\"fireAt\":1e300"),
+       "fireAt is not a whole number"},
+      {"fireAtText", OddSchedule(ok, "\"id\":1,\"fireAt\":\"5\""), "fireAt is not a whole number"},
+      {"deliveredAtLowest", OddSchedule(ok, fire + ",\"deliveredAt\":-9223372036854775808"),
+       "deliveredAt is out of range"},
+      {"nextIdPastInt", OddSchedule("\"nextId\":2147483648,", fire), "nextId is out of range"},
+      {"nextIdFraction", OddSchedule("\"nextId\":3.7,", fire), "nextId is not a whole number"},
+      {"nextIdZero", OddSchedule("\"nextId\":0,", fire), "nextId is out of range"},
+      {"idFraction", OddSchedule(ok, "\"id\":1.9,\"fireAt\":5"), "id is not a whole number"},
+      {"idNegative", OddSchedule(ok, "\"id\":-4,\"fireAt\":5"), "id is out of range"},
+      {"idTwice",
+       "{\"format\":1,\"nextId\":3,\"channels\":[],\"notifications\":[{\"id\":1,\"channel\":"
+       "\"1\",\"fireAt\":5,\"status\":\"scheduled\"},{\"id\":1,\"channel\":\"1\",\"fireAt\":6,"
+       "\"status\":\"scheduled\"}]}",
+       "notification id 1 is listed twice"},
+      {"notificationsKeyTwice", OddSchedule(ok, fire, ",\"notifications\":[]"),
+       "\"notifications\" is written twice"},
+      {"notificationsNull", "{\"format\":1,\"nextId\":3,\"channels\":[],\"notifications\":null}",
+       "notifications is not a list"},
+      {"notificationsEmptyObject",
+       "{\"format\":1,\"nextId\":3,\"channels\":[],\"notifications\":{}}",
+       "notifications is not a list"},
+      {"channelsNull", "{\"format\":1,\"nextId\":3,\"channels\":null,\"notifications\":[]}",
+       "channels is not a list"},
+      {"openedEmptyObject", OddSchedule(ok, fire, ",\"opened\":{}"), "has no id"},
+      {"openedAtPastRange", OddSchedule(ok, fire, ",\"openedAt\":9223372036854775807"),
+       "openedAt is out of range"},
+      {"formatFraction", "{\"format\":1.5,\"nextId\":1,\"channels\":[],\"notifications\":[]}",
+       "unknown format"},
+      {"importanceOutOfRange",
+       "{\"format\":1,\"nextId\":1,\"channels\":[{\"id\":\"1\",\"importance\":4294967300}],"
+       "\"notifications\":[]}",
+       "importance is out of range"},
+      {"truthAsNumber",
+       "{\"format\":1,\"nextId\":1,\"channels\":[{\"id\":\"1\",\"canShowBadge\":1}],"
+       "\"notifications\":[]}",
+       "canShowBadge is not true or false"},
+      {"intentDataNumber", OddSchedule(ok, fire + ",\"intentData\":7"), "intentData is not a text"},
+      {"nestedTooDeep",
+       OddSchedule(ok, fire + ",\"x\":" + std::string(100, '[') + std::string(100, ']')),
+       "nested deeper than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / "schedule.json") << c.text;
+    errors_.clear();
+
+    const auto schedule = ReminderSchedule(folder_.string()).Read();
+    ASSERT_TRUE(schedule);
+    EXPECT_TRUE(schedule->notifications.empty());
+    EXPECT_FALSE(fs::exists(folder_ / "schedule.json"));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find(c.reason), std::string::npos) << errors_[0];
+    EXPECT_NE(errors_[0].find("kept as"), std::string::npos) << errors_[0];
+  }
+}
+
+TEST_F(NotifyTest, TheLastIdIsNeverHandedOutSoTheScheduleStaysReadable) {
+  fs::create_directories(folder_);
+  std::ofstream(folder_ / "schedule.json")
+      << OddSchedule("\"nextId\":2147483647,", "\"id\":2147483646,\"fireAt\":1900000000000");
+  LocalNotifications package(Options());
+  EXPECT_THROW(package.SendNotification(At("a", 1'900'000'000'000), "1"), NotificationError);
+
+  errors_.clear();
+  const auto schedule = ReminderSchedule(folder_.string()).Read();
+  ASSERT_TRUE(schedule);
+  EXPECT_EQ(schedule->nextId, 2147483647);
+  ASSERT_EQ(schedule->notifications.size(), 1u);
+  EXPECT_EQ(schedule->notifications[0].id, 2147483646);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(NotifyTest, ANonRegularFileAtTheScheduleIsRefusedWithoutBlocking) {
+  fs::create_directories(folder_);
+  const fs::path path = folder_ / "schedule.json";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+
+  // A hang here is the fault: the read runs in the test's own thread, under its short timeout.
+  const auto schedule = ReminderSchedule(folder_.string()).Read();
+  ASSERT_TRUE(schedule);
+  EXPECT_TRUE(schedule->notifications.empty());
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("not a regular file"), std::string::npos) << errors_[0];
+  EXPECT_NE(errors_[0].find("kept as"), std::string::npos) << errors_[0];
+  EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+}
+
+TEST_F(NotifyTest, TemporaryFilesOfACutShortSaveAreRemovedOnTheNextRead) {
+  ReminderSchedule store(folder_.string());
+  ASSERT_TRUE(store.Update([](Schedule& _s) {
+    _s.nextId = 4;
+    return true;
+  }));
+  const fs::path left = folder_ / ".schedule.json.tmp-4242-0-17";
+  std::ofstream(left) << "{\"format\":1";
+  const fs::path other = folder_ / "schedule.json.unreadable-20260101000000";
+  std::ofstream(other) << "kept";
+
+  const auto schedule = store.Read();
+  ASSERT_TRUE(schedule);
+  EXPECT_EQ(schedule->nextId, 4);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(other));
 }
 
 TEST_F(NotifyTest, SendingNeedsARegisteredChannelAndIdsAreNeverReused) {

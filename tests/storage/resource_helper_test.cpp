@@ -45,7 +45,7 @@ TEST_F(ResourceHelperTest, DecodeObjectFallsBackToTheFirstBracket) {
     EXPECT_ANY_THROW(ResourceHelper::DecodeObject<MoodData>(bad)) << bad;
 }
 
-TEST_F(ResourceHelperTest, DecodeObjectNamesTheValueThatDidNotFitNotTheFallbacksComplaint) {
+TEST_F(ResourceHelperTest, DecodeObjectGivesTheFirstReasonNotTheFallbacksComplaint) {
   struct Case {
     const char* text;
     const char* message;
@@ -53,7 +53,16 @@ TEST_F(ResourceHelperTest, DecodeObjectNamesTheValueThatDidNotFitNotTheFallbacks
   for (const Case& c :
        {Case{R"({"MoodID":[1],"MoodScore":"high"})", "MoodScore: a number was expected"},
         Case{R"(xx{"MoodID":[1,"2"]})", "MoodID[1]: a whole number was expected"},
-        Case{R"(xx{"MoodScore":1,)", "No '[' in the text"}}) {
+        // The first reason, not what a fallback read from a later bracket complains of.
+        Case{R"({"MoodID":[1],"MoodID":[2]})", "MoodID: the key is written twice"},
+        Case{R"(xx{"MoodText":"a","MoodText":"b"})", "MoodText: the key is written twice"},
+        Case{R"({"MoodID":[1],"MoodScore":)",
+             "[json.exception.parse_error.101] parse error at line 1, column 27: syntax error "
+             "while parsing value - unexpected end of input"},
+        // Counted from the first '{', where the record begins.
+        Case{R"(xx{"MoodScore":1,)",
+             "[json.exception.parse_error.101] parse error at line 1, column 16: syntax error "
+             "while parsing object key - unexpected end of input"}}) {
     try {
       ResourceHelper::DecodeObject<MoodData>(c.text);
       ADD_FAILURE() << c.text;

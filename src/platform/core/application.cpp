@@ -374,19 +374,34 @@ bool FileReader::Open(const std::string& _path, std::string* _error) {
   fd_ = -1;
   size_ = 0;
   path_ = _path;
-  std::error_code ec;
-  if (std::filesystem::is_directory(_path, ec)) {
-    if (_error) *_error = "cannot read " + _path + ": it is a folder";
-    errno = EISDIR;
-    return false;
-  }
-  fd_ = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: opening a FIFO for reading waits for a writer, for good and past SIGTERM.
+  // Whatever is not a plain file is refused before a byte is read.
+  fd_ = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd_ < 0) {
     if (_error) *_error = "cannot open " + _path + ": " + std::strerror(errno);
     return false;
   }
   struct stat info {};
-  size_ = ::fstat(fd_, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  if (::fstat(fd_, &info) != 0) {
+    const int saved = errno;
+    if (_error) *_error = "cannot open " + _path + ": " + std::strerror(saved);
+    ::close(fd_);
+    fd_ = -1;
+    errno = saved;
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    if (_error)
+      *_error = "cannot read " + _path + ": " +
+                (S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file");
+    ::close(fd_);
+    fd_ = -1;
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+  size_ = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
   return true;
 }
 

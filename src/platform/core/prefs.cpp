@@ -2,12 +2,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 #include "platform/core/application.h"
+#include "platform/core/json_check.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -22,7 +29,7 @@ std::optional<nlohmann::json>& cache() {
 
 // A file that cannot be read is moved out of the way before the next change replaces it, so
 // whatever it held can still be looked at.
-void KeepAside(const std::string& _path) {
+void KeepAside(const std::string& _path, const std::string& _why) {
   char stamp[32] = "unknown";
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -32,25 +39,31 @@ void KeepAside(const std::string& _path) {
   for (int n = 2; std::filesystem::exists(aside, ec); ++n)
     aside = _path + ".unreadable-" + stamp + "-" + std::to_string(n);
   if (std::rename(_path.c_str(), aside.c_str()) == 0)
-    Debug::LogWarning("Preferences file " + _path + " is not readable; it was kept as " + aside +
-                      " and the defaults are used.");
+    Debug::LogWarning("Preferences file " + _path + " is not readable (" + _why +
+                      "); it was kept as " + aside + " and the defaults are used.");
   else
-    Debug::LogWarning("Preferences file " + _path +
-                      " is not readable and could not be moved aside; the defaults are used.");
+    Debug::LogWarning("Preferences file " + _path + " is not readable (" + _why +
+                      ") and could not be moved aside; the defaults are used.");
 }
 
 nlohmann::json& values() {
   auto& c = cache();
   if (c) return *c;
   c = nlohmann::json::object();
+  const std::string path = PlayerPrefs::FilePath();
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) return *c;
   std::string text;
-  if (ReadWholeFile(PlayerPrefs::FilePath(), text)) {
+  std::string why;
+  if (ReadWholeFile(path, text, &why) && CheckJsonText(text, &why)) {
     auto parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_object())
+    if (parsed.is_object()) {
       c = std::move(parsed);
-    else
-      KeepAside(PlayerPrefs::FilePath());
+      return *c;
+    }
+    why = "not a JSON object";
   }
+  KeepAside(path, why);
   return *c;
 }
 
@@ -76,7 +89,17 @@ void PlayerPrefs::SetString(const std::string& _key, const std::string& _value) 
 int PlayerPrefs::GetInt(const std::string& _key, int _fallback) {
   const auto& v = values();
   auto it = v.find(_key);
-  return it != v.end() && it->is_number_integer() ? it->get<int>() : _fallback;
+  if (it == v.end() || !it->is_number_integer()) return _fallback;
+  // A number the type cannot hold is no value of it (nothing wraps).
+  if (it->is_number_unsigned()) {
+    const auto value = it->get<std::uint64_t>();
+    return value <= std::uint64_t(std::numeric_limits<int>::max()) ? static_cast<int>(value)
+                                                                   : _fallback;
+  }
+  const auto value = it->get<std::int64_t>();
+  return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()
+             ? static_cast<int>(value)
+             : _fallback;
 }
 void PlayerPrefs::SetInt(const std::string& _key, int _value) {
   Store(_key, _value);
@@ -85,7 +108,10 @@ void PlayerPrefs::SetInt(const std::string& _key, int _value) {
 float PlayerPrefs::GetFloat(const std::string& _key, float _fallback) {
   const auto& v = values();
   auto it = v.find(_key);
-  return it != v.end() && it->is_number() ? it->get<float>() : _fallback;
+  if (it == v.end() || !it->is_number()) return _fallback;
+  const double value = it->get<double>();
+  return std::abs(value) <= std::numeric_limits<float>::max() ? static_cast<float>(value)
+                                                              : _fallback;
 }
 void PlayerPrefs::SetFloat(const std::string& _key, float _value) {
   Store(_key, _value);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "platform/core/application.h"
 #include "platform/core/dispatcher.h"
@@ -98,6 +99,11 @@ std::vector<Channel> LocalNotifications::GetNotificationChannels() const {
 }
 
 void LocalNotifications::RegisterNotificationChannel(const Channel& _channel) {
+  // What the schedule's reader would refuse is never written.
+  if (_channel.importance < 0 || _channel.importance > 5 || _channel.lockScreenVisibility < -1 ||
+      _channel.lockScreenVisibility > 1)
+    throw NotificationError("channel " + _channel.id +
+                            " has an importance or visibility out of range");
   std::string error;
   const bool ok = store_.Update(
       [&](Schedule& _s) {
@@ -127,6 +133,10 @@ int LocalNotifications::SendNotification(const Notification& _notification,
           return false;
         }
         _s.Prune(now, KEEP_DELIVERED_MS);
+        if (_s.nextId == std::numeric_limits<int>::max()) {
+          refused = "every notification id has been used";
+          return false;
+        }
         ScheduledNotification entry;
         entry.id = _s.nextId++;
         entry.channel = _channelId;

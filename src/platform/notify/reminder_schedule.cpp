@@ -9,8 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <stdexcept>
 
 #include "platform/core/application.h"
+#include "platform/core/file_system.h"
+#include "platform/core/json_check.h"
 #include "platform/core/log.h"
 #include "platform/notify/file_lock.h"
 
@@ -42,28 +46,81 @@ json ToJsonValue(const ScheduledNotification& _n) {
   return out;
 }
 
-ScheduledNotification NotificationFromJson(const json& _j) {
+// The instants a DateTime can hold, in milliseconds since 1970: 0001-01-01 to 9999-12-31.
+constexpr std::int64_t MIN_MS = -62'135'596'800'000LL;
+constexpr std::int64_t MAX_MS = 253'402'300'799'999LL;
+
+[[noreturn]] void Refuse(const std::string& _what) {
+  throw std::runtime_error(_what);
+}
+
+// A member read as written or refused: a whole number within its range (no fraction, nothing
+// rounded or wrapped), a text, a truth value, a list. `_where` names the object in messages.
+std::int64_t WholeNumber(const json& _object, const char* _where, const char* _key,
+                         std::int64_t _min, std::int64_t _max,
+                         std::optional<std::int64_t> _absent = std::nullopt) {
+  const auto it = _object.find(_key);
+  if (it == _object.end()) {
+    if (_absent) return *_absent;
+    Refuse(std::string(_where) + " has no " + _key);
+  }
+  const std::string name = std::string(_where) + "." + _key;
+  if (!it->is_number_integer()) Refuse(name + " is not a whole number: " + it->dump());
+  if (it->is_number_unsigned() && it->get<std::uint64_t>() > std::uint64_t(_max))
+    Refuse(name + " is out of range: " + it->dump());
+  const std::int64_t value = it->get<std::int64_t>();
+  if (value < _min || value > _max) Refuse(name + " is out of range: " + it->dump());
+  return value;
+}
+
+std::string Text(const json& _object, const char* _where, const char* _key, bool _required) {
+  const auto it = _object.find(_key);
+  if (it == _object.end()) {
+    if (!_required) return {};
+    Refuse(std::string(_where) + " has no " + _key);
+  }
+  if (!it->is_string()) Refuse(std::string(_where) + "." + _key + " is not a text");
+  return it->get<std::string>();
+}
+
+bool Truth(const json& _object, const char* _where, const char* _key, bool _absent) {
+  const auto it = _object.find(_key);
+  if (it == _object.end()) return _absent;
+  if (!it->is_boolean()) Refuse(std::string(_where) + "." + _key + " is not true or false");
+  return it->get<bool>();
+}
+
+const json& List(const json& _object, const char* _key) {
+  const auto it = _object.find(_key);
+  if (it == _object.end()) Refuse(std::string("the schedule has no ") + _key);
+  if (!it->is_array()) Refuse(std::string("the schedule's ") + _key + " is not a list");
+  return *it;
+}
+
+ScheduledNotification NotificationFromJson(const json& _j, const char* _where) {
+  if (!_j.is_object()) Refuse(std::string(_where) + " is not an object");
   ScheduledNotification n;
-  n.id = _j.at("id").get<int>();
-  n.channel = _j.at("channel").get<std::string>();
-  n.notification.title = _j.value("title", "");
-  n.notification.text = _j.value("text", "");
-  n.notification.smallIcon = _j.value("smallIcon", "");
-  n.notification.largeIcon = _j.value("largeIcon", "");
-  n.fireAtMs = _j.at("fireAt").get<std::int64_t>();
+  n.id = static_cast<int>(WholeNumber(_j, _where, "id", 1, std::numeric_limits<int>::max()));
+  n.channel = Text(_j, _where, "channel", true);
+  n.notification.title = Text(_j, _where, "title", false);
+  n.notification.text = Text(_j, _where, "text", false);
+  n.notification.smallIcon = Text(_j, _where, "smallIcon", false);
+  n.notification.largeIcon = Text(_j, _where, "largeIcon", false);
+  n.fireAtMs = WholeNumber(_j, _where, "fireAt", MIN_MS, MAX_MS);
   n.notification.fireTime = FromUnixMilliseconds(n.fireAtMs);
-  if (_j.contains("intentData") && _j["intentData"].is_string())
-    n.notification.intentData = _j["intentData"].get<std::string>();
-  const std::string status = _j.at("status").get<std::string>();
+  if (const auto it = _j.find("intentData"); it != _j.end() && !it->is_null()) {
+    if (!it->is_string()) Refuse(std::string(_where) + ".intentData is not a text");
+    n.notification.intentData = it->get<std::string>();
+  }
+  const std::string status = Text(_j, _where, "status", true);
   if (status == "delivered") {
     n.status = NotificationStatus::Delivered;
   } else if (status == "scheduled") {
     n.status = NotificationStatus::Scheduled;
   } else {
-    throw std::runtime_error("unknown status \"" + status + "\" of notification " +
-                             std::to_string(n.id));
+    Refuse("unknown status \"" + status + "\" of notification " + std::to_string(n.id));
   }
-  n.deliveredAtMs = _j.value("deliveredAt", std::int64_t{0});
+  n.deliveredAtMs = WholeNumber(_j, _where, "deliveredAt", MIN_MS, MAX_MS, 0);
   return n;
 }
 
@@ -151,34 +208,44 @@ std::string ToJson(const Schedule& _schedule) {
 
 std::optional<Schedule> ScheduleFromJson(std::string_view _text, std::string* _error) {
   try {
+    std::string why;
+    if (!CheckJsonText(_text, &why)) Refuse(why);
     const json root = json::parse(_text);
-    if (!root.is_object()) throw std::runtime_error("not a JSON object");
-    if (root.value("format", 0) != FORMAT)
-      throw std::runtime_error("unknown format " + root.value("format", json()).dump());
+    if (!root.is_object()) Refuse("not a JSON object");
+    if (const auto format = root.find("format");
+        format == root.end() || !format->is_number_integer() || *format != FORMAT)
+      Refuse("unknown format " + (format == root.end() ? std::string("(none)") : format->dump()));
     Schedule s;
-    s.nextId = root.at("nextId").get<int>();
-    for (const auto& c : root.at("channels")) {
+    // The highest id is never handed out, so the next one always fits.
+    s.nextId = static_cast<int>(
+        WholeNumber(root, "the schedule", "nextId", 1, std::numeric_limits<int>::max()));
+    for (const auto& c : List(root, "channels")) {
+      if (!c.is_object()) Refuse("a channel is not an object");
       Channel channel;
-      channel.id = c.at("id").get<std::string>();
-      channel.name = c.value("name", "");
-      channel.description = c.value("description", "");
-      channel.importance = c.value("importance", 4);
-      channel.canBypassDnd = c.value("canBypassDnd", true);
-      channel.canShowBadge = c.value("canShowBadge", true);
-      channel.enableLights = c.value("enableLights", true);
-      channel.enableVibration = c.value("enableVibration", true);
-      channel.lockScreenVisibility = c.value("lockScreenVisibility", 0);
+      channel.id = Text(c, "a channel", "id", true);
+      channel.name = Text(c, "a channel", "name", false);
+      channel.description = Text(c, "a channel", "description", false);
+      channel.importance = static_cast<int>(WholeNumber(c, "a channel", "importance", 0, 5, 4));
+      channel.canBypassDnd = Truth(c, "a channel", "canBypassDnd", true);
+      channel.canShowBadge = Truth(c, "a channel", "canShowBadge", true);
+      channel.enableLights = Truth(c, "a channel", "enableLights", true);
+      channel.enableVibration = Truth(c, "a channel", "enableVibration", true);
+      channel.lockScreenVisibility =
+          static_cast<int>(WholeNumber(c, "a channel", "lockScreenVisibility", -1, 1, 0));
+      if (s.FindChannel(channel.id)) Refuse("channel " + channel.id + " is listed twice");
       s.channels.push_back(std::move(channel));
     }
-    for (const auto& n : root.at("notifications")) {
-      s.notifications.push_back(NotificationFromJson(n));
-      if (s.notifications.back().id >= s.nextId)
-        throw std::runtime_error("notification id " + std::to_string(s.notifications.back().id) +
-                                 " is not below nextId");
+    for (const auto& n : List(root, "notifications")) {
+      ScheduledNotification read = NotificationFromJson(n, "a notification");
+      if (read.id >= s.nextId)
+        Refuse("notification id " + std::to_string(read.id) + " is not below nextId");
+      if (s.Find(read.id))
+        Refuse("notification id " + std::to_string(read.id) + " is listed twice");
+      s.notifications.push_back(std::move(read));
     }
-    if (root.contains("opened") && root["opened"].is_object())
-      s.opened = NotificationFromJson(root["opened"]);
-    s.openedAtMs = root.value("openedAt", std::int64_t{0});
+    if (const auto opened = root.find("opened"); opened != root.end() && !opened->is_null())
+      s.opened = NotificationFromJson(*opened, "the opened notification");
+    s.openedAtMs = WholeNumber(root, "the schedule", "openedAt", MIN_MS, MAX_MS, 0);
     return s;
   } catch (const std::exception& e) {
     if (_error) *_error = e.what();
@@ -211,6 +278,9 @@ std::string ReminderSchedule::FilePath() const {
 
 std::optional<Schedule> ReminderSchedule::ReadLocked(std::string* _error) const {
   const std::string path = FilePath();
+  // Every save holds the lock too: what starts like a save's temporary file was left by one cut
+  // short.
+  RemoveTemporaryFiles(path);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) return Schedule{};
   std::string text;

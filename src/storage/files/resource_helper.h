@@ -51,8 +51,9 @@ class ResourceHelper : public Singleton<ResourceHelper> {
     return Json::Write(_data);
   }
   // The record, also when stray characters precede it; nullptr for an empty text. Throws when no
-  // fallback reads: a value that does not fit its member (which the message names) rather than
-  // the fallbacks' own complaints. With a report, list elements that do not fit are left out and
+  // fallback reads, with the first reason found past any stray characters (a key written twice,
+  // a value that does not fit its member, a text cut short) rather than the fallbacks' own
+  // complaints. With a report, list elements that do not fit are left out and
   // counted instead (Json::ReadReport). _padded: Json::READ_PADDING bytes behind the text may be
   // read (a text Read made), so it is read in place.
   template <Json::Record T>
@@ -239,40 +240,47 @@ std::shared_ptr<T> ResourceHelper::DecodeFrom(std::string_view _encoded, char _b
 template <Json::Record T>
 std::shared_ptr<T> ResourceHelper::DecodeObject(std::string_view _encoded,
                                                 Json::ReadReport* _report, bool _padded) {
-  // The first value that did not fit says more than the fallbacks that follow it.
-  std::exception_ptr mismatch;
-  auto keep = [&mismatch] {
-    if (mismatch) return;
+  // The reason given is the first read's that began at a bracket: the fallbacks only step over
+  // stray characters in front, and what they then fail on (a text cut short read from its first
+  // '[' is no object) says nothing about the record. A text with no bracket at all gets the
+  // whole read's reason.
+  const std::size_t start = _encoded.find_first_not_of(" \t\r\n");
+  const bool startsAtBracket =
+      start != std::string_view::npos && (_encoded[start] == '{' || _encoded[start] == '[');
+  std::exception_ptr whole;
+  std::exception_ptr first;
+  auto fallback = [&](char _bracket) -> std::shared_ptr<T> {
     try {
-      throw;
-    } catch (const Json::ValueMismatch&) {
-      mismatch = std::current_exception();
+      return DecodeFrom<T>(_encoded, _bracket, _report, _padded);
     } catch (...) {
+      if (!first && _encoded.find(_bracket) != std::string_view::npos)
+        first = std::current_exception();
+      throw;
     }
   };
+  auto reason = [&] { return first ? first : whole; };
   try {
     if (_report) *_report = {};
     return Json::Read<T>(_encoded, _report, _padded);
   } catch (const Json::JsonException&) {
-    keep();
+    whole = std::current_exception();
+    if (startsAtBracket) first = whole;
     try {
-      return DecodeFrom<T>(_encoded, '{', _report, _padded);
+      return fallback('{');
     } catch (...) {
-      keep();
       try {
-        return DecodeFrom<T>(_encoded, '[', _report, _padded);
+        return fallback('[');
       } catch (...) {
-        if (mismatch) std::rethrow_exception(mismatch);
-        throw;
+        std::rethrow_exception(reason());
       }
     }
   } catch (...) {
+    whole = std::current_exception();
+    if (startsAtBracket) first = whole;
     try {
-      return DecodeFrom<T>(_encoded, '{', _report, _padded);
+      return fallback('{');
     } catch (...) {
-      keep();
-      if (mismatch) std::rethrow_exception(mismatch);
-      throw;
+      std::rethrow_exception(reason());
     }
   }
 }
