@@ -83,6 +83,7 @@ class DatabaseHelper : public engine::Component,
   // A quit with changes still unsaved ends with one of these exit codes, after the changes were
   // written (or not even that worked) to an emergency copy named FILE_NAME + EMERGENCY_SUFFIX + a
   // time stamp, in the configuration folder (else the home folder, else the temporary folder).
+  // After a start whose journal could not be read no copy is written: changes end as lost.
   static constexpr int EXIT_UNSAVED_EMERGENCY_COPY = 4;
   static constexpr int EXIT_UNSAVED_LOST = 5;
   static constexpr const char* EMERGENCY_SUFFIX = JournalFile::EMERGENCY_SUFFIX;
