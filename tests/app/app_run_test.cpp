@@ -239,25 +239,27 @@ TEST_F(AppRunTest, SignalsEndTheAppWithItsQuitCommitAndASecondCopyIsRefused) {
 }
 
 // A save that fails is not hidden: with a file-size limit every write fails (the limit's signal
-// does not kill the app), and with a folder in the journal's place the emergency copy goes to the
-// configuration folder.
+// does not kill the app) and the quit says the changes are lost. A folder in the journal's place
+// is no journal to replace: nothing is written over or beside it, no empty copy is offered, and
+// the log says where it is.
 TEST_F(AppRunTest, AQuitWithUnsavedChangesEndsWithACodeAndSaysWhereTheyAre) {
   const fs::path data = dir_ / "data", config = dir_ / "config";
   const std::string dirs =
       " --headless --quit-after 2 --data-dir " + data.string() + " --config-dir " + config.string();
   fs::create_directories(data / "EmotionsData.txt");
   const RunResult folder = RunApp(dirs);
-  EXPECT_EQ(folder.exitCode, 4) << folder.output;
-  fs::path copy;
-  for (const auto& e : fs::directory_iterator(config))
-    if (e.path().filename().string().rfind("EmotionsData.txt.emergency-", 0) == 0) copy = e.path();
-  ASSERT_FALSE(copy.empty()) << folder.output;
-  EXPECT_NE(folder.output.find("were written to " + copy.string()), std::string::npos)
+  EXPECT_EQ(folder.exitCode, 0) << folder.output;
+  if (fs::exists(config)) {
+    for (const auto& e : fs::directory_iterator(config)) {
+      EXPECT_NE(e.path().filename().string().rfind("EmotionsData.txt.emergency-", 0), 0u)
+          << e.path();
+    }
+  }
+  EXPECT_NE(folder.output.find((data / "EmotionsData.txt").string() + " is not a file"),
+            std::string::npos)
       << folder.output;
-  EXPECT_EQ(ResourceHelper::Read(copy.string(), true),
-            R"({"ID":null,"Email":null,"DisplayName":null,"DailyExpressions":[],)"
-            R"("ProfileData":[],"NotifierData":[]})");
   EXPECT_TRUE(fs::is_directory(data / "EmotionsData.txt")) << "what stands there is kept";
+  EXPECT_TRUE(fs::is_empty(data / "EmotionsData.txt"));
 
   fs::remove_all(data);
   const RunResult limited = RunApp(dirs, "ulimit -f 0;");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -12,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/services/network.h"
 #include "storage/files/resource_helper.h"
+#include "support/recording_file_system.h"
 
 namespace {
 
@@ -183,6 +185,46 @@ TEST_F(MirrorTest, AUserStillSignedInAtRestartIsReadAfterTheLocalLoadAndBothJour
   // Only entries came in: nothing of the device's was replaced, so no copy of it is kept.
   EXPECT_TRUE(AsideFiles().empty());
   EXPECT_TRUE(Noticed(Game::DAL::JournalNotice::Kind::MergedFromCloud));
+}
+
+// A start whose journal could be neither read nor kept aside (a failing disk) holds an empty
+// journal in its place: the sync neither merges the cloud's copy into it nor sends it up, and the
+// file stays as it was.
+TEST_F(MirrorTest, AJournalThatCouldNotBeReadIsNeitherMergedNorUploaded) {
+  const std::string account = Unique("unread") + "@example.test";
+  SaveLocalJournal(cloudtest::Journal(0));
+  StartApp(ConfigurationJson());
+  ASSERT_TRUE(SignInWithGoogle(account));
+  const std::string uid = UserId();
+  ASSERT_TRUE(Pump([&] { return Node(uid).is_object(); }));
+  ASSERT_TRUE(SettleUploads());
+  AddRecord(5, "backed up");
+  ASSERT_TRUE(SettleUploads());
+  ASSERT_TRUE(Pump([&] { return Records(Node(uid)) == 1; }));
+  StopApp();
+  const fs::path journal = DeviceFolder() / "EmotionsData.txt";
+  const std::string before = ReadFile(journal);
+
+  testsupport::RecordingFileSystem files;
+  files.failWith = [&](const std::string& _call, const std::string& _path) {
+    const bool itself = _path == journal.string() || _path.rfind(journal.string() + " ", 0) == 0;
+    return (_call == "read" || _call == "rename") && itself ? EIO : 0;
+  };
+  log_.Clear();
+  StartApp(ConfigurationJson(), false);
+  ASSERT_TRUE(Pump([&] { return SignedIn(); }));
+  StepFor(1.3);
+  EXPECT_TRUE(Noticed(Game::DAL::JournalNotice::Kind::NotRead));
+  database_->gameState->UpdateProfileData("Not saved", 1, 0, true);
+  EXPECT_FALSE(database_->UploadPending()) << "a refused commit asks for no upload";
+  for (int i = 0; i < 20; ++i) Step(0.1);
+  EXPECT_FALSE(LoggedContaining("FetchGameState"));
+  EXPECT_EQ(database_->UploadsStarted(), 0);
+  const auto& days = database_->gameState->DailyExpressions();
+  EXPECT_TRUE(!days || days->empty()) << "nothing merged in";
+  StopApp();
+  EXPECT_EQ(ReadFile(journal), before);
+  EXPECT_EQ(Records(Node(uid)), 1u);
 }
 
 TEST_F(MirrorTest, AJournalPutBackFromAnOlderCopyGetsItsLaterDaysBackAndTheCloudKeepsThem) {

@@ -165,6 +165,37 @@ TEST_F(JournalNoticesTest, ASetAsideJournalIsNamedAtTheStartWithAWayToItsFolder)
   EXPECT_EQ(opened_[0], engine::UrlOpener::FileUrl((root_ / "data").string()));
 }
 
+// A journal that can be neither read nor moved aside (a failing disk) is named where it is, and
+// the commits refused meanwhile stack no more popups over it.
+TEST_F(JournalNoticesTest, AJournalThatCannotBeReadIsNamedWhereItIsAndNothingIsSavedOverIt) {
+  testsupport::RecordingFileSystem files;
+  const std::string journal = Journal().string();
+  files.failWith = [&](const std::string& _call, const std::string& _path) {
+    const bool itself = _path == journal || _path.rfind(journal + " ", 0) == 0;
+    return (_call == "read" || _call == "rename") && itself ? EIO : 0;
+  };
+  const std::string good =
+      ResourceHelper::EncryptText(R"({"ProfileData":[{"ProfileName":"Me","IsActive":true}]})");
+  Start(good);
+  database_->gameState->UpdateProfileData("New", 0, 0, true);
+  Saved();
+  ui_.StepFor(0.6);
+  ASSERT_TRUE(PopupShown());
+  EXPECT_EQ(PopupsInHistory(), 1u);
+  EXPECT_EQ(PopupText("Header"), "Your journal could not be read");
+  const std::string content = PopupText("Content");
+  EXPECT_NE(content.find(journal), std::string::npos) << content;
+  EXPECT_NE(content.find("nothing is saved over it"), std::string::npos) << content;
+  Shot("notice-not-read-en.png");
+
+  Press("OkButton");
+  EXPECT_FALSE(PopupShown());
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0], engine::UrlOpener::FileUrl((root_ / "data").string()));
+  std::ifstream in(Journal(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), good);
+}
+
 TEST_F(JournalNoticesTest, AFailedSaveShowsOnePopupWhoseRetryWorksOnceTheCauseIsGone) {
   Start(ResourceHelper::EncryptText(R"({"ProfileData":[{"ProfileName":"Me","IsActive":true}]})"));
   EXPECT_FALSE(PopupShown()) << "a journal that reads is no news";

@@ -148,6 +148,7 @@ TEST_F(MoodEditorTest, ConfirmStoresTheDayWithTrimmedStoriesAndCloses) {
             "0.2");
 
   s_.Tap(SCREEN, "Footer/Submit");
+  s_.WaitForSaves();
   s_.StepFor(0.1);
   EXPECT_EQ(s_.Current(), ScreenId::MainMenuUI);
   EXPECT_EQ(Toast(), "Saved");
@@ -174,7 +175,8 @@ TEST_F(MoodEditorTest, ConfirmStoresTheDayWithTrimmedStoriesAndCloses) {
 }
 
 // A day whose save fails is not shown as saved and gone: the editor closes as after any confirm,
-// then the popup says so, and its Retry writes the day once the disk has room again.
+// then the popup says so (and no "Saved" under it), and its Retry writes the day once the disk has
+// room again.
 TEST_F(MoodEditorTest, ADayThatCannotBeSavedIsToldAndKeptForTheRetry) {
   s_.Build();
   s_.OpenEditor(engine::DateTime(2026, 3, 18, 21, 30, 0));
@@ -189,6 +191,7 @@ TEST_F(MoodEditorTest, ADayThatCannotBeSavedIsToldAndKeptForTheRetry) {
   s_.WaitForSaves();
   s_.StepFor(0.6);
   EXPECT_FALSE(s_.WrittenJournal());
+  EXPECT_EQ(Toast(), "");
   ASSERT_EQ(s_.Current(), ScreenId::PopupMesage);
   EXPECT_FALSE(s_.Screen(SCREEN)->activeSelf()) << "the editor closed itself, not the popup";
   const auto history = s_.frame->WindowHistory();

@@ -114,6 +114,7 @@ TEST_F(ProfilesTest, EmptyJournalOpensTheFormAndTheSavedProfileIsActiveAndWritte
   EXPECT_FALSE(s_.Shown(SCREEN, "Form/Card/Picture/NotSelected"));
   TypeName("  Mia 小美 ");
   s_.Tap(SCREEN, "Form/Buttons/Save");
+  s_.WaitForSaves();
   EXPECT_EQ(Toast(), "Saved");
 
   EXPECT_TRUE(s_.Shown(SCREEN, "List"));

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -306,6 +307,130 @@ TEST_F(DatabaseHelperTest, BadJournalFilesAreStartedFromKeptAndTold) {
   }
 }
 
+// A journal that stands there but can be neither read nor kept aside is never written over,
+// copied or offered: the app starts empty, tells where the file is, and refuses every commit.
+TEST_F(DatabaseHelperTest, AJournalThatCanNeitherBeReadNorKeptAsideIsLeftAlone) {
+  const std::string good = ResourceHelper::EncryptText(JOURNAL);
+  const std::string partly = ResourceHelper::EncryptText(
+      R"({"ProfileData":[{"ProfileName":"A","IsActive":7},{"ProfileName":"B"}]})");
+  const std::string journal = JournalPath().string();
+  // Fails _call on the journal itself (a rename: when it is moved away) with _code.
+  auto onJournal = [journal](std::string _call, int _code) {
+    return [journal, _call, _code](const std::string& _c, const std::string& _path) {
+      const bool itself = _path == journal || _path.rfind(journal + " ", 0) == 0;
+      return _c == _call && itself ? _code : 0;
+    };
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* placed;  // "file", "link" (to a folder that is not there) or "folder"
+    std::vector<std::function<int(const std::string&, const std::string&)>> faults;
+    JournalNotice::Kind told;
+  };
+  const Case cases[] = {
+      {"a disk failing after the start",
+       good,
+       "file",
+       {onJournal("read", EIO), onJournal("rename", EIO)},
+       JournalNotice::Kind::NotRead},
+      {"the user's to neither read nor move",
+       good,
+       "file",
+       {onJournal("read", EACCES), onJournal("rename", EACCES)},
+       JournalNotice::Kind::NotRead},
+      {"partly read, with no room for a copy",
+       partly,
+       "file",
+       {[](const std::string& _c, const std::string& _path) {
+          return _c == "open" && _path.find(".partly-read-") != std::string::npos ? ENOSPC : 0;
+        },
+        onJournal("rename", EACCES)},
+       JournalNotice::Kind::NotRead},
+      {"a folder in its place", "", "folder", {}, JournalNotice::Kind::NotAFile},
+      {"a link to a disk not mounted", "", "link", {}, JournalNotice::Kind::NotRead},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(data_);
+    fs::remove_all(folders_.config());
+    fs::create_directories(data_);
+    const std::string placed = c.placed;
+    if (placed == "file") WriteFile(JournalPath(), c.bytes);
+    if (placed == "link") fs::create_symlink(data_ / "usb" / "EmotionsData.txt", JournalPath());
+    if (placed == "folder") fs::create_directories(JournalPath());
+    testsupport::RecordingFileSystem files;
+    files.failWith = [&c](const std::string& _call, const std::string& _path) {
+      for (const auto& fault : c.faults)
+        if (const int code = fault(_call, _path)) return code;
+      return 0;
+    };
+    notices_.clear();
+    StartAndLoad();
+    EXPECT_FALSE(database_->gameState->ProfileData()) << "the app starts with an empty journal";
+    ASSERT_FALSE(notices_.empty());
+    EXPECT_EQ(notices_.back().kind, c.told);
+    EXPECT_EQ(notices_.back().keptFile, journal) << "told where the file is";
+    const std::vector<std::string> started = Names(data_);
+    const std::size_t callsAtStart = files.Calls().size();
+
+    database_->gameState->UpdateProfileData("New", 0, 0, true);
+    WaitForSaves();
+    EXPECT_EQ(notices_.back().kind, JournalNotice::Kind::NotRead) << "the commit is refused";
+    EXPECT_TRUE(database_->HasUnsavedChanges());
+    engine::GameObject::DestroyImmediate(database_->gameObject());  // the teardown's save
+
+    EXPECT_EQ(Names(data_), started) << "nothing written beside it either";
+    if (placed == "file") {
+      EXPECT_EQ(ReadFile(JournalPath()), c.bytes);
+    }
+    if (placed == "link") {
+      EXPECT_FALSE(fs::exists(data_ / "usb")) << "no seed through the link";
+    }
+    if (placed == "folder") {
+      EXPECT_TRUE(fs::is_empty(JournalPath()));
+    }
+    const auto calls = files.Calls();
+    EXPECT_FALSE(std::any_of(calls.begin() + callsAtStart, calls.end(),
+                             [](const std::string& _call) {
+                               return _call.rfind("open ", 0) == 0 &&
+                                      _call.find("/.EmotionsData.txt") != std::string::npos;
+                             }))
+        << "no save of the journal, nor a copy of it";
+    EXPECT_FALSE(fs::exists(folders_.config()) &&
+                 !OnlyFileStartingWith(folders_.config(), "EmotionsData.txt.emergency-").empty());
+  }
+}
+
+// At the quit, changes made to the empty journal of such a start are not offered to replace it:
+// no emergency copy, and the user hears that the file was left as it is.
+TEST_F(DatabaseHelperTest, AQuitAfterAJournalThatCouldNotBeReadOffersNoCopyOfTheEmptyOne) {
+  const std::string good = ResourceHelper::EncryptText(JOURNAL);
+  WriteFile(JournalPath(), good);
+  std::vector<std::string> told;
+  engine::UserAlert::SetPresenter(
+      [&](const std::string&, const std::string& _message) { told.push_back(_message); });
+  testsupport::RecordingFileSystem files;
+  const std::string journal = JournalPath().string();
+  files.failWith = [&](const std::string& _call, const std::string& _path) {
+    const bool itself = _path == journal || _path.rfind(journal + " ", 0) == 0;
+    return (_call == "read" || _call == "rename") && itself ? EIO : 0;
+  };
+  StartAndLoad();
+  database_->gameState->UpdateProfileData("Unsaved", 1, 0, true);
+  database_->gameState->UpdateProfileData("Pending", 2, 0, false);
+  engine_.Shutdown();
+  engine::UserAlert::SetPresenter(nullptr);
+
+  EXPECT_EQ(engine::Application::exitCode(), DatabaseHelper::EXIT_UNSAVED_LOST);
+  EXPECT_EQ(ReadFile(JournalPath()), good);
+  EXPECT_TRUE(!fs::exists(folders_.config()) ||
+              OnlyFileStartingWith(folders_.config(), "EmotionsData.txt.emergency-").empty());
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(journal + " could not be read"), std::string::npos) << told[0];
+  EXPECT_EQ(told[0].find("move"), std::string::npos) << "nothing to move over it: " << told[0];
+}
+
 TEST_F(DatabaseHelperTest, APartlyReadJournalIsWrittenBackWithTheRecordsThatRead) {
   const std::string original = ResourceHelper::EncryptText(
       R"({"DailyExpressions":[{"ProfileID":1,"ExpressionDateDay":1},)"
@@ -397,6 +522,38 @@ TEST_F(DatabaseHelperTest, TheJournalIsFlushedBeforeItsRenameAndTheFolderAfterIt
       "close " + data_.string(),
   };
   EXPECT_EQ(calls, expected);
+}
+
+// The rename is on the disk only once the folder is flushed: a folder that cannot be is a failed
+// save, told and kept pending like any other, until a retry gets through.
+TEST_F(DatabaseHelperTest, AFolderThatCannotBeFlushedAfterTheRenameIsAFailedSave) {
+  WriteFile(JournalPath(), ResourceHelper::EncryptText(JOURNAL));
+  StartAndLoad();
+  testsupport::RecordingFileSystem files;
+  bool failing = true;
+  files.failWith = [&](const std::string& _call, const std::string& _path) {
+    return failing && _call == "sync" && _path == data_.string() ? EIO : 0;
+  };
+  bool confirmed = false;
+  database_->gameState->UpdateProfileData("Second", 1, 0, true);
+  database_->WhenSaved([&] { confirmed = true; });
+  WaitForSaves();
+  ASSERT_EQ(NoticesOf(JournalNotice::Kind::SaveFailed), 1);
+  EXPECT_NE(notices_.back().reason.find("cannot flush the folder"), std::string::npos)
+      << notices_.back().reason;
+  EXPECT_TRUE(database_->HasUnsavedChanges());
+  EXPECT_FALSE(confirmed);
+
+  failing = false;
+  database_->RetrySave();
+  WaitForSaves();
+  EXPECT_EQ(notices_.back().kind, JournalNotice::Kind::SavedAgain);
+  EXPECT_FALSE(database_->HasUnsavedChanges());
+  EXPECT_FALSE(confirmed) << "a confirmation belongs to its own save";
+  database_->gameState->UpdateProfileData("Third", 2, 0, true);
+  database_->WhenSaved([&] { confirmed = true; });
+  WaitForSaves();
+  EXPECT_TRUE(confirmed);
 }
 
 // The frame never waits for the disk: while the writer thread is held inside a save, commits

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <functional>
 #include <mutex>
@@ -11,8 +13,9 @@
 namespace testsupport {
 
 // Put in place of the machine's file calls for its lifetime: records every call ("open <path>",
-// "write <path>", "sync <path>", "close <path>", "rename <from> <to>", "unlink <path>"; a call on
-// a descriptor names the path it was opened with) and fails the calls a test picks with an errno.
+// "open-read <path>" for a file opened only to be read, "write <path>", "read <path>",
+// "sync <path>", "close <path>", "rename <from> <to>", "unlink <path>"; a call on a descriptor
+// names the path it was opened with) and fails the calls a test picks with an errno.
 class RecordingFileSystem : public engine::FileSystem {
  public:
   RecordingFileSystem() { previous_ = engine::FileSystem::SetCurrent(this); }
@@ -28,7 +31,9 @@ class RecordingFileSystem : public engine::FileSystem {
   }
 
   int Open(const std::string& _path, int _flags, mode_t _mode) override {
-    if (Fails("open", _path)) return -1;
+    // A file opened to be read is told apart from one opened to be written (or a folder to flush).
+    const bool reading = (_flags & O_ACCMODE) == O_RDONLY && !(_flags & O_DIRECTORY);
+    if (Fails(reading ? "open-read" : "open", _path)) return -1;
     const int fd = engine::FileSystem::Open(_path, _flags, _mode);
     if (fd >= 0) {
       std::lock_guard lock(mutex_);
@@ -40,6 +45,10 @@ class RecordingFileSystem : public engine::FileSystem {
   ssize_t Write(int _fd, const void* _data, size_t _size) override {
     if (Fails("write", PathOf(_fd))) return -1;
     return engine::FileSystem::Write(_fd, _data, _size);
+  }
+  ssize_t Read(int _fd, void* _to, size_t _room) override {
+    if (Fails("read", PathOf(_fd))) return -1;
+    return engine::FileSystem::Read(_fd, _to, _room);
   }
   int Sync(int _fd) override {
     if (Fails("sync", PathOf(_fd))) return -1;

@@ -270,11 +270,18 @@ bool WriteFileAtomically(const std::string& _path, std::string_view _bytes, std:
     discard(-1, tmp);
     return fail("cannot replace " + _path);
   }
+  // Until the folder is flushed the rename may not survive a power cut: a save whose folder
+  // cannot be flushed has failed, though the new file already stands in the old one's place.
+  // Only a file system that cannot flush folders at all (EINVAL) counts as done.
   const int dirFd = files.Open(dir.string(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (dirFd >= 0) {
-    files.Sync(dirFd);
+  if (dirFd < 0) return fail("cannot open the folder " + dir.string() + " to flush it");
+  if (files.Sync(dirFd) != 0 && errno != EINVAL) {
+    const int saved = errno;
     files.Close(dirFd);
+    errno = saved;
+    return fail("cannot flush the folder " + dir.string());
   }
+  files.Close(dirFd);
   return true;
 }
 
@@ -365,18 +372,19 @@ std::string WriteNewFile(const std::string& _folder, const std::string& _stem,
 
 FileReader::~FileReader() {
   const int saved = errno;  // a failure being reported stays the one that is
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) FileSystem::Current().Close(fd_);
   errno = saved;
 }
 
 bool FileReader::Open(const std::string& _path, std::string* _error) {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) FileSystem::Current().Close(fd_);
   fd_ = -1;
   size_ = 0;
   path_ = _path;
   // Without blocking: opening a FIFO for reading waits for a writer, for good and past SIGTERM.
-  // Whatever is not a plain file is refused before a byte is read.
-  fd_ = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  // Whatever is not a plain file is refused before a byte is read. Through the file calls in
+  // use, so a test can make a read fail as a failing disk does.
+  fd_ = FileSystem::Current().Open(_path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
   if (fd_ < 0) {
     if (_error) *_error = "cannot open " + _path + ": " + std::strerror(errno);
     return false;
@@ -407,10 +415,10 @@ bool FileReader::Open(const std::string& _path, std::string* _error) {
 
 long FileReader::Read(char* _to, std::size_t _room, std::string* _error) {
   for (;;) {
-    const ssize_t n = ::read(fd_, _to, _room);
+    const ssize_t n = FileSystem::Current().Read(fd_, _to, _room);
     if (n >= 0) return static_cast<long>(n);
     if (errno == EINTR) continue;
-    if (_error) *_error = "cannot read " + path_;
+    if (_error) *_error = "cannot read " + path_ + ": " + std::strerror(errno);
     return -1;
   }
 }

@@ -29,6 +29,9 @@ int FileSystem::Open(const std::string& _path, int _flags, mode_t _mode) {
 ssize_t FileSystem::Write(int _fd, const void* _data, size_t _size) {
   return ::write(_fd, _data, _size);
 }
+ssize_t FileSystem::Read(int _fd, void* _to, size_t _room) {
+  return ::read(_fd, _to, _room);
+}
 int FileSystem::Sync(int _fd) {
   return ::fsync(_fd);
 }

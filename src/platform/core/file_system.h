@@ -9,14 +9,15 @@
 
 namespace engine {
 
-// The calls an atomic save is made of. The app uses the machine's own; a test puts in one that
-// records the calls or makes them fail. Each returns what the POSIX call returns and leaves errno
-// set on failure. Safe to use from any thread.
+// The calls an atomic save and a file's reading are made of. The app uses the machine's own; a test
+// puts in one that records the calls or makes them fail. Each returns what the POSIX call returns
+// and leaves errno set on failure. Safe to use from any thread.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
   virtual int Open(const std::string& _path, int _flags, mode_t _mode);
   virtual ssize_t Write(int _fd, const void* _data, size_t _size);
+  virtual ssize_t Read(int _fd, void* _to, size_t _room);
   virtual int Sync(int _fd);
   virtual int Close(int _fd);
   virtual int Rename(const std::string& _from, const std::string& _to);

@@ -85,7 +85,12 @@ void EmotionModifyController::ConfirmClicked() {
       negativeMood->EmotionIDs(), negativeMood->MoodStrength(), negativeMood->MoodStory());
   const bool saved = gamestate->UpdateExpression(positive, negative, dateTimeOfEmotionData, true);
   auto* frame = Frame();
-  if (saved) ShowToast(frame, localizationDataAsset.get(), LocalizationKey::EmotionModify_Saved);
+  // Confirmed once the writer has the day on the disk; a failed save is told by its popup alone.
+  if (saved)
+    WhenJournalSaved(
+        [frame = engine::Ref<Lumo::UI::UIFrame>(frame), texts = localizationDataAsset] {
+          ShowToast(frame.get(), texts.get(), LocalizationKey::EmotionModify_Saved);
+        });
   if (frame) frame->CloseCurrentWindow();
 }
 

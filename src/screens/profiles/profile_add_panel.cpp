@@ -75,7 +75,12 @@ void ProfileAddPanel::SaveClicked() {
   const int picture = dropdown ? dropdown->value() : 0;
   const bool saved = gamestate->UpdateProfileData(
       name, picture, profileData_ ? profileData_->ProfileID() : 0, true);
-  if (saved) ShowToast(Frame(), localizationDataAsset.get(), LocalizationKey::EmotionModify_Saved);
+  // Confirmed once the writer has the profile on the disk, never under a failure's popup.
+  if (saved)
+    WhenJournalSaved(
+        [frame = engine::Ref<Lumo::UI::UIFrame>(Frame()), texts = localizationDataAsset] {
+          ShowToast(frame.get(), texts.get(), LocalizationKey::EmotionModify_Saved);
+        });
   if (profileController) profileController->Populate();
 }
 

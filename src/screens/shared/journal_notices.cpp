@@ -130,6 +130,7 @@ std::string JournalNotices::ToastFor(const JournalNotice& _n) const {
     case JournalNotice::Kind::SetAside:
     case JournalNotice::Kind::PartlyRead:
     case JournalNotice::Kind::NotAFile:
+    case JournalNotice::Kind::NotRead:
     case JournalNotice::Kind::ConflictKept:
     case JournalNotice::Kind::CloudUnreadable:
     case JournalNotice::Kind::BackUpAsk:
@@ -211,6 +212,18 @@ std::shared_ptr<PopupMessageProperties> JournalNotices::PopupFor(const JournalNo
           Pick({"{file} is a folder, not the journal's file. Move it away, or nothing you write "
                 "can be kept.",
                 "{file} 是一个文件夹，而不是日记文件。请将其移走，否则您写下的内容无法保存。"},
+               zh),
+          "{file}", FileLink(kept));
+      offerFolder();
+      break;
+    case JournalNotice::Kind::NotRead:
+      props->Header = Pick({"Your journal could not be read", "日记无法读取"}, zh);
+      props->Content = Replace(
+          Pick({"{file} could not be read. It is left as it is and nothing is saved over it, so "
+                "what you change now is not kept. Make the file readable again (or free its "
+                "place), then start the app again.",
+                "无法读取 {file}。该文件保持原样，不会被覆盖，因此现在所做的更改不会保留。"
+                "请让该文件恢复可读（或腾出它的位置），然后重新启动应用。"},
                zh),
           "{file}", FileLink(kept));
       offerFolder();
@@ -327,7 +340,9 @@ void JournalNotices::OnNotice(const JournalNotice& _notice) {
     if (_notice.answer) _notice.answer(false);
     return;
   }
-  const bool saveFailed = _notice.kind == JournalNotice::Kind::SaveFailed;
+  // A journal that could not be read refuses every commit: told once at a time, as a failed save.
+  const bool saveFailed = _notice.kind == JournalNotice::Kind::SaveFailed ||
+                          _notice.kind == JournalNotice::Kind::NotRead;
   if (_notice.kind == JournalNotice::Kind::SavedAgain) {
     // A failure nobody has seen yet is over: it need not be shown any more.
     std::erase_if(waiting_, [](const Waiting& _w) { return _w.saveFailed; });

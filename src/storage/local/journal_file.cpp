@@ -56,48 +56,77 @@ JournalFile::Loaded JournalFile::Read() const {
     Json::ReadReport report;
     loaded.journal = ResourceHelper::Read<Gamestate>(path, true, &report);
     if (loaded.journal && report.skipped) {
-      KeepPartlyRead(file, report);
-      // The next commit writes what did read, so the file reads whole again.
-      loaded.journal->isDataUpdated = true;
+      if (KeepPartlyRead(file, report)) {
+        // The next commit writes what did read, so the file reads whole again.
+        loaded.journal->isDataUpdated = true;
+      } else {
+        // Written back, the records that did not read would be gone for good.
+        loaded.journal = nullptr;
+        loaded.notRead = std::to_string(report.skipped) + " record(s) could not be read (" +
+                         report.firstProblem + ") and the file could not be kept aside";
+      }
     }
   } catch (const std::exception& e) {
     std::error_code ec;
-    if (ResourceHelper::Exists(file)) {
-      SetAsideUnreadable(file, e.what());
+    const fs::file_type there = fs::symlink_status(path, ec).type();
+    if (there == fs::file_type::not_found) {
+      // No journal yet: the app starts a new one.
+    } else if (ResourceHelper::Exists(file)) {
+      if (!SetAsideUnreadable(file, e.what())) loaded.notRead = e.what();
+    } else if (there == fs::file_type::symlink && !fs::exists(fs::symlink_status(file, ec))) {
+      // The journal lives where the link points, on a disk or in a folder that is not there now.
+      loaded.notRead = "it is a link to " + file + ", which does not exist";
+      GameLogger::LogError(&logAs_, "LoadDataLocally: " + path + " " + loaded.notRead +
+                                        "; nothing is saved until it can be read");
+      TellNotRead(path, loaded.notRead);
     } else if (fs::exists(file, ec)) {
+      loaded.notRead = file + " is not a file";
       GameLogger::LogError(
           &logAs_,
           "LoadDataLocally: " + file + " is not a file; the journal cannot be read or saved there");
       tell_(JournalNotice::AboutFile(JournalNotice::Kind::NotAFile,
                                      JournalNotice::Problem::FolderInTheWay, e.what(), file));
+    } else {
+      // Something is there that cannot even be looked at (a folder on the way that may not be
+      // entered): it may well be the journal.
+      loaded.notRead = e.what();
+      GameLogger::LogError(&logAs_, "LoadDataLocally: the journal file could not be read (" +
+                                        loaded.notRead + "); nothing is saved until it can be");
+      TellNotRead(path, loaded.notRead);
     }
   }
   // Read once a run: the megabytes the reading took go back, and the saves get theirs.
   ResourceHelper::ReleaseReadBuffers();
   std::error_code sizeError;
   const auto fileBytes = fs::file_size(file, sizeError);
-  if (!sizeError) loaded.fileBytes = static_cast<std::size_t>(fileBytes);
+  if (!sizeError && loaded.journal) loaded.fileBytes = static_cast<std::size_t>(fileBytes);
   if (loaded.journal) loaded.journal->DropEmptyEntries();
   return loaded;
 }
 
-void JournalFile::SetAsideUnreadable(const std::string& _path, const std::string& _reason) const {
+void JournalFile::TellNotRead(const std::string& _path, const std::string& _reason) const {
+  tell_(JournalNotice::AboutFile(JournalNotice::Kind::NotRead, JournalNotice::Problem::Other,
+                                 _reason, _path));
+}
+
+bool JournalFile::SetAsideUnreadable(const std::string& _path, const std::string& _reason) const {
   const std::string aside = FreeName(_path, ".unreadable-");
-  if (std::rename(_path.c_str(), aside.c_str()) == 0) {
+  if (engine::FileSystem::Current().Rename(_path, aside) == 0) {
     GameLogger::LogError(&logAs_, "LoadDataLocally: the journal file could not be read (" +
                                       _reason + "); it was kept as " + aside);
     tell_(JournalNotice::AboutFile(JournalNotice::Kind::SetAside, JournalNotice::Problem::Other,
                                    _reason, aside));
-  } else {
-    GameLogger::LogError(&logAs_, "LoadDataLocally: the journal file could not be read (" +
-                                      _reason + ") nor moved aside to " + aside);
-    // Still where it was: the user must hear of it before a save replaces it.
-    tell_(JournalNotice::AboutFile(JournalNotice::Kind::SetAside, JournalNotice::Problem::Other,
-                                   _reason, _path));
+    return true;
   }
+  GameLogger::LogError(&logAs_, "LoadDataLocally: the journal file could not be read (" + _reason +
+                                    ") nor moved aside to " + aside +
+                                    "; nothing is saved until it can be read");
+  // Still where it was: nothing may replace it.
+  TellNotRead(_path, _reason);
+  return false;
 }
 
-void JournalFile::KeepPartlyRead(const std::string& _path, const Json::ReadReport& _report) const {
+bool JournalFile::KeepPartlyRead(const std::string& _path, const Json::ReadReport& _report) const {
   const std::string count = std::to_string(_report.skipped);
   std::string aside = FreeName(_path, ".partly-read-");
   std::string bytes, error;
@@ -105,7 +134,14 @@ void JournalFile::KeepPartlyRead(const std::string& _path, const Json::ReadRepor
       !engine::WriteFileAtomically(aside, bytes, &error)) {
     // No copy: the original itself is moved aside, so the next save cannot replace it.
     aside = FreeName(_path, ".unreadable-");
-    if (std::rename(_path.c_str(), aside.c_str()) != 0) aside = _path;
+    if (engine::FileSystem::Current().Rename(_path, aside) != 0) {
+      GameLogger::LogError(&logAs_, "LoadDataLocally: " + count + " record(s) could not be read (" +
+                                        _report.firstProblem + "), the file could not be copied (" +
+                                        error +
+                                        ") nor moved aside; nothing is saved until it can be");
+      TellNotRead(_path, count + " record(s) could not be read (" + _report.firstProblem + ")");
+      return false;
+    }
     GameLogger::LogError(&logAs_, "LoadDataLocally: " + count + " record(s) could not be read (" +
                                       _report.firstProblem + "), the file could not be copied (" +
                                       error + ") and is at " + aside);
@@ -116,6 +152,7 @@ void JournalFile::KeepPartlyRead(const std::string& _path, const Json::ReadRepor
   }
   tell_(JournalNotice::AboutFile(JournalNotice::Kind::PartlyRead, JournalNotice::Problem::Other,
                                  _report.firstProblem, aside, _report.skipped));
+  return true;
 }
 
 std::shared_ptr<Gamestate> JournalFile::AsStored(const std::shared_ptr<Gamestate>& _journal) {

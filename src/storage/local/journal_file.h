@@ -33,10 +33,13 @@ class JournalFile {
     std::vector<std::string> emergencyFolders;
   };
   using Tell = std::function<void(const JournalNotice&)>;
-  // What a start read: the journal (null when none read) and the file's size.
+  // What a start read: the journal (null when none read) and the file's size. notRead: something
+  // stands at the journal's place that did not read and could not be kept aside (why); it must
+  // not be written over.
   struct Loaded {
     std::shared_ptr<Game::Model::Metadata::Gamestate> journal;
     std::size_t fileBytes = 0;
+    std::string notRead;
   };
   // Where the emergency copy went ("" when nowhere), and what the user is told about it.
   struct EmergencyCopy {
@@ -52,7 +55,9 @@ class JournalFile {
   // folder means none of them is still being written.
   void RemoveTemporaryFiles() const;
   // Reads the journal. One that does not read is set aside, one that partly read is copied aside
-  // and marked to be written back whole; either way the user is told.
+  // and marked to be written back whole; either way the user is told. One that can be neither
+  // read whole nor kept aside (a failing disk, a folder the user cannot write, a link to nothing,
+  // a folder in its place) comes back as notRead.
   Loaded Read() const;
   // Writes _journal as the file would hold it to a fresh file in the first emergency folder that
   // takes it; _saveError is why the journal's own file could not be.
@@ -65,11 +70,15 @@ class JournalFile {
       const std::shared_ptr<Game::Model::Metadata::Gamestate>& _journal);
 
  private:
-  // Moves a file that cannot be read out of the way so nothing overwrites it.
-  void SetAsideUnreadable(const std::string& _path, const std::string& _reason) const;
+  // Moves a file that cannot be read out of the way so nothing overwrites it; false when it
+  // stays where it is.
+  bool SetAsideUnreadable(const std::string& _path, const std::string& _reason) const;
   // The records that read are written back by the next commit; a copy of the file is kept first.
-  void KeepPartlyRead(const std::string& _path,
+  // False when no copy could be kept and the file could not be moved aside either.
+  bool KeepPartlyRead(const std::string& _path,
                       const Lumo::Common::Json::ReadReport& _report) const;
+  // Tells of a journal that stays unread where it is.
+  void TellNotRead(const std::string& _path, const std::string& _reason) const;
 
   Places places_;
   Tell tell_;

@@ -99,6 +99,12 @@ void SaveQueue::Save(const std::shared_ptr<Gamestate>& _journal,
   });
 }
 
+void SaveQueue::WhenSaved(std::function<void()> _then) {
+  // Nothing on its way to the disk: there is no save to confirm.
+  if (!_then || !UnderWay()) return;
+  afterSaved_.emplace_back(handedOver_, std::move(_then));
+}
+
 void SaveQueue::PrepareSaves(std::size_t _fileBytes) {
   if (_fileBytes == 0) return;
   // The snapshot holds the text's values without its keys: well under the text, which is three

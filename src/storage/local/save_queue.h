@@ -46,6 +46,9 @@ class SaveQueue {
   // this save (or a newer one) has reached the disk; not at all when it failed.
   void Save(const std::shared_ptr<Game::Model::Metadata::Gamestate>& _journal,
             std::function<void()> _afterSaved);
+  // Runs _then on the main thread once the newest save handed over (or a newer one) has reached
+  // the disk; not at all when it fails, or when no save is under way.
+  void WhenSaved(std::function<void()> _then);
   // A flat copy of _journal's values for another thread to write, in a kept buffer that goes back
   // for the next one when the copy is let go.
   std::shared_ptr<const Snapshot> TakeSnapshot(

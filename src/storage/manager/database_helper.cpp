@@ -84,7 +84,11 @@ void DatabaseHelper::Start() {
 
 engine::Routine DatabaseHelper::PutDataFileLocally() {
   file_.RemoveTemporaryFiles();
-  ResourceHelper::CopyFileFromStreamingToPersistentPath("PutDataFileLocally", FILE_NAME, true);
+  // A link names a journal kept elsewhere: a seed written through it would stand in for one that
+  // is only out of reach.
+  std::error_code linkError;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file_.Path(), linkError)))
+    ResourceHelper::CopyFileFromStreamingToPersistentPath("PutDataFileLocally", FILE_NAME, true);
   ResourceHelper::CopyFileFromStreamingToPersistentPath("PutDataFileLocally", BIN_FILE, true);
   // The copies are not awaited: the wait gives them time to finish.
   co_await engine::WaitForSecondsRealtime{LOAD_DELAY_SECONDS};
@@ -95,6 +99,7 @@ engine::Routine DatabaseHelper::PutDataFileLocally() {
 void DatabaseHelper::LoadDataLocally() {
   JournalFile::Loaded loaded = file_.Read();
   if (loaded.journal) saves_.PrepareSaves(loaded.fileBytes);
+  notRead_ = loaded.notRead;
   GameLogger::Log(this, "LoadDataLocally: " + Describe(loaded.journal));
   if (loaded.journal)
     gameState = std::move(loaded.journal);
@@ -103,6 +108,14 @@ void DatabaseHelper::LoadDataLocally() {
 }
 
 void DatabaseHelper::SaveDataLocally(std::function<void()> _afterSaved) {
+  if (!notRead_.empty()) {
+    GameLogger::LogError(
+        this, "SaveDataLocally: not saved, the journal file could not be read (" + notRead_ + ")");
+    refusedCommit_ = true;
+    Notify(JournalNotice::AboutFile(JournalNotice::Kind::NotRead, JournalNotice::Problem::Other,
+                                    notRead_, file_.Path()));
+    return;
+  }
   auto local = JournalFile::AsStored(gameState);
   GameLogger::Log(this, "SaveDataLocally: " + Describe(local));
   saves_.Save(local, std::move(_afterSaved));
@@ -126,8 +139,13 @@ bool DatabaseHelper::WaitForSaves(std::chrono::milliseconds _timeout) {
   return saves_.WaitForSaves(_timeout);
 }
 
+void DatabaseHelper::WhenSaved(std::function<void()> _then) {
+  saves_.WhenSaved(std::move(_then));
+}
+
 bool DatabaseHelper::HasUnsavedChanges() const {
-  return saves_.Failing() || (gameState && gameState->isDataUpdated) || saves_.UnderWay();
+  return refusedCommit_ || saves_.Failing() || (gameState && gameState->isDataUpdated) ||
+         saves_.UnderWay();
 }
 
 void DatabaseHelper::RetrySave() {
@@ -162,6 +180,11 @@ void DatabaseHelper::WriteEmergencyCopy() {
 }
 
 void DatabaseHelper::UpdateGameStateOfUser(std::function<void()> _onSuccess) {
+  // The commit of a journal that never loaded: nothing to save, nor to send.
+  if (!notRead_.empty()) {
+    SaveDataLocally(nullptr);
+    return;
+  }
   const bool signedIn = FirebaseUserLoggedIn();
   GameLogger::Log(this, "UpdateGameStateOfUser...!" + Describe(gameState) +
                             "   FirebaseUserLoggedIn: " + Flag(signedIn));
@@ -201,6 +224,18 @@ void DatabaseHelper::CommitPending() {
 
 void DatabaseHelper::OnApplicationQuit() {
   quitting_ = true;
+  if (!notRead_.empty()) {
+    // Nothing of this run replaces, or is offered to replace, the journal that did not read.
+    emergencyWritten_ = true;
+    if (!HasUnsavedChanges()) return;
+    engine::UserAlert::Show(
+        "Your journal could not be read",
+        "the journal " + file_.Path() + " could not be read (" + notRead_ +
+            "). It was left as it is, and the changes made since the start were not saved. Once "
+            "the file can be read again, the next start opens it.");
+    engine::Application::Quit(EXIT_UNSAVED_LOST);
+    return;
+  }
   // How the saves under way end first: a failed one leaves its change to be tried once more.
   WaitForSaves();
   CommitPending();
@@ -213,7 +248,7 @@ void DatabaseHelper::OnApplicationQuit() {
 void DatabaseHelper::OnDestroy() {
   // The quit has already tried (and written any emergency copy); a teardown without a quit still
   // writes what is pending.
-  if (!emergencyWritten_) CommitPending();
+  if (!emergencyWritten_ && notRead_.empty()) CommitPending();
   WaitForSaves();
   saves_.Stop();
 }

@@ -66,6 +66,13 @@ class DatabaseHelper : public engine::Component,
   void RetrySave();
   // A change that has not reached the disk: pending, being written, or its save failed.
   bool HasUnsavedChanges() const;
+  // Runs _then on the main thread once the last commit has reached the disk; never when its save
+  // fails or nothing is being saved (the screens confirm a save with it).
+  void WhenSaved(std::function<void()> _then);
+  // The journal's file stands there but could not be read nor kept aside: nothing is written,
+  // copied or uploaded in this run, and commits are refused (told as NotRead). A start after the
+  // cause is gone reads it.
+  bool JournalNotRead() const { return !notRead_.empty(); }
   // Blocks until the writer thread has finished every save handed to it, or _timeout passed, and
   // takes in how they ended here and now; true when none is left under way.
   bool WaitForSaves(std::chrono::milliseconds _timeout = SAVE_TIMEOUT);
@@ -76,6 +83,7 @@ class DatabaseHelper : public engine::Component,
   // A quit with changes still unsaved ends with one of these exit codes, after the changes were
   // written (or not even that worked) to an emergency copy named FILE_NAME + EMERGENCY_SUFFIX + a
   // time stamp, in the configuration folder (else the home folder, else the temporary folder).
+  // After a start whose journal could not be read no copy is written: changes end as lost.
   static constexpr int EXIT_UNSAVED_EMERGENCY_COPY = 4;
   static constexpr int EXIT_UNSAVED_LOST = 5;
   static constexpr const char* EMERGENCY_SUFFIX = JournalFile::EMERGENCY_SUFFIX;
@@ -152,7 +160,10 @@ class DatabaseHelper : public engine::Component,
   // The local load has run: a sign-in reported before it is handled now.
   void AfterLocalLoad();
   // ---- what the sync uses (SyncHost)
-  std::shared_ptr<Game::Model::Metadata::Gamestate> Journal() const override { return gameState; }
+  // None while the file could not be read: the empty journal held meanwhile never goes up.
+  std::shared_ptr<Game::Model::Metadata::Gamestate> Journal() const override {
+    return notRead_.empty() ? gameState : nullptr;
+  }
   std::shared_ptr<const Snapshot> TakeSnapshot(
       const std::shared_ptr<Game::Model::Metadata::Gamestate>& _journal) override {
     return saves_.TakeSnapshot(_journal);
@@ -173,6 +184,9 @@ class DatabaseHelper : public engine::Component,
   SaveQueue saves_;
   bool quitting_ = false;
   bool emergencyWritten_ = false;
+  // Why the journal's file could not be read ("" once read, or when there was none).
+  std::string notRead_;
+  bool refusedCommit_ = false;  // a change made meanwhile, which no file holds
   std::function<void(const JournalNotice&)> noticeHandler_;
   // The cloud half: the session as the sync sees it, and the sync.
   std::unique_ptr<SyncCloud> cloudLink_;

@@ -17,6 +17,9 @@ struct JournalNotice {
     SetAside,    // the file could not be read and was moved to keptFile (reason)
     PartlyRead,  // leftOut records did not read and were left out; the file was copied to keptFile
     NotAFile,    // something that is no file (a folder) stands at keptFile, where the journal goes
+    // The journal at keptFile could not be read nor kept aside (reason): it is left as it is and
+    // nothing is saved until a start reads it. Also told for each commit refused meanwhile.
+    NotRead,
     // ---- the cloud copy
     MergedFromCloud,  // count entries came in from another device (keptFile: the journal before)
     ConflictKept,     // count records were changed on both sides: the other versions are keptFile
