@@ -149,7 +149,7 @@ void SaveQueue::SaveEnded(const Result& _result, std::uint64_t _generation) {
   });
   Ended ended{_result.ok, _result.code, _result.error, _generation == handedOver_, false};
   if (_result.ok) {
-    GameLogger::Log(&logAs_, "SaveDataLocally: save " + std::to_string(_generation) + " written");
+    GameLogger::Log(&logAs_, "SaveQueue: save " + std::to_string(_generation) + " written");
     if (failing_) {
       failing_ = false;
       lastError_.clear();
