@@ -1,6 +1,7 @@
 #include "storage/local/save_queue.h"
 
 #include <algorithm>
+#include <string>
 #include <system_error>
 
 #include "common/game_logger.h"
@@ -154,6 +155,7 @@ void SaveQueue::SaveEnded(const Result& _result, std::uint64_t _generation) {
   });
   Ended ended{_result.ok, _result.code, _result.error, _generation == handedOver_, false};
   if (_result.ok) {
+    GameLogger::Log(&logAs_, "SaveQueue: save " + std::to_string(_generation) + " written");
     if (failing_) {
       failing_ = false;
       lastError_.clear();
