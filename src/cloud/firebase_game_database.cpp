@@ -214,13 +214,12 @@ void FirebaseGame::VersionedDatabaseAction(DatabaseResult& _task,
       result.error = _task.fullText;
     } else {
       result.ok = true;
-      if (!_isRead) {
-      } else if (!_task.snapshot.exists || _task.snapshot.rawJson.empty()) {
+      // A write's answer carries no value; a read's may be empty.
+      if (_isRead && (!_task.snapshot.exists || _task.snapshot.rawJson.empty()))
         GameLogger::Log(this, "GeneralDatabaseAction-" + _callerFunctionName +
                                   "-Result is NULL Or JSON Data might be NULL");
-      } else {
+      else if (_isRead)
         result.json = std::move(_task.snapshot.rawJson);
-      }
     }
     if (_onDone) _onDone(std::move(result));
   } catch (const std::exception& e) {

@@ -200,6 +200,32 @@ std::function<void(const std::string&)> FailureOf(DatabaseReference::Completion 
 
 }  // namespace
 
+namespace {
+
+// The text a write sends: made now on this background thread, or a caller's text, checked here
+// since the service would refuse it anyway. False (the failure delivered) when there is none.
+bool MakeBody(const RealtimeDatabase& _database, const std::string& _key,
+              const std::vector<std::string>& _path, JsonBody& _json, std::string& _body,
+              const DatabaseReference::Completion& _onDone) {
+  if (_json.produce) {
+    try {
+      _body = _json.produce();
+      return true;
+    } catch (const std::exception& e) {
+      Deliver(_onDone, Outcome(_database, _key, false, false, e.what(),
+                               std::string(e.what()) + " (the value could not be made)", ""));
+      return false;
+    }
+  }
+  _body = std::move(_json.text);
+  if (Json::accept(_body)) return true;
+  Deliver(_onDone, Outcome(_database, _key, false, false, "Invalid data; couldn't parse JSON",
+                           "Invalid data; couldn't parse JSON (PUT /" + JoinPath(_path) + ")", ""));
+  return false;
+}
+
+}  // namespace
+
 void DatabaseReference::GetValueAsync(Completion _onDone) const {
   auto database = database_.lock();
   if (!database) return;
@@ -233,24 +259,7 @@ void DatabaseReference::SetRawJsonValueAsync(JsonBody _json, Completion _onDone)
   Background::Run(failed, [database, path = path_, key = Key(), json = std::move(_json),
                            onDone = std::move(_onDone)]() mutable {
     std::string body;
-    if (json.produce) {
-      try {
-        body = json.produce();
-      } catch (const std::exception& e) {
-        Deliver(onDone, Outcome(*database, key, false, false, e.what(),
-                                std::string(e.what()) + " (the value could not be made)", ""));
-        return;
-      }
-    } else {
-      body = std::move(json.text);
-      // A text from a caller is checked here: the service would refuse it anyway.
-      if (!Json::accept(body)) {
-        Deliver(onDone,
-                Outcome(*database, key, false, false, "Invalid data; couldn't parse JSON",
-                        "Invalid data; couldn't parse JSON (PUT /" + JoinPath(path) + ")", ""));
-        return;
-      }
-    }
+    if (!MakeBody(*database, key, path, json, body, onDone)) return;
     auto exchange = database->Send(path, "PUT", std::move(body), {});
     // The echo of a plain write is of no use to anyone: it is dropped here, off the main thread.
     exchange.response.body = std::string();
@@ -267,13 +276,7 @@ void DatabaseReference::SetRawJsonValueIfMatchAsync(JsonBody _json, std::string 
   Background::Run(failed, [database, path = path_, key = Key(), json = std::move(_json),
                            etag = std::move(_etag), onDone = std::move(_onDone)]() mutable {
     std::string body;
-    try {
-      body = json.produce ? json.produce() : std::move(json.text);
-    } catch (const std::exception& e) {
-      Deliver(onDone, Outcome(*database, key, false, false, e.what(),
-                              std::string(e.what()) + " (the value could not be made)", ""));
-      return;
-    }
+    if (!MakeBody(*database, key, path, json, body, onDone)) return;
     // The version asked back, so the next write can be conditional without reading first.
     auto exchange = database->Send(path, "PUT", std::move(body),
                                    {"if-match: " + etag, "X-Firebase-ETag: true"});

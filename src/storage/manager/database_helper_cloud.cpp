@@ -28,14 +28,17 @@ FirebaseGame* Session() {
   return FirebaseGame::HasInstance() ? FirebaseGame::Instance() : nullptr;
 }
 
+// The session with a signed-in user, or null.
+FirebaseGame* SignedInSession() {
+  FirebaseGame* session = Session();
+  return session && session->firebaseInitialized && session->FirebaseUser() ? session : nullptr;
+}
+
 // The cloud session as the sync sees it. The session is looked up on each call: it may come and go
 // with the scene, and the sync must not call into one that is gone.
 class SessionCloud : public SyncCloud {
  public:
-  bool SignedIn() const override {
-    FirebaseGame* session = Session();
-    return session && session->firebaseInitialized && session->FirebaseUser();
-  }
+  bool SignedIn() const override { return SignedInSession() != nullptr; }
   std::string UserId() const override { return SignedIn() ? Session()->FirebaseUserID() : ""; }
   std::string Email() const override {
     if (!SignedIn()) return {};
@@ -81,8 +84,7 @@ std::unique_ptr<SyncCloud> DatabaseHelper::SessionLink() {
 // ---- questions ----------------------------------------------------------------------------
 
 bool DatabaseHelper::FirebaseUserLoggedIn() const {
-  FirebaseGame* session = Session();
-  if (session && session->firebaseInitialized && session->FirebaseUser()) return true;
+  if (SignedInSession()) return true;
   GameLogger::Log(this, "Firebase is not initalized OR Firebase User is not signed in yet");
   return false;
 }

@@ -211,11 +211,20 @@ struct JournalSync::Merged {
   bool baseRead = false;
   std::shared_ptr<const std::string> readBase;
   std::uint64_t readBaseAt = 0;
-  bool baseUsed = false;
   // Days of the base given back to a side that had lost them: that side takes the merge.
   std::size_t localGivenBack = 0, cloudGivenBack = 0;
   Merge::MergeResult result;
   std::shared_ptr<const std::string> mergedText;
+};
+
+// A merge holds whole journals: freeing them takes longer than a frame, so the last hold of one
+// the main thread has is let go on a background thread when the step that used it ends.
+struct JournalSync::FreeOffTheMainThread {
+  std::shared_ptr<Merged>& merged;
+  ~FreeOffTheMainThread() {
+    if (merged)
+      engine::cloud::Background::Run([merged = std::move(merged)]() mutable { merged.reset(); });
+  }
 };
 
 JournalSync::JournalSync(SyncHost& _host, SyncCloud& _cloud, const engine::Object& _logAs)
@@ -480,7 +489,6 @@ void JournalSync::MergeWith(std::string _cloudJson, std::string _etag, int _roun
             merged->localGivenBack = GiveBackMissingDays(*agreed, *mine);
             merged->cloudGivenBack = GiveBackMissingDays(*agreed, *cloud);
           }
-          merged->baseUsed = agreed != nullptr;
           merged->result = Merge::MergeJournals(agreed.get(), *mine, *cloud);
           auto& result = *merged->result.journal;
           result.SetID(user, false);
@@ -502,14 +510,7 @@ void JournalSync::MergeWith(std::string _cloudJson, std::string _etag, int _roun
 }
 
 void JournalSync::TakeMerge(std::shared_ptr<Merged> _merged, int _round) {
-  // A merge holds whole journals: freeing them takes longer than a frame, so it happens on a
-  // background thread once this is done with them.
-  struct FreeLater {
-    std::shared_ptr<Merged>& merged;
-    ~FreeLater() {
-      engine::cloud::Background::Run([merged = std::move(merged)]() mutable { merged.reset(); });
-    }
-  } freeLater{_merged};
+  const FreeOffTheMainThread freeLater{_merged};
   // The merge's step lasts until its result is handled: the saves' ends that FinishSaves and Adopt
   // take in ask for an upload, which must not send a second call beside this merge's write.
   if (!started_) {
@@ -638,12 +639,7 @@ void JournalSync::TakeMerge(std::shared_ptr<Merged> _merged, int _round) {
 
 void JournalSync::ApplyMerge(std::shared_ptr<Merged> _merged, int _round,
                              const std::string& _keptCopy) {
-  struct FreeLater {
-    std::shared_ptr<Merged>& merged;
-    ~FreeLater() {
-      engine::cloud::Background::Run([merged = std::move(merged)]() mutable { merged.reset(); });
-    }
-  } freeLater{_merged};
+  const FreeOffTheMainThread freeLater{_merged};
   const auto& result = _merged->result;
   if (result.LocalChanged() || _merged->localGivenBack > 0) {
     const std::size_t count = Count(result.fromOther);

@@ -119,13 +119,11 @@ class JournalSync {
   std::uint64_t LastConfirmed() const;
   // The server has not confirmed every change since that time (0: it has).
   std::uint64_t BehindSince() const;
-  // The user said no to backing up into an empty node, or the node holds no journal and was
-  // left alone: nothing is sent until the next start.
-  bool Held() const { return held_; }
 
  private:
   enum class Step { Idle, Reading, Merging, Writing, Asking };
   struct Merged;
+  struct FreeOffTheMainThread;
   void Kick();
   void ReadNode();
   void MergeWith(std::string _cloudJson, std::string _etag, int _round);
@@ -161,6 +159,8 @@ class JournalSync {
   bool started_ = false;
   Step step_ = Step::Idle;
   bool busy_ = false;  // a call to the server is under way
+  // The user said no to backing up into an empty node, or to replacing a node that holds no
+  // journal: nothing is sent until the next start.
   bool held_ = false;
   bool needRead_ = true;
   bool wantUpload_ = false;
