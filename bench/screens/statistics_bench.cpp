@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -168,13 +169,21 @@ struct App {
   void Steps(int _frames) {
     for (int i = 0; i < _frames; ++i) player->Step(FRAME);
   }
-  engine::GameObject* Find(const std::string& _path) const { return canvas->FindChild(_path); }
+  // A path that moved stops the run with its name, not with a null dereference.
+  engine::GameObject* Find(const std::string& _path) const {
+    engine::GameObject* found = canvas->FindChild(_path);
+    if (!found) {
+      std::fprintf(stderr, "bench_statistics: no object at %s\n", _path.c_str());
+      std::abort();
+    }
+    return found;
+  }
   void Press(const std::string& _path) { Find(_path)->GetComponent<engine::ui::Button>()->Press(); }
   Game::UI::StatisticsController* Statistics() const {
     return Find("Windows/StatisticsUI(Clone)")->GetComponent<Game::UI::StatisticsController>();
   }
   void OpenStatistics() {
-    Press("Windows/CalenderUI(Clone)/Report");
+    Press("Windows/CalenderUI(Clone)/Header/Report");
     player->Step(FRAME);
   }
   void CloseStatistics() {
