@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_smoke.h"
 #include "cloud/firebase_game.h"
 #include "common/json/json_record.h"
 #include "common/json/json_snapshot.h"
@@ -45,7 +46,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int AUTH_PORT = 19099;
 // The fault peer stores values of many megabytes; the plain database peer drops them.
 constexpr int DATABASE_PORT = 19400;
-constexpr int ROUNDS = 9;
+const int ROUNDS = Bench::Pick(9, 1);
+// The journal mirrored: 10 years of 5 profiles, one year in a smoke run.
+const int YEARS = Bench::Pick(10, 1);
 constexpr double FRAME_MS = 1000.0 / 60;
 
 std::string Peer(int _port, const std::string& _path) {
@@ -148,7 +151,7 @@ std::string ConfigurationJson(const std::string& _scenario) {
 }
 
 void BM_UploadSnapshot(benchmark::State& _state) {
-  const auto journal = MakeJournal(5, 10);
+  const auto journal = MakeJournal(5, YEARS);
   // In the buffer of the one before, as the data manager keeps them.
   std::string buffer;
   for (auto _ : _state) {
@@ -162,7 +165,7 @@ void BM_UploadSnapshot(benchmark::State& _state) {
 BENCHMARK(BM_UploadSnapshot)->Unit(benchmark::kMillisecond);
 
 void BM_DeepCopy(benchmark::State& _state) {
-  const auto journal = MakeJournal(5, 10);
+  const auto journal = MakeJournal(5, YEARS);
   for (auto _ : _state) benchmark::DoNotOptimize(Game::DAL::DeepCopy(journal));
   _state.SetLabel(
       "10 years x 5 profiles, the copy a cloud journal's adoption keeps of unsaved changes");
@@ -170,7 +173,7 @@ void BM_DeepCopy(benchmark::State& _state) {
 BENCHMARK(BM_DeepCopy)->Unit(benchmark::kMillisecond);
 
 void BM_Serialise(benchmark::State& _state) {
-  const auto journal = MakeJournal(5, 10);
+  const auto journal = MakeJournal(5, YEARS);
   for (auto _ : _state) benchmark::DoNotOptimize(Lumo::Common::Json::Write(journal));
   _state.SetLabel("the JSON an upload writes on a background thread");
 }
@@ -207,7 +210,7 @@ int main(int argc, char** argv) {
       (folder / "config" / Game::Common::ProjectConfiguration::FILE_NAME).string(),
       ConfigurationJson(scenario));
 
-  const auto journal = MakeJournal(5, 10);
+  const auto journal = MakeJournal(5, YEARS);
   const std::string json = Lumo::Common::Json::Write(journal);
   std::printf("\njournal: %zu records, %.1f MB of JSON\n", journal->DailyExpressions()->size(),
               static_cast<double>(json.size()) / 1e6);
@@ -339,11 +342,12 @@ int main(int argc, char** argv) {
         Lumo::Common::Json::Read<Gamestate>(Lumo::Common::Json::Write(database->gameState));
     auto days = std::make_shared<DayMoodList::element_type>(theirs->DailyExpressions()->begin(),
                                                             theirs->DailyExpressions()->end());
+    const std::size_t step = days->size() / 100;
     for (int i = 0; i < 100; ++i) {
-      auto changed = std::make_shared<DayMood>(*(*days)[static_cast<std::size_t>(i) * 150]);
+      auto changed = std::make_shared<DayMood>(*(*days)[static_cast<std::size_t>(i) * step]);
       changed->SetMoodData(std::make_shared<MoodData>(nullptr, 9.5f, std::string("elsewhere")),
                            changed->NegativeMood(), changed->ProfileID(), changed->AddedAt());
-      (*days)[static_cast<std::size_t>(i) * 150] = changed;
+      (*days)[static_cast<std::size_t>(i) * step] = changed;
     }
     theirs->CopyData(days,
                      std::make_shared<ProfileDataList::element_type>(theirs->ProfileData()->begin(),

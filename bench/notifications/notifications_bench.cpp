@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_smoke.h"
 #include "notifications/notification_helper.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -124,7 +125,7 @@ void BM_AgentWaiting30Seconds(benchmark::State& _state) {
   for (auto _ : _state) {
     const long before = CpuTicks(pid);
     const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(30));
+    std::this_thread::sleep_for(std::chrono::seconds(Bench::Pick(30, 1)));
     _state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     _state.counters["cpu_ticks"] = static_cast<double>(CpuTicks(pid) - before);

@@ -30,10 +30,12 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "bench_smoke.h"
 #include "common/json/json_record.h"
 #include "journal/records/gamestate.h"
 #include "platform/core/application.h"
@@ -158,8 +160,12 @@ void AsAtStart() {
 }
 
 // The journals measured, as {profiles, years}: 365, 3,650, 1,825 and 18,250 records, and a
-// journal far larger than anyone keeps (100,375 records) to show how the costs grow.
-const std::pair<int, int> JOURNALS[] = {{1, 1}, {1, 10}, {5, 1}, {5, 10}, {5, 55}};
+// journal far larger than anyone keeps (100,375 records) to show how the costs grow. A smoke run
+// takes the two small ones.
+const std::pair<int, int> ALL_JOURNALS[] = {{1, 1}, {1, 10}, {5, 1}, {5, 10}, {5, 55}};
+const std::pair<int, int> SMOKE_JOURNALS[] = {{1, 1}, {5, 1}};
+const std::span<const std::pair<int, int>> JOURNALS =
+    Bench::Pick<std::span<const std::pair<int, int>>>(ALL_JOURNALS, SMOKE_JOURNALS);
 
 void Args(benchmark::internal::Benchmark* _b) {
   for (const auto& [profiles, years] : JOURNALS) _b->Args({profiles, years});
@@ -205,7 +211,7 @@ BENCHMARK(BM_Load)->Apply(Args);
 BENCHMARK(BM_ReadAndUnscramble)->Apply(Args);
 BENCHMARK(BM_SimdjsonParse)->Apply(Args);
 
-constexpr int ROUNDS = 15;
+const int ROUNDS = Bench::Pick(15, 1);
 
 template <class F>
 double TimeMs(F&& _work) {
@@ -360,7 +366,7 @@ class Run {
   int saves_ = 0;
 };
 
-constexpr int STEADY_SAVES = 4;  // after the first one, in each run
+const int STEADY_SAVES = Bench::Pick(4, 1);  // after the first one, in each run
 constexpr double SNAPSHOT_GOAL_MS = 8.0;
 
 bool SaveTable() {
