@@ -146,6 +146,7 @@ TEST_F(MoodViewTest, TheModifyButtonFollowsTheEditWindow) {
 TEST_F(MoodViewTest, ALockedRecordSaysWhyItCannotBeChanged) {
   catalog_->editTime = 24ull * 3600 * 1000;
   constexpr std::uint64_t HOUR = 3600 * 1000;
+  constexpr std::uint64_t NO_SAVE_TIME = ~0ull;
   struct Case {
     const char* name;
     std::uint64_t age;  // ms since the record was saved, at the start
@@ -162,14 +163,19 @@ TEST_F(MoodViewTest, ALockedRecordSaysWhyItCannotBeChanged) {
       {"its last second runs out while shown", 24 * HOUR - 1000, 2.5,
        "Entries can be changed for 24 hours after saving (saved on Tue, Mar 17, 2026 12:00 PM)",
        "记录保存后24小时内可以修改（保存于2026年3月17日 12:00）"},
+      // From a file that lacks the save time: read as 0, never shown as a day of 1970.
+      {"no save time", NO_SAVE_TIME, 0, "Entries can be changed for 24 hours after saving",
+       "记录保存后24小时内可以修改"},
   };
+  const int count = static_cast<int>(std::size(cases));
   const auto me = AddProfile("Mia", true);
-  for (int i = 0; i < 3; ++i)
-    AddRecord(me, Today().AddDays(-i), 5, 5, {0}, {10}, std::string("x"), NowMs() - cases[i].age);
+  for (int i = 0; i < count; ++i)
+    AddRecord(me, Today().AddDays(-i), 5, 5, {0}, {10}, std::string("x"),
+              cases[i].age == NO_SAVE_TIME ? 0 : NowMs() - cases[i].age);
   BuildScreens();
   for (bool chinese : {false, true}) {
     if (chinese) texts_->ToggleTranslation();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < count; ++i) {
       const Case& c = cases[i];
       SCOPED_TRACE(std::string(c.name) + (chinese ? ", Chinese" : ", English"));
       OpenView(Today().AddDays(-i));

@@ -41,12 +41,15 @@ std::string EditLockedText(std::uint64_t _editTimeMilliseconds, std::uint64_t _s
   const std::uint64_t count =
       inHours ? _editTimeMilliseconds / HOUR : (_editTimeMilliseconds + MINUTE - 1) / MINUTE;
   const std::string number = std::to_string(count);
-  const std::string savedAt = LocalTimeText(_savedAtMilliseconds, chinese);
+  // A record from a file without its save time (0) gets no date of 1970.
+  const bool known = _savedAtMilliseconds > 0;
+  const std::string savedAt = known ? LocalTimeText(_savedAtMilliseconds, chinese) : std::string();
   if (chinese)
-    return "记录保存后" + number + (inHours ? "小时" : "分钟") + "内可以修改（保存于" + savedAt +
-           "）";
+    return "记录保存后" + number + (inHours ? "小时" : "分钟") + "内可以修改" +
+           (known ? "（保存于" + savedAt + "）" : std::string());
   const std::string unit = std::string(inHours ? " hour" : " minute") + (count == 1 ? "" : "s");
-  return "Entries can be changed for " + number + unit + " after saving (saved on " + savedAt + ")";
+  return "Entries can be changed for " + number + unit + " after saving" +
+         (known ? " (saved on " + savedAt + ")" : std::string());
 }
 
 std::string EditButtonText(

@@ -32,7 +32,7 @@ std::string EditButtonText(
 // the record was first saved as the device's clock reads it: "Entries can be changed for 24 hours
 // after saving (saved on Wed, Mar 18, 2026 08:00 PM)"
 // ("记录保存后24小时内可以修改（保存于2026年3月18日 20:00）"). The length is the catalog's edit
-// time, in hours when it is whole hours.
+// time, in hours when it is whole hours; without a save time (0) the part in brackets is left out.
 std::string EditLockedText(std::uint64_t _editTimeMilliseconds, std::uint64_t _savedAtMilliseconds,
                            Game::Model::Metadata::Translations _language);
 
