@@ -177,6 +177,7 @@ std::optional<engine::render::Image> ScreenshotHandler::Capture(const std::strin
     _error = "there is no screen to capture";
     return std::nullopt;
   }
+  if (drawWhole) return CaptureWhole(*system, _logPrefix, _error);
   // The area cut to the canvas: a rectangle partly off the screen gives what is on it.
   engine::render::RectI area =
       view.ScreenRectToCanvasPixels(screenshotBoundary.x, screenshotBoundary.y,
@@ -199,6 +200,23 @@ std::optional<engine::render::Image> ScreenshotHandler::Capture(const std::strin
                             "   Height: " + std::to_string(image.height) +
                             "\nWidth: " + Number(own.width) + "   Height: " + Number(own.height));
   // After the read, so the flash is never in the picture.
+  if (auto* flash = imageFlash.get())
+    Lumo::Common::Extensions::CrossFadeAlphaWithCallBack(this, flash, 0,
+                                                         static_cast<float>(FLASH_SECONDS));
+  return image;
+}
+
+std::optional<engine::render::Image> ScreenshotHandler::CaptureWhole(
+    engine::ui::CanvasSystem& _system, const std::string& _logPrefix, std::string& _error) {
+  engine::render::Image image = _system.RenderOffscreen(screenshotRect.get(), wholeBackground);
+  if (image.Empty()) {
+    _error = "the area to capture could not be drawn";
+    return std::nullopt;
+  }
+  const engine::Rect own = screenshotRect->rect().rect();
+  GameLogger::Log(this, _logPrefix + std::to_string(image.width) +
+                            "   Height: " + std::to_string(image.height) +
+                            "\nWidth: " + Number(own.width) + "   Height: " + Number(own.height));
   if (auto* flash = imageFlash.get())
     Lumo::Common::Extensions::CrossFadeAlphaWithCallBack(this, flash, 0,
                                                          static_cast<float>(FLASH_SECONDS));

@@ -11,6 +11,7 @@
 #include "platform/core/routine.h"
 #include "platform/render/image.h"
 #include "platform/ui/camera.h"
+#include "platform/ui/canvas_system.h"
 #include "platform/ui/event.h"
 #include "platform/ui/image.h"
 
@@ -47,6 +48,11 @@ class ScreenshotHandler : public engine::Component {
   engine::Ref<PDFGenerater> pDFGenerater;
   // The last capture area in screen pixels: x, y of its lower-left corner (y up), width, height.
   engine::Rect screenshotBoundary;
+  // Draws screenshotRect whole onto a picture of its own, on this background, instead of reading
+  // the screen under it: the picture holds all of it, also what is scrolled away or lies past the
+  // window's edge (a layout made for the picture, kept invisible on the screen).
+  bool drawWhole = false;
+  engine::Color wholeBackground{1, 1, 1, 1};
 
   // Raised once per export, when the file is written or the export failed.
   engine::ui::Event<const ExportResult&> onExportFinished;
@@ -75,6 +81,9 @@ class ScreenshotHandler : public engine::Component {
   // Reads the area after the frame was drawn and starts the flash; empty with `error` set when
   // there is nothing to read.
   std::optional<engine::render::Image> Capture(const std::string& _logPrefix, std::string& _error);
+  std::optional<engine::render::Image> CaptureWhole(engine::ui::CanvasSystem& _system,
+                                                    const std::string& _logPrefix,
+                                                    std::string& _error);
   bool Begin(ExportResult::Kind _kind);
   void Fail(ExportResult::Kind _kind, ExportResult::Cause _cause, const std::string& _error);
   void Restore();

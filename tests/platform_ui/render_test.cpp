@@ -9,6 +9,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/text.h"
 #include "support/ui_harness.h"
 #include "toolkit_demo/demo_screen.h"
@@ -145,6 +146,53 @@ TEST(UiRenderTest, ComponentsAddedOrRemovedAfterAFrameShowAtTheNext) {
   EXPECT_FALSE(blue());
   box->AddComponent<Image>()->SetColor(render::Rgb(0x336699));
   EXPECT_TRUE(blue());
+}
+
+// An object drawn whole off the canvas: taller than the canvas, partly below its edge, under a
+// mask and invisible on the canvas itself (alpha 0), shown and filled in the same frame. The
+// picture holds all of it at its own coordinates, and the canvas keeps what it showed.
+TEST(UiRenderTest, AnObjectDrawnOffscreenIsWholeAndLeavesTheCanvasAsItWas) {
+  UiHarness ui;
+  ui.ui().SetBackground({1, 1, 1, 1});
+  GameObject* viewport = GameObject::Create("Viewport", ui.canvas());
+  viewport->rect().Place({0, 0}, {0, 0}, {0, 1200}, {1080, 400});
+  viewport->AddComponent<RectMask>();
+  GameObject* whole = GameObject::Create("Whole", viewport);
+  whole->rect().Place({0, 0}, {0, 0}, {40, 300}, {600, 0});
+  whole->AddComponent<CanvasGroup>()->SetAlpha(0);
+  auto* column = whole->AddComponent<VerticalLayoutGroup>();
+  column->padding = {10, 10, 10, 10};
+  column->controlChildWidth = true;
+  column->fitHeight = true;
+  const unsigned colours[] = {0x336699, 0x20A060, 0xC2413B};
+  for (unsigned colour : colours) {
+    GameObject* band = GameObject::Create("Band", whole);
+    band->rect().SetSizeDelta({0, 1000});
+    band->AddComponent<Image>()->SetColor(render::Rgb(colour));
+  }
+  ui.Step();
+  const render::Image before = ui.Capture();
+  auto canvas = [&] { return ui.renderer()->ReadPixels({0, 0, 1080, 1920}); };
+  whole->SetActive(false);
+  ui.Step();
+  whole->SetActive(true);  // no frame laid it out since
+
+  const render::Image picture = ui.ui().RenderOffscreen(whole, render::Rgb(0xF7F5F2));
+  ASSERT_EQ(picture.width, 600);
+  ASSERT_EQ(picture.height, 3020);
+  for (int band = 0; band < 3; ++band) {
+    const int r = static_cast<int>(colours[band] >> 16), g = (colours[band] >> 8) & 0xFF;
+    for (int y : {10 + 1000 * band, 509 + 1000 * band, 1009 + 1000 * band}) {
+      EXPECT_EQ(At(picture, 300, y).r, r) << "band " << band << " row " << y;
+      EXPECT_EQ(At(picture, 300, y).g, g) << "band " << band << " row " << y;
+    }
+  }
+  for (const auto& [x, y] : {std::pair{5, 5}, std::pair{300, 3015}, std::pair{595, 1500}})
+    EXPECT_EQ(At(picture, x, y).g, 0xF5) << "the padding shows the background at " << x << "," << y;
+  EXPECT_EQ(whole->rect().WorldRect().y, 1500) << "back in its place";
+  EXPECT_EQ(render::MaxChannelDifference(canvas(), before), 0);
+  ui.Step();
+  EXPECT_EQ(render::MaxChannelDifference(canvas(), before), 0) << "the next frame still matches";
 }
 
 // While nothing changes, the labels of hidden windows are laid out and rendered a share at a

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -416,9 +417,10 @@ TEST_F(StatisticsExportTest, TheMoodViewSavesItsDayRecord) {
   ASSERT_EQ(pictures.size(), 1u);
   auto picture = engine::render::ReadPngFile(pictures[0], 3);
   ASSERT_TRUE(picture.has_value());
-  const engine::Rect body = Screen("EmotionView")->FindChild("Body")->rect().WorldRect();
-  EXPECT_EQ(picture->width, static_cast<int>(body.width));
-  EXPECT_EQ(picture->height, static_cast<int>(body.height));
+  // The record whole, from the layout made for the picture.
+  const engine::Rect whole = Screen("EmotionView")->FindChild("PictureLayout")->rect().WorldRect();
+  EXPECT_EQ(picture->width, static_cast<int>(whole.width));
+  EXPECT_EQ(picture->height, static_cast<int>(std::ceil(whole.height)));
   auto* notice = Screen("EmotionView")->FindChild("ExportNotice");
   ASSERT_TRUE(notice->activeSelf());
   EXPECT_NE(notice->GetComponent<Game::UI::ExportNotice>()->message->text().find(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -84,6 +85,18 @@ class Renderer {
   // "screen" pixels of the app whatever the window's size; y grows downwards (a bottom-up screen
   // rectangle (x, y, w, h) is the canvas rectangle (x, height - y - h, w, h)).
   virtual Image ReadPixels(const RectI& _area) = 0;
+
+  // Runs `draw` onto a picture of its own, `size` pixels, cleared to `background`, instead of the
+  // canvas, and returns it as RGB8: canvas coordinates (0, 0) to `size` land on it, so it may be
+  // larger than the canvas. The canvas, its kept frame, clips and alpha stay as they were. Empty
+  // when the renderer cannot make such a picture.
+  virtual Image RenderOffscreen(SizeI _size, Color _background,
+                                const std::function<void()>& _draw) {
+    (void)_size;
+    (void)_background;
+    (void)_draw;
+    return {};
+  }
 
   // A texture from RGBA8 or RGB8 pixels; nullptr if the renderer cannot make one.
   virtual TexturePtr CreateTexture(const Image& _image, std::string _name = {}) = 0;

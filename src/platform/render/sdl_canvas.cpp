@@ -517,6 +517,58 @@ Image SdlCanvas::ReadPixels(const RectI& _area) {
   return image;
 }
 
+Image SdlCanvas::RenderOffscreen(SizeI _size, Color _background,
+                                 const std::function<void()>& _draw) {
+  if (_size.w <= 0 || _size.h <= 0) return {};
+  // On the same renderer, so every texture the UI holds draws there too.
+  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, _size.w, _size.h);
+  if (!target) return {};
+  if (SDL_SetRenderTarget(renderer_, target) != 0) {
+    SDL_DestroyTexture(target);
+    return {};
+  }
+  // The canvas's state, put back afterwards: draws go straight to the picture meanwhile, and
+  // the kept frame neither sees them nor counts as overdrawn.
+  const SizeI size = size_;
+  const Mode mode = mode_;
+  const bool lastValid = lastValid_;
+  const bool sdlHasClip = sdlHasClip_;
+  const SDL_Rect sdlClip = sdlClip_;
+  std::vector<Rect> clips = std::move(clips_);
+  std::vector<float> alpha = std::move(alpha_);
+  clips_.clear();
+  alpha_.clear();
+  size_ = _size;
+  mode_ = Mode::Immediate;
+  ApplyClip();
+  // A new target starts without a clip.
+  sdlHasClip_ = false;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_Color c = ToSdl(_background.WithAlpha(1.0f));
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+  SDL_RenderClear(renderer_);
+  _draw();
+  Image image(_size.w, _size.h, 3);
+  SDL_Rect all{0, 0, _size.w, _size.h};
+  const bool read = SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_RGB24,
+                                         image.pixels.data(), image.Stride()) == 0;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_DestroyTexture(target);
+  // SDL gives the canvas back its own clip; ours follows.
+  size_ = size;
+  mode_ = mode;
+  lastValid_ = lastValid;
+  clips_ = std::move(clips);
+  alpha_ = std::move(alpha);
+  ApplyClip();
+  sdlHasClip_ = sdlHasClip;
+  sdlClip_ = sdlClip;
+  SDL_RenderSetClipRect(renderer_, sdlHasClip_ ? &sdlClip_ : nullptr);
+  if (!read) return {};
+  return image;
+}
+
 TexturePtr SdlCanvas::CreateTexture(const Image& _image, std::string _name) {
   if (_image.Empty() || (_image.channels != 3 && _image.channels != 4)) return nullptr;
   Uint32 format = _image.channels == 4 ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_RGB24;

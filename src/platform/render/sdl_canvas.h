@@ -47,6 +47,8 @@ class SdlCanvas : public Renderer {
   float currentAlpha() const override { return alpha_.empty() ? 1.0f : alpha_.back(); }
 
   Image ReadPixels(const RectI& _area) override;
+  Image RenderOffscreen(SizeI _size, Color _background,
+                        const std::function<void()>& _draw) override;
   TexturePtr CreateTexture(const Image& _image, std::string _name = {}) override;
   TexturePtr CreateTextureFromSurface(SDL_Surface* _surface, std::string _name = {}) override;
 

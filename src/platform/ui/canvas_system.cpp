@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 
 #include "platform/core/game_object.h"
@@ -102,14 +103,14 @@ const CanvasSystem::Parts& CanvasSystem::PartsOf(const GameObject* _object) {
   return it->second;
 }
 
-void CanvasSystem::Draw(GameObject* _object) {
+void CanvasSystem::Draw(GameObject* _object, bool _withOwnGroups) {
   // Children are reached only through active parents: their own flag is enough.
   if (!_object->activeSelf()) return;
   render::Renderer& r = *renderer_;
   const Parts& parts = PartsOf(_object);
   int alphas = 0, clips = 0;
   for (CanvasGroup* group : parts.groups) {
-    if (!group->enabled()) continue;
+    if (!group->enabled() || !_withOwnGroups) continue;
     r.PushAlpha(group->alpha());
     ++alphas;
   }
@@ -356,19 +357,43 @@ void CanvasSystem::RunLayout() {
   // Parents first: a group sizes its children (asking a child group that fits its content for its
   // preferred size) before each child places its own, so nested stacks settle in one pass. The
   // second pass catches a preferred size that depended on a size set in the first.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (Canvas* canvas : Canvases()) {
-      std::function<void(GameObject*)> visit = [&](GameObject* _o) {
-        if (!_o->activeInHierarchy()) return;
-        // A copy: the kept parts may be found again while a layout runs.
-        const auto layouts = PartsOf(_o).layouts;
-        for (const auto& [component, layout] : layouts)
-          if (component->enabled()) layout->ApplyLayout();
-        for (size_t i = 0; i < _o->childCount(); ++i) visit(_o->GetChild(i));
-      };
-      visit(canvas->gameObject());
-    }
-  }
+  for (int pass = 0; pass < 2; ++pass)
+    for (Canvas* canvas : Canvases()) LayOut(canvas->gameObject());
+}
+
+void CanvasSystem::LayOut(GameObject* _root) {
+  std::function<void(GameObject*)> visit = [&](GameObject* _o) {
+    if (!_o->activeInHierarchy()) return;
+    // A copy: the kept parts may be found again while a layout runs.
+    const auto layouts = PartsOf(_o).layouts;
+    for (const auto& [component, layout] : layouts)
+      if (component->enabled()) layout->ApplyLayout();
+    for (size_t i = 0; i < _o->childCount(); ++i) visit(_o->GetChild(i));
+  };
+  visit(_root);
+}
+
+render::Image CanvasSystem::RenderOffscreen(GameObject* _root, Color _background) {
+  if (!renderer_ || !_root || !_root->activeInHierarchy()) return {};
+  // Laid out now, as the next frame would: the root may have been shown or filled this frame.
+  for (int pass = 0; pass < 2; ++pass) LayOut(_root);
+  RectTransform& rect = _root->rect();
+  const Rect area = rect.WorldRect();
+  const render::SizeI size{static_cast<int>(std::ceil(area.width)),
+                           static_cast<int>(std::ceil(area.height))};
+  if (size.w <= 0 || size.h <= 0) return {};
+  // The picture starts at the canvas's origin: the root moves there for the draw and back after.
+  const Vector2 kept = rect.anchoredPosition();
+  const GameObject* parent = _root->parent();
+  const Vector2 scale = parent ? parent->rect().WorldScale() : Vector2{1, 1};
+  rect.SetAnchoredPosition({kept.x - area.x / (scale.x != 0 ? scale.x : 1),
+                            kept.y - area.y / (scale.y != 0 ? scale.y : 1)});
+  const Component* ring = ringFor_;
+  ringFor_ = nullptr;
+  render::Image image = renderer_->RenderOffscreen(size, _background, [&] { Draw(_root, false); });
+  ringFor_ = ring;
+  rect.SetAnchoredPosition(kept);
+  return image;
 }
 
 void CanvasSystem::LateUpdate() {

@@ -8,6 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/render/image.h"
 #include "platform/render/types.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/event.h"
@@ -68,6 +69,13 @@ class CanvasSystem final : public FrameSystem {
   // The canvases in drawing order (sorting order, then creation).
   std::vector<Canvas*> Canvases() const;
 
+  // Lays out `root` and draws it whole onto a picture of its own, its rectangle's size, on
+  // `background`: nothing of it is cut by the canvas's edge, a scrolling parent or a mask above
+  // it, and the canvas stays as it was. The root's own alpha groups are left out, so a layout
+  // kept invisible on the canvas (alpha 0) can be drawn this way. Empty without a renderer, for
+  // an inactive root or one of no size.
+  render::Image RenderOffscreen(GameObject* _root, Color _background);
+
   void MarkDirty() { forceDraw_ = true; }
   // Frames drawn so far (an idle UI draws none).
   int framesDrawn() const { return framesDrawn_; }
@@ -104,7 +112,8 @@ class CanvasSystem final : public FrameSystem {
     std::vector<std::pair<Component*, LayoutController*>> layouts;
   };
   const Parts& PartsOf(const GameObject* _object);
-  void Draw(GameObject* _object);
+  void Draw(GameObject* _object, bool _withOwnGroups = true);
+  void LayOut(GameObject* _root);
   void RunLayout();
   void DrawAll();
   // While nothing changed on the canvas: lays out and renders a share of the labels of hidden

@@ -19,6 +19,8 @@ void EmotionViewController::Awake() {
   BaseWindow<EmotionViewProperties>::Awake();
   if (auto* handler = screenshotHandler.get())
     handler->onExportFinished.AddListener(this, [this](const Game::Common::ExportResult& _result) {
+      // Drawn by now (or never to be): the copy goes away again.
+      HidePictureLayout();
       if (auto* notice = exportNotice.get()) notice->Show(_result);
     });
 }
@@ -37,19 +39,30 @@ void EmotionViewController::LoadData(const engine::DateTime& _date) {
   if (!state) return;
   dayMoodShown = state->ExpressionOfDay(_date, 0);
   if (!dayMoodShown) return;  // the window keeps what it showed
-  if (auto* half = positiveMoods.get()) half->SetData(dayMoodShown->PositiveMood());
-  if (auto* half = negativeMoods.get()) half->SetData(dayMoodShown->NegativeMood());
-  if (auto* label = date.get()) {
+  ShowRecord({positiveMoods, negativeMoods, profileName, date});
+  HidePictureLayout();
+  if (auto* scroll = bodyScroll.get()) scroll->SetVerticalNormalizedPosition(0);
+  ShowRemainingTime();
+}
+
+void EmotionViewController::ShowRecord(const DayRecordParts& _parts) const {
+  auto* state = LoadedJournal();
+  if (!state || !dayMoodShown) return;
+  if (auto* half = _parts.positiveMoods.get()) half->SetData(dayMoodShown->PositiveMood());
+  if (auto* half = _parts.negativeMoods.get()) half->SetData(dayMoodShown->NegativeMood());
+  if (auto* label = _parts.date.get()) {
     const engine::DateTime& day = dayMoodShown->ExpressionDate();
     label->SetText(dayMoodAsset ? dayMoodAsset->WriteDate(day.Year(), day.Month(), day.Day())
                                 : day.ToString("yyyy/MM/dd"));
   }
-  if (auto* label = profileName.get()) {
+  if (auto* label = _parts.profileName.get()) {
     const auto active = state->ActiveProfile();
     label->SetText(active && active->ProfileName() ? *active->ProfileName() : std::string());
   }
-  if (auto* scroll = bodyScroll.get()) scroll->SetVerticalNormalizedPosition(0);
-  ShowRemainingTime();
+}
+
+void EmotionViewController::HidePictureLayout() {
+  if (auto* layout = pictureLayout.get(); layout && layout->activeSelf()) layout->SetActive(false);
 }
 
 void EmotionViewController::ModifyShownMood() {
@@ -63,8 +76,15 @@ void EmotionViewController::ExportAsPNG() {
   GameLogger::Log(this, "EmotionViewController-ExportAsPNG clicked");
   auto* handler = screenshotHandler.get();
   if (!handler) return;
-  // The last notice stands over the record: out of the picture.
-  if (auto* notice = exportNotice.get(); notice && !handler->IsExporting()) notice->Hide();
+  if (!handler->IsExporting()) {
+    // The last notice stands over the record: out of the picture.
+    if (auto* notice = exportNotice.get()) notice->Hide();
+    // The copy of the record the picture is drawn from, filled with what the view shows.
+    if (auto* layout = pictureLayout.get()) {
+      layout->SetActive(true);
+      ShowRecord(pictureRecord);
+    }
+  }
   handler->TakeScreenShotClicked();
 }
 
@@ -85,6 +105,14 @@ void EmotionViewController::ShowRemainingTime() {
   }
   if (!counting && timer && timer->keepCounting) timer->StopCounting();
   if (auto* button = modifyShownMood.get()) button->SetActive(counting);
+  // Where the button is gone, the rule says why, with the record's first save.
+  const bool locked = !counting && dayMoodShown && dayMoodAsset;
+  if (auto* note = editLocked.get(); note && locked)
+    note->SetText(EditLockedText(dayMoodAsset->editTime, dayMoodShown->AddedAt(),
+                                 localizationDataAsset
+                                     ? localizationDataAsset->CurrentLanguage()
+                                     : Game::Model::Metadata::Translations::English));
+  if (auto* line = editLockedLine.get()) line->SetActive(locked);
 }
 
 void EmotionViewController::OnTimeEnd(bool _isCounting, std::string _timeInText) {
@@ -98,6 +126,7 @@ void EmotionViewController::OnTimeEnd(bool _isCounting, std::string _timeInText)
 
 void EmotionViewController::Close() {
   dayMoodShown.reset();
+  HidePictureLayout();
   BaseWindow<EmotionViewProperties>::Close();
 }
 

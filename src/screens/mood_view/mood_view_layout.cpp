@@ -146,6 +146,67 @@ EmotionViewData* BuildHalf(engine::GameObject* _parent, const std::string& _name
   return half;
 }
 
+// The column the record's cards stand in, the content width wide and as tall as they are.
+void RecordColumn(engine::GameObject* _column) {
+  auto* stack = Kit::Column(_column, T::SPACE_S, {0, 0, 0, T::SPACE_S});
+  stack->controlChildWidth = true;
+  stack->fitHeight = true;
+}
+
+// One copy of the day record in `column`: who and when, then both halves.
+DayRecordParts BuildRecord(engine::GameObject* _column,
+                           const std::shared_ptr<const DayMoodAsset>& _catalog,
+                           const std::shared_ptr<LocalizationDataAsset>& _texts) {
+  DayRecordParts parts;
+  auto* info = Kit::Item(_column, "Info", {Kit::FILL, 0});
+  Kit::Card(info);
+  Kit::Row(info, 0, {T::CARD_PADDING, T::SPACE_S, T::CARD_PADDING, T::SPACE_S},
+           engine::TextAnchor::UpperLeft)
+      ->fitHeight = true;
+  auto* profile = InfoColumn(info, "Profile", T::SPACE_M);
+  Caption(profile, "ProfileCaption", _texts, LocalizationKey::EmotionView_Profile);
+  auto valueStyle = Kit::Section();
+  auto* name =
+      Kit::Label(Kit::Item(profile, "ProfileName", {Kit::FILL, VALUE_HEIGHT}), "", valueStyle);
+  // A long name ends in "…" inside its column instead of running over the date.
+  Kit::OneLine(name);
+  parts.profileName = name;
+  auto* day = InfoColumn(info, "Day", 0);
+  Caption(day, "DateCaption", _texts, LocalizationKey::EmotionView_Date);
+  parts.date = Kit::Label(Kit::Item(day, "Date", {Kit::FILL, VALUE_HEIGHT}), "", valueStyle);
+
+  parts.positiveMoods = BuildHalf(_column, "PositiveHalf", true, _catalog, _texts);
+  parts.negativeMoods = BuildHalf(_column, "NegativeHalf", false, _catalog, _texts);
+  return parts;
+}
+
+// The record once more, for "Save as picture": the canvas wide, as tall as the whole record, on
+// the window's background with a margin around it. It never shows on the screen (alpha 0, no
+// taps) and is active only while an export draws it.
+engine::GameObject* BuildPictureLayout(engine::GameObject* _root,
+                                       EmotionViewController* _controller,
+                                       const std::shared_ptr<const DayMoodAsset>& _catalog,
+                                       const std::shared_ptr<LocalizationDataAsset>& _texts) {
+  auto* layout = Kit::OutOfLayout(engine::GameObject::Create("PictureLayout", _root));
+  layout->rect().Place({0, 0}, {0, 0}, {0, 0}, {T::CANVAS_WIDTH, 0});
+  auto* hidden = layout->AddComponent<engine::ui::CanvasGroup>();
+  hidden->SetAlpha(0);
+  hidden->SetBlocksRaycasts(false);
+  hidden->SetInteractable(false);
+  // The record's column ends in a gap of its own; the margin below makes up the rest.
+  auto* frame = Kit::Column(
+      layout, 0,
+      {T::SCREEN_MARGIN, T::SCREEN_MARGIN, T::SCREEN_MARGIN, T::SCREEN_MARGIN - T::SPACE_S});
+  frame->controlChildWidth = true;
+  frame->fitHeight = true;
+  auto* column = Kit::Item(layout, "Record", {Kit::FILL, 0});
+  RecordColumn(column);
+  _controller->pictureRecord = BuildRecord(column, _catalog, _texts);
+  _controller->pictureLayout = layout;
+  layout->SetActive(false);
+  return layout;
+}
+
 void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>& _catalog,
            const std::shared_ptr<LocalizationDataAsset>& _texts) {
   _root.rect().Stretch();
@@ -168,34 +229,27 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   Kit::Panel(body, engine::Color{1, 1, 1, 0});
   auto* scroll = body->AddComponent<engine::ui::ScrollRect>();
   auto* column = Kit::Box(body, "Content", {T::SCREEN_MARGIN, 0}, {T::CONTENT_WIDTH, 0});
-  auto* stack = Kit::Column(column, T::SPACE_S, {0, 0, 0, T::SPACE_S});
-  stack->controlChildWidth = true;
-  stack->fitHeight = true;
+  RecordColumn(column);
   scroll->SetContent(column);
   scroll->SetViewport(body);
-
-  auto* info = Kit::Item(column, "Info", {Kit::FILL, 0});
-  Kit::Card(info);
-  Kit::Row(info, 0, {T::CARD_PADDING, T::SPACE_S, T::CARD_PADDING, T::SPACE_S},
-           engine::TextAnchor::UpperLeft)
-      ->fitHeight = true;
-  auto* profile = InfoColumn(info, "Profile", T::SPACE_M);
-  Caption(profile, "ProfileCaption", _texts, LocalizationKey::EmotionView_Profile);
-  auto valueStyle = Kit::Section();
-  auto* name =
-      Kit::Label(Kit::Item(profile, "ProfileName", {Kit::FILL, VALUE_HEIGHT}), "", valueStyle);
-  // A long name ends in "…" inside its column instead of running over the date.
-  Kit::OneLine(name);
-  controller->profileName = name;
-  auto* day = InfoColumn(info, "Day", 0);
-  Caption(day, "DateCaption", _texts, LocalizationKey::EmotionView_Date);
-  controller->date = Kit::Label(Kit::Item(day, "Date", {Kit::FILL, VALUE_HEIGHT}), "", valueStyle);
-
-  controller->positiveMoods = BuildHalf(column, "PositiveHalf", true, _catalog, _texts);
-  controller->negativeMoods = BuildHalf(column, "NegativeHalf", false, _catalog, _texts);
+  const DayRecordParts shown = BuildRecord(column, _catalog, _texts);
+  controller->profileName = shown.profileName;
+  controller->date = shown.date;
+  controller->positiveMoods = shown.positiveMoods;
+  controller->negativeMoods = shown.negativeMoods;
   controller->bodyScroll = scroll;
   Kit::Gap(&_root, T::SPACE_M);
 
+  // Over the buttons once the record is locked, where the modify button is gone: why, and when
+  // it was saved. The whole width: the reason takes two lines there.
+  auto* locked = Kit::Item(&_root, "EditLocked", {T::CONTENT_WIDTH, 0});
+  Kit::Column(locked, 0, {0, 0, 0, T::SPACE_XS})->fitHeight = true;
+  auto* lockedText = Kit::Item(locked, "Label", {Kit::FILL, CAPTION_HEIGHT});
+  lockedText->GetComponent<engine::ui::LayoutElement>()->minHeight = CAPTION_HEIGHT;
+  controller->editLocked = Kit::Label(lockedText, "", Kit::Caption());
+  lockedText->AddComponent<engine::ui::TextHeightFitter>();
+  locked->SetActive(false);
+  controller->editLockedLine = locked;
   // The modify button (its label is the countdown, shown while the day can be changed) and the
   // picture export, which keeps its place at the end.
   auto* footer = Kit::Item(&_root, "Footer", {T::CONTENT_WIDTH, T::BUTTON_HEIGHT});
@@ -212,9 +266,12 @@ void Build(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>&
   png->onClick.AddListener(controller, [controller] { controller->ExportAsPNG(); });
   controller->countDownUpdate = _root.AddComponent<Lumo::Common::Utilities::CountDownUpdate>();
 
-  // "Save as picture" exports the day record as far as it is shown; the flash covers it after.
+  // "Save as picture" draws the whole day record from its own copy, whatever the view shows of
+  // it; the flash covers the view after.
   auto* handler = _root.AddComponent<Game::Common::ScreenshotHandler>();
-  handler->screenshotRect = body;
+  handler->screenshotRect = BuildPictureLayout(&_root, controller, _catalog, _texts);
+  handler->drawWhole = true;
+  handler->wholeBackground = T::BACKGROUND;
   auto* flashObject = Kit::Fill(body, "Flash");
   auto* flash = Kit::Panel(flashObject, T::CARD);
   flash->SetRaycastTarget(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,5 +27,13 @@ std::string CaptionWithValue(std::string_view _caption, std::string_view _value)
 std::string EditButtonText(
     const std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset>& _texts,
     std::string_view _timeInText);
+
+// What stands where the edit button was once a record's edit window has closed, with the time
+// the record was first saved as the device's clock reads it: "Entries can be changed for 24 hours
+// after saving (saved on Wed, Mar 18, 2026 08:00 PM)"
+// ("记录保存后24小时内可以修改（保存于2026年3月18日 20:00）"). The length is the catalog's edit
+// time, in hours when it is whole hours; without a save time (0) the part in brackets is left out.
+std::string EditLockedText(std::uint64_t _editTimeMilliseconds, std::uint64_t _savedAtMilliseconds,
+                           Game::Model::Metadata::Translations _language);
 
 }  // namespace Game::UI
