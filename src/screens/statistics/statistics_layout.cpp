@@ -93,13 +93,13 @@ void BuildChartCard(engine::GameObject* _column, StatisticsController* _controll
       Kit::Box(card, "Chart", {CHART_INSET, CHART_TOP},
                {T::CONTENT_WIDTH - 2 * CHART_INSET, CARD_HEIGHT - CHART_TOP - CHART_INSET});
   _controller->chartContainer = container;
-  // What the empty card is for, until a chart stands on it.
+  // What the empty card is for, until a chart stands on it, or why a range could not be drawn
+  // (the controller writes it).
   auto hintStyle = Kit::Caption();
   hintStyle.alignment = engine::TextAnchor::MiddleCenter;
   auto* hint = Kit::Label(Kit::Fill(container, "Hint", T::CARD_PADDING, 0, T::CARD_PADDING, 0), "",
                           hintStyle);
-  Localize(hint, LocalizationKey::Statistics_ShowDataOnGraph, _texts);
-  _controller->emptyHint = hint->gameObject();
+  _controller->emptyHint = hint;
 
   // Over everything on the card, shown only while it fades after a capture.
   auto* flashObject = Kit::Fill(card, "Flash");
@@ -194,8 +194,9 @@ engine::Prefab StatisticsChartTemplate(std::shared_ptr<const DayMoodAsset> _cata
         chart->lineInfo.tickness = 3;
         chart->lineInfo.showPoint = true;
         chart->lineInfo.pointType = Game::Charts::PointType::cicle;
-        chart->lineInfo.pointWid = 6;
-        chart->lineInfo.pointColor = T::TEXT;
+        chart->lineInfo.pointWid = 8;
+        // Markers wear their line's colour; a rim of the card's colour sets them off the lines.
+        chart->lineInfo.pointColor = T::CARD;
       }};
 }
 
