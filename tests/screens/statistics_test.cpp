@@ -153,16 +153,16 @@ TEST_F(StatisticsTest, ARangeThatCannotBeDrawnSaysWhy) {
   };
   const Case cases[] = {
       {"From after To", DateTime(2026, 3, 20), DateTime(2026, 3, 1),
-       "From (2026-03-20) is after To (2026-03-01): pick the days again.",
-       "开始日期（2026-03-20）晚于结束日期（2026-03-01），请重新选择。"},
+       "From (2026-03-20) is after To (2026-03-01).\nPick the days again.",
+       "开始日期（2026-03-20）晚于结束日期（2026-03-01）。\n请重新选择日期。"},
       {"no records in the range", DateTime(2025, 6, 1), DateTime(2025, 6, 30),
-       "No entries from 2025-06-01 to 2025-06-30. The first is on 2026-03-03, the last on "
+       "No entries from 2025-06-01 to 2025-06-30.\nThe first is on 2026-03-03, the last on "
        "2026-03-10.",
-       "2025-06-01 至 2025-06-30 没有记录。最早一条在 2026-03-03，最近一条在 2026-03-10。"},
+       "2025-06-01 至 2025-06-30 没有记录。\n最早一条在 2026-03-03，最近一条在 2026-03-10。"},
       {"the day after the last record", DateTime(2026, 3, 11), DateTime(2026, 3, 11),
-       "No entries from 2026-03-11 to 2026-03-11. The first is on 2026-03-03, the last on "
+       "No entries from 2026-03-11 to 2026-03-11.\nThe first is on 2026-03-03, the last on "
        "2026-03-10.",
-       "2026-03-11 至 2026-03-11 没有记录。最早一条在 2026-03-03，最近一条在 2026-03-10。"},
+       "2026-03-11 至 2026-03-11 没有记录。\n最早一条在 2026-03-03，最近一条在 2026-03-10。"},
       {"empty From", std::nullopt, DateTime(2026, 3, 31), "Pick a From date, then draw.",
        "请先选择开始日期，再生成图表。"},
       {"empty To", DateTime(2026, 3, 1), std::nullopt, "Pick a To date, then draw.",
@@ -207,31 +207,33 @@ TEST_F(StatisticsTest, AProfileWithoutRecordsLeavesTheChartHiddenAndSaysSo) {
   FromCalendar();
   EXPECT_FALSE(Window()->IsGraphShown());
   EXPECT_EQ(Picker()->FromText(), "");
-  EXPECT_EQ(Hint(), "Mia has no entries yet. Add a day's mood in the calendar, then draw.")
+  EXPECT_EQ(Hint(), "Mia has no entries yet.\nAdd a day's mood in the calendar, then draw.")
       << "the calendar's report finds nothing to draw";
   Picker()->SetFromDate(DateTime(2026, 1, 1));
   Picker()->SetToDate(DateTime(2026, 12, 31));
   Press("Body/Draw");
   EXPECT_FALSE(Window()->IsGraphShown());
   EXPECT_FALSE(Window()->pngButton->interactable()) << "nothing to export";
-  EXPECT_EQ(Hint(), "Mia has no entries yet. Add a day's mood in the calendar, then draw.");
+  EXPECT_EQ(Hint(), "Mia has no entries yet.\nAdd a day's mood in the calendar, then draw.");
 
   Back();
   frame_->CloseCurrentWindow();
   StepFor(0.2);
   SetLanguage(true);
   FromCalendar();
-  EXPECT_EQ(Hint(), "Mia 还没有记录。请先在日历中记下心情，再生成图表。");
+  EXPECT_EQ(Hint(), "Mia 还没有记录。\n请先在日历中记下心情，再生成图表。");
 
   // With one record, a range without it names that day.
   AddRecord(state_->ActiveProfile()->ProfileID(), DateTime(2026, 3, 3), 6, 2);
   Picker()->SetFromDate(DateTime(2026, 4, 1));
   Picker()->SetToDate(DateTime(2026, 4, 30));
   Press("Body/Draw");
-  EXPECT_EQ(Hint(), "2026-04-01 至 2026-04-30 没有记录。唯一的一条在 2026-03-03。");
+  EXPECT_EQ(Hint(), "2026-04-01 至 2026-04-30 没有记录。\n唯一的一条在 2026-03-03。");
   SetLanguage(false);
   Press("Body/Draw");
-  EXPECT_EQ(Hint(), "No entries from 2026-04-01 to 2026-04-30. The only one is on 2026-03-03.");
+  EXPECT_EQ(Hint(), "No entries from 2026-04-01 to 2026-04-30.\nThe only one is on 2026-03-03.");
+  EXPECT_TRUE(log_.Contains("nothing to draw: no records in the range"));
+  EXPECT_FALSE(log_.Contains("Mia has")) << "no names in the log";
 }
 
 TEST_F(StatisticsTest, TheLegendSpeaksTheLanguageAndSwitchesLinesAndScale) {

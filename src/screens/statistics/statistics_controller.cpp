@@ -44,10 +44,10 @@ std::string NoEntriesYet(const Gamestate& _state, bool _chinese) {
   const auto profile = _state.ActiveProfile();
   const std::string name = profile && profile->ProfileName() ? *profile->ProfileName() : "";
   if (name.empty())
-    return _chinese ? "还没有记录。请先在日历中记下心情，再生成图表。"
-                    : "No entries yet. Add a day's mood in the calendar, then draw.";
-  return FillIn(_chinese ? "{0} 还没有记录。请先在日历中记下心情，再生成图表。"
-                         : "{0} has no entries yet. Add a day's mood in the calendar, then draw.",
+    return _chinese ? "还没有记录。\n请先在日历中记下心情，再生成图表。"
+                    : "No entries yet.\nAdd a day's mood in the calendar, then draw.";
+  return FillIn(_chinese ? "{0} 还没有记录。\n请先在日历中记下心情，再生成图表。"
+                         : "{0} has no entries yet.\nAdd a day's mood in the calendar, then draw.",
                 {name});
 }
 
@@ -110,7 +110,7 @@ void StatisticsController::ShowReport(const std::shared_ptr<StatisticsProperties
   if (!state) return;
   const auto list = state->DailyExpressionsActiveProfile();
   if (!list || list->empty()) {
-    ShowReason(NoEntriesYet(*state, Chinese(localizationDataAsset)));
+    ShowReason("the profile has no records", NoEntriesYet(*state, Chinese(localizationDataAsset)));
     return;
   }
   const auto& records = *list;
@@ -135,18 +135,21 @@ void StatisticsController::DrawGraph() {
   const auto from = picker->FromDate(), to = picker->ToDate();
   if (!from || !to) {
     if (!from && !to) {
-      ShowReason(chinese ? "请先选择开始日期和结束日期，再生成图表。"
-                         : "Pick a From and a To date, then draw.");
+      ShowReason("no From and no To date", chinese ? "请先选择开始日期和结束日期，再生成图表。"
+                                                   : "Pick a From and a To date, then draw.");
     } else if (!from) {
-      ShowReason(chinese ? "请先选择开始日期，再生成图表。" : "Pick a From date, then draw.");
+      ShowReason("no From date",
+                 chinese ? "请先选择开始日期，再生成图表。" : "Pick a From date, then draw.");
     } else {
-      ShowReason(chinese ? "请先选择结束日期，再生成图表。" : "Pick a To date, then draw.");
+      ShowReason("no To date",
+                 chinese ? "请先选择结束日期，再生成图表。" : "Pick a To date, then draw.");
     }
     return;
   }
   if (Utility::GetUnixTimestampMilliseconds(*from) > Utility::GetUnixTimestampMilliseconds(*to)) {
-    ShowReason(FillIn(chinese ? "开始日期（{0}）晚于结束日期（{1}），请重新选择。"
-                              : "From ({0}) is after To ({1}): pick the days again.",
+    ShowReason("From after To",
+               FillIn(chinese ? "开始日期（{0}）晚于结束日期（{1}）。\n请重新选择日期。"
+                              : "From ({0}) is after To ({1}).\nPick the days again.",
                       {picker->FromText(), picker->ToText()}));
     return;
   }
@@ -171,7 +174,7 @@ void StatisticsController::LoadGraph() {
   const bool chinese = Chinese(localizationDataAsset);
   const auto list = state->DailyExpressionsActiveProfile();
   if (!list || list->empty()) {
-    ShowReason(NoEntriesYet(*state, chinese));
+    ShowReason("the profile has no records", NoEntriesYet(*state, chinese));
     return;
   }
   const auto& records = *list;
@@ -195,15 +198,17 @@ void StatisticsController::LoadGraph() {
           return _a->TimeInMilliseconds() < _b->TimeInMilliseconds();
         });
     const std::string range =
-        FillIn(chinese ? "{0} 至 {1} 没有记录。" : "No entries from {0} to {1}. ",
+        FillIn(chinese ? "{0} 至 {1} 没有记录。\n" : "No entries from {0} to {1}.\n",
                {picker->FromText(), picker->ToText()});
     const std::string firstDay = DayText((*first)->ExpressionDate());
     const std::string lastDay = DayText((*last)->ExpressionDate());
     if (firstDay == lastDay) {
-      ShowReason(range +
-                 FillIn(chinese ? "唯一的一条在 {0}。" : "The only one is on {0}.", {firstDay}));
+      ShowReason(
+          "no records in the range",
+          range + FillIn(chinese ? "唯一的一条在 {0}。" : "The only one is on {0}.", {firstDay}));
     } else {
-      ShowReason(range + FillIn(chinese ? "最早一条在 {0}，最近一条在 {1}。"
+      ShowReason("no records in the range",
+                 range + FillIn(chinese ? "最早一条在 {0}，最近一条在 {1}。"
                                         : "The first is on {0}, the last on {1}.",
                                 {firstDay, lastDay}));
     }
@@ -250,10 +255,11 @@ void StatisticsController::ResetGraph() {
   SetExportable(false);
 }
 
-void StatisticsController::ShowReason(const std::string& _reason) {
+void StatisticsController::ShowReason(const char* _case, const std::string& _reason) {
   ResetGraph();
   if (auto* hint = emptyHint.get()) hint->SetText(_reason);
-  GameLogger::Log(this, "StatisticsController: nothing to draw: " + _reason);
+  // The case, not the text: that may hold the profile's name.
+  GameLogger::Log(this, std::string("StatisticsController: nothing to draw: ") + _case);
 }
 
 std::string StatisticsController::FirstHint() const {

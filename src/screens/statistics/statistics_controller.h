@@ -69,8 +69,8 @@ class StatisticsController : public BaseWindow<StatisticsProperties> {
  private:
   void ShowReport(const std::shared_ptr<StatisticsProperties>& _properties);
   void LoadGraph();
-  // Hides the chart and says on the card why nothing is drawn.
-  void ShowReason(const std::string& _reason);
+  // Hides the chart and says on the card why nothing is drawn; the log names only the case.
+  void ShowReason(const char* _case, const std::string& _reason);
   // The hint of an empty card in the current language.
   std::string FirstHint() const;
   // A tap on an export button while the last export still runs: says so.

@@ -194,7 +194,7 @@ engine::Prefab StatisticsChartTemplate(std::shared_ptr<const DayMoodAsset> _cata
         chart->lineInfo.tickness = 3;
         chart->lineInfo.showPoint = true;
         chart->lineInfo.pointType = Game::Charts::PointType::cicle;
-        chart->lineInfo.pointWid = 8;
+        chart->lineInfo.pointWid = 10;
         // Markers wear their line's colour; a rim of the card's colour sets them off the lines.
         chart->lineInfo.pointColor = T::CARD;
       }};
