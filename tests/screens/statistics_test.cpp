@@ -51,6 +51,12 @@ class StatisticsTest : public CalendarScreenTest {
     if (!hint || !hint->activeInHierarchy()) return "<hidden>";
     return LabelText("Windows/StatisticsUI(Clone)/Body/ChartCard/Chart/Hint");
   }
+  // The note over the plot while both lines are off; "<hidden>" while none is shown.
+  std::string LinesOff() const {
+    const auto* note = Screen("StatisticsUI")->FindChild("Body/ChartCard/LinesOff");
+    if (!note || !note->activeInHierarchy()) return "<hidden>";
+    return LabelText("Windows/StatisticsUI(Clone)/Body/ChartCard/LinesOff/Text");
+  }
   void SetLanguage(bool _chinese) {
     if ((texts_->CurrentLanguage() == Game::Model::Metadata::Translations::Chinese) != _chinese)
       texts_->ToggleTranslation();
@@ -258,6 +264,19 @@ TEST_F(StatisticsTest, TheLegendSpeaksTheLanguageAndSwitchesLinesAndScale) {
   Step();
   EXPECT_EQ(Chart()->GetMaxValue(), 10);
 
+  // Both lines off leave blank axes: the card says how to bring them back.
+  EXPECT_EQ(LinesOff(), "<hidden>");
+  Chart()->legend.dataList[0].button->Press();
+  Chart()->legend.dataList[1].button->Press();
+  Step();
+  EXPECT_EQ(LinesOff(), "Both lines are off: tap Negative or Positive to show one again.");
+  EXPECT_EQ(Hint(), "<hidden>");
+  Chart()->legend.dataList[0].button->Press();
+  Step();
+  EXPECT_EQ(LinesOff(), "<hidden>");
+  Chart()->legend.dataList[1].button->Press();
+  Step();
+
   Back();
   frame_->CloseCurrentWindow();
   StepFor(0.2);
@@ -266,6 +285,16 @@ TEST_F(StatisticsTest, TheLegendSpeaksTheLanguageAndSwitchesLinesAndScale) {
   EXPECT_EQ(legendText(0), "消极");
   EXPECT_EQ(legendText(1), "积极");
   EXPECT_EQ(LabelText("Windows/StatisticsUI(Clone)/Body/Draw/Label"), "生成图表");
+  Chart()->legend.dataList[0].button->Press();
+  Chart()->legend.dataList[1].button->Press();
+  Step();
+  EXPECT_EQ(LinesOff(), "两条线都已隐藏：点按“消极”或“积极”即可重新显示。");
+  // Drawn again with both still off, the note stays; a range that cannot be drawn takes it away.
+  Press("Body/Draw");
+  EXPECT_NE(LinesOff(), "<hidden>");
+  Picker()->SetFromDate(std::nullopt);
+  Press("Body/Draw");
+  EXPECT_EQ(LinesOff(), "<hidden>");
 }
 
 }  // namespace

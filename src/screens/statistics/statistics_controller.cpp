@@ -162,6 +162,11 @@ void StatisticsController::LoadGraph() {
     if (auto* container = chartContainer.get()) {
       engine::GameObject* chart = engine::Instantiate(chartPrefab, container);
       lineChart = chart->GetComponent<LineChart>();
+      // After the chart's own listener, which switches the line.
+      if (auto* made = lineChart.get())
+        for (const auto& entry : made->legend.dataList)
+          if (auto* button = entry.button.get())
+            button->onClick.AddListener(this, [this] { ShowLinesOffNote(); });
     }
   }
   LineChart* chart = lineChart.get();
@@ -242,6 +247,24 @@ void StatisticsController::LoadGraph() {
   }
   if (auto* range = chartRange.get()) range->SetText(picker->FromText() + " – " + picker->ToText());
   SetExportable(true);
+  ShowLinesOffNote();
+}
+
+void StatisticsController::ShowLinesOffNote() {
+  auto* note = linesOffNote.get();
+  engine::GameObject* backing = note ? note->gameObject()->parent() : nullptr;
+  if (!backing) return;
+  const auto* chart = lineChart.get();
+  const bool allOff = IsGraphShown() && !chart->legend.dataList.empty() &&
+                      std::none_of(chart->legend.dataList.begin(), chart->legend.dataList.end(),
+                                   [](const Game::Charts::LegendData& _e) { return _e.show; });
+  backing->SetActive(allOff);
+  if (!allOff || !localizationDataAsset) return;
+  note->SetText(FillIn(
+      Chinese(localizationDataAsset) ? "两条线都已隐藏：点按“{0}”或“{1}”即可重新显示。"
+                                     : "Both lines are off: tap {0} or {1} to show one again.",
+      {localizationDataAsset->GetLocalizedText(LocalizationKey::Statistics_Negative),
+       localizationDataAsset->GetLocalizedText(LocalizationKey::Statistics_Positive)}));
 }
 
 void StatisticsController::ResetGraph() {
@@ -252,6 +275,7 @@ void StatisticsController::ResetGraph() {
     hint->SetText(FirstHint());
     hint->gameObject()->SetActive(true);
   }
+  ShowLinesOffNote();
   SetExportable(false);
 }
 

@@ -46,6 +46,8 @@ class StatisticsController : public BaseWindow<StatisticsProperties> {
   engine::Ref<engine::ui::Text> chartRange;
   // Says what the card is for while it holds no chart, or why the last Draw drew none.
   engine::Ref<engine::ui::Text> emptyHint;
+  // Over the plot while both lines are switched off; its parent is the note's backing.
+  engine::Ref<engine::ui::Text> linesOffNote;
   // The PNG and PDF buttons: usable while a chart is shown.
   engine::Ref<engine::ui::Button> pngButton;
   engine::Ref<engine::ui::Button> pdfButton;
@@ -73,6 +75,8 @@ class StatisticsController : public BaseWindow<StatisticsProperties> {
   void ShowReason(const char* _case, const std::string& _reason);
   // The hint of an empty card in the current language.
   std::string FirstHint() const;
+  // With both lines switched off in the legend, says on the card how to bring one back.
+  void ShowLinesOffNote();
   // A tap on an export button while the last export still runs: says so.
   bool SayIfBusy(bool _pdf);
   void ApplyLanguage();
