@@ -28,6 +28,57 @@ void LineChart::OnPopulateMesh(engine::ui::VertexHelper& _vh) {
                               : coordinate.left + coordinateWid() / 2;
   for (size_t i = 0; i < seriesList.size(); ++i)
     if (legend.IsShown(static_cast<int>(i))) DrawSeries(_vh, static_cast<int>(i), max, step, x0);
+  // After every line, so no line runs over a marker.
+  if (lineInfo.showPoint) DrawMarkers(_vh, max, step, x0);
+}
+
+bool LineChart::MarkersShown(int _index, float _step) const {
+  if (!legend.IsShown(_index)) return false;
+  // Markers that would touch each other only blur the line.
+  return seriesList[static_cast<size_t>(_index)].dataList.size() <= 1 ||
+         _step >= 2 * lineInfo.pointWid + 2;
+}
+
+void LineChart::DrawMarkers(engine::ui::VertexHelper& _vh, float _max, float _step, float _x0) {
+  const float height = coordinateHig(), bottom = coordinate.bottom;
+  const float radius = lineInfo.pointWid;
+  const float rim = lineInfo.pointColor.a > 0 ? lineInfo.tickness : 0;
+  const bool round = lineInfo.pointType == PointType::cicle;
+  const int segments = static_cast<int>(radius) * 5;
+  // The markers already drawn, to find where a later one would hide an earlier one.
+  std::vector<Vector2> drawn;
+  for (size_t i = 0; i < seriesList.size(); ++i) {
+    const int index = static_cast<int>(i);
+    if (!MarkersShown(index, _step)) continue;
+    const Series& series = seriesList[i];
+    const engine::Color color = legend.GetColor(index);
+    const size_t earlier = drawn.size();
+    for (size_t j = 0; j < series.dataList.size(); ++j) {
+      const Vector2 at{_x0 + _step * static_cast<float>(j),
+                       bottom + series.dataList[j].value * height / _max};
+      const bool covers = std::any_of(drawn.begin(), drawn.begin() + earlier, [&](Vector2 _p) {
+        return std::abs(_p.x - at.x) < radius && std::abs(_p.y - at.y) < radius;
+      });
+      drawn.push_back(at);
+      if (round) {
+        // A half disc is the sector from the top clockwise to the bottom: the right half.
+        const float to = covers ? 180.0f : 360.0f;
+        if (rim > 0)
+          ChartUtils::DrawSector(_vh, at, radius + rim, lineInfo.pointColor, 0, to, segments);
+        ChartUtils::DrawSector(_vh, at, radius, color, 0, to, segments);
+      } else {
+        const float left = covers ? at.x : at.x - radius;
+        if (rim > 0)
+          ChartUtils::DrawPolygon(_vh, {left - (covers ? 0 : rim), at.y - radius - rim},
+                                  {at.x + radius + rim, at.y - radius - rim},
+                                  {at.x + radius + rim, at.y + radius + rim},
+                                  {left - (covers ? 0 : rim), at.y + radius + rim},
+                                  lineInfo.pointColor);
+        ChartUtils::DrawPolygon(_vh, {left, at.y - radius}, {at.x + radius, at.y - radius},
+                                {at.x + radius, at.y + radius}, {left, at.y + radius}, color);
+      }
+    }
+  }
 }
 
 void LineChart::DrawSeries(engine::ui::VertexHelper& _vh, int _index, float _max, float _step,
@@ -66,18 +117,6 @@ void LineChart::DrawSeries(engine::ui::VertexHelper& _vh, int _index, float _max
           ChartUtils::DrawPolygon(_vh, previous, current, {current.x, bottom}, {previous.x, bottom},
                                   lineInfo.areaColor);
       }
-    }
-  }
-
-  if (!lineInfo.showPoint) return;
-  // Markers that would touch each other only blur the line.
-  if (count > 1 && pixelStep < (2 * lineInfo.pointWid + 2) * pixels) return;
-  for (int j = 0; j < count; ++j) {
-    if (lineInfo.pointType == PointType::cicle) {
-      ChartUtils::DrawCricle(_vh, point(j), lineInfo.pointWid, lineInfo.pointColor,
-                             static_cast<int>(lineInfo.pointWid) * 5);
-    } else {
-      ChartUtils::DrawPolygon(_vh, point(j), lineInfo.pointWid, lineInfo.pointColor);
     }
   }
 }

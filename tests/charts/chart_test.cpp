@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -204,6 +205,88 @@ TEST(LineChartTest, LegendButtonsSwitchASeriesAndTheScaleOffAndOn) {
   EXPECT_EQ(positive->GetComponent<engine::ui::Image>()->color(), chart->legend.dataList[1].color);
   EXPECT_EQ(Texts(chart->yScaleTextList), (std::vector<std::string>{"0", "2.5", "5", "7.5", "10"}));
   EXPECT_EQ(chart->mesh().currentVertCount(), bothLines);
+}
+
+// The colour the mesh paints at a point: that of the last triangle drawn over it, none (clear)
+// where no triangle covers it. Triangles without area (a fan's first) cover nothing.
+engine::Color ColourAt(const engine::ui::VertexHelper& _mesh, Vector2 _at) {
+  auto side = [](Vector2 _a, Vector2 _b, Vector2 _p) {
+    return (_b.x - _a.x) * (_p.y - _a.y) - (_b.y - _a.y) * (_p.x - _a.x);
+  };
+  engine::Color out{0, 0, 0, 0};
+  const auto& indices = _mesh.indices();
+  for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const Vector2 a = ChartPoint(_mesh, indices[t]), b = ChartPoint(_mesh, indices[t + 1]),
+                  c = ChartPoint(_mesh, indices[t + 2]);
+    if (std::abs(side(a, b, c)) < 1e-6f) continue;
+    const float d1 = side(a, b, _at), d2 = side(b, c, _at), d3 = side(c, a, _at);
+    const bool negative = d1 < 0 || d2 < 0 || d3<0, positive = d1> 0 || d2 > 0 || d3 > 0;
+    if (!(negative && positive)) out = _mesh.vertices()[static_cast<size_t>(indices[t])].color;
+  }
+  return out;
+}
+
+// A day's two markers wear their series' colours, the colours of the lines and of the legend, so
+// the negative and the positive point of one day can be told apart, also where they meet.
+TEST(LineChartTest, MarkersWearTheirSeriesColours) {
+  UiHarness ui{{.render = false}};
+  const engine::Color rim{1, 1, 1, 1};
+  auto* chart = MakeChart(ui, {300, 200}, std::function<void(LineChart&)>([&](LineChart& _c) {
+                            TwoSeries(_c);
+                            _c.coordinate = {false, 40, 10, 10, 20, 0.8f, 5};
+                            _c.backgroundColor = {0, 0, 0, 0};
+                            _c.lineInfo.showPoint = true;
+                            _c.lineInfo.pointType = PointType::cicle;
+                            _c.lineInfo.pointWid = 6;
+                            _c.lineInfo.pointColor = rim;
+                            _c.lineInfo.tickness = 2;  // the rim is as wide as half a line
+                          }));
+  const engine::Color negative = chart->legend.dataList[0].color;
+  const engine::Color positive = chart->legend.dataList[1].color;
+  ASSERT_EQ(chart->legend.dataList[0].button->GetComponent<engine::ui::Image>()->color(), negative);
+  ASSERT_EQ(chart->legend.dataList[1].button->GetComponent<engine::ui::Image>()->color(), positive);
+  // One day: a point per series in the middle of the plot (x 40 + 250 / 2), on a 0 to 10 scale
+  // of the plot's 170 units.
+  chart->AddXAxisCategory("3/3");
+  chart->AddData("line1", "Negative", 2, 1);
+  chart->AddData("line2", "Positive", 8, 1);
+  ui.Step();
+  ASSERT_EQ(chart->GetMaxValue(), 10);
+  const Vector2 low{165, 20 + 2 * 17.0f}, high{165, 20 + 8 * 17.0f};
+  for (const Vector2 offset : {Vector2{0, 0}, Vector2{4, 0}, Vector2{0, -4}}) {
+    EXPECT_EQ(ColourAt(chart->mesh(), low + offset), negative);
+    EXPECT_EQ(ColourAt(chart->mesh(), high + offset), positive);
+  }
+  // The rim (pointColor) stands around the marker, outside the series' disc.
+  EXPECT_EQ(ColourAt(chart->mesh(), low + Vector2{7, 0}), rim);
+  EXPECT_EQ(ColourAt(chart->mesh(), low + Vector2{0, 9}).a, 0) << "beyond the rim";
+
+  // The same score on both sides: the later series covers half of the earlier one's marker.
+  chart->ResetData();
+  chart->AddData("line1", "Negative", 5, 1);
+  chart->AddData("line2", "Positive", 5, 1);
+  ui.Step();
+  ASSERT_EQ(chart->GetMaxValue(), 6);
+  const Vector2 both{165, 20 + 5 * 170 / 6.0f};
+  EXPECT_EQ(ColourAt(chart->mesh(), both - Vector2{3, 0}), negative);
+  EXPECT_EQ(ColourAt(chart->mesh(), both + Vector2{3, 0}), positive);
+
+  // Two days: each line is drawn in its legend colour, and no marker in another.
+  chart->ResetData();
+  chart->xAxis.data.clear();
+  chart->xAxis.maxSplitNumber = 2;
+  chart->AddXAxisCategory("3/3");
+  chart->AddXAxisCategory("4/3");
+  for (float v : {2.0f, 4.0f}) chart->AddData("line1", "Negative", v, 2);
+  for (float v : {8.0f, 6.0f}) chart->AddData("line2", "Positive", v, 2);
+  ui.Step();
+  for (const auto& vertex : chart->mesh().vertices())
+    EXPECT_TRUE(vertex.color == negative || vertex.color == positive || vertex.color == rim)
+        << vertex.color.r << " " << vertex.color.g << " " << vertex.color.b;
+  EXPECT_EQ(ColourAt(chart->mesh(), {165, 20 + 3 * 17.0f}), negative) << "the negative line";
+  EXPECT_EQ(ColourAt(chart->mesh(), {165, 20 + 7 * 17.0f}), positive) << "the positive line";
+  EXPECT_EQ(ColourAt(chart->mesh(), {102.5f, 20 + 2 * 17.0f}), negative) << "its first marker";
+  EXPECT_EQ(ColourAt(chart->mesh(), {227.5f, 20 + 6 * 17.0f}), positive) << "its last marker";
 }
 
 TEST(LineChartTest, ASettingChangedDirectlyMovesTheLabelsOnTheNextFrame) {

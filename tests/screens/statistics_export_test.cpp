@@ -264,6 +264,51 @@ TEST_F(StatisticsExportTest, AFailedWriteIsShownAndTheButtonsComeBack) {
   EXPECT_NE(NoticeText().find("Couldn't save the picture"), std::string::npos) << NoticeText();
 }
 
+// Once the buttons are back the export still runs for a while: a tap then starts nothing, and
+// the user is told so instead of the tap going unanswered.
+TEST_F(StatisticsExportTest, ATapWhileAnExportRunsSaysSo) {
+  struct Case {
+    const char* name;
+    bool chinese;
+    const char* first;
+    const char* second;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"PDF during the picture", false, "ExportPNG", "ExportPDF",
+       "Still busy with the picture: try the PDF again in a moment."},
+      {"PDF during the picture, Chinese", true, "ExportPNG", "ExportPDF",
+       "还在处理图片，请稍后再保存 PDF。"},
+      {"picture during the PDF", false, "ExportPDF", "ExportPNG",
+       "Still busy with the PDF: try the picture again in a moment."},
+      {"picture during the PDF, Chinese", true, "ExportPDF", "ExportPNG",
+       "还在处理 PDF，请稍后再保存图片。"},
+      {"picture during the picture", false, "ExportPNG", "ExportPNG",
+       "Still busy with the picture: try again in a moment."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if ((texts_->CurrentLanguage() == Game::Model::Metadata::Translations::Chinese) != c.chinese)
+      texts_->ToggleTranslation();
+    const size_t pictures = FilesIn(Album(), ".png").size();
+    const size_t documents = FilesIn(DataFolder(), ".pdf").size();
+    Press(std::string("Body/ChartCard/") + c.first);
+    StepFor(1.2);
+    ASSERT_TRUE(Find(std::string("Body/ChartCard/") + c.second)->activeSelf());
+    EXPECT_EQ(screentest::ShownToast(ui_.canvas()), "") << "nothing said before the tap";
+    Press(std::string("Body/ChartCard/") + c.second);
+    Step();
+    EXPECT_EQ(screentest::ShownToast(ui_.canvas()), c.toast);
+    EXPECT_TRUE(Notice()->gameObject()->activeSelf()) << "the first export's note stays";
+    StepFor(5, 0.1);
+    const bool pdfFirst = std::string(c.first) == "ExportPDF";
+    EXPECT_EQ(FilesIn(Album(), ".png").size(), pictures + (pdfFirst ? 0 : 1))
+        << "the second tap saved nothing";
+    EXPECT_EQ(FilesIn(DataFolder(), ".pdf").size(), documents + (pdfFirst ? 1 : 0));
+    localNow_.JumpAhead(5000);
+  }
+}
+
 TEST_F(StatisticsExportTest, ExportedFilesTakeTheUmaskAndAreNeverWiderThan0644) {
   struct Case {
     const char* name;

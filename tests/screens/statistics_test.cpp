@@ -45,6 +45,22 @@ class StatisticsTest : public CalendarScreenTest {
     Press("Header/Back");
     StepFor(0.2);
   }
+  // What the card says while it holds no chart; "<hidden>" while the chart stands there instead.
+  std::string Hint() const {
+    const auto* hint = Screen("StatisticsUI")->FindChild("Body/ChartCard/Chart/Hint");
+    if (!hint || !hint->activeInHierarchy()) return "<hidden>";
+    return LabelText("Windows/StatisticsUI(Clone)/Body/ChartCard/Chart/Hint");
+  }
+  // The note over the plot while both lines are off; "<hidden>" while none is shown.
+  std::string LinesOff() const {
+    const auto* note = Screen("StatisticsUI")->FindChild("Body/ChartCard/LinesOff");
+    if (!note || !note->activeInHierarchy()) return "<hidden>";
+    return LabelText("Windows/StatisticsUI(Clone)/Body/ChartCard/LinesOff/Text");
+  }
+  void SetLanguage(bool _chinese) {
+    if ((texts_->CurrentLanguage() == Game::Model::Metadata::Translations::Chinese) != _chinese)
+      texts_->ToggleTranslation();
+  }
 };
 
 TEST_F(StatisticsTest, FromTheCalendarTheWholeRecordIsChartedAtOnce) {
@@ -97,8 +113,7 @@ TEST_F(StatisticsTest, FromTheMenuItWaitsForDrawAndTheRangeDecides) {
       // Both ends are included, across the new year.
       {DateTime(2025, 12, 31), DateTime(2026, 1, 2), {"31/12", "1/1", "2/1"}},
       {DateTime(2025, 12, 1), DateTime(2026, 1, 31), {"30/12", "31/12", "1/1", "2/1", "5/1"}},
-      // A range without records shows the axes and the legend without lines.
-      {DateTime(2025, 6, 1), DateTime(2025, 6, 30), {}},
+      {DateTime(2026, 1, 5), DateTime(2026, 1, 5), {"5/1"}},
   };
   const std::vector<std::string>* previous = nullptr;
   for (const Case& c : cases) {
@@ -117,7 +132,8 @@ TEST_F(StatisticsTest, FromTheMenuItWaitsForDrawAndTheRangeDecides) {
     EXPECT_EQ(Days(), c.days);
     EXPECT_EQ(Values(0).size(), c.days.size());
   }
-  EXPECT_TRUE(log_.Contains("Selected FromDate: 2025-06-01\nSelected ToDate: 2025-06-30"));
+  EXPECT_TRUE(log_.Contains("Selected FromDate: 2026-01-05\nSelected ToDate: 2026-01-05"));
+  EXPECT_EQ(Hint(), "<hidden>");
 
   // An end cleared hides the chart on the next Draw.
   Picker()->SetToDate(std::nullopt);
@@ -125,17 +141,105 @@ TEST_F(StatisticsTest, FromTheMenuItWaitsForDrawAndTheRangeDecides) {
   EXPECT_FALSE(Window()->IsGraphShown());
 }
 
-TEST_F(StatisticsTest, AProfileWithoutRecordsLeavesTheChartHidden) {
+// A range that cannot be drawn says why on the card instead of leaving blank axes or nothing, in
+// the language shown; the next range that can be drawn takes the card back.
+TEST_F(StatisticsTest, ARangeThatCannotBeDrawnSaysWhy) {
+  const auto me = AddProfile("Mia", true);
+  AddRecord(me, DateTime(2026, 3, 3), 6, 2);
+  AddRecord(me, DateTime(2026, 3, 10), 8, 1);
+  BuildScreens();
+  FromMenu();
+  EXPECT_EQ(Hint(), "Show your moods on a chart") << "before the first Draw";
+
+  struct Case {
+    const char* name;
+    std::optional<DateTime> from, to;
+    const char* english;
+    const char* chinese;
+  };
+  const Case cases[] = {
+      {"From after To", DateTime(2026, 3, 20), DateTime(2026, 3, 1),
+       "From (2026-03-20) is after To (2026-03-01).\nPick the days again.",
+       "开始日期（2026-03-20）晚于结束日期（2026-03-01）。\n请重新选择日期。"},
+      {"no records in the range", DateTime(2025, 6, 1), DateTime(2025, 6, 30),
+       "No entries from 2025-06-01 to 2025-06-30.\nThe first is on 2026-03-03, the last on "
+       "2026-03-10.",
+       "2025-06-01 至 2025-06-30 没有记录。\n最早一条在 2026-03-03，最近一条在 2026-03-10。"},
+      {"the day after the last record", DateTime(2026, 3, 11), DateTime(2026, 3, 11),
+       "No entries from 2026-03-11 to 2026-03-11.\nThe first is on 2026-03-03, the last on "
+       "2026-03-10.",
+       "2026-03-11 至 2026-03-11 没有记录。\n最早一条在 2026-03-03，最近一条在 2026-03-10。"},
+      {"empty From", std::nullopt, DateTime(2026, 3, 31), "Pick a From date, then draw.",
+       "请先选择开始日期，再生成图表。"},
+      {"empty To", DateTime(2026, 3, 1), std::nullopt, "Pick a To date, then draw.",
+       "请先选择结束日期，再生成图表。"},
+      {"both empty", std::nullopt, std::nullopt, "Pick a From and a To date, then draw.",
+       "请先选择开始日期和结束日期，再生成图表。"},
+  };
+  for (const bool chinese : {false, true}) {
+    SetLanguage(chinese);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (chinese ? ", Chinese" : ", English"));
+      Picker()->SetFromDate(c.from);
+      Picker()->SetToDate(c.to);
+      Press("Body/Draw");
+      EXPECT_FALSE(Window()->IsGraphShown()) << "no blank axes";
+      EXPECT_EQ(Hint(), chinese ? c.chinese : c.english);
+      EXPECT_FALSE(Window()->pngButton->interactable()) << "nothing to export";
+      EXPECT_EQ(LabelText("Windows/StatisticsUI(Clone)/Body/ChartCard/Range"), "");
+
+      // A range that holds records draws again, without the reason.
+      Picker()->SetFromDate(DateTime(2026, 3, 1));
+      Picker()->SetToDate(DateTime(2026, 3, 31));
+      Press("Body/Draw");
+      ASSERT_TRUE(Window()->IsGraphShown());
+      EXPECT_EQ(Days(), (std::vector<std::string>{"3/3", "10/3"}));
+      EXPECT_EQ(Hint(), "<hidden>");
+    }
+  }
+
+  // Left with a reason on the card, the window opens again on its first hint.
+  Picker()->SetFromDate(std::nullopt);
+  Press("Body/Draw");
+  Back();
+  SetLanguage(false);
+  FromMenu();
+  EXPECT_EQ(Hint(), "Show your moods on a chart");
+}
+
+TEST_F(StatisticsTest, AProfileWithoutRecordsLeavesTheChartHiddenAndSaysSo) {
   AddProfile("Mia", true);
   BuildScreens();
   FromCalendar();
   EXPECT_FALSE(Window()->IsGraphShown());
   EXPECT_EQ(Picker()->FromText(), "");
+  EXPECT_EQ(Hint(), "Mia has no entries yet.\nAdd a day's mood in the calendar, then draw.")
+      << "the calendar's report finds nothing to draw";
   Picker()->SetFromDate(DateTime(2026, 1, 1));
   Picker()->SetToDate(DateTime(2026, 12, 31));
   Press("Body/Draw");
   EXPECT_FALSE(Window()->IsGraphShown());
   EXPECT_FALSE(Window()->pngButton->interactable()) << "nothing to export";
+  EXPECT_EQ(Hint(), "Mia has no entries yet.\nAdd a day's mood in the calendar, then draw.");
+
+  Back();
+  frame_->CloseCurrentWindow();
+  StepFor(0.2);
+  SetLanguage(true);
+  FromCalendar();
+  EXPECT_EQ(Hint(), "Mia 还没有记录。\n请先在日历中记下心情，再生成图表。");
+
+  // With one record, a range without it names that day.
+  AddRecord(state_->ActiveProfile()->ProfileID(), DateTime(2026, 3, 3), 6, 2);
+  Picker()->SetFromDate(DateTime(2026, 4, 1));
+  Picker()->SetToDate(DateTime(2026, 4, 30));
+  Press("Body/Draw");
+  EXPECT_EQ(Hint(), "2026-04-01 至 2026-04-30 没有记录。\n唯一的一条在 2026-03-03。");
+  SetLanguage(false);
+  Press("Body/Draw");
+  EXPECT_EQ(Hint(), "No entries from 2026-04-01 to 2026-04-30.\nThe only one is on 2026-03-03.");
+  EXPECT_TRUE(log_.Contains("nothing to draw: no records in the range"));
+  EXPECT_FALSE(log_.Contains("Mia has")) << "no names in the log";
 }
 
 TEST_F(StatisticsTest, TheLegendSpeaksTheLanguageAndSwitchesLinesAndScale) {
@@ -160,6 +264,19 @@ TEST_F(StatisticsTest, TheLegendSpeaksTheLanguageAndSwitchesLinesAndScale) {
   Step();
   EXPECT_EQ(Chart()->GetMaxValue(), 10);
 
+  // Both lines off leave blank axes: the card says how to bring them back.
+  EXPECT_EQ(LinesOff(), "<hidden>");
+  Chart()->legend.dataList[0].button->Press();
+  Chart()->legend.dataList[1].button->Press();
+  Step();
+  EXPECT_EQ(LinesOff(), "Both lines are off: tap Negative or Positive to show one again.");
+  EXPECT_EQ(Hint(), "<hidden>");
+  Chart()->legend.dataList[0].button->Press();
+  Step();
+  EXPECT_EQ(LinesOff(), "<hidden>");
+  Chart()->legend.dataList[1].button->Press();
+  Step();
+
   Back();
   frame_->CloseCurrentWindow();
   StepFor(0.2);
@@ -168,6 +285,16 @@ TEST_F(StatisticsTest, TheLegendSpeaksTheLanguageAndSwitchesLinesAndScale) {
   EXPECT_EQ(legendText(0), "消极");
   EXPECT_EQ(legendText(1), "积极");
   EXPECT_EQ(LabelText("Windows/StatisticsUI(Clone)/Body/Draw/Label"), "生成图表");
+  Chart()->legend.dataList[0].button->Press();
+  Chart()->legend.dataList[1].button->Press();
+  Step();
+  EXPECT_EQ(LinesOff(), "两条线都已隐藏：点按“消极”或“积极”即可重新显示。");
+  // Drawn again with both still off, the note stays; a range that cannot be drawn takes it away.
+  Press("Body/Draw");
+  EXPECT_NE(LinesOff(), "<hidden>");
+  Picker()->SetFromDate(std::nullopt);
+  Press("Body/Draw");
+  EXPECT_EQ(LinesOff(), "<hidden>");
 }
 
 }  // namespace

@@ -44,8 +44,10 @@ class StatisticsController : public BaseWindow<StatisticsProperties> {
   // Who and which days the chart shows, above it (and so in the exported picture).
   engine::Ref<engine::ui::Text> chartCaption;
   engine::Ref<engine::ui::Text> chartRange;
-  // Says what the card is for while it holds no chart.
-  engine::Ref<engine::GameObject> emptyHint;
+  // Says what the card is for while it holds no chart, or why the last Draw drew none.
+  engine::Ref<engine::ui::Text> emptyHint;
+  // Over the plot while both lines are switched off; its parent is the note's backing.
+  engine::Ref<engine::ui::Text> linesOffNote;
   // The PNG and PDF buttons: usable while a chart is shown.
   engine::Ref<engine::ui::Button> pngButton;
   engine::Ref<engine::ui::Button> pdfButton;
@@ -69,11 +71,20 @@ class StatisticsController : public BaseWindow<StatisticsProperties> {
  private:
   void ShowReport(const std::shared_ptr<StatisticsProperties>& _properties);
   void LoadGraph();
+  // Hides the chart and says on the card why nothing is drawn; the log names only the case.
+  void ShowReason(const char* _case, const std::string& _reason);
+  // The hint of an empty card in the current language.
+  std::string FirstHint() const;
+  // With both lines switched off in the legend, says on the card how to bring one back.
+  void ShowLinesOffNote();
+  // A tap on an export button while the last export still runs: says so.
+  bool SayIfBusy(bool _pdf);
   void ApplyLanguage();
   void SetExportable(bool _exportable);
   void TitleChineseMonth(engine::ui::DayCell& _cell);
 
   engine::Connection monthTitleListener_;
+  bool exportingPdf_ = false;  // the kind of the export last started
 };
 
 }  // namespace Game::UI

@@ -39,6 +39,12 @@ constexpr float PNG_WIDTH = 320;
 constexpr float PDF_WIDTH = 150;
 constexpr float CHART_INSET = T::SPACE_XS;
 constexpr float CHART_TOP = T::SPACE_S + CARD_ROW + T::SPACE_XS / 2;
+// The plot area's margins inside the chart (room for the axis labels and the legend).
+constexpr float PLOT_LEFT = 104;
+constexpr float PLOT_RIGHT = 40;
+constexpr float PLOT_TOP = 112;
+constexpr float PLOT_BOTTOM = 72;
+constexpr float LINES_OFF_HEIGHT = 150;
 
 using Kit::Localize;
 
@@ -93,13 +99,23 @@ void BuildChartCard(engine::GameObject* _column, StatisticsController* _controll
       Kit::Box(card, "Chart", {CHART_INSET, CHART_TOP},
                {T::CONTENT_WIDTH - 2 * CHART_INSET, CARD_HEIGHT - CHART_TOP - CHART_INSET});
   _controller->chartContainer = container;
-  // What the empty card is for, until a chart stands on it.
+  // What the empty card is for, until a chart stands on it, or why a range could not be drawn
+  // (the controller writes it).
   auto hintStyle = Kit::Caption();
   hintStyle.alignment = engine::TextAnchor::MiddleCenter;
   auto* hint = Kit::Label(Kit::Fill(container, "Hint", T::CARD_PADDING, 0, T::CARD_PADDING, 0), "",
                           hintStyle);
-  Localize(hint, LocalizationKey::Statistics_ShowDataOnGraph, _texts);
-  _controller->emptyHint = hint->gameObject();
+  _controller->emptyHint = hint;
+
+  // Over the chart's empty plot while both lines are switched off: how to bring one back.
+  const float plotTop = CHART_TOP + PLOT_TOP, plotBottom = CHART_INSET + PLOT_BOTTOM;
+  const float band = (CARD_HEIGHT - plotTop - plotBottom - LINES_OFF_HEIGHT) / 2;
+  auto* linesOff = Kit::Fill(card, "LinesOff", CHART_INSET + PLOT_LEFT + T::SPACE_S, plotTop + band,
+                             CHART_INSET + PLOT_RIGHT + T::SPACE_S, plotBottom + band);
+  Kit::Panel(linesOff, T::CARD)->SetRaycastTarget(false);
+  _controller->linesOffNote =
+      Kit::Label(Kit::Fill(linesOff, "Text", T::SPACE_XS, 0, T::SPACE_XS, 0), "", hintStyle);
+  linesOff->SetActive(false);
 
   // Over everything on the card, shown only while it fades after a capture.
   auto* flashObject = Kit::Fill(card, "Flash");
@@ -165,7 +181,7 @@ engine::Prefab StatisticsChartTemplate(std::shared_ptr<const DayMoodAsset> _cata
         chart->legendOffColor = T::SECONDARY_BUTTON;
         chart->legendRadius = 32;
         chart->title.show = false;
-        chart->coordinate = {true, 104, 40, 112, 72, 1.5f, 10};
+        chart->coordinate = {true, PLOT_LEFT, PLOT_RIGHT, PLOT_TOP, PLOT_BOTTOM, 1.5f, 10};
         chart->xAxis.type = AxisType::category;
         chart->xAxis.boundaryGap = true;
         chart->yAxis.type = AxisType::value;
@@ -194,8 +210,9 @@ engine::Prefab StatisticsChartTemplate(std::shared_ptr<const DayMoodAsset> _cata
         chart->lineInfo.tickness = 3;
         chart->lineInfo.showPoint = true;
         chart->lineInfo.pointType = Game::Charts::PointType::cicle;
-        chart->lineInfo.pointWid = 6;
-        chart->lineInfo.pointColor = T::TEXT;
+        chart->lineInfo.pointWid = 10;
+        // Markers wear their line's colour; a rim of the card's colour sets them off the lines.
+        chart->lineInfo.pointColor = T::CARD;
       }};
 }
 
