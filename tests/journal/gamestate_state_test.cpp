@@ -44,6 +44,18 @@ class GamestateTest : public ::testing::Test {
   Gamestate journal_;
 };
 
+// A failed comparison of records names the profile, the day and both sides.
+TEST(DayMoodPrint, AFailureShowsTheRecordsValues) {
+  DayMood day;
+  day.SetMoodData(Side(8.5f, "A walk", {2, 7}), Side(1, std::nullopt, {}), 3, 1700000000000);
+  day.SetDateOfExpression(engine::DateTime(2027, 1, 3));
+  EXPECT_EQ(::testing::PrintToString(day),
+            "DayMood{profile 3, 2027-1-3, added at 1700000000000, positive {emotions [2, 7], 8.5, "
+            "\"A walk\"}, negative {emotions [], 1, no story}}");
+  EXPECT_EQ(::testing::PrintToString(DayMood()),
+            "DayMood{profile 0, 0-0-0, added at 0, positive none, negative none}");
+}
+
 TEST_F(GamestateTest, AnEmptyJournalAnswersNoneFalseAndZero) {
   AddProfiles(1);
   EXPECT_EQ(journal_.DailyExpressionsActiveProfile(), nullptr) << "none, not an empty list";

@@ -53,6 +53,14 @@ TEST(DateTime, CalendarArithmetic) {
   EXPECT_LT(DateTime(2021, 3, 5), DateTime(2021, 3, 5, 0, 0, 1));
 }
 
+// A failed EXPECT_EQ on dates or spans names the values, not their bytes.
+TEST(DateTime, FailuresShowDatesAndSpansAsValues) {
+  EXPECT_EQ(::testing::PrintToString(DateTime(2027, 1, 3, 14, 5, 6, engine::DateTimeKind::Utc)),
+            "2027-01-03T14:05:06.0000000Z");
+  EXPECT_EQ(::testing::PrintToString(TimeSpan(1, 2, 30, 0)), "1.02:30:00");
+  EXPECT_EQ(::testing::PrintToString(-TimeSpan(0, 0, 5)), "-00:00:05");
+}
+
 TEST(DateTime, InvalidPartsAndOverflowThrow) {
   EXPECT_THROW(DateTime(2021, 2, 29), std::out_of_range);
   EXPECT_THROW(DateTime(2021, 13, 1), std::out_of_range);

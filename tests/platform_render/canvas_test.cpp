@@ -35,6 +35,11 @@ class CanvasTest : public ::testing::Test {
   std::unique_ptr<SdlCanvas> canvas_;
 };
 
+// A failed comparison of colours names their channels.
+TEST(ColorPrint, AFailureShowsTheChannels) {
+  EXPECT_EQ(::testing::PrintToString(Color{1, 0.5f, 0, 1}), "Color{1, 0.5, 0, 1}");
+}
+
 TEST_F(CanvasTest, CaptureOfAKnownRectangleEqualsTheDrawnPixels) {
   canvas_->FillRect({20, 10, 60, 40}, Rgb(0x336699));
   canvas_->FillRect({80, 10, 40, 40}, Rgb(0xCC2211));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <tuple>
 
@@ -55,5 +56,8 @@ class DayMood {
   std::int32_t expressionDateMonth_ = 0;
   std::int32_t expressionDateDay_ = 0;
 };
+
+// How a test failure shows a record: profile, day, stamp and both sides.
+void PrintTo(const DayMood& _day, std::ostream* _out);
 
 }  // namespace Game::Model::Metadata

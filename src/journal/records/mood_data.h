@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <tuple>
 
@@ -36,5 +37,8 @@ class MoodData {
   float moodScore_ = 0;
   Text moodText_;
 };
+
+// How a test failure shows a side: its emotions, strength and story.
+void PrintTo(const MoodData& _mood, std::ostream* _out);
 
 }  // namespace Game::Model::Metadata

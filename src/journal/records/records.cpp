@@ -1,5 +1,6 @@
 #include <cctype>
 #include <charconv>
+#include <ostream>
 
 #include "journal/records/day_mood.h"
 #include "journal/records/gamestate.h"
@@ -121,6 +122,34 @@ std::optional<int> ParseNotificationChannel(std::string_view _name) {
   const auto [ptr, ec] = std::from_chars(first, _name.data() + _name.size(), value);
   if (ec == std::errc() && ptr == _name.data() + _name.size()) return value;
   return std::nullopt;
+}
+
+void PrintTo(const MoodData& _mood, std::ostream* _out) {
+  *_out << "{emotions [";
+  if (const auto& ids = _mood.MoodID())
+    for (std::size_t i = 0; i < ids->size(); ++i) *_out << (i ? ", " : "") << (*ids)[i];
+  *_out << "], " << _mood.MoodScore() << ", ";
+  if (_mood.MoodText())
+    *_out << '"' << *_mood.MoodText() << '"';
+  else
+    *_out << "no story";
+  *_out << "}";
+}
+
+void PrintTo(const DayMood& _day, std::ostream* _out) {
+  *_out << "DayMood{profile " << _day.ProfileID() << ", " << _day.ExpressionDateYear() << "-"
+        << _day.ExpressionDateMonth() << "-" << _day.ExpressionDateDay() << ", added at "
+        << _day.AddedAt() << ", positive ";
+  if (_day.PositiveMood())
+    PrintTo(*_day.PositiveMood(), _out);
+  else
+    *_out << "none";
+  *_out << ", negative ";
+  if (_day.NegativeMood())
+    PrintTo(*_day.NegativeMood(), _out);
+  else
+    *_out << "none";
+  *_out << "}";
 }
 
 }  // namespace Game::Model::Metadata

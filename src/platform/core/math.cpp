@@ -1,6 +1,7 @@
 #include "platform/core/math.h"
 
 #include <cstring>
+#include <ostream>
 
 namespace engine {
 
@@ -26,6 +27,10 @@ bool Color::FromHex(const char* _text, Color& _out) {
   }
   _out = {channels[0], channels[1], channels[2], channels[3]};
   return true;
+}
+
+void PrintTo(const Color& _color, std::ostream* _out) {
+  *_out << "Color{" << _color.r << ", " << _color.g << ", " << _color.b << ", " << _color.a << "}";
 }
 
 }  // namespace engine

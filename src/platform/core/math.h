@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iosfwd>
 
 namespace engine {
 
@@ -42,6 +43,8 @@ struct Color {
   // From "#RRGGBB" or "#RRGGBBAA"; false when the text is not such a colour.
   static bool FromHex(const char* _text, Color& _out);
 };
+// How a test failure shows a colour: its channels.
+void PrintTo(const Color& _color, std::ostream* _out);
 
 // An axis-aligned rectangle; y grows downwards (screen convention: (0,0) is the top-left corner).
 struct Rect {

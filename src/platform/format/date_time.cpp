@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 
 namespace engine {
@@ -286,6 +287,14 @@ int DateTime::LocalUtcOffsetSeconds() const {
   std::tm fields{};
   localtime_r(&seconds, &fields);
   return static_cast<int>(fields.tm_gmtoff);
+}
+
+void PrintTo(const TimeSpan& _span, std::ostream* _out) {
+  *_out << _span.ToString();
+}
+
+void PrintTo(const DateTime& _date, std::ostream* _out) {
+  *_out << _date.ToString("o");
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -172,5 +173,10 @@ class ScopedNowOverride {
   ScopedNowOverride(const ScopedNowOverride&) = delete;
   ScopedNowOverride& operator=(const ScopedNowOverride&) = delete;
 };
+
+// How a test failure shows them (found by GoogleTest through the namespace): as their texts, not
+// as bytes.
+void PrintTo(const TimeSpan& _span, std::ostream* _out);
+void PrintTo(const DateTime& _date, std::ostream* _out);
 
 }  // namespace engine
