@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@
 #include "support/test_folders.h"
 #include "support/ui_harness.h"
 #include "uiframe/frame/ui_frame.h"
+
+// Days in failure messages as dates rather than bytes.
+namespace engine {
+inline void PrintTo(const DateTime& _date, std::ostream* _out) {
+  *_out << _date.ToString();
+}
+}  // namespace engine
 
 namespace calendartest {
 

@@ -2,6 +2,7 @@
 // MJ_SCREENSHOT_DIR set the pictures are written there (docs/screenshots holds the committed ones).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <set>
 
@@ -151,6 +152,43 @@ TEST_F(CalendarRenderTest, ACountdownSecondRedrawsTheCountdownAloneAsAFullRedraw
   const engine::render::Image full = ui_.Capture();  // forces a whole redraw
   ASSERT_EQ(LabelText(countdown), shown);            // of the same state
   EXPECT_EQ(engine::render::MaxChannelDifference(partial, full), 0);
+}
+
+// The keyboard's ring on a day and today's outline are told apart at a glance: the ring, drawn
+// around the focused day, keeps the accent, and today's outline is far from it, also when the
+// focus is on today itself.
+TEST_F(CalendarRenderTest, TheKeyboardsRingIsNotTodaysOutline) {
+  StartAt(DateTime(2026, 3, 18, 21, 30, 0));
+  AddProfile("Mia", true);
+  BuildScreens();
+  OpenCalendar();
+  auto* picker = Screen("CalenderUI")
+                     ->FindChild("MonthCard/DatePicker")
+                     ->GetComponent<engine::ui::DatePicker>();
+  auto colourAt = [](const engine::render::Image& _image, float _x, float _y) {
+    const int x = static_cast<int>(_x), y = static_cast<int>(_y);
+    return std::array<int, 3>{_image.At(x, y, 0), _image.At(x, y, 1), _image.At(x, y, 2)};
+  };
+  auto distance = [](const std::array<int, 3>& _a, const std::array<int, 3>& _b) {
+    return std::abs(_a[0] - _b[0]) + std::abs(_a[1] - _b[1]) + std::abs(_a[2] - _b[2]);
+  };
+  const std::array<int, 3> accent{0x3F, 0x6F, 0xD8};  // the harness's focus ring
+  const std::array<int, 3> white{0xFF, 0xFF, 0xFF};   // the month's card
+  for (const DateTime& focused : {DateTime(2026, 3, 17), DateTime(2026, 3, 18)}) {
+    SCOPED_TRACE(focused.ToString());
+    ui_.ui().SetFocus(picker->CellFor(focused)->button());
+    StepFor(0.1);
+    const engine::render::Image image = ui_.Capture();
+    const engine::Rect day = picker->CellFor(focused)->gameObject()->rect().WorldRect();
+    const engine::Rect today = picker->CellFor(Today())->gameObject()->rect().WorldRect();
+    // The ring's middle, 4 units out and 6 wide, above the focused day; the outline's, on the
+    // bottom edge of today's cell (the ring sits outside it).
+    const auto ring = colourAt(image, day.x + day.width / 2, day.y - 7);
+    const auto outline = colourAt(image, today.x + today.width / 2, today.yMax() - 1.5f);
+    EXPECT_LT(distance(ring, accent), 60) << "the ring is drawn";
+    EXPECT_GT(distance(outline, white), 200) << "today is outlined";
+    EXPECT_GT(distance(outline, accent), 200) << "in another colour than the ring";
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <random>
 #include <tuple>
 
@@ -38,8 +40,37 @@ class CalendarTest : public CalendarScreenTest {
     return out;
   }
   void Tap(const DateTime& _day) {
-    Picker()->CellFor(_day)->button()->Press();
+    engine::ui::DayCell* cell = Picker()->CellFor(_day);
+    ASSERT_NE(cell, nullptr) << _day.ToString() << " is not in the grid";
+    cell->button()->Press();
     StepFor(0.1);
+  }
+  // The grid's day that has the keyboard focus, if one has.
+  std::optional<DateTime> FocusedDay() {
+    for (auto* cell : Picker()->cells())
+      if (ui_.ui().focused() == cell->button()) return cell->date;
+    return std::nullopt;
+  }
+  // Tab from nothing focused until the focus is on a day (or a round found none).
+  std::optional<DateTime> TabIntoTheGrid() {
+    ui_.ui().SetFocus(nullptr);
+    for (int i = 0; i < 12 && !FocusedDay(); ++i) ui_.Key(engine::Key::Tab);
+    return FocusedDay();
+  }
+  // The cards' add button: the editor opens for `day`, and is closed again.
+  void ExpectAddOpensTheEditorFor(const DateTime& _day) {
+    const std::size_t openings = Editor()->openedFor.size();
+    Screen("CalenderUI")
+        ->FindChild("Summary/PositiveCard/Add/AddButton")
+        ->GetComponent<engine::ui::Button>()
+        ->Press();
+    Step();
+    ASSERT_EQ(Current(), ScreenId::EmotionModify);
+    ASSERT_EQ(Editor()->openedFor.size(), openings + 1);
+    EXPECT_EQ(Editor()->openedFor.back(), _day);
+    frame_->CloseCurrentWindow();
+    StepFor(0.2);
+    ASSERT_EQ(Current(), ScreenId::CalenderUI);
   }
   bool ModifyShown() const { return Screen("CalenderUI")->FindChild("ModifyToday")->activeSelf(); }
   std::string Countdown() const { return LabelText("Windows/CalenderUI(Clone)/ModifyToday/Label"); }
@@ -110,7 +141,7 @@ TEST_F(CalendarTest, ADayOpensTheViewTheEditorOrNothing) {
     frame_->CloseCurrentWindow();
     StepFor(0.2);
     ASSERT_EQ(Current(), ScreenId::CalenderUI);
-    EXPECT_FALSE(Picker()->HasSelectedDate()) << "coming back clears the selection";
+    EXPECT_EQ(Picker()->SelectedDate(), day) << "coming back keeps the day picked";
   }
 }
 
@@ -166,7 +197,7 @@ TEST_F(CalendarTest, ChineseCountdownUsesTheChineseUnits) {
   EXPECT_EQ(Card("NegativeCard", "DayScore"), "心情分数：暂无记录");
 }
 
-// The cards describe the picker's visible day, which stays on the last day picked: each says which.
+// The cards describe the day last picked (today until one is): each says which.
 TEST_F(CalendarTest, TheCardsSayWhichDayTheyDescribe) {
   const auto me = AddProfile("Me", true);
   AddRecord(me, DateTime(2026, 3, 13), 6.5f, 2);
@@ -191,6 +222,97 @@ TEST_F(CalendarTest, TheCardsSayWhichDayTheyDescribe) {
     ASSERT_EQ(Current(), ScreenId::CalenderUI);
     EXPECT_EQ(Card("PositiveCard", "Day"), c.line);
     EXPECT_EQ(Card("PositiveCard", "DayScore"), c.score) << "the line names the day of the score";
+  }
+}
+
+// The cards, their add button and the grid's selection are one day: the calendar opens on today, a
+// day picked stays that day once its window closes, and a day still to come changes nothing.
+TEST_F(CalendarTest, TheCardsTheirAddButtonAndTheSelectionAreOneDay) {
+  AddProfile("Me", true);
+  BuildScreens();
+  OpenCalendar();
+  const DateTime today = Today();
+  ASSERT_EQ(today, DateTime(2026, 3, 18));
+
+  // Days still to come, this month's and one of the next month shown in the grid.
+  for (const DateTime& future : {DateTime(2026, 3, 20), DateTime(2026, 4, 2)}) {
+    SCOPED_TRACE(future.ToString());
+    Tap(future);
+    EXPECT_EQ(Current(), ScreenId::CalenderUI);
+    EXPECT_EQ(screentest::ShownToast(ui_.canvas()), "That day hasn't come yet");
+    EXPECT_FALSE(Picker()->HasSelectedDate());
+    EXPECT_EQ(Picker()->VisibleDate(), today) << "the month stays";
+    EXPECT_EQ(Card("PositiveCard", "Day"), "Today · 18 Mar");
+  }
+  ExpectAddOpensTheEditorFor(today);
+
+  // A past day without a record: back from its editor it is the day of the cards and their button,
+  // and a day still to come leaves it so.
+  const DateTime picked(2026, 3, 10);
+  Tap(picked);
+  ASSERT_EQ(Current(), ScreenId::EmotionModify);
+  frame_->CloseCurrentWindow();
+  StepFor(0.2);
+  ASSERT_EQ(Current(), ScreenId::CalenderUI);
+  EXPECT_EQ(Picker()->SelectedDate(), picked);
+  EXPECT_EQ(Card("NegativeCard", "Day"), "Tue · 10 Mar");
+  Tap(DateTime(2026, 3, 25));
+  EXPECT_EQ(Picker()->SelectedDate(), picked);
+  ExpectAddOpensTheEditorFor(picked);
+  EXPECT_EQ(Card("PositiveCard", "Day"), "Tue · 10 Mar");
+
+  // A day of the month before, then the calendar is left and opened again: it is on today.
+  Tap(DateTime(2026, 2, 24));
+  ASSERT_EQ(Current(), ScreenId::EmotionModify);
+  frame_->CloseCurrentWindow();
+  StepFor(0.2);
+  ASSERT_EQ(Picker()->VisibleDate().Month(), 2);
+  frame_->CloseCurrentWindow();
+  StepFor(0.2);
+  ASSERT_EQ(Current(), ScreenId::MainMenuUI);
+  OpenCalendar();
+  EXPECT_FALSE(Picker()->HasSelectedDate());
+  EXPECT_EQ(Picker()->VisibleDate(), today);
+  EXPECT_EQ(Picker()->title()->text(), "March 2026");
+  EXPECT_EQ(Card("PositiveCard", "Day"), "Today · 18 Mar");
+  ExpectAddOpensTheEditorFor(today);
+}
+
+// Tab reaches the grid once, on the day the cards describe (today, the day picked) or on the 1st
+// of a month paged to, never on a neighbouring month's day; the next Tab leaves the grid.
+TEST_F(CalendarTest, TabReachesTheGridOnceOnItsDay) {
+  const auto me = AddProfile("Me", true);
+  AddRecord(me, DateTime(2026, 3, 13), 6, 2);
+  BuildScreens();
+  OpenCalendar();
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    DateTime day;
+  };
+  const Case cases[] = {
+      {"opened", [] {}, DateTime(2026, 3, 18)},
+      {"the next month", [this] { Picker()->NextMonth(); }, DateTime(2026, 4, 1)},
+      {"a day picked",
+       [this] {
+         Picker()->PreviousMonth();
+         Tap(DateTime(2026, 3, 13));
+         frame_->CloseCurrentWindow();
+         StepFor(0.2);
+       },
+       DateTime(2026, 3, 13)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    ASSERT_EQ(Current(), ScreenId::CalenderUI);
+    EXPECT_EQ(TabIntoTheGrid(), c.day);
+    ui_.Key(engine::Key::Right);
+    EXPECT_EQ(FocusedDay(), c.day.AddDays(1)) << "the arrows move inside the grid";
+    ui_.Key(engine::Key::Tab);
+    EXPECT_EQ(FocusedDay(), std::nullopt) << "one Tab leaves the grid";
+    ui_.Key(engine::Key::Tab, engine::ModShift);
+    EXPECT_NE(FocusedDay(), std::nullopt) << "and Shift+Tab comes back to it";
   }
 }
 
@@ -248,8 +370,8 @@ TEST_F(CalendarTest, MonthlyAveragesFollowTheShownMonth) {
   BuildScreens();
   OpenCalendar();
   // March has no record of this profile.
-  EXPECT_EQ(Card("PositiveCard", "MonthAverage"), "Monthly average: 0.0");
-  EXPECT_EQ(Card("NegativeCard", "MonthAverage"), "Monthly average: 0.0");
+  EXPECT_EQ(Card("PositiveCard", "MonthAverage"), "No entries this month");
+  EXPECT_EQ(Card("NegativeCard", "MonthAverage"), "No entries this month");
   EXPECT_EQ(Card("PositiveCard", "DayScore"), "Mood score: No entry yet");
   EXPECT_TRUE(Screen("CalenderUI")->FindChild("Summary/PositiveCard/Add")->activeSelf());
 
@@ -260,10 +382,46 @@ TEST_F(CalendarTest, MonthlyAveragesFollowTheShownMonth) {
   EXPECT_TRUE(log_.LoggedStartingWith(engine::LogType::Log, "OnMonthChange: 4/"))
       << ::testing::PrintToString(log_.texts());
 
-  // Picking a neighbouring month's day changes the month too (even when nothing opens).
+  // Picking a neighbouring month's day shows that month; one still to come changes nothing.
   Tap(DateTime(2026, 5, 3));
   EXPECT_EQ(Current(), ScreenId::CalenderUI) << "a future day without a record";
-  EXPECT_EQ(Card("PositiveCard", "MonthAverage"), "Monthly average: 0.0");
+  EXPECT_EQ(Card("PositiveCard", "MonthAverage"), "Monthly average: 2.3");
+  Picker()->SetVisibleDate(DateTime(2026, 2, 1));
+  Tap(DateTime(2026, 3, 2));
+  ASSERT_EQ(Current(), ScreenId::EmotionModify);
+  frame_->CloseCurrentWindow();
+  StepFor(0.2);
+  EXPECT_EQ(Picker()->VisibleDate(), DateTime(2026, 3, 2));
+  EXPECT_EQ(Card("PositiveCard", "MonthAverage"), "No entries this month");
+}
+
+// A month without entries says so; one whose entries average 0 shows the 0.
+TEST_F(CalendarTest, AMonthWithoutEntriesSaysSoInBothLanguages) {
+  const auto me = AddProfile("Me", true);
+  AddRecord(me, DateTime(2026, 2, 10), 0, 0);
+  BuildScreens();
+  struct Case {
+    Translations language;
+    const char* none;
+    const char* zero;
+  };
+  const Case cases[] = {
+      {Translations::English, "No entries this month", "Monthly average: 0.0"},
+      {Translations::Chinese, "本月暂无记录", "本月平均：0.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.language));
+    if (texts_->CurrentLanguage() != c.language) texts_->ToggleTranslation();
+    OpenCalendar();
+    EXPECT_EQ(Card("PositiveCard", "MonthAverage"), c.none);
+    EXPECT_EQ(Card("NegativeCard", "MonthAverage"), c.none);
+    Picker()->PreviousMonth();
+    Step();
+    EXPECT_EQ(Card("PositiveCard", "MonthAverage"), c.zero);
+    EXPECT_EQ(Card("NegativeCard", "MonthAverage"), c.zero);
+    frame_->CloseCurrentWindow();
+    StepFor(0.2);
+  }
 }
 
 TEST_F(CalendarTest, ComingBackFromTheBackgroundResetsTheCountdownFromTheClock) {

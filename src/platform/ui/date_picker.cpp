@@ -20,6 +20,17 @@ DateTime DayOf(DateTime _d) {
 constexpr Color TEXT = render::Rgb(0x24262B);
 constexpr Color DIM = render::Rgb(0xA9ADB3);
 constexpr Color SELECTED = render::Rgb(0x4A7BD0);
+
+// A day's button, which Tab reaches only when its cell is the grid's stop: Tab goes past the
+// grid in one step instead of 42.
+class DayButton final : public Button {
+ public:
+  bool WantsFocus() const override {
+    const auto* picker = gameObject()->GetComponentInParent<DatePicker>();
+    return Button::WantsFocus() &&
+           (!picker || picker->TabStop() == gameObject()->GetComponent<DayCell>());
+  }
+};
 }  // namespace
 
 std::vector<DateTime> DatePicker::MonthGrid(int _year, int _month) {
@@ -153,7 +164,7 @@ void DatePicker::Build() {
     auto* cell = o->AddComponent<DayCell>();
     auto* bg = o->AddComponent<Image>();
     bg->SetCornerRadius(20);
-    auto* button = o->AddComponent<Button>();
+    Button* button = o->AddComponent<DayButton>();
     GameObject* label = GameObject::Create("Text", o);
     label->rect().Stretch();
     auto* text = label->AddComponent<Text>();
@@ -222,6 +233,20 @@ void DatePicker::Redraw() {
   for (DayCell* cell : cells_) cellRedrawn.Invoke(*cell);
 }
 
+const DayCell* DatePicker::TabStop() const {
+  const CanvasSystem* system = CanvasSystem::Current();
+  for (const DayCell* cell : cells_)
+    if (system && system->focused() == cell->button()) return cell;
+  const DateTime today = DayOf(DateTime::Today());
+  const DateTime month = visible_ ? *visible_ : selected_ ? *selected_ : today;
+  auto shown = [&month](const DateTime& _day) {
+    return _day.Year() == month.Year() && _day.Month() == month.Month();
+  };
+  if (selected_ && shown(*selected_)) return CellFor(*selected_);
+  if (shown(today)) return CellFor(today);
+  return CellFor(DateTime(month.Year(), month.Month(), 1));
+}
+
 DayCell* DatePicker::CellFor(DateTime _date) const {
   const DateTime day = DayOf(_date);
   for (DayCell* cell : cells_)
@@ -265,6 +290,10 @@ bool DatePicker::OnChildKey(Component* _focused, const KeyEventData& _key) {
 
 void DatePicker::Select(DateTime _date) {
   if (!interactable_ || !enabled()) return;
+  if (accepts_ && !accepts_(DayOf(_date))) {
+    onDayRefused.Invoke(DayOf(_date));
+    return;
+  }
   selected_ = DayOf(_date);
   ChangeVisible(*selected_);
   onDaySelected.Invoke(*selected_);

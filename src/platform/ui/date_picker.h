@@ -38,12 +38,14 @@ class DayCell : public Component {
 // A month grid of day cells, weeks starting on Monday, with previous / next month buttons. It
 // builds its children itself (header, weekday names, 42 cells) and redraws them when the month or
 // the selection changes; after each redraw `cellRedrawn` runs for every cell so the system can
-// mark days. A tap on a day selects it and raises `onDaySelected`. With a day focused, the arrow
-// keys move the focus a day or a week, on into the previous or next month, and
-// Enter or Space selects it.
+// mark days. A tap on a day selects it and raises `onDaySelected`. The grid is one stop of Tab,
+// on its day (see TabStop); with a day focused, the arrow keys move the focus a day or a week, on
+// into the previous or next month, and Enter or Space selects it.
 class DatePicker : public Component, public PointerHandler {
  public:
   Event<DateTime> onDaySelected;
+  // A tap (or Enter) on a day the day filter refuses: nothing is selected and the month stays.
+  Event<DateTime> onDayRefused;
   Event<DayCell&> cellRedrawn;
   // The month shown changed (navigation, or a day of a neighbouring month picked).
   Event<DateTime> onMonthChanged;
@@ -79,6 +81,11 @@ class DatePicker : public Component, public PointerHandler {
   Button* nextButton() const { return next_.get(); }
   // Whether taps on days do anything (the system switches it with the picker's enabled flag too).
   void SetInteractable(bool _value);
+  // Which days a tap may select (unset: every day).
+  void SetDayFilter(std::function<bool(DateTime)> _accepts) { accepts_ = std::move(_accepts); }
+  // The one cell Tab reaches: the focused one while the focus is in the grid, else the selected
+  // day, else today, else the 1st, whichever is first in the month shown.
+  const DayCell* TabStop() const;
 
   bool OnChildKey(Component* _focused, const KeyEventData& _key) override;
 
@@ -100,6 +107,7 @@ class DatePicker : public Component, public PointerHandler {
   Ref<Button> previous_, next_;
   Ref<GameObject> grid_;
   std::function<void(GameObject&)> decorate_;
+  std::function<bool(DateTime)> accepts_;
   std::vector<std::string> monthNames_{"January",   "February", "March",    "April",
                                        "May",       "June",     "July",     "August",
                                        "September", "October",  "November", "December"};

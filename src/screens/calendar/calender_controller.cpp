@@ -1,5 +1,7 @@
 #include "screens/calendar/calender_controller.h"
 
+#include <utility>
+
 #include "common/game_logger.h"
 #include "common/utility.h"
 #include "journal/catalog/day_mood_asset.h"
@@ -11,6 +13,7 @@
 #include "screens/shared/feedback.h"
 #include "screens/shared/loaded_journal.h"
 #include "screens/shared/statistics_properties.h"
+#include "screens/shared/theme.h"
 #include "storage/manager/game_manager.h"
 #include "uiframe/frame/ui_frame.h"
 
@@ -21,12 +24,29 @@ using Lumo::Common::GameLogger;
 using Lumo::Common::Utilities::Utility;
 using Lumo::UI::ScreenId;
 
+namespace {
+
+// Today's outline: the text colour, inside the cell, so it never reads as the keyboard's ring (the
+// accent, a little outside the focused control). Its number is bold too.
+constexpr float TODAY_OUTLINE_WIDTH = 3;
+
+// A day opens its record, or the editor when it has come; a day still to come without a record
+// opens nothing and so is not picked.
+bool DayCanBeOpened(const engine::DateTime& _day) {
+  const auto* state = LoadedJournal();
+  return Utility::DateIsNotInFuture(_day) || (state && state->ExpressionOfDayExists(_day));
+}
+
+}  // namespace
+
 void CalenderController::Awake() {
   BaseWindow<>::Awake();
   auto* picker = datePicker.get();
   if (!picker) return;
+  picker->SetDayFilter(DayCanBeOpened);
   picker->onDaySelected.AddListener(this,
                                     [this](engine::DateTime _date) { OnDateSelected(_date); });
+  picker->onDayRefused.AddListener(this, [this](engine::DateTime _date) { OnDateRefused(_date); });
   picker->cellRedrawn.AddListener(this, [this](engine::ui::DayCell& _cell) { MarkDay(_cell); });
   picker->onMonthChanged.AddListener(this, [this](engine::DateTime) { OnMonthChange(); });
 }
@@ -47,7 +67,13 @@ engine::Routine CalenderController::Activate() {
     ApplyLanguage();
     picker->SetEnabled(true);
     picker->SetInteractable(true);
-    if (picker->HasSelectedDate()) picker->ClearSelectedDate();
+    // Back from a window it opened, the calendar keeps the day picked; opened anew, it is on
+    // today.
+    if (!std::exchange(childWindowOpen_, false)) {
+      if (picker->HasSelectedDate()) picker->ClearSelectedDate();
+      const engine::DateTime today = engine::DateTime::Today();
+      if (picker->VisibleDate() != today) picker->SetVisibleDate(today);
+    }
     GameLogger::Log(this, "Today: " + picker->VisibleDate().ToString());
   }
   if (!LoadedJournal()) co_return;
@@ -78,6 +104,12 @@ void CalenderController::MarkDay(engine::ui::DayCell& _cell) {
   }
   if (auto* marker = _cell.GetComponent<DayCellMood>(); marker && GameManager::HasInstance())
     marker->MoodIsSetForThisDate(LoadedJournal() && dayIndex_.HasRecord(_cell.date));
+  if (auto* label = _cell.label())
+    label->SetFontStyle(_cell.isToday ? engine::FontStyle::Bold : engine::FontStyle::Normal);
+  if (auto* background = _cell.background(); background && _cell.isToday && !_cell.isSelected) {
+    background->SetColor(Theme::TEXT);
+    background->SetOutlineThickness(TODAY_OUTLINE_WIDTH);
+  }
   // The last cell: the grid is complete. Chinese writes the year first ("2026年12月").
   if (picker && !picker->cells().empty() && picker->cells().back() == &_cell && picker->title() &&
       localizationDataAsset &&
@@ -95,7 +127,7 @@ void CalenderController::OnMonthChange() {
 }
 
 void CalenderController::AddMoodClicked() {
-  OpenMoodWindow(ScreenId::EmotionModify, engine::DateTime::Today());
+  OpenMoodWindow(ScreenId::EmotionModify, ShownDay(datePicker.get()));
 }
 
 void CalenderController::ModifyTodaysMood() {
@@ -104,29 +136,36 @@ void CalenderController::ModifyTodaysMood() {
 
 void CalenderController::MoodsReportClicked() {
   // The whole record of the active profile, drawn at once.
-  if (auto* frame = Frame())
-    frame->OpenWindow(ScreenId::StatisticsUI, std::make_shared<StatisticsProperties>(true));
+  auto* frame = Frame();
+  if (!frame) return;
+  childWindowOpen_ = true;
+  frame->OpenWindow(ScreenId::StatisticsUI, std::make_shared<StatisticsProperties>(true));
 }
 
 void CalenderController::OnDateSelected(const engine::DateTime& _selectedDate) {
   GameLogger::Log(this, "Selected Date: " + engine::ui::DatePicker::DateText(_selectedDate));
   auto* state = LoadedJournal();
   if (!state) return;
+  // A future day without a record never gets here: the picker's filter refuses it.
   if (state->ExpressionOfDayExists(_selectedDate)) {
     OpenMoodWindow(ScreenId::EmotionView, _selectedDate);
   } else if (Utility::DateIsNotInFuture(_selectedDate)) {
     OpenMoodWindow(ScreenId::EmotionModify, _selectedDate);
-  } else {
-    // A future day without a record cannot be opened; say so rather than ignore the tap.
-    ShowToast(Frame(), localizationDataAsset.get(),
-              Game::Model::Metadata::LocalizationKey::Calender_FutureDay);
   }
+}
+
+void CalenderController::OnDateRefused(const engine::DateTime& _refusedDate) {
+  GameLogger::Log(this, "Refused Date: " + engine::ui::DatePicker::DateText(_refusedDate));
+  // Say so rather than ignore the tap.
+  ShowToast(Frame(), localizationDataAsset.get(),
+            Game::Model::Metadata::LocalizationKey::Calender_FutureDay);
 }
 
 void CalenderController::OpenMoodWindow(ScreenId _id, const engine::DateTime& _date) {
   auto* frame = Frame();
   if (!frame) return;
   const engine::DateTime day(_date.Year(), _date.Month(), _date.Day());
+  childWindowOpen_ = true;
   frame->OpenWindow(_id, std::make_shared<EmotionViewProperties>(day));
 }
 

@@ -20,8 +20,10 @@ class DayCell;
 namespace Game::UI {
 
 // The calendar window: a month grid with a marker on every day of the active profile that has a
-// record, the two summary cards, today's add and modify buttons with the edit countdown, and the
-// way into the editor, the mood view and the statistics.
+// record, the two summary cards of one day with their add buttons, today's modify button with the
+// edit countdown, and the way into the editor, the mood view and the statistics. The cards' day is
+// the day picked on the grid (today when the calendar opens); a day that cannot be opened is not
+// picked.
 class CalenderController : public BaseWindow<> {
  public:
   std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> localizationDataAsset;
@@ -35,11 +37,14 @@ class CalenderController : public BaseWindow<> {
   engine::Ref<engine::ui::Text> remainingTimeInModification;
   engine::Ref<Lumo::Common::Utilities::CountDownUpdate> countDownUpdate;
 
+  // The cards' add buttons: the editor for the cards' day.
   void AddMoodClicked();
   void ModifyTodaysMood();
   void MoodsReportClicked();
   // The picker's day-selected event.
   void OnDateSelected(const engine::DateTime& _selectedDate);
+  // A tap on a day still to come without a record: the picker keeps its day, the toast says why.
+  void OnDateRefused(const engine::DateTime& _refusedDate);
   void OnMonthChange();
 
   // Starts the countdown while today's record can still be changed; shows the modify button
@@ -47,7 +52,8 @@ class CalenderController : public BaseWindow<> {
   void ShowRemainingTime();
   void OnTimeEnd(bool _isCounting, std::string _timeInText);
 
-  // Marks one cell after the picker redrew it (the picker's cellRedrawn event).
+  // Marks one cell after the picker redrew it (the picker's cellRedrawn event): the record's
+  // marker, and today's outline, kept apart from the keyboard's accent ring.
   void MarkDay(engine::ui::DayCell& _cell);
 
  protected:
@@ -65,6 +71,9 @@ class CalenderController : public BaseWindow<> {
   void OpenMoodWindow(Lumo::UI::ScreenId _id, const engine::DateTime& _date);
 
   DayMoodIndex dayIndex_;
+  // Set while a window the calendar opened is in front: coming back keeps the day picked, where
+  // any other opening starts on today.
+  bool childWindowOpen_ = false;
 };
 
 }  // namespace Game::UI

@@ -1,5 +1,7 @@
 #include "screens/calendar/emotion_data.h"
 
+#include <algorithm>
+
 #include "common/game_logger.h"
 #include "common/misc_extension.h"
 #include "journal/catalog/day_mood_asset.h"
@@ -28,7 +30,23 @@ void SetShown(const engine::Ref<engine::GameObject>& _object, bool _shown) {
   if (auto* object = _object.get()) object->SetActive(_shown);
 }
 
+// Whether the active profile has a record in that month: an average of none would read as 0.0.
+bool MonthHasEntries(const Game::Model::Metadata::Gamestate& _state, int _year, int _month) {
+  const auto active = _state.ActiveProfile();
+  const auto records = _state.DailyExpressions();
+  if (!active || !records) return false;
+  return std::any_of(records->begin(), records->end(), [&](const auto& _record) {
+    return _record && _record->ProfileID() == active->ProfileID() &&
+           _record->ExpressionDateYear() == _year && _record->ExpressionDateMonth() == _month;
+  });
+}
+
 }  // namespace
+
+engine::DateTime ShownDay(const engine::ui::DatePicker* _picker) {
+  const auto picked = _picker ? _picker->SelectedDate() : std::nullopt;
+  return picked ? picked->Date() : engine::DateTime::Today();
+}
 
 std::string DayLineText(Game::Model::Metadata::LocalizationDataAsset* _texts,
                         const engine::DateTime& _day, const engine::DateTime& _today) {
@@ -76,7 +94,7 @@ void EmotionData::OnEnable() {
   auto* picker = datePicker.get();
   if (!dayMoodAsset || !state || !picker) return;
 
-  const engine::DateTime day = picker->VisibleDate();
+  const engine::DateTime day = ShownDay(picker);
   SetLabel(dayText, DayLineText(texts, day, engine::DateTime::Today()));
   const auto record = state->ExpressionOfDay(day, 0);
   const std::string scoreCaption =
@@ -116,11 +134,17 @@ void EmotionData::UpdateMonthlyEmotionData() {
     return;
   }
   const engine::DateTime month = picker->VisibleDate();
-  const float average = state->GetAverageOfMonth(month.Year(), month.Month(), isPositive);
+  auto* texts = localizationDataAsset.get();
   const std::string caption =
-      localizationDataAsset
-          ? localizationDataAsset->GetLocalizedText(LocalizationKey::Calender_MonthlyAverage)
-          : std::string();
+      texts ? texts->GetLocalizedText(LocalizationKey::Calender_MonthlyAverage) : std::string();
+  if (!MonthHasEntries(*state, month.Year(), month.Month())) {
+    // In place of the caption too: "Monthly average: No entries" does not fit a card's line.
+    const bool chinese =
+        texts && texts->CurrentLanguage() == Game::Model::Metadata::Translations::Chinese;
+    SetLabel(monthlyAverageMood, chinese ? "本月暂无记录" : "No entries this month");
+    return;
+  }
+  const float average = state->GetAverageOfMonth(month.Year(), month.Month(), isPositive);
   SetLabel(monthlyAverageMood,
            CaptionWithValue(caption, MiscExtension::RoundDecimalDigitsInWords(average)));
 }

@@ -23,7 +23,7 @@ class LocalizationDataAsset;
 namespace Game::UI {
 
 // One summary card of the calendar (positive or negative half): the shown day's first emotion and
-// strength, and the shown month's average strength.
+// strength, and the shown month's average strength (or that the month has no entries).
 class EmotionData : public engine::Component {
  public:
   std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> localizationDataAsset;
@@ -39,7 +39,7 @@ class EmotionData : public engine::Component {
   engine::Ref<engine::ui::Text> title;
   engine::Ref<engine::ui::Text> todaysMood;
   engine::Ref<engine::ui::Text> monthlyAverageMood;
-  // Which day the card describes: the picker's visible day, which stays on the last day picked.
+  // Which day the card describes (see ShownDay).
   engine::Ref<engine::ui::Text> dayText;
 
   // The shown month's average strength of this half.
@@ -50,6 +50,9 @@ class EmotionData : public engine::Component {
  protected:
   void OnEnable() override;
 };
+
+// The one day of the cards, their add button and the grid's selection: the day picked, else today.
+engine::DateTime ShownDay(const engine::ui::DatePicker* _picker);
 
 // The card's date line: "Today · 18 Mar", "Yesterday · 17 Mar", "Mon · 16 Mar", with the year
 // when it is not this year's ("Tue · 16 Dec 2025"); in Chinese "今天 · 3月18日" and "周二 ·
