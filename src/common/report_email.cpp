@@ -11,7 +11,7 @@
 #include "platform/format/number_format.h"
 #include "platform/services/device_info.h"
 #include "platform/services/mail_address.h"
-#include "platform/services/secret_service.h"
+#include "platform/services/secret_store.h"
 #include "platform/services/smtp.h"
 
 namespace Lumo::Common::Utilities {
@@ -315,13 +315,15 @@ void ReportEmail::EmailToDevs(const std::string& _subject, const std::string& _m
   worker_ = std::thread([attempt, cancel = cancel_, self] {
     engine::SmtpServer& server = attempt->server;
     if (attempt->lookUpPassword) {
-      const engine::SecretLookup secret = engine::LookupSecret(SECRET_SERVICE, attempt->mail.from);
-      if (secret.found && !secret.secret.empty()) {
-        server.password = secret.secret;
+      std::string problem;
+      const auto secret = engine::SecretStore::Lookup(
+          engine::SecretStore::Service(SECRET_SERVICE, attempt->mail.from), &problem);
+      if (secret && !secret->empty()) {
+        server.password = *secret;
       } else {
         attempt->failure = ReportFailure::MissingSettings;
         attempt->message = MISSING_SETTINGS;
-        attempt->note = secret.problem.empty() ? "it holds none for the sender" : secret.problem;
+        attempt->note = problem.empty() ? "it holds none for the sender" : problem;
       }
     }
     if (attempt->failure == ReportFailure::None) {

@@ -17,13 +17,14 @@
 #include "cloud/cloud_fixture.h"
 #include "platform/cloud/firebase_app.h"
 #include "platform/cloud/google_sign_in.h"
-#include "platform/cloud/secret_store.h"
+#include "platform/services/secret_store.h"
 #include "platform/services/url_opener.h"
 
 namespace {
 
 using namespace engine::cloud;
 using cloudtest::Unique;
+using engine::SecretStore;
 using nlohmann::json;
 
 std::string Peer(int _port, const std::string& _path) {

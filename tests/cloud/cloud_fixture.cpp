@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/cloud/background.h"
-#include "platform/cloud/secret_store.h"
 #include "platform/core/application.h"
 #include "platform/core/dispatcher.h"
+#include "platform/services/secret_store.h"
 #include "platform/services/url_opener.h"
 #include "storage/files/resource_helper.h"
 
@@ -69,7 +69,8 @@ std::string FaultPeerLog(const std::string& _scenario) {
 }
 
 std::optional<std::string> KeptGoogleGrant(const std::string& _clientId) {
-  return engine::cloud::SecretStore::Lookup({"google-grant", _clientId, "default"});
+  return engine::SecretStore::Lookup(
+      engine::SecretStore::Credential("google-grant", _clientId, "default"));
 }
 
 long GoogleRefreshStatus(const std::string& _grant, const std::string& _clientId) {
@@ -152,7 +153,7 @@ std::shared_ptr<Gamestate> Journal(int _records, const std::string& _story) {
 }
 
 CloudTest::CloudTest() : browser_(std::make_unique<Browser>()) {
-  engine::cloud::SecretStore::SetUnavailable(false);
+  engine::SecretStore::SetUnavailable(false);
 }
 
 CloudTest::~CloudTest() {
@@ -160,7 +161,7 @@ CloudTest::~CloudTest() {
   browser_.reset();
   engine::cloud::Background::WaitIdle();
   engine::MainThread::Drain();
-  engine::cloud::SecretStore::SetUnavailable(false);
+  engine::SecretStore::SetUnavailable(false);
 }
 
 void CloudTest::StartApp(const std::string& _configurationJson, bool _waitForLocalLoad) {

@@ -9,9 +9,9 @@
 #include <set>
 
 #include "cloud/cloud_fixture.h"
-#include "platform/cloud/secret_store.h"
 #include "platform/core/engine.h"
 #include "platform/services/network.h"
+#include "platform/services/secret_store.h"
 #include "storage/files/resource_helper.h"
 #include "support/recording_file_system.h"
 
@@ -672,8 +672,8 @@ TEST_F(MirrorTest, SignOutFollowsItsTimelineAndEndsTheSessionWhileTheNetworkIsDo
   EXPECT_FALSE(database_->FirebaseUserLoggedIn());
   EXPECT_TRUE(Noticed(Game::DAL::JournalNotice::Kind::SignedOutNotBackedUp));
   ASSERT_TRUE(Pump([&] { return !fs::exists(userFile); }, 5));
-  EXPECT_FALSE(
-      engine::cloud::SecretStore::Lookup({"firebase-refresh-token", cloudtest::PROJECT, uid}));
+  EXPECT_FALSE(engine::SecretStore::Lookup(
+      engine::SecretStore::Credential("firebase-refresh-token", cloudtest::PROJECT, uid)));
   EXPECT_TRUE(Pump([&] { return !cloudtest::KeptGoogleGrant(clientId); }, 5));
   EXPECT_EQ(cloudtest::GoogleRefreshStatus(*grant, clientId), 200);  // not withdrawn yet
   // The change waits on this device for the account's next sign-in.
@@ -787,7 +787,7 @@ TEST_F(MirrorTest, TheEmailPathSignsInOrCreatesTheAccountByTheTwoErrorPieces) {
   // A wrong password is no missing user: no account is created.
   StopApp();
   log_.Clear();
-  engine::cloud::SecretStore::SetUnavailable(true);  // start signed out
+  engine::SecretStore::SetUnavailable(true);  // start signed out
   StartApp(ConfigurationJson());
   cloud_->LoginUser(email, "wrong-password");
   ASSERT_TRUE(Pump([&] {

@@ -21,7 +21,7 @@
 #include "common/report_email.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
-#include "platform/services/secret_service.h"
+#include "platform/services/secret_store.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -101,12 +101,17 @@ class KeyringTest : public testsupport::EngineTest {
     report_->toEmail = "devs@example.org";
   }
 
-  // The daemon takes a moment to own its bus name: store until the service answers.
+  // The daemon takes a moment to own its bus name: store until the service answers. The item is
+  // filed as `secret-tool store … service moodjournal-report account <sender>` files it, under
+  // secret-tool's own schema name, which the report must look past.
   void Store(const std::string& _account, const std::string& _secret) {
+    engine::SecretStore::Key key =
+        engine::SecretStore::Service(ReportEmail::SECRET_SERVICE, _account, "Mood Journal report");
+    key.schema = "org.freedesktop.Secret.Generic";
+    key.matchSchema = true;
     std::string problem;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!engine::StoreSecret("Mood Journal report", ReportEmail::SECRET_SERVICE, _account,
-                                _secret, &problem)) {
+    while (!engine::SecretStore::Store(key, _secret, &problem)) {
       ASSERT_LT(std::chrono::steady_clock::now(), limit) << problem;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -156,8 +161,10 @@ TEST_F(KeyringTest, ThePasswordComesFromTheSecretServiceWhenTheSettingsHoldNone)
 TEST_F(KeyringTest, NoPasswordThereIsTheMissingSettingsCase) {
   Store("someone.else@example.org", "their password");
   report_->fromEmail = user_;
-  ASSERT_TRUE(engine::ClearSecret(ReportEmail::SECRET_SERVICE, user_) ||
-              !engine::LookupSecret(ReportEmail::SECRET_SERVICE, user_).found);
+  ASSERT_TRUE(
+      engine::SecretStore::Clear(engine::SecretStore::Service(ReportEmail::SECRET_SERVICE, user_)));
+  ASSERT_FALSE(engine::SecretStore::Lookup(
+      engine::SecretStore::Service(ReportEmail::SECRET_SERVICE, user_)));
   const auto [sent, outcome] = Send("mark-k2");
   EXPECT_FALSE(sent);
   EXPECT_EQ(outcome.failure, ReportFailure::MissingSettings);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "account_fixture.h"
-#include "platform/cloud/secret_store.h"
 #include "platform/render/png.h"
+#include "platform/services/secret_store.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ int main(int _argc, char** _argv) {
     std::fprintf(stderr, "usage: account_shots <folder>\n");
     return 2;
   }
-  engine::cloud::SecretStore::SetUnavailable(true);
+  engine::SecretStore::SetUnavailable(true);
   const std::filesystem::path folder = _argv[1];
   std::filesystem::create_directories(folder);
   bool ok = Shots(folder, "English", "en");

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/cloud/http.h"
-#include "platform/cloud/secret_store.h"
 #include "platform/core/application.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/log.h"
+#include "platform/services/secret_store.h"
 
 namespace engine::cloud {
 
@@ -189,7 +189,7 @@ void FirebaseAuth::StartRestore() {
             user->isEmailVerified = BoolField(saved, "isEmailVerified");
             std::string error;
             const auto secret = SecretStore::Lookup(
-                SecretStore::Key{SECRET_KIND, options.projectId, user->userId}, &error);
+                SecretStore::Credential(SECRET_KIND, options.projectId, user->userId), &error);
             if (secret) {
               restored = std::move(user);
               refreshToken = *secret;
@@ -243,13 +243,14 @@ void SaveSession(const std::shared_ptr<State>& _state, const FirebaseAuthOptions
   }
   std::string error;
   if (!_previousUid.empty() && (!_user || _user->userId != _previousUid))
-    SecretStore::Clear(SecretStore::Key{SECRET_KIND, _options.projectId, _previousUid}, &error);
+    SecretStore::Clear(SecretStore::Credential(SECRET_KIND, _options.projectId, _previousUid),
+                       &error);
   std::error_code ec;
   if (!_user) {
     std::filesystem::remove(_options.userFile, ec);
     return;
   }
-  if (!SecretStore::Store(SecretStore::Key{SECRET_KIND, _options.projectId, _user->userId},
+  if (!SecretStore::Store(SecretStore::Credential(SECRET_KIND, _options.projectId, _user->userId),
                           refreshToken, &error)) {
     std::filesystem::remove(_options.userFile, ec);
     PostLog(LogType::Warning, "Firebase Authentication: no Secret Service stores the sign-in (" +
@@ -400,7 +401,7 @@ void FirebaseAuth::ForgetKeptSession() {
   Background::Run([state = state_, options = options_, uid] {
     std::lock_guard persist(state->persistMutex);
     std::string error;
-    if (!SecretStore::Clear(SecretStore::Key{SECRET_KIND, options.projectId, uid}, &error))
+    if (!SecretStore::Clear(SecretStore::Credential(SECRET_KIND, options.projectId, uid), &error))
       PostLog(LogType::Warning,
               "Firebase Authentication: the kept sign-in could not be removed from the Secret "
               "Service: " +

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "platform/cloud/http.h"
-#include "platform/cloud/secret_store.h"
 #include "platform/cloud/web_token.h"
 #include "platform/core/application.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/log.h"
+#include "platform/services/secret_store.h"
 #include "platform/services/url_opener.h"
 
 namespace engine::cloud {
@@ -52,13 +52,13 @@ std::string StringClaim(const Json& _claims, const char* _name) {
 }
 
 SecretStore::Key GrantKey(const std::string& _clientId) {
-  return SecretStore::Key{GRANT_KIND, _clientId, GRANT_ACCOUNT};
+  return SecretStore::Credential(GRANT_KIND, _clientId, GRANT_ACCOUNT);
 }
 SecretStore::Key GrantUserKey(const std::string& _clientId) {
-  return SecretStore::Key{GRANT_KIND, _clientId, GRANT_USER_ACCOUNT};
+  return SecretStore::Credential(GRANT_KIND, _clientId, GRANT_USER_ACCOUNT);
 }
 SecretStore::Key RevokeKey(const std::string& _clientId) {
-  return SecretStore::Key{REVOKE_KIND, _clientId, REVOKE_ACCOUNT};
+  return SecretStore::Credential(REVOKE_KIND, _clientId, REVOKE_ACCOUNT);
 }
 
 GoogleSignInResult Failure(GoogleSignInStatusCode _code, std::string _message) {
