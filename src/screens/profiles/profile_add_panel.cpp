@@ -122,7 +122,7 @@ void ProfileAddPanel::DeleteClicked() {
   engine::Ref<ProfileAddPanel> self(this);
   frame->OpenWindow(
       Lumo::UI::ScreenId::PopupMesage,
-      std::make_shared<Lumo::UI::PopupMessageProperties>(
+      DestructiveQuestion(
           FillIn(texts->GetLocalizedText(LocalizationKey::Profile_DeleteTitle), {name}),
           FillIn(texts->GetLocalizedText(what), {name, count}),
           texts->GetLocalizedText(LocalizationKey::Profile_Delete),
@@ -132,8 +132,7 @@ void ProfileAddPanel::DeleteClicked() {
             if (!panel) return;
             panel->draft_.reset();
             if (panel->profileData_ == profile) panel->RemoveShownProfile();
-          },
-          nullptr));
+          }));
 }
 
 void ProfileAddPanel::RestoreAfterQuestion() {

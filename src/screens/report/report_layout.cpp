@@ -3,9 +3,11 @@
 #include "platform/ui/default_button.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/layout_group.h"
+#include "platform/ui/text.h"
 #include "screens/report/report_label.h"
 #include "screens/report/report_window.h"
 #include "screens/report/sending_dots.h"
+#include "screens/shared/browser_link.h"
 #include "screens/shared/layout_kit.h"
 #include "screens/shared/theme.h"
 
@@ -173,6 +175,41 @@ void BuildScreen(engine::GameObject& _root, const std::shared_ptr<LocalizationDa
   send->onClick.AddListener(window, [window] { window->SendClicked(); });
   window->sendButton = send;
   Kit::SetInteractable(send, false);
+
+  // What works without mail: the same report as a file or on the clipboard.
+  auto* offline = Kit::Box(body, "Offline", {0, 0}, {T::CONTENT_WIDTH, T::BUTTON_HEIGHT});
+  Sized(offline, T::BUTTON_HEIGHT);
+  auto* offlineRow = offline->AddComponent<engine::ui::HorizontalLayoutGroup>();
+  offlineRow->spacing = T::SPACE_M;
+  constexpr float HALF = (T::CONTENT_WIDTH - T::SPACE_M) / 2;
+  auto offlineButton = [&](const char* _name, ReportText _text) {
+    auto* object = Kit::Box(offline, _name, {0, 0}, {HALF, T::BUTTON_HEIGHT});
+    auto* button = Kit::Button(object, Kit::ButtonKind::Secondary, "");
+    Speak(Kit::ButtonLabel(button)->gameObject(), _text, false, _table);
+    Kit::SetInteractable(button, false);
+    return button;
+  };
+  window->saveButton = offlineButton("SaveFile", ReportText::SaveFile);
+  window->saveButton->onClick.AddListener(window, [window] { window->SaveClicked(); });
+  window->copyButton = offlineButton("Copy", ReportText::Copy);
+  window->copyButton->onClick.AddListener(window, [window] { window->CopyClicked(); });
+
+  // Where the file went, with a link to its folder.
+  auto* saved = Kit::Box(body, "Saved", {0, 0}, {T::CONTENT_WIDTH, 0});
+  Sized(saved, 0);
+  auto* savedText = saved->AddComponent<engine::ui::RichText>();
+  savedText->SetFontSize(T::TEXT_CAPTION);
+  savedText->SetColor(T::TEXT_SECONDARY);
+  savedText->SetAlignment(engine::TextAnchor::UpperLeft);
+  savedText->SetLineSpacing(T::LINE_HEIGHT / 1.17f);
+  savedText->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
+  savedText->SetRaycastTarget(false);
+  auto* link = saved->AddComponent<Game::Common::BrowserLink>();
+  link->onOpenFailed = [form = engine::Ref<ReportWindow>(window)](const std::string&) {
+    if (auto* shown = form.get()) shown->OnOpenFolderFailed();
+  };
+  saved->SetActive(false);
+  window->savedNote = savedText;
 }
 
 }  // namespace
