@@ -17,15 +17,66 @@
 #include "platform/ui/button.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "report_fixture.h"
 #include "support/test_folders.h"
+#include "uiframe/messages/toast_message_controller.h"
 
 namespace {
 
 using Lumo::UI::ScreenId;
 using reportscreen::ReportScreen;
+
+namespace fs = std::filesystem;
+
+// Points the documents folder at a folder of the test's own for one scope.
+class OwnDocuments {
+ public:
+  OwnDocuments() : folder_("mj-report-docs") {
+    if (const char* old = std::getenv("XDG_DOCUMENTS_DIR")) old_ = old;
+    setenv("XDG_DOCUMENTS_DIR", folder_.path().c_str(), 1);
+  }
+  ~OwnDocuments() {
+    if (old_)
+      setenv("XDG_DOCUMENTS_DIR", old_->c_str(), 1);
+    else
+      unsetenv("XDG_DOCUMENTS_DIR");
+  }
+  fs::path Album() const { return folder_.path() / "Mood Journal"; }
+
+ private:
+  testsupport::TempFolder folder_;
+  std::optional<std::string> old_;
+};
+
+std::string Read(const fs::path& _path) {
+  std::ifstream in(_path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<fs::path> FilesIn(const fs::path& _folder) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(_folder, ec)) files.push_back(entry.path());
+  // By name as people read them: "a.txt" before "a-2.txt".
+  std::sort(files.begin(), files.end(), [](const fs::path& _a, const fs::path& _b) {
+    const std::string a = _a.filename().string(), b = _b.filename().string();
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  return files;
+}
+
+// A canvas point on the label's link, found by walking across its lines.
+std::optional<engine::Vector2> LinkPoint(const engine::ui::RichText* _label) {
+  const engine::Rect area = _label->gameObject()->rect().WorldRect();
+  for (float y = area.y + 4; y < area.y + area.height; y += 8)
+    for (float x = area.x + 4; x < area.x + area.width; x += 8)
+      if (!_label->LinkAt({x, y}).empty()) return engine::Vector2{x, y};
+  return std::nullopt;
+}
+
 
 TEST(ReportForm, SendNeedsAQuestion) {
   ReportScreen s;
@@ -79,71 +130,26 @@ TEST(ReportForm, WithoutMailSettingsTheFormSaysWhereToPutThemAndKeepsTheQuestion
 }
 
 TEST(ReportForm, TheLayoutKeepsTheColumnInOrderWithoutOverlaps) {
-  ReportScreen s;
-  s.Open();
-  s.TypeQuestion("x");
-  s.Tap("Body/Send");
-  s.StepFor(0.3);
-  float bottom = 0;
-  for (const char* part : {"Body/Card", "Body/Error", "Body/Send"}) {
-    const engine::Rect area = s.Find(part)->rect().WorldRect();
-    EXPECT_GT(area.height, 0) << part;
-    EXPECT_GE(area.y, bottom) << part << " starts below what comes before it";
-    bottom = area.y + area.height;
-    EXPECT_LE(bottom, 1920 - 48) << part << " ends on the canvas";
+  for (const char* language : {"English", "Chinese"}) {
+    SCOPED_TRACE(language);
+    const OwnDocuments documents;
+    ReportScreen s(language);
+    s.Open();
+    s.TypeQuestion("x");
+    s.Tap("Body/Send");
+    s.Tap("Body/Offline/SaveFile");
+    s.StepFor(0.3);
+    ASSERT_TRUE(s.Shown("Body/Saved"));
+    float bottom = 0;
+    for (const char* part :
+         {"Body/Card", "Body/Error", "Body/Send", "Body/Offline", "Body/Saved"}) {
+      const engine::Rect area = s.Find(part)->rect().WorldRect();
+      EXPECT_GT(area.height, 0) << part;
+      EXPECT_GE(area.y, bottom) << part << " starts below what comes before it";
+      bottom = area.y + area.height;
+      EXPECT_LE(bottom, 1920 - 48) << part << " ends on the canvas";
+    }
   }
-}
-
-}  // namespace
-
-namespace {
-
-namespace fs = std::filesystem;
-
-// Points the documents folder at a folder of the test's own for one scope.
-class OwnDocuments {
- public:
-  OwnDocuments() : folder_("mj-report-docs") {
-    if (const char* old = std::getenv("XDG_DOCUMENTS_DIR")) old_ = old;
-    setenv("XDG_DOCUMENTS_DIR", folder_.path().c_str(), 1);
-  }
-  ~OwnDocuments() {
-    if (old_)
-      setenv("XDG_DOCUMENTS_DIR", old_->c_str(), 1);
-    else
-      unsetenv("XDG_DOCUMENTS_DIR");
-  }
-  fs::path Album() const { return folder_.path() / "Mood Journal"; }
-
- private:
-  testsupport::TempFolder folder_;
-  std::optional<std::string> old_;
-};
-
-std::string Read(const fs::path& _path) {
-  std::ifstream in(_path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<fs::path> FilesIn(const fs::path& _folder) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(_folder, ec)) files.push_back(entry.path());
-  // By name as people read them: "a.txt" before "a-2.txt".
-  std::sort(files.begin(), files.end(), [](const fs::path& _a, const fs::path& _b) {
-    const std::string a = _a.filename().string(), b = _b.filename().string();
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-  });
-  return files;
-}
-
-// A canvas point on the label's link, found by walking across its lines.
-std::optional<engine::Vector2> LinkPoint(const engine::ui::RichText* _label) {
-  const engine::Rect area = _label->gameObject()->rect().WorldRect();
-  for (float y = area.y + 4; y < area.y + area.height; y += 8)
-    for (float x = area.x + 4; x < area.x + area.width; x += 8)
-      if (!_label->LinkAt({x, y}).empty()) return engine::Vector2{x, y};
-  return std::nullopt;
 }
 
 TEST(ReportForm, WithoutMailSettingsTheFormSaysSoAsItOpens) {
@@ -182,6 +188,7 @@ TEST(ReportForm, SaveWritesWhatTheMailWouldCarryAsANewFileInTheDocumentsFolder) 
   s.report->fromEmail = "me@example.org";
   s.Open();
   engine::Debug::Log("Calendar opened on 3 days; sender me@example.org");
+  ASSERT_NE(s.Find("Body/Offline/SaveFile"), nullptr);
   EXPECT_FALSE(s.Find("Body/Offline/SaveFile")->GetComponent<engine::ui::Button>()->IsInteractable())
       << "nothing to tell yet";
   s.TypeQuestion("The calendar skips a day");
@@ -264,18 +271,19 @@ TEST(ReportForm, OpenFolderWithoutADesktopOpenerSaysWhereTheFolderIs) {
   EXPECT_NE(said.find(documents.Album().string().substr(1)), std::string::npos) << said;
 }
 
-// The toast stands clear of the form's buttons wherever they are.
+// A toast stands clear of the window's buttons wherever they are.
 TEST(ReportForm, TheToastCoversNoButton) {
   ReportScreen s;
   s.Open();
   s.TypeQuestion("x");
   // A control where the toast would stand by default.
   auto* blocker = engine::GameObject::Create("Blocker", s.window->gameObject());
+  blocker->AddComponent<engine::ui::LayoutElement>()->ignoreLayout = true;
   blocker->rect().Place({0.5f, 1}, {0.5f, 1}, {0, -220}, {1000, 120});
   blocker->AddComponent<engine::ui::Button>();
-  s.Tap("Body/Offline/Copy");
+  s.frame->ShowPanel(ScreenId::Toast, std::make_shared<Lumo::UI::ToastMessageProperties>("Saved"));
   s.StepFor(0.3);
-  ASSERT_NE(s.ToastText(), "");
+  ASSERT_EQ(s.ToastText(), "Saved");
   const engine::Rect toast = s.ui.canvas()->FindChild("Panels/Toast(Clone)")->rect().WorldRect();
   for (auto* button : s.window->gameObject()->GetComponentsInChildren<engine::ui::Selectable>()) {
     const engine::Rect r = button->gameObject()->rect().WorldRect();

@@ -19,7 +19,8 @@ using Game::Model::Metadata::LocalizationDataAsset;
 namespace {
 
 constexpr float CARD_INNER = T::CONTENT_WIDTH - 2 * T::CARD_PADDING;
-constexpr float QUESTION_HEIGHT = 560;
+// About seven lines: room for a question, and for the notes below it on the canvas.
+constexpr float QUESTION_HEIGHT = 400;
 constexpr float DOT = 28;
 
 engine::ui::LayoutElement* Sized(engine::GameObject* _object, float _height) {
@@ -106,7 +107,7 @@ void BuildScreen(engine::GameObject& _root, const std::shared_ptr<LocalizationDa
 
   // The body: one column, top to bottom.
   auto* body = Kit::Item(&_root, "Body", {T::CONTENT_WIDTH, Kit::FILL});
-  Column(body, 0, T::SPACE_L, false);
+  Column(body, 0, T::SPACE_M, false);
 
   // What is sent, and the question.
   auto* card = Kit::Box(body, "Card", {0, 0}, {T::CONTENT_WIDTH, 0});

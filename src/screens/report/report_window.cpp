@@ -113,7 +113,7 @@ void ReportWindow::SaveClicked() {
   const std::string name = std::filesystem::path(written).filename().string();
   ShowNote(FillIn(ReportTextFor(ReportText::Saved, language),
                   {Literal(name), Literal(ExportNotice::ShortPath(folder))}) +
-           "   <color=" + LINK_COLOR + "><link=\"" + engine::UrlOpener::FileUrl(folder) + "\">" +
+           "\n<color=" + LINK_COLOR + "><link=\"" + engine::UrlOpener::FileUrl(folder) + "\">" +
            ReportTextFor(ReportText::OpenFolder, language) + "</link></color>");
 }
 
