@@ -150,8 +150,8 @@ TEST(UrlOpenerTest, AMissingOrFailingOpenerIsReported) {
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::filesystem::path bin = dir / (std::string("bin-") + (c.script ? "x" : "none") +
-                                             std::to_string(c.failed));
+    const std::filesystem::path bin =
+        dir / (std::string("bin-") + (c.script ? "x" : "none") + std::to_string(c.failed));
     std::filesystem::create_directories(bin);
     if (c.script) {
       std::ofstream(bin / "xdg-open") << c.script;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mood_editor_fixture.h"
+#include "platform/render/types.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/text.h"
 #include "screens/profiles/profile_controller.h"
 #include "screens/profiles/profile_entry.h"
-#include "platform/render/types.h"
 #include "uiframe/messages/popup_message.h"
 
 namespace journalscreens {
@@ -290,8 +290,9 @@ TEST_F(ProfilesTest, DeletingAsksFirstCancelKeepsEverythingOkDeletesAsBefore) {
   Answer("OkButton");
   EXPECT_EQ(s_.Current(), ScreenId::ProfileUI);
   // The same popup asking something harmless afterwards wears the accent again.
-  s_.frame->OpenWindow(ScreenId::PopupMesage, std::make_shared<Lumo::UI::PopupMessageProperties>(
-                                                  "Note", "Saved.", "OK", "Cancel", nullptr, nullptr));
+  s_.frame->OpenWindow(ScreenId::PopupMesage,
+                       std::make_shared<Lumo::UI::PopupMessageProperties>(
+                           "Note", "Saved.", "OK", "Cancel", nullptr, nullptr));
   s_.StepFor(0.5);
   EXPECT_NE(OkFill(), engine::render::Rgb(0xC2413B));
   Answer("OkButton");

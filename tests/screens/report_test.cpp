@@ -77,7 +77,6 @@ std::optional<engine::Vector2> LinkPoint(const engine::ui::RichText* _label) {
   return std::nullopt;
 }
 
-
 TEST(ReportForm, SendNeedsAQuestion) {
   ReportScreen s;
   // Settings to send with, so the form opens without a word about them.
@@ -158,8 +157,7 @@ TEST(ReportForm, WithoutMailSettingsTheFormSaysSoAsItOpens) {
     const char* message;
   };
   const Case cases[] = {
-      {"English",
-       "Sending reports is not set up on this computer: the mail settings are missing."},
+      {"English", "Sending reports is not set up on this computer: the mail settings are missing."},
       {"Chinese", "这台电脑还没有设置发送报告：缺少邮件设置。"},
   };
   for (const Case& c : cases) {
@@ -189,7 +187,8 @@ TEST(ReportForm, SaveWritesWhatTheMailWouldCarryAsANewFileInTheDocumentsFolder) 
   s.Open();
   engine::Debug::Log("Calendar opened on 3 days; sender me@example.org");
   ASSERT_NE(s.Find("Body/Offline/SaveFile"), nullptr);
-  EXPECT_FALSE(s.Find("Body/Offline/SaveFile")->GetComponent<engine::ui::Button>()->IsInteractable())
+  EXPECT_FALSE(
+      s.Find("Body/Offline/SaveFile")->GetComponent<engine::ui::Button>()->IsInteractable())
       << "nothing to tell yet";
   s.TypeQuestion("The calendar skips a day");
   s.Tap("Body/Offline/SaveFile");
@@ -203,9 +202,9 @@ TEST(ReportForm, SaveWritesWhatTheMailWouldCarryAsANewFileInTheDocumentsFolder) 
   EXPECT_EQ(first.find_first_not_of("0123456789"), 14u) << first;
   EXPECT_EQ(files[1].filename().string(), first.substr(0, 14) + "-2.txt");
   const std::string text = Read(files[0]);
-  for (const char* part :
-       {"Subject: [PROJECT_NAME] - Report Email", "Operating System: ",
-        "Query: The calendar skips a day", "Calendar opened on 3 days; sender <sender>"})
+  for (const char* part : {"Subject: [PROJECT_NAME] - Report Email",
+                           "Operating System: ", "Query: The calendar skips a day",
+                           "Calendar opened on 3 days; sender <sender>"})
     EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
   EXPECT_EQ(text.find("me@example.org"), std::string::npos);
   const mode_t mask = ::umask(0);
@@ -217,8 +216,7 @@ TEST(ReportForm, SaveWritesWhatTheMailWouldCarryAsANewFileInTheDocumentsFolder) 
   // The note names the file and the folder and links to it.
   ASSERT_TRUE(s.Shown("Body/Saved"));
   const std::string note = s.Find("Body/Saved")->GetComponent<engine::ui::RichText>()->text();
-  EXPECT_NE(note.find("Saved " + files[1].filename().string() + " in "), std::string::npos)
-      << note;
+  EXPECT_NE(note.find("Saved " + files[1].filename().string() + " in "), std::string::npos) << note;
   EXPECT_NE(note.find(engine::UrlOpener::FileUrl(documents.Album().string())), std::string::npos)
       << note;
   EXPECT_NE(note.find("Open folder"), std::string::npos) << note;
@@ -265,7 +263,8 @@ TEST(ReportForm, OpenFolderWithoutADesktopOpenerSaysWhereTheFolderIs) {
   s.ui.Tap(*link);
   s.Step();
   engine::UrlOpener::SetLauncher(nullptr);
-  EXPECT_EQ(asked, std::vector<std::string>{engine::UrlOpener::FileUrl(documents.Album().string())});
+  EXPECT_EQ(asked,
+            std::vector<std::string>{engine::UrlOpener::FileUrl(documents.Album().string())});
   const std::string said = note->text();
   EXPECT_NE(said.find("Couldn't open the folder"), std::string::npos) << said;
   EXPECT_NE(said.find(documents.Album().string().substr(1)), std::string::npos) << said;

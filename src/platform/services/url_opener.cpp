@@ -160,7 +160,6 @@ bool UrlOpener::Open(const std::string& _url, Failed _onFailed) {
     Debug::LogWarning(
         "Link not opened (only http, https and mailto links and the app's own folders are): " +
         _url);
-    if (_onFailed) _onFailed();
     return false;
   }
   return Launch(_url, std::move(_onFailed));
@@ -170,7 +169,6 @@ bool UrlOpener::OpenFolder(const std::string& _folder, Failed _onFailed) {
   std::error_code ec;
   if (_folder.empty() || _folder[0] != '/' || !std::filesystem::is_directory(_folder, ec)) {
     Debug::LogWarning("Folder not opened (no folder there): " + _folder);
-    if (_onFailed) _onFailed();
     return false;
   }
   return Launch(FileUrl(_folder), std::move(_onFailed));

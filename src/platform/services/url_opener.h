@@ -18,9 +18,9 @@ class UrlOpener {
   static void AllowFileFolder(const std::string& _folder);
   // The file link of an absolute path, with the characters a link cannot hold percent-encoded.
   static std::string FileUrl(const std::string& _path);
-  // Called when a link did not open: at once when it is refused or no handler could be started
-  // (xdg-open missing), and later on the main thread when the handler ended with a failure (no
-  // program for the link). A handler still running counts as opened.
+  // Called when an allowed link found no desktop opener: at once when no handler could be started
+  // (xdg-open missing), later on the main thread when the handler ended with a failure (no program
+  // for the link). A handler still running counts as opened; a refused link is only logged.
   using Failed = std::function<void()>;
   // False when the link is refused or the handler could not be started.
   static bool Open(const std::string& _url, Failed _onFailed = {});

@@ -126,8 +126,7 @@ void ProfileAddPanel::DeleteClicked() {
           FillIn(texts->GetLocalizedText(LocalizationKey::Profile_DeleteTitle), {name}),
           FillIn(texts->GetLocalizedText(what), {name, count}),
           texts->GetLocalizedText(LocalizationKey::Profile_Delete),
-          texts->GetLocalizedText(LocalizationKey::EmotionModify_Cancel),
-          [self, profile] {
+          texts->GetLocalizedText(LocalizationKey::EmotionModify_Cancel), [self, profile] {
             ProfileAddPanel* panel = self.get();
             if (!panel) return;
             panel->draft_.reset();

@@ -19,8 +19,8 @@ using Game::Model::Metadata::LocalizationDataAsset;
 namespace {
 
 constexpr float CARD_INNER = T::CONTENT_WIDTH - 2 * T::CARD_PADDING;
-// About seven lines: room for a question, and for the notes below it on the canvas.
-constexpr float QUESTION_HEIGHT = 400;
+// About five lines (a longer question scrolls): room for the notes below it on the canvas.
+constexpr float QUESTION_HEIGHT = 320;
 constexpr float DOT = 28;
 
 engine::ui::LayoutElement* Sized(engine::GameObject* _object, float _height) {

@@ -128,8 +128,8 @@ void ReportWindow::CopyClicked() {
 void ReportWindow::OnOpenFolderFailed() {
   if (savedFolder_.empty()) return;
   ShowNote(ExportNotice::NoOpenerText(
-      savedFolder_, CurrentLanguage(localizationDataAsset) ==
-                        Game::Model::Metadata::Translations::Chinese));
+      savedFolder_,
+      CurrentLanguage(localizationDataAsset) == Game::Model::Metadata::Translations::Chinese));
 }
 
 void ReportWindow::ShowNote(const std::string& _richText) {

@@ -91,7 +91,7 @@ std::string ExportNotice::MessageFor(const ExportResult& _result) const {
 }
 
 std::string ExportNotice::NoOpenerText(const std::string& _folder, bool _chinese) {
-  return std::string(_chinese ? "<b>无法打开文件夹：</b>没有找到可以显示文件夹的程序。请自行前往：\n"
+  return std::string(_chinese ? "<b>无法打开文件夹：</b>找不到可以显示它的程序。它在：\n"
                               : "<b>Couldn't open the folder:</b> no program to show folders was "
                                 "found. You can find it here:\n") +
          Literal(ShortPath(_folder));

@@ -26,9 +26,11 @@ std::string FillIn(std::string_view _pattern, std::initializer_list<std::string_
 
 // The popup of a question whose yes destroys something (a profile with its days, say): its yes
 // button wears the warning colour, so it never reads as the usual way on.
-std::shared_ptr<Lumo::UI::PopupMessageProperties> DestructiveQuestion(
-    std::string _header, std::string _content, std::string _yes, std::string _no,
-    std::function<void()> _onYes);
+std::shared_ptr<Lumo::UI::PopupMessageProperties> DestructiveQuestion(std::string _header,
+                                                                      std::string _content,
+                                                                      std::string _yes,
+                                                                      std::string _no,
+                                                                      std::function<void()> _onYes);
 
 // Shows the frame's toast with `_message`; nothing without a frame or a registered toast, or for
 // an empty message.
