@@ -57,6 +57,11 @@ ReportFailure FromSmtp(engine::SmtpFailure _failure) {
   return ReportFailure::Other;
 }
 
+// The message of a report that carries only the user's question.
+std::string QueryBody(const std::string& _query) {
+  return "Query: " + _query + "\n\n[PROJECT_NAME] SMTP mail from GMAIL\n\n";
+}
+
 std::string Seconds(double _seconds) {
   return engine::FormatNumber(static_cast<float>(_seconds), "");
 }
@@ -245,8 +250,7 @@ void ReportEmail::Report(ReportCallback _onComplete) {
 }
 
 void ReportEmail::Report(const std::string& _query, ReportCallback _onComplete) {
-  EmailToDevs(SUBJECT, "Query: " + _query + "\n\n[PROJECT_NAME] SMTP mail from GMAIL\n\n",
-              std::move(_onComplete));
+  EmailToDevs(SUBJECT, QueryBody(_query), std::move(_onComplete));
 }
 
 void ReportEmail::Report(const std::string& _userName, const std::string& /*_password*/,
@@ -256,6 +260,37 @@ void ReportEmail::Report(const std::string& _userName, const std::string& /*_pas
               GetUserInformation(_userName, _email) + "Query: " + _query +
                   "\n\n\n[PROJECT_NAME] SMTP mail from GMAIL\n\n",
               std::move(_onComplete));
+}
+
+std::string ReportEmail::Body(const std::string& _messageBody, std::size_t* _logLength,
+                              int* _emptied) const {
+  const double now = engine::Time::realtimeSinceStartup();
+  // Taken before the lock: reading the device may log, and the log comes back to the capture.
+  const std::string device = GetSystemInformation();
+  std::string logs;
+  double startTime = 0;
+  if (capture_) {
+    std::lock_guard lock(capture_->mutex);
+    logs = capture_->logs;
+    startTime = capture_->gameStartTime;
+    if (_emptied) *_emptied = capture_->emptied;
+  }
+  if (_logLength) *_logLength = logs.size();
+  return device + "Logs of Game Time, till now: " + Seconds(now - startTime) + " sec" + "\n" +
+         _messageBody + "\n" + logs;
+}
+
+bool ReportEmail::HasSettings() const {
+  return !fromEmail.empty() && !toEmail.empty() && (!password.empty() || useSecretService) &&
+         !smtpHost.empty();
+}
+
+std::string ReportEmail::ReportAsText(const std::string& _query) const {
+  std::string text = std::string("Subject: ") + SUBJECT + "\n\n" + Body(QueryBody(_query));
+  ReplaceAll(text, password, "********");
+  ReplaceAll(text, fromEmail, "<sender>");
+  ReplaceAll(text, toEmail, "<recipient>");
+  return text;
 }
 
 void ReportEmail::EmailToDevs(const std::string& _subject, const std::string& _messageBody,
@@ -281,22 +316,8 @@ void ReportEmail::EmailToDevs(const std::string& _subject, const std::string& _m
   if (!capture_) capture_ = std::make_shared<Capture>();
 
   auto attempt = std::make_shared<Attempt>();
-  const double now = engine::Time::realtimeSinceStartup();
-  // Taken before the lock: reading the device may log, and the log comes back to the capture.
-  const std::string device = GetSystemInformation();
-  std::string logs;
-  double startTime = 0;
-  {
-    std::lock_guard lock(capture_->mutex);
-    logs = capture_->logs;
-    startTime = capture_->gameStartTime;
-    attempt->sentLogLength = logs.size();
-    attempt->emptiedBefore = capture_->emptied;
-  }
-  attempt->mail.body =
-      device + "Logs of Game Time, till now: " + Seconds(now - startTime) + " sec" + "\n";
-  attempt->startedAt = now;
-  attempt->mail.body += _messageBody + "\n" + logs;
+  attempt->startedAt = engine::Time::realtimeSinceStartup();
+  attempt->mail.body = Body(_messageBody, &attempt->sentLogLength, &attempt->emptiedBefore);
   attempt->mail.from = fromEmail;
   attempt->mail.to = toEmail;
   attempt->mail.subject = _subject;

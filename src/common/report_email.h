@@ -74,6 +74,13 @@ class ReportEmail : public engine::Component {
   void EmailToDevs(const std::string& _subject, const std::string& _messageBody,
                    ReportCallback _onComplete = {});
   bool IsSending() const { return sending_; }
+  // Whether a report can be mailed at all: the addresses and the server are set, and a password
+  // or the keyring to ask for one. The keyring itself is only asked when sending.
+  bool HasSettings() const;
+  // The report of Report(query) as text: its subject and the body the mail would carry (device,
+  // question, captured log), with the password and the two addresses masked, for a file or the
+  // clipboard when it cannot be mailed.
+  std::string ReportAsText(const std::string& _query) const;
 
   static bool IsValidEmail(const std::string& _address);
 
@@ -91,6 +98,9 @@ class ReportEmail : public engine::Component {
   struct Capture;
   struct Attempt;
 
+  // The mail's body for a message body: the device, the log's time span, the message and the log.
+  std::string Body(const std::string& _messageBody, std::size_t* _logLength = nullptr,
+                   int* _emptied = nullptr) const;
   void Deliver(const std::shared_ptr<Attempt>& _attempt);
   void Join();
 

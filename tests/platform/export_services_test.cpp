@@ -1,5 +1,6 @@
-// Where exports go and how they are written: new files that never replace one, the Pictures
-// folder of the XDG user directories, and file links that open only the app's own folders.
+// Where exports go and how they are written: new files that never replace one, the Pictures and
+// Documents folders of the XDG user directories, and file links that open only the app's own
+// folders.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -166,6 +167,63 @@ std::string Mode(const fs::path& _path) {
 
 // The writers under every umask: a new file is 0644 less the umask, the gallery's fresh album 0755
 // less it, also where a default ACL of the folder would give everyone everything.
+// The documents folder is found as the Pictures folder is, from its own key.
+TEST(UserDocumentsTest, FolderFollowsTheUserDirectories) {
+  TempDir dir;
+  const std::string home = (dir.path() / "home").string();
+  const std::string config = (dir.path() / "config").string();
+  fs::create_directories(config);
+  ScopedEnv homeEnv("HOME", home);
+  ScopedEnv configEnv("XDG_CONFIG_HOME", config);
+  ScopedEnv documentsEnv("XDG_DOCUMENTS_DIR", std::nullopt);
+  struct Case {
+    const char* file;  // user-dirs.dirs; nullptr: none
+    std::string expected;
+  };
+  const Case cases[] = {
+      {nullptr, home + "/Documents"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", home + "/Dokumente"},
+      {"XDG_DOCUMENTS_DIR=\"/srv/papers\"\nXDG_PICTURES_DIR=\"/srv/photos\"\n", "/srv/papers"},
+      {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", home + "/Documents"},
+      {"XDG_DOCUMENTS_DIRX=\"/srv/other\"\n", home + "/Documents"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME\"\n", home + "/Documents"},  // switched off
+  };
+  for (const Case& c : cases) {
+    fs::remove(config + "/user-dirs.dirs");
+    if (c.file) std::ofstream(config + "/user-dirs.dirs") << c.file;
+    EXPECT_EQ(engine::UserDocuments::Folder(), c.expected) << (c.file ? c.file : "no file");
+  }
+  ScopedEnv explicitEnv("XDG_DOCUMENTS_DIR", std::string("/mnt/docs"));
+  EXPECT_EQ(engine::UserDocuments::Folder(), "/mnt/docs");
+  EXPECT_EQ(engine::UserDocuments::SubFolder("Mood Journal"), "/mnt/docs/Mood Journal");
+  EXPECT_EQ(engine::UserDocuments::SubFolder(".."), "");
+}
+
+// A saved document makes its folder as an album is made and never replaces a file.
+TEST(UserDocumentsTest, SaveNewFileMakesTheFolderAndKeepsEveryFile) {
+  TempDir dir;
+  ScopedEnv documentsEnv("XDG_DOCUMENTS_DIR", (dir.path() / "Documents").string());
+  const mode_t old = ::umask(027);
+  const std::string first =
+      engine::UserDocuments::SaveNewFile("Mood Journal", "20270103150000", ".txt", "one");
+  const std::string second =
+      engine::UserDocuments::SaveNewFile("Mood Journal", "20270103150000", ".txt", "two");
+  std::string error;
+  const std::string outside =
+      engine::UserDocuments::SaveNewFile("Mood Journal", "../escape", ".txt", "x", &error);
+  ::umask(old);
+  const fs::path folder = dir.path() / "Documents" / "Mood Journal";
+  EXPECT_EQ(first, (folder / "20270103150000.txt").string());
+  EXPECT_EQ(second, (folder / "20270103150000-2.txt").string());
+  EXPECT_EQ(Read(first), "one");
+  EXPECT_EQ(Read(second), "two");
+  EXPECT_EQ(Mode(folder), "0750");
+  EXPECT_EQ(Mode(first), "0640");
+  EXPECT_EQ(outside, "");
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(fs::exists(folder / ".." / "escape.txt"));
+}
+
 TEST(ExportModesTest, NewFilesAndAlbumsTakeTheUmaskNeverMoreThan0644) {
   struct Case {
     const char* name;

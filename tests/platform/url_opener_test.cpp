@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/dispatcher.h"
 #include "support/test_folders.h"
 
 namespace {
@@ -128,6 +129,46 @@ TEST(UrlOpenerTest, OnlyFoldersThatExistAreOpenedAsFileLinks) {
   EXPECT_EQ(opened[0], engine::UrlOpener::FileUrl(dir.string()));
   EXPECT_EQ(engine::UrlOpener::FileUrl("/a b/日"), "file:///a%20b/%E6%97%A5");
   std::filesystem::remove_all(dir);
+}
+
+// Without a desktop opener, or with one that fails, the caller hears of it: at once when none can
+// be started, on the main thread when it ends with a failure; an opener that works says nothing.
+TEST(UrlOpenerTest, AMissingOrFailingOpenerIsReported) {
+  const testsupport::TempFolder folder("mj-open-fails");
+  const std::filesystem::path dir = folder.path();
+  struct Case {
+    const char* name;
+    const char* script;  // the xdg-open on PATH; nullptr: none
+    bool started;
+    bool failed;
+  };
+  const Case cases[] = {
+      {"no opener", nullptr, false, true},
+      {"no program for the link", "#!/bin/sh\nexit 3\n", true, true},
+      {"opened", "#!/bin/sh\nexit 0\n", true, false},
+  };
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path bin =
+        dir / (std::string("bin-") + (c.script ? "x" : "none") + std::to_string(c.failed));
+    std::filesystem::create_directories(bin);
+    if (c.script) {
+      std::ofstream(bin / "xdg-open") << c.script;
+      std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    }
+    setenv("PATH", bin.c_str(), 1);
+    int failures = 0;
+    const bool started = engine::UrlOpener::OpenFolder(dir.string(), [&] { ++failures; });
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(started, c.started);
+    // The opener's end comes back through the main thread's queue.
+    for (int i = 0; i < 300 && failures == 0 && c.started; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      engine::MainThread::Drain();
+    }
+    EXPECT_EQ(failures, c.failed ? 1 : 0);
+  }
 }
 
 }  // namespace

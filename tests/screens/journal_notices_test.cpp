@@ -165,6 +165,27 @@ TEST_F(JournalNoticesTest, ASetAsideJournalIsNamedAtTheStartWithAWayToItsFolder)
   EXPECT_EQ(opened_[0], engine::UrlOpener::FileUrl((root_ / "data").string()));
 }
 
+// Without a desktop opener "Open folder" says where the folder is instead of doing nothing.
+TEST_F(JournalNoticesTest, OpenFolderWithoutAnOpenerSaysWhereTheFolderIs) {
+  engine::UrlOpener::SetLauncher([this](const std::string& _url) {
+    opened_.push_back(_url);
+    return false;  // xdg-open missing
+  });
+  Start("somebody's notes, not a journal");
+  ui_.StepFor(0.6);
+  ASSERT_TRUE(PopupShown());
+  Press("OkButton");
+  ASSERT_EQ(opened_.size(), 1u);
+  ui_.StepFor(0.6);
+  ASSERT_TRUE(PopupShown()) << "told, not left guessing";
+  EXPECT_EQ(PopupText("Header"), "Couldn't open the folder");
+  EXPECT_NE(PopupText("Content").find((root_ / "data").string()), std::string::npos)
+      << PopupText("Content");
+  Press("OkButton");
+  EXPECT_FALSE(PopupShown());
+  EXPECT_EQ(opened_.size(), 1u) << "the answer opens nothing";
+}
+
 // A journal that can be neither read nor moved aside (a failing disk) is named where it is, and
 // the commits refused meanwhile stack no more popups over it.
 TEST_F(JournalNoticesTest, AJournalThatCannotBeReadIsNamedWhereItIsAndNothingIsSavedOverIt) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mood_editor_fixture.h"
+#include "platform/render/types.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
@@ -75,6 +76,9 @@ class ProfilesTest : public ::testing::Test {
     ASSERT_NE(item, nullptr);
     s_.ui.Tap(s_.ui.CentreOf(item));
     ASSERT_FALSE(Pictures()->isExpanded());
+  }
+  engine::Color OkFill() const {
+    return Popup() ? Popup()->OkButton->targetGraphic()->color() : engine::Color{};
   }
   Lumo::UI::PopupMessage* Popup() const {
     return s_.ui.canvas()->GetComponentInChildren<Lumo::UI::PopupMessage>();
@@ -269,6 +273,8 @@ TEST_F(ProfilesTest, DeletingAsksFirstCancelKeepsEverythingOkDeletesAsBefore) {
   EXPECT_EQ(Popup()->OkText->text(), "Delete");
   EXPECT_EQ(Popup()->CancelText->text(), "Cancel");
   EXPECT_EQ(s_.state->ProfileData()->size(), 3u);
+  // Its yes destroys: the warning colour, not the accent of the usual way on.
+  EXPECT_EQ(OkFill(), engine::render::Rgb(0xC2413B));
 
   Answer("CancelButton");
   EXPECT_EQ(s_.Current(), ScreenId::ProfileUI);
@@ -283,6 +289,13 @@ TEST_F(ProfilesTest, DeletingAsksFirstCancelKeepsEverythingOkDeletesAsBefore) {
   s_.Tap(SCREEN, "Form/Buttons/Delete");
   Answer("OkButton");
   EXPECT_EQ(s_.Current(), ScreenId::ProfileUI);
+  // The same popup asking something harmless afterwards wears the accent again.
+  s_.frame->OpenWindow(ScreenId::PopupMesage,
+                       std::make_shared<Lumo::UI::PopupMessageProperties>(
+                           "Note", "Saved.", "OK", "Cancel", nullptr, nullptr));
+  s_.StepFor(0.5);
+  EXPECT_NE(OkFill(), engine::render::Rgb(0xC2413B));
+  Answer("OkButton");
   EXPECT_TRUE(s_.Shown(SCREEN, "List"));
   EXPECT_EQ(RowNames(), (std::vector<std::string>{"C", "B"}));
   EXPECT_TRUE(RingShown("C"));

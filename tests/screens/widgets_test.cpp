@@ -11,11 +11,13 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "screens/shared/browser_link.h"
+#include "screens/shared/export_notice.h"
 #include "screens/shared/highligt_on_no_data.h"
 #include "screens/shared/slider_with_plus_minus.h"
 #include "screens/shared/splash.h"
 #include "screens/shared/tabular_ui.h"
 #include "support/log_capture.h"
+#include "support/test_folders.h"
 #include "support/ui_harness.h"
 
 namespace {
@@ -279,6 +281,40 @@ TEST_F(BrowserLinkTest, TapOpensTheLinkUnderThePointerOnly) {
   ui_.Tap({700, 40});  // past the link, on plain words or nothing
   ui_.Tap({20, 240});  // a link with a refused scheme
   EXPECT_EQ(opened_, std::vector<std::string>{"https://example.org/help"});
+}
+
+TEST_F(BrowserLinkTest, AFolderLinkNoOpenerTookSaysWhereTheFolderIs) {
+  engine::UrlOpener::SetLauncher([this](const std::string& _url) {
+    opened_.push_back(_url);
+    return false;  // xdg-open missing
+  });
+  const testsupport::TempFolder folder("mj-notice-folder");
+  engine::UrlOpener::AllowFileFolder(folder.path().string());
+  auto* parent = GameObject::Create("Window", ui_.canvas());
+  parent->rect().Stretch();
+  auto* notice = Game::UI::BuildExportNotice(parent, 984, 64, nullptr);
+  Game::Common::ExportResult result;
+  result.success = true;
+  result.path = (folder.path() / "20270103150000.png").string();
+  result.folder = folder.path().string();
+  notice->Show(result);
+  ui_.Step();
+  ui_.Step();
+  const engine::ui::RichText* label = notice->message.get();
+  ASSERT_NE(label->text().find("Open folder"), std::string::npos) << label->text();
+  bool tapped = false;
+  const engine::Rect area = label->gameObject()->rect().WorldRect();
+  for (float y = area.y + 4; y < area.y + area.height && !tapped; y += 8)
+    for (float x = area.x + 4; x < area.x + area.width && !tapped; x += 8)
+      if (!label->LinkAt({x, y}).empty()) {
+        ui_.Tap({x, y});
+        tapped = true;
+      }
+  ASSERT_TRUE(tapped) << label->text();
+  EXPECT_EQ(opened_, std::vector<std::string>{engine::UrlOpener::FileUrl(result.folder)});
+  EXPECT_NE(label->text().find("Couldn't open the folder"), std::string::npos) << label->text();
+  EXPECT_NE(label->text().find(result.folder.substr(1)), std::string::npos) << label->text();
+  EXPECT_TRUE(notice->gameObject()->activeSelf()) << "the note stays to say so";
 }
 
 }  // namespace

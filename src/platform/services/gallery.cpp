@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -22,8 +24,9 @@ std::string Home() {
   return Env("HOME");
 }
 
-// The value of XDG_PICTURES_DIR in a user-dirs file: "$HOME/…" or an absolute path; "" otherwise.
-std::string PicturesFromUserDirs(const std::string& _file) {
+// The value of `key` (XDG_PICTURES_DIR, XDG_DOCUMENTS_DIR …) in a user-dirs file: "$HOME/…" or an
+// absolute path; "" otherwise.
+std::string FromUserDirs(const std::string& _file, std::string_view _key) {
   std::ifstream in(_file);
   std::string line;
   std::string found;
@@ -32,9 +35,8 @@ std::string PicturesFromUserDirs(const std::string& _file) {
     if (start == std::string::npos || line[start] == '#') continue;
     std::string_view rest(line);
     rest.remove_prefix(start);
-    constexpr std::string_view KEY = "XDG_PICTURES_DIR=";
-    if (!rest.starts_with(KEY)) continue;
-    rest.remove_prefix(KEY.size());
+    if (!rest.starts_with(_key) || rest.substr(_key.size()).substr(0, 1) != "=") continue;
+    rest.remove_prefix(_key.size() + 1);
     if (rest.size() < 2 || rest.front() != '"') continue;
     const size_t close = rest.find('"', 1);
     if (close == std::string_view::npos) continue;
@@ -77,6 +79,17 @@ bool CanBeMade(const std::filesystem::path& _path) {
   return false;
 }
 
+// One of the XDG user directories: the variable `key` when it holds an absolute path, else `key`
+// in $XDG_CONFIG_HOME/user-dirs.dirs, else `fallback` in the home folder.
+std::string UserDirectory(const char* _key, const char* _fallback) {
+  if (const std::string fromEnv = Env(_key); fromEnv.starts_with("/")) return fromEnv;
+  std::string config = Env("XDG_CONFIG_HOME");
+  if (!config.starts_with("/")) config = Home() + "/.config";
+  if (std::string fromFile = FromUserDirs(config + "/user-dirs.dirs", _key); !fromFile.empty())
+    return fromFile;
+  return Home() + "/" + _fallback;
+}
+
 }  // namespace
 
 const char* ToString(GalleryPermission _permission) {
@@ -92,12 +105,34 @@ const char* ToString(GalleryPermission _permission) {
 }
 
 std::string Gallery::PicturesFolder() {
-  if (const std::string fromEnv = Env("XDG_PICTURES_DIR"); fromEnv.starts_with("/")) return fromEnv;
-  std::string config = Env("XDG_CONFIG_HOME");
-  if (!config.starts_with("/")) config = Home() + "/.config";
-  if (std::string fromFile = PicturesFromUserDirs(config + "/user-dirs.dirs"); !fromFile.empty())
-    return fromFile;
-  return Home() + "/Pictures";
+  return UserDirectory("XDG_PICTURES_DIR", "Pictures");
+}
+
+std::string UserDocuments::Folder() {
+  return UserDirectory("XDG_DOCUMENTS_DIR", "Documents");
+}
+
+std::string UserDocuments::SubFolder(const std::string& _name) {
+  if (!IsPlainName(_name)) return {};
+  return (std::filesystem::path(Folder()) / _name).string();
+}
+
+std::string UserDocuments::SaveNewFile(const std::string& _subFolder, const std::string& _stem,
+                                       const std::string& _extension, std::string_view _bytes,
+                                       std::string* _error) {
+  const std::string folder = SubFolder(_subFolder);
+  if (folder.empty() || !IsPlainName(_stem + _extension)) {
+    if (_error) *_error = "not a file name: " + _subFolder + "/" + _stem + _extension;
+    errno = EINVAL;
+    return {};
+  }
+  if (!EnsureSharedDirectory(folder)) {
+    const int saved = errno;
+    if (_error) *_error = "cannot make " + folder + ": " + std::strerror(saved);
+    errno = saved;
+    return {};
+  }
+  return WriteNewFile(folder, _stem, _extension, _bytes, _error);
 }
 
 std::string Gallery::AlbumFolder(const std::string& _album) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -34,6 +35,23 @@ class Gallery {
                                               const std::string& _album,
                                               const std::string& _fileName,
                                               const SaveCallback& _callback);
+};
+
+// The user's documents folder of the XDG user directories, where the app keeps files meant for the
+// user to read or pass on (a problem report, say) in a folder of its own.
+class UserDocuments {
+ public:
+  // $XDG_DOCUMENTS_DIR, else XDG_DOCUMENTS_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, else
+  // ~/Documents.
+  static std::string Folder();
+  // `name` inside Folder(); "" for a name that would leave it.
+  static std::string SubFolder(const std::string& _name);
+  // Writes a new file in SubFolder(`subFolder`), made first if missing (0755 less the umask),
+  // as WriteNewFile does: never replacing a file, 0644 less the umask. Returns the path written, or
+  // "" with `error` set and errno telling why.
+  static std::string SaveNewFile(const std::string& _subFolder, const std::string& _stem,
+                                 const std::string& _extension, std::string_view _bytes,
+                                 std::string* _error = nullptr);
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/dispatcher.h"
 #include "platform/core/log.h"
 
 extern char** environ;
@@ -86,7 +87,7 @@ bool StartsWithNoCase(std::string_view _text, std::string_view _prefix) {
   return true;
 }
 
-bool SpawnXdgOpen(const std::string& _url) {
+bool SpawnXdgOpen(const std::string& _url, UrlOpener::Failed _onFailed) {
   // "--" is not understood by xdg-open, but a link that passed IsAllowed never starts with "-".
   std::string program = "xdg-open";
   std::string argument = _url;
@@ -106,10 +107,15 @@ bool SpawnXdgOpen(const std::string& _url) {
   const int spawned = posix_spawnp(&pid, "xdg-open", nullptr, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) return false;
-  // Some handlers keep xdg-open waiting until the browser closes: reap it off the main thread.
-  std::thread([pid] {
+  // Some handlers keep xdg-open waiting until the browser closes: reap it off the main thread. A
+  // failure it ends with (no program for the link) goes back to the caller on the main thread.
+  std::thread([pid, url = _url, onFailed = std::move(_onFailed)]() mutable {
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (waitpid(pid, &status, 0) != pid) return;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    Debug::LogWarning("xdg-open could not open " + url + " (status " +
+                      std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")");
+    if (onFailed) MainThread::Post(std::move(onFailed));
   }).detach();
   return true;
 }
@@ -149,34 +155,40 @@ std::string UrlOpener::FileUrl(const std::string& _path) {
   return url;
 }
 
-bool UrlOpener::Open(const std::string& _url) {
+bool UrlOpener::Open(const std::string& _url, Failed _onFailed) {
   if (!IsAllowed(_url)) {
     Debug::LogWarning(
         "Link not opened (only http, https and mailto links and the app's own folders are): " +
         _url);
     return false;
   }
-  Launcher custom;
-  {
-    std::lock_guard lock(launcherMutex);
-    custom = launcher;
-  }
-  return custom ? custom(_url) : SpawnXdgOpen(_url);
+  return Launch(_url, std::move(_onFailed));
 }
 
-bool UrlOpener::OpenFolder(const std::string& _folder) {
+bool UrlOpener::OpenFolder(const std::string& _folder, Failed _onFailed) {
   std::error_code ec;
   if (_folder.empty() || _folder[0] != '/' || !std::filesystem::is_directory(_folder, ec)) {
     Debug::LogWarning("Folder not opened (no folder there): " + _folder);
     return false;
   }
-  const std::string url = FileUrl(_folder);
+  return Launch(FileUrl(_folder), std::move(_onFailed));
+}
+
+bool UrlOpener::Launch(const std::string& _url, Failed _onFailed) {
   Launcher custom;
   {
     std::lock_guard lock(launcherMutex);
     custom = launcher;
   }
-  return custom ? custom(url) : SpawnXdgOpen(url);
+  if (custom) {
+    const bool opened = custom(_url);
+    if (!opened && _onFailed) _onFailed();
+    return opened;
+  }
+  if (SpawnXdgOpen(_url, _onFailed)) return true;
+  Debug::LogWarning("No desktop opener (xdg-open) could be started for " + _url);
+  if (_onFailed) _onFailed();
+  return false;
 }
 
 void UrlOpener::SetLauncher(Launcher _value) {

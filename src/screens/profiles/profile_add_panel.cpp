@@ -122,18 +122,16 @@ void ProfileAddPanel::DeleteClicked() {
   engine::Ref<ProfileAddPanel> self(this);
   frame->OpenWindow(
       Lumo::UI::ScreenId::PopupMesage,
-      std::make_shared<Lumo::UI::PopupMessageProperties>(
+      DestructiveQuestion(
           FillIn(texts->GetLocalizedText(LocalizationKey::Profile_DeleteTitle), {name}),
           FillIn(texts->GetLocalizedText(what), {name, count}),
           texts->GetLocalizedText(LocalizationKey::Profile_Delete),
-          texts->GetLocalizedText(LocalizationKey::EmotionModify_Cancel),
-          [self, profile] {
+          texts->GetLocalizedText(LocalizationKey::EmotionModify_Cancel), [self, profile] {
             ProfileAddPanel* panel = self.get();
             if (!panel) return;
             panel->draft_.reset();
             if (panel->profileData_ == profile) panel->RemoveShownProfile();
-          },
-          nullptr));
+          }));
 }
 
 void ProfileAddPanel::RestoreAfterQuestion() {

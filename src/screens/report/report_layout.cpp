@@ -3,9 +3,11 @@
 #include "platform/ui/default_button.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/layout_group.h"
+#include "platform/ui/text.h"
 #include "screens/report/report_label.h"
 #include "screens/report/report_window.h"
 #include "screens/report/sending_dots.h"
+#include "screens/shared/browser_link.h"
 #include "screens/shared/layout_kit.h"
 #include "screens/shared/theme.h"
 
@@ -17,7 +19,8 @@ using Game::Model::Metadata::LocalizationDataAsset;
 namespace {
 
 constexpr float CARD_INNER = T::CONTENT_WIDTH - 2 * T::CARD_PADDING;
-constexpr float QUESTION_HEIGHT = 560;
+// About five lines (a longer question scrolls): room for the notes below it on the canvas.
+constexpr float QUESTION_HEIGHT = 320;
 constexpr float DOT = 28;
 
 engine::ui::LayoutElement* Sized(engine::GameObject* _object, float _height) {
@@ -104,7 +107,7 @@ void BuildScreen(engine::GameObject& _root, const std::shared_ptr<LocalizationDa
 
   // The body: one column, top to bottom.
   auto* body = Kit::Item(&_root, "Body", {T::CONTENT_WIDTH, Kit::FILL});
-  Column(body, 0, T::SPACE_L, false);
+  Column(body, 0, T::SPACE_M, false);
 
   // What is sent, and the question.
   auto* card = Kit::Box(body, "Card", {0, 0}, {T::CONTENT_WIDTH, 0});
@@ -173,6 +176,41 @@ void BuildScreen(engine::GameObject& _root, const std::shared_ptr<LocalizationDa
   send->onClick.AddListener(window, [window] { window->SendClicked(); });
   window->sendButton = send;
   Kit::SetInteractable(send, false);
+
+  // What works without mail: the same report as a file or on the clipboard.
+  auto* offline = Kit::Box(body, "Offline", {0, 0}, {T::CONTENT_WIDTH, T::BUTTON_HEIGHT});
+  Sized(offline, T::BUTTON_HEIGHT);
+  auto* offlineRow = offline->AddComponent<engine::ui::HorizontalLayoutGroup>();
+  offlineRow->spacing = T::SPACE_M;
+  constexpr float HALF = (T::CONTENT_WIDTH - T::SPACE_M) / 2;
+  auto offlineButton = [&](const char* _name, ReportText _text) {
+    auto* object = Kit::Box(offline, _name, {0, 0}, {HALF, T::BUTTON_HEIGHT});
+    auto* button = Kit::Button(object, Kit::ButtonKind::Secondary, "");
+    Speak(Kit::ButtonLabel(button)->gameObject(), _text, false, _table);
+    Kit::SetInteractable(button, false);
+    return button;
+  };
+  window->saveButton = offlineButton("SaveFile", ReportText::SaveFile);
+  window->saveButton->onClick.AddListener(window, [window] { window->SaveClicked(); });
+  window->copyButton = offlineButton("Copy", ReportText::Copy);
+  window->copyButton->onClick.AddListener(window, [window] { window->CopyClicked(); });
+
+  // Where the file went, with a link to its folder.
+  auto* saved = Kit::Box(body, "Saved", {0, 0}, {T::CONTENT_WIDTH, 0});
+  Sized(saved, 0);
+  auto* savedText = saved->AddComponent<engine::ui::RichText>();
+  savedText->SetFontSize(T::TEXT_CAPTION);
+  savedText->SetColor(T::TEXT_SECONDARY);
+  savedText->SetAlignment(engine::TextAnchor::UpperLeft);
+  savedText->SetLineSpacing(T::LINE_HEIGHT / 1.17f);
+  savedText->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
+  savedText->SetRaycastTarget(false);
+  auto* link = saved->AddComponent<Game::Common::BrowserLink>();
+  link->onOpenFailed = [form = engine::Ref<ReportWindow>(window)](const std::string&) {
+    if (auto* shown = form.get()) shown->OnOpenFolderFailed();
+  };
+  saved->SetActive(false);
+  window->savedNote = savedText;
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ struct Pair {
 };
 
 // In the order of ReportText.
-constexpr std::array<Pair, 16> TEXTS{{
+constexpr std::array<Pair, 23> TEXTS{{
     {"Report a problem", "报告问题"},
     {"Tell us what went wrong. The report also carries a description of this computer and the "
      "app's recent log, which holds counts, never your stories.",
@@ -42,6 +42,14 @@ constexpr std::array<Pair, 16> TEXTS{{
      "邮件服务器拒绝登录。请检查发件地址和密码。"},
     {"The mail server refused the report.", "邮件服务器拒绝了这份报告。"},
     {"The report could not be sent. Please try again later.", "报告未能发送，请稍后再试。"},
+    {"Meanwhile you can save the report as a file or copy it, and pass it on yourself.",
+     "你也可以先把报告保存为文件或复制下来，自行转交。"},
+    {"Save as a file", "保存为文件"},
+    {"Copy to clipboard", "复制到剪贴板"},
+    {"Saved {0} in {1}", "已保存 {0}，位于 {1}"},
+    {"Open folder", "打开文件夹"},
+    {"The report could not be saved in {0}.", "报告未能保存到 {0}。"},
+    {"The report was copied to the clipboard.", "报告已复制到剪贴板。"},
 }};
 
 }  // namespace

@@ -26,6 +26,13 @@ enum class ReportText {
   Login,
   Rejected,
   Failed,
+  OfflineHint,
+  SaveFile,
+  Copy,
+  Saved,  // "{0}" the file's name, "{1}" its folder
+  OpenFolder,
+  SaveFailed,  // "{0}" the folder
+  Copied,
 };
 
 std::string ReportTextFor(ReportText _text, Game::Model::Metadata::Translations _language);

@@ -1,11 +1,24 @@
 #include "screens/report/report_window.h"
 
+#include <filesystem>
+
 #include "common/user_configuration.h"
+#include "platform/core/application.h"
+#include "platform/core/log.h"
+#include "platform/format/date_time.h"
+#include "platform/services/gallery.h"
+#include "platform/services/url_opener.h"
 #include "platform/ui/button.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/text.h"
 #include "screens/report/report_label.h"
 #include "screens/report/report_texts.h"
+#include "screens/shared/export_notice.h"
+#include "screens/shared/feedback.h"
 #include "screens/shared/layout_kit.h"
+#include "screens/shared/theme.h"
 #include "storage/manager/game_manager.h"
 #include "uiframe/frame/ui_frame.h"
 #include "uiframe/messages/toast_message_controller.h"
@@ -26,6 +39,18 @@ std::string Trimmed(const std::string& _text) {
   return _text.substr(first, last - first + 1);
 }
 
+// Text shown as written inside rich text: a '<' followed by a zero-width space starts no tag.
+std::string Literal(const std::string& _text) {
+  std::string out;
+  for (char c : _text) {
+    out += c;
+    if (c == '<') out += "\u200B";
+  }
+  return out;
+}
+
+constexpr const char* LINK_COLOR = "#3F6FD8";
+
 }  // namespace
 
 ReportEmail* ReportWindow::Sender() const {
@@ -38,7 +63,16 @@ void ReportWindow::OnPropertiesSet() {
   // A report still on its way keeps its progress; otherwise the form starts clean but keeps a
   // question that was not sent.
   if (auto* card = errorCard.get(); card && !sending_) card->SetActive(false);
+  if (auto* note = savedNote.get(); note && !sending_) note->gameObject()->SetActive(false);
   ShowSending(sending_);
+  // Mail that cannot go is said as the form opens, before a question is typed for nothing.
+  if (ReportEmail* sender = Sender(); !sending_ && (!sender || !sender->HasSettings()))
+    ShowFailure(ReportOutcome{Lumo::Common::Utilities::ReportFailure::MissingSettings, ""});
+}
+
+std::string ReportWindow::Question() const {
+  auto* field = questionField.get();
+  return field ? Trimmed(field->text()) : std::string();
 }
 
 void ReportWindow::OnQuestionChanged() {
@@ -48,7 +82,63 @@ void ReportWindow::OnQuestionChanged() {
 void ReportWindow::RefreshSend() {
   auto* button = sendButton.get();
   auto* field = questionField.get();
-  if (button) Kit::SetInteractable(button, !sending_ && field && !Trimmed(field->text()).empty());
+  const bool asked = field && !Trimmed(field->text()).empty();
+  if (button) Kit::SetInteractable(button, !sending_ && asked);
+  // Saving and copying need no mail, only something to tell.
+  for (auto* offline : {saveButton.get(), copyButton.get()})
+    if (offline) Kit::SetInteractable(offline, asked && Sender());
+}
+
+void ReportWindow::SaveClicked() {
+  ReportEmail* sender = Sender();
+  const std::string query = Question();
+  if (!sender || query.empty()) return;
+  const auto language = CurrentLanguage(localizationDataAsset);
+  const std::string album = engine::Application::productName();
+  const std::string folder = engine::UserDocuments::SubFolder(album);
+  std::string error;
+  const std::string written =
+      engine::UserDocuments::SaveNewFile(album, engine::DateTime::Now().ToString("yyyyMMddHHmmss"),
+                                         ".txt", sender->ReportAsText(query), &error);
+  if (written.empty()) {
+    engine::Debug::LogWarning("The report could not be saved: " + error);
+    savedFolder_.clear();
+    ShowNote(FillIn(ReportTextFor(ReportText::SaveFailed, language),
+                    {Literal(ExportNotice::ShortPath(folder))}));
+    return;
+  }
+  savedFolder_ = folder;
+  // The note's link may open this folder and nothing else.
+  engine::UrlOpener::AllowFileFolder(folder);
+  const std::string name = std::filesystem::path(written).filename().string();
+  ShowNote(FillIn(ReportTextFor(ReportText::Saved, language),
+                  {Literal(name), Literal(ExportNotice::ShortPath(folder))}) +
+           "\n<color=" + LINK_COLOR + "><link=\"" + engine::UrlOpener::FileUrl(folder) + "\">" +
+           ReportTextFor(ReportText::OpenFolder, language) + "</link></color>");
+}
+
+void ReportWindow::CopyClicked() {
+  ReportEmail* sender = Sender();
+  const std::string query = Question();
+  if (!sender || query.empty()) return;
+  engine::ui::Clipboard::SetText(sender->ReportAsText(query));
+  Toast(ReportTextFor(ReportText::Copied, CurrentLanguage(localizationDataAsset)));
+}
+
+void ReportWindow::OnOpenFolderFailed() {
+  if (savedFolder_.empty()) return;
+  ShowNote(ExportNotice::NoOpenerText(
+      savedFolder_,
+      CurrentLanguage(localizationDataAsset) == Game::Model::Metadata::Translations::Chinese));
+}
+
+void ReportWindow::ShowNote(const std::string& _richText) {
+  auto* note = savedNote.get();
+  if (!note) return;
+  note->SetText(_richText);
+  note->gameObject()->SetActive(true);
+  if (auto* element = note->GetComponent<engine::ui::LayoutElement>())
+    element->preferredHeight = note->PreferredSizeAt(Theme::CONTENT_WIDTH).y;
 }
 
 void ReportWindow::SendClicked() {
@@ -103,6 +193,7 @@ void ReportWindow::ShowFailure(const ReportOutcome& _outcome) {
     detailText = ReportTextFor(ReportText::NotSetUpWhere, language);
     detailText.replace(detailText.find("{0}"), 3,
                        Lumo::Common::Utilities::UserConfiguration::DefaultPath());
+    detailText += "\n" + ReportTextFor(ReportText::OfflineHint, language);
   }
   if (auto* detail = errorDetail.get()) {
     detail->SetActive(!detailText.empty());

@@ -90,8 +90,26 @@ std::string ExportNotice::MessageFor(const ExportResult& _result) const {
          "\">" + (chinese ? "打开文件夹" : "Open folder") + "</link></color>";
 }
 
+std::string ExportNotice::NoOpenerText(const std::string& _folder, bool _chinese) {
+  return std::string(_chinese ? "<b>无法打开文件夹：</b>找不到可以显示它的程序。它在：\n"
+                              : "<b>Couldn't open the folder:</b> no program to show folders was "
+                                "found. You can find it here:\n") +
+         Literal(ShortPath(_folder));
+}
+
+void ExportNotice::ShowOpenerFailed() {
+  if (folder_.empty()) return;
+  const bool chinese =
+      localizationDataAsset && localizationDataAsset->CurrentLanguage() == Translations::Chinese;
+  if (auto* label = message.get()) label->SetText(NoOpenerText(folder_, chinese));
+  gameObject()->SetActive(true);
+  StopCoroutine("HideLater");
+  if (isActiveAndEnabled()) StartCoroutine(HideLater(), "HideLater");
+}
+
 void ExportNotice::Show(const ExportResult& _result) {
   if (localizationDataAsset) localizationDataAsset->LoadLanguageSelection();
+  folder_ = _result.folder;
   if (auto* label = message.get()) label->SetText(MessageFor(_result));
   gameObject()->SetActive(true);
   StopCoroutine("HideLater");
@@ -141,7 +159,10 @@ ExportNotice* BuildExportNotice(
   label->SetHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
   label->SetRaycastTarget(false);
   labelObject->AddComponent<engine::ui::TextHeightFitter>();
-  labelObject->AddComponent<Game::Common::BrowserLink>();
+  auto* link = labelObject->AddComponent<Game::Common::BrowserLink>();
+  link->onOpenFailed = [notice = engine::Ref<ExportNotice>(notice)](const std::string&) {
+    if (auto* shown = notice.get()) shown->ShowOpenerFailed();
+  };
   notice->message = label;
   object->SetActive(false);
   return notice;

@@ -32,12 +32,18 @@ class ExportNotice : public engine::Component {
   std::string MessageFor(const Game::Common::ExportResult& _result) const;
   // A path for people: the home folder written as "~".
   static std::string ShortPath(const std::string& _path);
+  // What to say when "Open folder" found no program to show the folder: where to go instead.
+  static std::string NoOpenerText(const std::string& _folder, bool _chinese);
+  // Says that for the folder of the last result shown (the link's failure calls it).
+  void ShowOpenerFailed();
 
  protected:
   void OnDisable() override;
 
  private:
   engine::Routine HideLater();
+
+  std::string folder_;
 };
 
 // Builds the notice as a child of `parent` (hidden), a pill `width` wide whose bottom edge stands

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "journal/localization/localization_data_asset.h"
+#include "screens/shared/theme.h"
 #include "uiframe/frame/ui_frame.h"
+#include "uiframe/messages/popup_message.h"
 #include "uiframe/messages/toast_message_controller.h"
 
 namespace Game::UI {
@@ -25,6 +27,16 @@ std::string FillIn(std::string_view _pattern, std::initializer_list<std::string_
     text += _pattern[i];
   }
   return text;
+}
+
+std::shared_ptr<Lumo::UI::PopupMessageProperties> DestructiveQuestion(
+    std::string _header, std::string _content, std::string _yes, std::string _no,
+    std::function<void()> _onYes) {
+  auto props = std::make_shared<Lumo::UI::PopupMessageProperties>(
+      std::move(_header), std::move(_content), std::move(_yes), std::move(_no), std::move(_onYes),
+      nullptr);
+  props->OkButtonColor = Theme::DANGER;
+  return props;
 }
 
 void ShowToast(Lumo::UI::UIFrame* _frame, const std::string& _message) {

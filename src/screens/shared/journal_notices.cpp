@@ -83,8 +83,8 @@ std::string Reason(JournalNotice::Problem _problem, bool _chinese) {
 }
 
 // The folder that holds the kept file (for a folder in the journal's place, the one around it).
-void OpenFolderOf(const std::string& _path) {
-  engine::UrlOpener::OpenFolder(std::filesystem::path(_path).parent_path().string());
+std::string FolderOf(const std::string& _path) {
+  return std::filesystem::path(_path).parent_path().string();
 }
 
 }  // namespace
@@ -144,11 +144,19 @@ std::shared_ptr<PopupMessageProperties> JournalNotices::PopupFor(const JournalNo
   const bool zh = Chinese();
   auto props = std::make_shared<PopupMessageProperties>();
   const std::string kept = _n.keptFile;
+  // Without a desktop opener the user is told where the folder is instead.
+  auto openFolderOf = [self = engine::Ref<JournalNotices>(this)](const std::string& _path) {
+    const std::string folder = FolderOf(_path);
+    engine::UrlOpener::OpenFolder(folder, [self, folder] {
+      if (JournalNotices* notices = self.get())
+        notices->StartCoroutine(notices->SayNoOpener(folder));
+    });
+  };
   // The notices about a kept file offer its folder, or to close.
-  auto offerFolder = [&props, &kept, zh] {
+  auto offerFolder = [&props, &kept, zh, openFolderOf] {
     props->OKButtonText = Pick({"Open folder", "打开文件夹"}, zh);
     props->CancelButtonText = Pick({"Close", "关闭"}, zh);
-    props->OnOK = [kept] { OpenFolderOf(kept); };
+    props->OnOK = [kept, openFolderOf] { openFolderOf(kept); };
   };
   // A question: OK says yes, Cancel no, and only the first of them is passed on. Enter presses
   // Cancel, so a key pressed by habit changes nothing.
@@ -312,8 +320,8 @@ std::shared_ptr<PopupMessageProperties> JournalNotices::PopupFor(const JournalNo
     case JournalNotice::Kind::CloudReadFailed:
       return nullptr;
   }
-  props->OnLink = [kept](const std::string& _id) {
-    if (_id == FOLDER_LINK && !kept.empty()) OpenFolderOf(kept);
+  props->OnLink = [kept, openFolderOf](const std::string& _id) {
+    if (_id == FOLDER_LINK && !kept.empty()) openFolderOf(kept);
   };
   return props;
 }
@@ -361,6 +369,29 @@ void JournalNotices::OnNotice(const JournalNotice& _notice) {
   if (!engine::Engine::HasCurrent() ||
       !engine::Engine::Current().IsRoutineRunning(this, "ShowWaiting"))
     StartCoroutine(ShowWaiting(), "ShowWaiting");
+}
+
+engine::Routine JournalNotices::SayNoOpener(std::string _folder) {
+  // Once the popup whose button asked has gone.
+  do {
+    co_await engine::NextFrame{};
+  } while (!FrameIsFree());
+  Lumo::UI::UIFrame* ui = frame.get();
+  if (!ui) co_return;
+  const bool zh = Chinese();
+  std::string where;
+  for (char c : _folder) {
+    where += c;
+    if (c == '<') where += "\u200B";  // shown as written, never a tag
+  }
+  ui->OpenWindow(ScreenId::PopupMesage,
+                 std::make_shared<PopupMessageProperties>(
+                     Pick({"Couldn't open the folder", "无法打开文件夹"}, zh),
+                     Pick({"No program to show folders was found. The folder is here:\n",
+                           "找不到可以显示文件夹的程序。文件夹在：\n"},
+                          zh) +
+                         where,
+                     Pick({"OK", "好"}, zh), Pick({"Close", "关闭"}, zh), nullptr, nullptr));
 }
 
 bool JournalNotices::FrameIsFree() const {

@@ -46,6 +46,8 @@ class JournalNotices : public engine::Component {
 
  private:
   engine::Routine ShowWaiting();
+  // "Open folder" found no desktop opener: a popup says where the folder is.
+  engine::Routine SayNoOpener(std::string _folder);
   void ShowNextPopup();
   // A popup that is gone without a button pressed was cancelled.
   void SettleClosedPopups();

@@ -3,6 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/default_button.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 #include "uiframe/frame/ui_frame.h"
 
@@ -20,6 +21,7 @@ void PopupMessage::OnPropertiesSet() {
   if (OkText) OkText->SetText(props->OKButtonText);
   if (CancelText) CancelText->SetText(props->CancelButtonText);
   SetDefaultButton(props->CancelIsDefault ? CancelButton.get() : OkButton.get());
+  ColorOkButton(props->OkButtonColor);
 
   // Shown again while already open, the popup replaces its handlers instead of stacking a
   // second set, so one tap never runs an action twice.
@@ -48,6 +50,13 @@ void PopupMessage::SetDefaultButton(engine::ui::Button* _button) {
     if (button == _button && !mark) button->gameObject()->AddComponent<engine::ui::DefaultButton>();
     if (button != _button && mark) engine::GameObject::Destroy(mark);
   }
+}
+
+void PopupMessage::ColorOkButton(const std::optional<engine::Color>& _color) {
+  engine::ui::Graphic* fill = OkButton ? OkButton->targetGraphic() : nullptr;
+  if (!fill) return;
+  if (!templateOkColor_) templateOkColor_ = fill->color();
+  fill->SetColor(_color.value_or(*templateOkColor_));
 }
 
 void PopupMessage::WhileHiding() {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/connection.h"
 #include "platform/core/object.h"
+#include "platform/render/types.h"
 #include "uiframe/controllers/window_controller.h"
 
 namespace engine::ui {
@@ -40,6 +42,9 @@ class PopupMessageProperties : public WindowProperties {
   std::function<void(const std::string&)> OnLink;
   // Enter presses Cancel instead of OK: for a question whose yes should never be given by habit.
   bool CancelIsDefault = false;
+  // The OK button's fill instead of the template's (a warning colour for a question whose yes
+  // destroys something); none keeps the template's.
+  std::optional<engine::Color> OkButtonColor;
 };
 
 // A message window with a header, a text and OK and Cancel buttons, opened under PopupMesage.
@@ -65,12 +70,15 @@ class PopupMessage : public AWindowController<PopupMessageProperties> {
   void RemoveRuntimeHandlers();
   // Moves the mark Enter looks for onto _button.
   void SetDefaultButton(engine::ui::Button* _button);
+  void ColorOkButton(const std::optional<engine::Color>& _color);
 
   // Handlers added while shown; the template's own bindings are never touched.
   std::vector<engine::Connection> runtimeHandlers_;
   // Handlers set aside by the hide, kept until the next frame: the tap that closes the popup runs
   // the template's Close first and must still reach its action.
   std::vector<engine::Connection> closingHandlers_;
+  // The template's own fill of the OK button, put back for a question that sets none.
+  std::optional<engine::Color> templateOkColor_;
 };
 
 }  // namespace Lumo::UI

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/core/connection.h"
@@ -22,7 +23,9 @@ class ToastMessageProperties : public PanelProperties {
   std::string Message;
 };
 
-// One line of text that hides itself two seconds after it has appeared, shown under Toast.
+// One line of text that hides itself two seconds after it has appeared, shown under Toast. It
+// stands clear of the buttons and fields of the open windows: from its place near the bottom it
+// moves to the nearest height where it covers none.
 class ToastMessageController : public APanelController<ToastMessageProperties> {
  public:
   engine::Ref<engine::ui::RichText> messageText;
@@ -32,12 +35,17 @@ class ToastMessageController : public APanelController<ToastMessageProperties> {
  protected:
   void AddListeners() override;
   void OnPropertiesSet() override;
+  void Update() override;
 
  private:
   void EnsureHideOnAppear();
+  void KeepClearOfControls();
   engine::Routine HideRoutine();
 
   engine::Connection appeared_;
+  // Where the template put it, and the window it was placed for.
+  std::optional<engine::Vector2> home_;
+  ScreenId placedFor_ = NO_SCREEN;
 };
 
 }  // namespace Lumo::UI
