@@ -419,6 +419,7 @@ TEST_F(MoodEditorTest, GoingBackFromAChangedFormAsksAndKeepingEditingIsTheDefaul
     // Enter presses the default button: Keep editing.
     EXPECT_NE(Popup()->CancelButton->GetComponent<engine::ui::DefaultButton>(), nullptr);
     EXPECT_EQ(Popup()->OkButton->GetComponent<engine::ui::DefaultButton>(), nullptr);
+    s_.ui.Type("x");  // the keys are the question's now
 
     Answer("CancelButton");
     ASSERT_EQ(s_.Current(), ScreenId::EmotionModify);
@@ -499,6 +500,7 @@ TEST(MoodEditorDraftTest, ADraftIsOfferedForItsDayAndTakenDroppedOrLeftForLater)
     EXPECT_EQ(popup->Header->text(), "Pick up where you left off?");
     EXPECT_EQ(popup->OkText->text(), "Restore");
     EXPECT_EQ(popup->CancelText->text(), "Discard");
+    s.ui.Type("x");  // the keys are the question's now, not the story's under it
     const std::string answer = c.answer;
     if (answer.empty())
       s.frame->CloseCurrentWindow();
@@ -507,6 +509,7 @@ TEST(MoodEditorDraftTest, ADraftIsOfferedForItsDayAndTakenDroppedOrLeftForLater)
     s.StepFor(0.5);
     ASSERT_EQ(s.Current(), ScreenId::EmotionModify);
     auto* positive = s.Get<EmotionModifyData>(SCREEN, "Form/Content/Positive");
+    EXPECT_EQ(s.ui.ui().focused(), positive->moodStory.get()) << "back to the keyboard's field";
     if (answer == "OkButton") {
       EXPECT_EQ(*positive->EmotionIDs(), (std::vector<int>{0, 5}));
       EXPECT_FLOAT_EQ(positive->MoodStrength(), 7.5f);

@@ -6,6 +6,7 @@
 #include "common/game_logger.h"
 #include "journal/records/gamestate.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_system.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "screens/mood_editor/emotion_modify_data.h"
@@ -72,11 +73,15 @@ engine::Routine EmotionModifyController::LoadDateData(engine::DateTime _date) {
     if (negativeMood) negativeMood->oldMoodData = nullptr;
     TakeLoadedState();
     if (loading) loading->SetActive(false);
-    FocusFirstField();
+    auto draft = FindDraft();
+    if (!draft) {
+      FocusFirstField();
+      co_return;
+    }
     // The frame makes the editor its current window once this show is done; a question opened
     // before that would end up under it.
     co_await engine::NextFrame{};
-    OfferDraft();
+    OfferDraft(*draft);
     co_return;
   }
   if (positiveMood) positiveMood->LoadEmotionData(record->PositiveMood());
@@ -85,8 +90,10 @@ engine::Routine EmotionModifyController::LoadDateData(engine::DateTime _date) {
   co_await engine::WaitForSeconds{LOADING_SECONDS};
   if (loading) loading->SetActive(false);
   OnMoodDataChange();
-  FocusFirstField();
-  OfferDraft();
+  if (auto draft = FindDraft())
+    OfferDraft(*draft);
+  else
+    FocusFirstField();
 }
 
 std::optional<EmotionModifyController::FormState> EmotionModifyController::CurrentState() {
@@ -128,6 +135,7 @@ void EmotionModifyController::GoBack() {
   // Keeping the work is what Enter (and Escape, closing the question) does.
   question->CancelIsDefault = true;
   question_ = Question::Discard;
+  LetGoOfTheKeyboard();
   frame->OpenWindow(ScreenId::PopupMesage, std::move(question));
 }
 
@@ -138,15 +146,27 @@ engine::Routine EmotionModifyController::LeaveAfterQuestion() {
   if (frame && frame->CurrentWindow() == GetScreenId()) frame->CloseCurrentWindow();
 }
 
-void EmotionModifyController::OfferDraft() {
-  if (!drafts || profileID_ == 0) return;
-  const auto draft = drafts->Find(profileID_, dateTimeOfEmotionData);
-  if (!draft) return;
+std::optional<MoodDraft> EmotionModifyController::FindDraft() const {
+  if (!drafts || profileID_ == 0) return std::nullopt;
+  return drafts->Find(profileID_, dateTimeOfEmotionData);
+}
+
+void EmotionModifyController::LetGoOfTheKeyboard() {
+  // Keys go to the focused field even under a popup: the question takes them instead.
+  if (engine::ui::CanvasSystem* canvas = engine::ui::CanvasSystem::Current())
+    canvas->SetFocus(nullptr);
+}
+
+void EmotionModifyController::OfferDraft(const MoodDraft& _draft) {
   Lumo::UI::UIFrame* frame = Frame();
   auto* texts = localizationDataAsset.get();
-  if (!frame || !texts || !frame->IsScreenRegistered(ScreenId::PopupMesage)) return;
+  if (!frame || !texts || !frame->IsScreenRegistered(ScreenId::PopupMesage)) {
+    FocusFirstField();
+    return;
+  }
+  LetGoOfTheKeyboard();
   engine::Ref<EmotionModifyController> self(this);
-  auto kept = std::make_shared<const MoodDraft>(*draft);
+  auto kept = std::make_shared<const MoodDraft>(_draft);
   // Closed without an answer (Escape), the draft stays for the next visit.
   question_ = Question::Draft;
   frame->OpenWindow(ScreenId::PopupMesage,

@@ -9,6 +9,7 @@
 #include "platform/core/object.h"
 #include "platform/format/date_time.h"
 #include "screens/mood_editor/emotion_modify_data.h"
+#include "screens/mood_editor/mood_draft_store.h"
 #include "screens/shared/back_guard.h"
 #include "screens/shared/base_window.h"
 #include "screens/shared/emotion_view_properties.h"
@@ -24,7 +25,6 @@ class HighligtOnNoData;
 
 namespace Game::UI {
 
-class MoodDraft;
 class MoodDraftStore;
 
 // The mood editor: writes or changes one day's record of the active profile. Confirm needs at
@@ -80,8 +80,11 @@ class EmotionModifyController : public BaseWindow<EmotionViewProperties>, public
   void FocusFirstField();
   // The day is in the form: what it shows now is what counts as unchanged.
   void TakeLoadedState();
-  // Offers the draft kept for this day, if there is one.
-  void OfferDraft();
+  // The draft kept for this profile's day, if there is one that reads.
+  std::optional<MoodDraft> FindDraft() const;
+  // Asks whether to take the draft back into the form.
+  void OfferDraft(const MoodDraft& _draft);
+  void LetGoOfTheKeyboard();
   void TakeDraft(const MoodDraft& _draft);
   void DropDraft();
   // Leaves once the frame has made the editor current again after the question.
