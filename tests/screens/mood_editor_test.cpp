@@ -570,6 +570,7 @@ TEST(MoodEditorDraftTest, ABrokenDraftIsIgnoredWithALogLine) {
       {"cut short", ResourceHelper::EncryptText(R"({"Drafts":[{"ProfileID":1,"Ye)")},
       {"wrong types", ResourceHelper::EncryptText(R"({"Drafts":"soon"})")},
       {"a draft without its halves", ""},
+      {"far too large", std::string(5 * 1024 * 1024, 'k')},
       {"a folder", ""},
   };
   for (const Case& c : cases) {

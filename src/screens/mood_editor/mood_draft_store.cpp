@@ -45,16 +45,25 @@ std::vector<std::shared_ptr<MoodDraft>> MoodDraftStore::ReadAll() const {
   std::vector<std::shared_ptr<MoodDraft>> drafts;
   if (path_.empty()) return drafts;
   std::string bytes, error;
+  {
+    // Sized before it is read: whatever lies there is not taken into memory whole.
+    engine::FileReader file;
+    if (!file.Open(path_, &error)) {
+      if (errno == ENOENT) return drafts;  // none kept: the usual case
+      GameLogger::LogWarning(
+          SENDER, "MoodDraftStore: the drafts cannot be read, so none is offered: " + error);
+      return drafts;
+    }
+    if (file.Size() > MAX_FILE_SIZE) {
+      GameLogger::LogWarning(SENDER, "MoodDraftStore: the drafts file is " +
+                                         std::to_string(file.Size()) +
+                                         " bytes, too large to be ours; it is ignored");
+      return drafts;
+    }
+  }
   if (!engine::ReadWholeFile(path_, bytes, &error)) {
-    if (errno == ENOENT) return drafts;  // none kept: the usual case
     GameLogger::LogWarning(
         SENDER, "MoodDraftStore: the drafts cannot be read, so none is offered: " + error);
-    return drafts;
-  }
-  if (bytes.size() > MAX_FILE_SIZE) {
-    GameLogger::LogWarning(SENDER, "MoodDraftStore: the drafts file is " +
-                                       std::to_string(bytes.size()) +
-                                       " bytes, too large to be ours; it is ignored");
     return drafts;
   }
   try {
@@ -77,10 +86,10 @@ std::vector<std::shared_ptr<MoodDraft>> MoodDraftStore::ReadAll() const {
           SENDER,
           "MoodDraftStore: the drafts file holds drafts without their two halves; they "
           "are left out");
-  } catch (const std::exception& _error) {
+  } catch (const std::exception& error) {
     GameLogger::LogWarning(
-        SENDER, std::string("MoodDraftStore: the drafts do not read, so none is offered: ") +
-                    _error.what());
+        SENDER,
+        std::string("MoodDraftStore: the drafts do not read, so none is offered: ") + error.what());
     drafts.clear();
   }
   return drafts;
