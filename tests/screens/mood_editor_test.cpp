@@ -423,6 +423,7 @@ TEST_F(MoodEditorTest, GoingBackFromAChangedFormAsksAndKeepingEditingIsTheDefaul
 
     Answer("CancelButton");
     ASSERT_EQ(s_.Current(), ScreenId::EmotionModify);
+    EXPECT_EQ(s_.ui.ui().focused(), Half(true)->moodStory.get()) << "the keyboard is back";
     EXPECT_EQ(Story(false), story);
     EXPECT_FLOAT_EQ(Strength(true), strength);
     EXPECT_EQ(On(true), on);

@@ -157,6 +157,12 @@ void EmotionModifyController::LetGoOfTheKeyboard() {
     canvas->SetFocus(nullptr);
 }
 
+void EmotionModifyController::OnDisable() {
+  // Closed with a question still out (all windows closed under it): the next show starts afresh.
+  question_ = Question::None;
+  BaseWindow::OnDisable();
+}
+
 void EmotionModifyController::OfferDraft(const MoodDraft& _draft) {
   Lumo::UI::UIFrame* frame = Frame();
   auto* texts = localizationDataAsset.get();

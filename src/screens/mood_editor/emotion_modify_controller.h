@@ -71,6 +71,7 @@ class EmotionModifyController : public BaseWindow<EmotionViewProperties>, public
   void OnPropertiesSet() override;
   // The app closes: a changed form is kept as the day's draft.
   void OnApplicationQuit() override;
+  void OnDisable() override;
 
  private:
   // The popup over the form, whose closing shows the editor again (and sets its properties).
@@ -84,6 +85,7 @@ class EmotionModifyController : public BaseWindow<EmotionViewProperties>, public
   std::optional<MoodDraft> FindDraft() const;
   // Asks whether to take the draft back into the form.
   void OfferDraft(const MoodDraft& _draft);
+  // Takes the keyboard from the form while a question is out; it comes back to the first story.
   void LetGoOfTheKeyboard();
   void TakeDraft(const MoodDraft& _draft);
   void DropDraft();
