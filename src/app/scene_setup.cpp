@@ -18,6 +18,7 @@
 #include "platform/ui/canvas_system.h"
 #include "platform/ui/default_button.h"
 #include "platform/ui/image.h"
+#include "screens/shared/back_guard.h"
 #include "screens/shared/journal_notices.h"
 #include "screens/shared/theme.h"
 #include "storage/manager/database_helper.h"
@@ -58,12 +59,18 @@ struct AppScene::Impl {
     canvas.SetBackground(Game::UI::Theme::BACKGROUND);
     canvas.SetFocusRing({Game::UI::Theme::ACCENT, Game::UI::Theme::FOCUS_RING_WIDTH,
                          Game::UI::Theme::FOCUS_RING_GAP});
-    // Escape goes back one window; the main menu, the first window, stays.
+    // Escape goes back one window; the main menu, the first window, stays. A window with work
+    // to settle first (unsaved changes) goes back its own way.
     escapeListener = canvas.escapePressed.AddListener([this] {
       Lumo::UI::UIFrame* ui = frame.get();
       if (!ui) return;
       const ScreenId current = ui->CurrentWindow();
-      if (current != Lumo::UI::NO_SCREEN && current != ScreenId::MainMenuUI)
+      if (current == Lumo::UI::NO_SCREEN || current == ScreenId::MainMenuUI) return;
+      Lumo::UI::WindowUILayer* layer = windowLayer.get();
+      if (auto* guard =
+              dynamic_cast<Game::UI::IBackGuard*>(layer ? layer->CurrentWindow() : nullptr))
+        guard->GoBack();
+      else
         ui->CloseCurrentWindow();
     });
     // Enter confirms the front window through its one default button (Save, OK), if it has one

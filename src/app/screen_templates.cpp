@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "journal/catalog/asset_reader.h"
+#include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "screens/account/account_layout.h"
@@ -77,7 +78,9 @@ void RegisterScreenTemplates(const AppAssets& _assets) {
   Game::UI::RegisterCalenderTemplate(_assets.catalog, _assets.localization);
   Game::UI::RegisterEmotionViewTemplate(_assets.catalog, _assets.localization);
   Game::UI::RegisterProfileTemplate(_assets.catalog, _assets.localization);
-  Game::UI::RegisterEmotionModifyTemplate(_assets.catalog, _assets.localization);
+  // The editor's drafts are as private as the journal: they live beside it.
+  Game::UI::RegisterEmotionModifyTemplate(_assets.catalog, _assets.localization,
+                                          engine::Application::persistentDataPath());
   Game::UI::RegisterReportTemplate(_assets.localization);
   Game::UI::RegisterAccountTemplate(_assets.configuration, _assets.localization);
   Game::UI::RegisterStatisticsTemplate(_assets.catalog, _assets.localization);

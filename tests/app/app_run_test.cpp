@@ -238,6 +238,33 @@ TEST_F(AppRunTest, SignalsEndTheAppWithItsQuitCommitAndASecondCopyIsRefused) {
   }
 }
 
+// A logout while a day is being written: the form goes to a private draft, not away.
+TEST_F(AppRunTest, ASigtermWhileEditingKeepsTheFormAsADraft) {
+  const fs::path data = dir_ / "data", log = dir_ / "run.log";
+  const std::string menu = "Canvas/Windows/MainMenu(Clone)";
+  const std::string form = "Canvas/Windows/EmotionModify(Clone)/Form/Content";
+  std::ofstream(dir_ / "edit.script")
+      << "wait 1.6\ntap " << menu << "/ProfileCard/ProfileButton\nwait 0.6\n"
+      << "tap Canvas/Windows/ProfileUI(Clone)/Form/Card/Name\ntype Sam\nkey Enter\nkey Enter\n"
+      << "wait 0.6\nkey Escape\nwait 0.6\ntap " << menu << "/CalenderButton\nwait 0.8\n"
+      << "tap Canvas/Windows/CalenderUI(Clone)/Summary/PositiveCard/Add/AddButton\nwait 1\n"
+      << "tap " << form << "/Positive/Story\ntype 下雨 rain\n"
+      << "screenshot " << (dir_ / "typed.png").string() << "\nwait 120\n";
+  const pid_t app = StartApp("--headless --script " + (dir_ / "edit.script").string() +
+                                 " --data-dir " + data.string() + " --config-dir " +
+                                 (dir_ / "config").string() + " --log-file " + log.string(),
+                             dir_ / "app.out");
+  ASSERT_GT(app, 0);
+  ASSERT_TRUE(AppearsIn(log, "Script screenshot")) << ReadText(dir_ / "app.out");
+  ::kill(app, SIGTERM);
+  EXPECT_EQ(WaitForExit(app), 0) << ReadText(dir_ / "app.out");
+  const fs::path draft = data / "EditorDrafts.txt";
+  ASSERT_TRUE(fs::exists(draft)) << ReadText(log);
+  EXPECT_EQ(Mode(draft), 0600u);
+  EXPECT_NE(ResourceHelper::Read(draft.string(), true).find("\"MoodText\":\"下雨 rain\""),
+            std::string::npos);
+}
+
 // A save that fails is not hidden: with a file-size limit every write fails (the limit's signal
 // does not kill the app) and the quit says the changes are lost. A folder in the journal's place
 // is no journal to replace: nothing is written over or beside it, no empty copy is offered, and

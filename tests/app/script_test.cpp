@@ -232,6 +232,94 @@ TEST_F(ScriptRunTest, FirstRecordOfANewUserReachesTheJournalFile) {
   EXPECT_EQ(json.find("\"DailyExpressions\":[]"), std::string::npos) << json;
 }
 
+// Unsaved work in the mood editor through the real keyboard and the real close: Escape asks before
+// a changed form goes, Enter and Escape on the question keep editing, and the quit keeps the form
+// as a private draft that the same day offers at the next start; Enter takes it back and Save
+// stores it and ends the draft.
+TEST_F(ScriptRunTest, AFormTheAppClosesOnComesBackAsADraftOfItsDay) {
+  const std::string menu = "Canvas/Windows/MainMenu(Clone)";
+  const std::string editor = "Canvas/Windows/EmotionModify(Clone)";
+  const std::string form = editor + "/Form/Content";
+  const std::string openToday =
+      "tap " + menu +
+      "/CalenderButton\n"
+      "wait 0.8\n"
+      "tap Canvas/Windows/CalenderUI(Clone)/Summary/PositiveCard/Add/AddButton\n"
+      "wait 1\n";
+  std::string output;
+  int code =
+      Run("wait 1.6\n"
+          "tap " +
+              menu +
+              "/ProfileCard/ProfileButton\n"
+              "wait 0.6\n"
+              "tap Canvas/Windows/ProfileUI(Clone)/Form/Card/Name\n"
+              "type Sam\n"
+              "key Enter\n"
+              "key Enter\n"
+              "wait 0.6\n"
+              "key Escape\n"
+              "wait 0.6\n" +
+              openToday + "tap " + form + "/Positive/Emotions/Grid/EmotionEntry(Clone)\n" + "tap " +
+              form + "/Positive/Strength/Plus\n" + "tap " + form +
+              "/Positive/Story\n"
+              "type by the sea\n"
+              // The first Escape ends the typing, the second asks; Enter keeps editing.
+              "key Escape\n"
+              "key Escape\n"
+              "wait 0.6\n"
+              "key Enter\n"
+              "wait 0.6\n"
+              // Asked again, and Escape on the question keeps editing too.
+              "key Escape\n"
+              "wait 0.6\n"
+              "key Escape\n"
+              "wait 0.6\n"
+              "quit\n",
+          output);
+  ASSERT_EQ(code, 0) << output;
+  const fs::path draft = dir_ / "data" / "EditorDrafts.txt";
+  ASSERT_TRUE(fs::exists(draft)) << output;
+  EXPECT_EQ(fs::status(draft).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  const std::string scrambled = ReadAll(draft);
+  ASSERT_TRUE(scrambled.starts_with("kemubcrdlsbqgbcnnchcrnbsd")) << scrambled;
+  const std::string json = Lumo::Common::Utilities::Unscramble(scrambled, 25, 28);
+  EXPECT_NE(json.find("\"PositiveMood\":{\"MoodID\":[0],\"MoodScore\":0.1,"
+                      "\"MoodText\":\"by the sea\"}"),
+            std::string::npos)
+      << json;
+  EXPECT_EQ(Lumo::Common::Utilities::Unscramble(ReadAll(dir_ / "data" / "EmotionsData.txt"), 25, 28)
+                .find("by the sea"),
+            std::string::npos)
+      << "nothing of it was saved";
+
+  code = Run("wait 1.6\n" + openToday +
+                 // The offer: Enter restores the draft.
+                 "key Enter\n"
+                 "wait 0.6\n"
+                 "scroll 40 " +
+                 editor +
+                 "/Form\n"
+                 "wait 0.3\n"
+                 "tap " +
+                 form +
+                 "/Negative/Emotions/Grid/EmotionEntry(Clone)\n"
+                 "tap " +
+                 editor +
+                 "/Footer/Submit\n"
+                 "wait 3.5\n"
+                 "quit\n",
+             output);
+  ASSERT_EQ(code, 0) << output;
+  const std::string journal =
+      Lumo::Common::Utilities::Unscramble(ReadAll(dir_ / "data" / "EmotionsData.txt"), 25, 28);
+  EXPECT_NE(journal.find("{\"MoodID\":[0],\"MoodScore\":0.1,\"MoodText\":\"by the sea\"}"),
+            std::string::npos)
+      << journal;
+  EXPECT_FALSE(fs::exists(draft)) << "the saved day has no draft left";
+}
+
 TEST_F(ScriptRunTest, StepsThatCannotRunEndTheAppWithAnError) {
   std::string output;
   EXPECT_EQ(Run("wait 0.2\ntap Canvas/Windows/Nowhere\nquit\n", output), 3);

@@ -1,9 +1,10 @@
 // The text fields of the forms on the headless canvas: a stored text longer than what can be typed
-// survives an unchanged save, the count near the limit and the note on a cut paste, and the story
-// field that scrolls to keep its caret's line in view.
+// survives an unchanged save, the count near the limit and the note on what was left out, and the
+// story field that scrolls to keep its caret's line in view.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "mood_editor_fixture.h"
 #include "platform/render/text/text_service.h"
@@ -104,6 +105,33 @@ TEST(FormTextTest, TheCountShowsNearTheLimitAndACutPasteSaysWhatWasLeftOut) {
                                                       : "500/500 · 20个字未加入");
     s.ui.Key(engine::Key::Backspace);
     EXPECT_EQ(LabelOf(s, "EmotionModify", count), "499/500");
+  }
+}
+
+// Input reaches the field in pieces: a held key past the limit is one character a time, and the
+// window system hands a long commit over in pieces of at most 31 bytes. The note counts them all.
+TEST(FormTextTest, TheLeftOutNoteCountsEveryCharacterDroppedSinceTheTextLastChanged) {
+  struct Case {
+    const char* name;
+    std::vector<int> pieces;  // characters per piece: 68 in all, 10 of which fit
+  } cases[] = {{"a held key", std::vector<int>(68, 1)}, {"a commit in pieces", {31, 31, 6}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalScreens s({.render = true});
+    s.AddProfile("Sam", 1);
+    s.Build();
+    s.OpenEditor({2026, 3, 18});
+    s.StepFor(0.2);
+    const std::string count = "Form/Content/Positive/StoryCaption/StoryCount";
+    s.Tap("EmotionModify", "Form/Content/Positive/Story");
+    s.ui.Type(std::string(490, 'x'));
+    for (int piece : c.pieces) s.ui.Type(std::string(static_cast<size_t>(piece), 'y'));
+    EXPECT_EQ(LabelOf(s, "EmotionModify", count), "500/500 · 58 left out");
+    // A change starts the count again.
+    s.ui.Key(engine::Key::Backspace);
+    EXPECT_EQ(LabelOf(s, "EmotionModify", count), "499/500");
+    s.ui.Type("ab");
+    EXPECT_EQ(LabelOf(s, "EmotionModify", count), "500/500 · 1 left out");
   }
 }
 

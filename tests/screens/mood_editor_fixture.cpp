@@ -43,7 +43,7 @@ void JournalScreens::Build() {
 
   screentest::RegisterMenuStandIn();
   Game::UI::RegisterProfileTemplate(catalog, texts);
-  Game::UI::RegisterEmotionModifyTemplate(catalog, texts);
+  Game::UI::RegisterEmotionModifyTemplate(catalog, texts, folders.data().string());
   Lumo::UI::RegisterMessageTemplates();
 
   engine::GameObject* canvas = ui.canvas();

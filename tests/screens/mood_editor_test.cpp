@@ -1,34 +1,47 @@
 // The mood editor on the headless canvas and the stepped clock: the confirm rule, the selection
-// limit, the stored record (trimmed stories, exact file), a loaded day with its 2.5 s cover, and
-// pictures that follow the language.
+// limit, the stored record (trimmed stories, exact file), a loaded day with its 2.5 s cover,
+// pictures that follow the language, the question before unsaved changes go and the draft a
+// closed app left.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "mood_editor_fixture.h"
 #include "platform/core/scene.h"
 #include "platform/ui/button.h"
+#include "platform/ui/default_button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "screens/mood_editor/emotion_modify_controller.h"
 #include "screens/mood_editor/emotion_modify_data.h"
+#include "screens/mood_editor/mood_draft_store.h"
 #include "screens/shared/emotion_entry.h"
 #include "screens/shared/slider_with_plus_minus.h"
+#include "storage/files/resource_helper.h"
 #include "support/recording_file_system.h"
 #include "uiframe/messages/popup_message.h"
 
 namespace journalscreens {
 namespace {
 
+using Game::Model::Metadata::MoodData;
 using Game::UI::EmotionEntry;
 using Game::UI::EmotionModifyData;
+using Game::UI::MoodDraft;
+using Game::UI::MoodDraftStore;
+using Lumo::Common::Utilities::ResourceHelper;
 
 constexpr const char* SCREEN = "EmotionModify";
+const engine::DateTime TODAY{2026, 3, 18};
 
 class MoodEditorTest : public ::testing::Test {
  protected:
@@ -85,6 +98,20 @@ class MoodEditorTest : public ::testing::Test {
   int EntryId(bool _positive, int _index) const {
     return Half(_positive)->emotionEntriesPooled.at(_index)->EmotionID();
   }
+  Lumo::UI::PopupMessage* Popup() const {
+    return s_.ui.canvas()->GetComponentInChildren<Lumo::UI::PopupMessage>();
+  }
+  // Taps a button of the question shown over the editor, and lets it go.
+  void Answer(const std::string& _button) {
+    ASSERT_EQ(s_.Current(), ScreenId::PopupMesage);
+    s_.ui.Tap(Popup()->gameObject()->FindChild("Card/Buttons/" + _button)->Path());
+    s_.StepFor(0.5);
+  }
+  Game::UI::EmotionModifyController* Editor() const {
+    return s_.Screen(SCREEN)->GetComponent<Game::UI::EmotionModifyController>();
+  }
+  MoodDraftStore Drafts() const { return MoodDraftStore(s_.folders.data().string()); }
+  std::uint64_t Sam() const { return s_.state->ActiveProfile()->ProfileID(); }
 
   const engine::DateTime today_{2026, 3, 18};
   JournalScreens s_{{.render = true}};
@@ -303,7 +330,8 @@ TEST_F(MoodEditorTest, TheFormStartsInTheFirstStoryAndArrowsWalkTheEmotions) {
   s_.ui.Type("typed");
   EXPECT_EQ(Story(true), "typed");
   s_.Tap(SCREEN, "Footer/Cancel");
-  s_.StepFor(0.1);
+  s_.StepFor(0.5);
+  Answer("OkButton");  // Discard
   // A stored day: the story is focused once it has loaded, not under the cover.
   s_.OpenEditor(today_);
   s_.Step();
@@ -345,6 +373,236 @@ TEST_F(MoodEditorTest, TabReachesEveryFieldAndTheFormScrollsToShowIt) {
   ASSERT_EQ(s_.ui.ui().focused(), last);
   s_.ui.Key(engine::Key::Space);
   EXPECT_TRUE(last->isOn());
+}
+
+// Every way of changing the form makes going back ask; changing it back does not.
+TEST_F(MoodEditorTest, GoingBackFromAChangedFormAsksAndKeepingEditingIsTheDefault) {
+  struct Case {
+    const char* change;
+    bool stored;  // a day with a record, loaded first
+  } cases[] = {{"strength", false},
+               {"story", false},
+               {"emotion", false},
+               {"strength", true},
+               {"story", true}};
+  s_.AddRecord({2026, 3, 17}, {1}, 4, "stored", {22}, 3, "");
+  s_.Build();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.change) + (c.stored ? " of a stored day" : " of a new day"));
+    const std::string change = c.change;
+    s_.OpenEditor(c.stored ? engine::DateTime(2026, 3, 17) : today_);
+    s_.StepFor(2.6);
+    auto* editor = Editor();
+    if (change == "strength") {
+      Press(true, "Plus", 2);
+      Press(true, "Minus", 2);
+      EXPECT_FALSE(editor->HasChanges()) << "back where it was";
+      Press(true, "Plus", 1);
+    } else if (change == "story") {
+      TypeStory(false, " ");
+      EXPECT_FALSE(editor->HasChanges()) << "white space alone saves nothing new";
+      TypeStory(false, "rain");
+    } else {
+      TapEntry(true, 6);
+    }
+    const std::string story = Story(false);
+    const float strength = Strength(true);
+    const std::vector<int> on = On(true);
+
+    s_.Tap(SCREEN, "Footer/Cancel");
+    s_.StepFor(0.5);
+    ASSERT_EQ(s_.Current(), ScreenId::PopupMesage);
+    EXPECT_EQ(Popup()->Header->text(), "Discard your changes?");
+    EXPECT_EQ(Popup()->Content->text(), "What you changed for this day is not saved yet.");
+    EXPECT_EQ(Popup()->OkText->text(), "Discard");
+    EXPECT_EQ(Popup()->CancelText->text(), "Keep editing");
+    // Enter presses the default button: Keep editing.
+    EXPECT_NE(Popup()->CancelButton->GetComponent<engine::ui::DefaultButton>(), nullptr);
+    EXPECT_EQ(Popup()->OkButton->GetComponent<engine::ui::DefaultButton>(), nullptr);
+    s_.ui.Type("x");  // the keys are the question's now
+
+    Answer("CancelButton");
+    ASSERT_EQ(s_.Current(), ScreenId::EmotionModify);
+    EXPECT_EQ(s_.ui.ui().focused(), Half(true)->moodStory.get()) << "the keyboard is back";
+    EXPECT_EQ(Story(false), story);
+    EXPECT_FLOAT_EQ(Strength(true), strength);
+    EXPECT_EQ(On(true), on);
+    // The question closed without an answer (Escape) keeps editing too.
+    editor->GoBack();
+    s_.StepFor(0.5);
+    ASSERT_EQ(s_.Current(), ScreenId::PopupMesage);
+    s_.frame->CloseCurrentWindow();
+    s_.StepFor(0.5);
+    ASSERT_EQ(s_.Current(), ScreenId::EmotionModify);
+    EXPECT_EQ(Story(false), story);
+    EXPECT_EQ(On(true), on);
+
+    editor->GoBack();
+    s_.StepFor(0.5);
+    Answer("OkButton");
+    EXPECT_EQ(s_.Current(), ScreenId::MainMenuUI);
+    EXPECT_EQ(s_.WrittenJournal(), nullptr) << "discarded: nothing written";
+  }
+  EXPECT_FALSE(std::filesystem::exists(Drafts().path())) << "going back keeps no draft";
+}
+
+TEST_F(MoodEditorTest, AnUnchangedFormLeavesAtOnceAlsoUnderTheLoadingCover) {
+  s_.AddRecord(today_, {1}, 4, "stored", {22}, 3, "");
+  s_.Build();
+  s_.OpenEditor(today_);
+  ASSERT_TRUE(Loading());
+  Editor()->GoBack();
+  s_.StepFor(0.5);
+  EXPECT_EQ(s_.Current(), ScreenId::MainMenuUI);
+}
+
+// The app closed on a changed form (the engine's quit, as the window's close and SIGTERM end it):
+// the draft waits for that profile's day and is offered there only, once the day has loaded.
+TEST(MoodEditorDraftTest, ADraftIsOfferedForItsDayAndTakenDroppedOrLeftForLater) {
+  struct Case {
+    const char* answer;  // OkButton takes it, CancelButton drops it, "" closes the question
+    bool stored;
+  } cases[] = {{"OkButton", false}, {"OkButton", true}, {"CancelButton", false}, {"", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.answer) + (c.stored ? " over a stored day" : " on a new day"));
+    JournalScreens s{{.render = true}};
+    const auto sam = s.AddProfile("Sam", 1);
+    if (c.stored) s.AddRecord(TODAY, {1}, 4, "stored", {22}, 3, "");
+    const MoodDraftStore drafts(s.folders.data().string());
+    MoodDraft draft;
+    draft.profileID = sam;
+    draft.year = 2026, draft.month = 3, draft.day = 18;
+    draft.positiveMood = std::make_shared<MoodData>(
+        std::make_shared<std::vector<int>>(std::vector<int>{0, 5}), 7.5f, "  by the sea ");
+    draft.negativeMood = std::make_shared<MoodData>(nullptr, 0.0f, "");
+    ASSERT_TRUE(drafts.Keep(draft));
+    MoodDraft otherDay = draft;
+    otherDay.day = 17;
+    ASSERT_TRUE(drafts.Keep(otherDay));
+    MoodDraft otherProfile = draft;
+    otherProfile.profileID = sam + 1;
+    ASSERT_TRUE(drafts.Keep(otherProfile));
+    s.Build();
+
+    s.OpenEditor({2026, 3, 16});
+    s.StepFor(0.5);
+    EXPECT_EQ(s.Current(), ScreenId::EmotionModify) << "no draft for that day";
+    s.frame->CloseCurrentWindow();
+    s.StepFor(0.5);
+
+    s.OpenEditor(TODAY);
+    s.StepFor(0.5);
+    if (c.stored) {
+      EXPECT_EQ(s.Current(), ScreenId::EmotionModify) << "the cover first";
+      s.StepFor(2.5);
+    }
+    ASSERT_EQ(s.Current(), ScreenId::PopupMesage);
+    auto* popup = s.ui.canvas()->GetComponentInChildren<Lumo::UI::PopupMessage>();
+    EXPECT_EQ(popup->Header->text(), "Pick up where you left off?");
+    EXPECT_EQ(popup->OkText->text(), "Restore");
+    EXPECT_EQ(popup->CancelText->text(), "Discard");
+    s.ui.Type("x");  // the keys are the question's now, not the story's under it
+    const std::string answer = c.answer;
+    if (answer.empty())
+      s.frame->CloseCurrentWindow();
+    else
+      s.ui.Tap(popup->gameObject()->FindChild("Card/Buttons/" + answer)->Path());
+    s.StepFor(0.5);
+    ASSERT_EQ(s.Current(), ScreenId::EmotionModify);
+    auto* positive = s.Get<EmotionModifyData>(SCREEN, "Form/Content/Positive");
+    EXPECT_EQ(s.ui.ui().focused(), positive->moodStory.get()) << "back to the keyboard's field";
+    if (answer == "OkButton") {
+      EXPECT_EQ(*positive->EmotionIDs(), (std::vector<int>{0, 5}));
+      EXPECT_FLOAT_EQ(positive->MoodStrength(), 7.5f);
+      EXPECT_EQ(positive->moodStory->text(), "  by the sea ");
+      EXPECT_TRUE(
+          s.Screen(SCREEN)->GetComponent<Game::UI::EmotionModifyController>()->HasChanges());
+    } else {
+      EXPECT_EQ(positive->moodStory->text(), c.stored ? "stored" : "");
+    }
+    EXPECT_EQ(drafts.Find(sam, TODAY).has_value(), answer.empty()) << "left for later";
+    EXPECT_TRUE(drafts.Find(sam, {2026, 3, 17})) << "another day's draft stays";
+    EXPECT_TRUE(drafts.Find(sam + 1, TODAY)) << "another profile's draft stays";
+
+    // A saved day has no draft left.
+    if (!c.stored) {
+      positive->emotionEntriesPooled.at(0)->toggle->SetIsOn(true);
+      s.Get<EmotionModifyData>(SCREEN, "Form/Content/Negative")
+          ->emotionEntriesPooled.at(0)
+          ->toggle->SetIsOn(true);
+    }
+    s.Tap(SCREEN, "Footer/Submit");
+    s.WaitForSaves();
+    EXPECT_FALSE(drafts.Find(sam, TODAY));
+  }
+}
+
+TEST(MoodEditorDraftTest, TheQuitKeepsAChangedFormAsADraftAndAnUnchangedOneNone) {
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed" : "unchanged");
+    JournalScreens s{{.render = true}};
+    const auto sam = s.AddProfile("Sam", 1);
+    s.AddRecord(TODAY, {1}, 4, "stored", {22}, 3, "");
+    s.Build();
+    s.OpenEditor(TODAY);
+    s.StepFor(2.6);
+    if (changed) s.ui.Type(" and the sea ");
+    s.ui.engine().Shutdown();
+    const MoodDraftStore drafts(s.folders.data().string());
+    const auto draft = drafts.Find(sam, TODAY);
+    ASSERT_EQ(draft.has_value(), changed);
+    if (!changed) continue;
+    EXPECT_EQ(draft->positiveMood->MoodText(), "stored and the sea ") << "as typed";
+    EXPECT_EQ(*draft->positiveMood->MoodID(), std::vector<int>{1});
+    EXPECT_FLOAT_EQ(draft->negativeMood->MoodScore(), 3.0f);
+    EXPECT_EQ(std::filesystem::status(drafts.path()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  }
+}
+
+// A draft file that cannot be read costs the user nothing but the offer: a log line says why and
+// the editor works as without it.
+TEST(MoodEditorDraftTest, ABrokenDraftIsIgnoredWithALogLine) {
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty: a folder in the file's place
+  } cases[] = {
+      {"not scrambled", "{\"Drafts\":[]}"},
+      {"cut short", ResourceHelper::EncryptText(R"({"Drafts":[{"ProfileID":1,"Ye)")},
+      {"wrong types", ResourceHelper::EncryptText(R"({"Drafts":"soon"})")},
+      {"a draft without its halves", ""},
+      {"far too large", std::string(5 * 1024 * 1024, 'k')},
+      {"a folder", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JournalScreens s{{.render = true}};
+    const auto sam = s.AddProfile("Sam", 1);
+    const std::string path = MoodDraftStore(s.folders.data().string()).path();
+    const std::string name = c.name;
+    if (name == "a folder") {
+      std::filesystem::create_directory(path);
+    } else {
+      const std::string bytes =
+          name == "a draft without its halves"
+              ? ResourceHelper::EncryptText(R"({"Drafts":[{"ProfileID":)" + std::to_string(sam) +
+                                            R"(,"Year":2026,"Month":3,"Day":18}]})")
+              : c.bytes;
+      std::ofstream(path, std::ios::binary) << bytes;
+    }
+    s.Build();
+    s.OpenEditor(TODAY);
+    s.StepFor(0.5);
+    EXPECT_EQ(s.Current(), ScreenId::EmotionModify);
+    EXPECT_EQ(s.ui.ui().focused(),
+              s.Get<EmotionModifyData>(SCREEN, "Form/Content/Positive")->moodStory.get());
+    bool logged = false;
+    for (const std::string& line : s.log.texts())
+      logged |= line.find("MoodDraftStore") != std::string::npos;
+    EXPECT_TRUE(logged);
+    s.ui.Type("still works");
+    EXPECT_TRUE(s.Screen(SCREEN)->GetComponent<Game::UI::EmotionModifyController>()->HasChanges());
+  }
 }
 
 }  // namespace

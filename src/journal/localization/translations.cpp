@@ -86,6 +86,13 @@ constexpr std::array<std::string_view, LOCALIZATION_KEY_COUNT> KEY_NAMES{
     "Account_Checking",
     "Account_Connected",
     "Account_NotConnected",
+    "EmotionModify_DiscardTitle",
+    "EmotionModify_DiscardText",
+    "EmotionModify_Discard",
+    "EmotionModify_KeepEditing",
+    "EmotionModify_DraftTitle",
+    "EmotionModify_DraftText",
+    "EmotionModify_DraftRestore",
 };
 
 bool EqualsIgnoreCase(std::string_view _a, std::string_view _b) {

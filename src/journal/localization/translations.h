@@ -102,10 +102,19 @@ enum class LocalizationKey {
   Account_Connected = 77,
   // "{0}": the address pinged.
   Account_NotConnected = 78,
+  // The question when going back from a changed form, its buttons, and the offer of a draft the
+  // app closed on.
+  EmotionModify_DiscardTitle = 79,
+  EmotionModify_DiscardText = 80,
+  EmotionModify_Discard = 81,
+  EmotionModify_KeepEditing = 82,
+  EmotionModify_DraftTitle = 83,
+  EmotionModify_DraftText = 84,
+  EmotionModify_DraftRestore = 85,
 };
 // NOLINTEND(readability-identifier-naming)
 
-inline constexpr int LOCALIZATION_KEY_COUNT = 79;
+inline constexpr int LOCALIZATION_KEY_COUNT = 86;
 
 // The member's name ("English"), or "" for a value outside the enumeration.
 std::string_view ToString(Translations _language);

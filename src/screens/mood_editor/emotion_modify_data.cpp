@@ -1,5 +1,6 @@
 #include "screens/mood_editor/emotion_modify_data.h"
 
+#include <cmath>
 #include <exception>
 
 #include "common/game_logger.h"
@@ -57,6 +58,19 @@ bool EmotionModifyData::HasData() {
   return ids && !ids->empty();
 }
 
+EmotionModifyData::Shown EmotionModifyData::WhatIsShown() {
+  Shown shown;
+  if (const auto ids = EmotionIDs()) shown.emotions = *ids;
+  shown.strength = std::lround(MoodStrength() * 10);
+  shown.story = MoodStory();
+  return shown;
+}
+
+std::shared_ptr<MoodData> EmotionModifyData::AsDraft() {
+  return std::make_shared<MoodData>(EmotionIDs(), MoodStrength(),
+                                    moodStory ? moodStory->text() : std::string());
+}
+
 int EmotionModifyData::TogglesOn() const {
   int on = 0;
   for (const EmotionEntry* entry : emotionEntriesPooled)
@@ -93,11 +107,14 @@ void EmotionModifyData::InformParentOnMoodDataChange(engine::ui::Toggle* _toggle
 
 void EmotionModifyData::LoadEmotionData(std::shared_ptr<MoodData> _mood) {
   oldMoodData = std::move(_mood);
-  if (!oldMoodData) return;
-  if (!emotionEntriesPooled.empty()) SelectEmotions();
+  if (oldMoodData) ShowMood(*oldMoodData);
+}
+
+void EmotionModifyData::ShowMood(const MoodData& _mood) {
+  if (!emotionEntriesPooled.empty()) SelectEmotions(_mood);
   if (sliderWithPlusMinus)
-    sliderWithPlusMinus->SetValue(Game::Model::Metadata::ShownScore(oldMoodData->MoodScore()));
-  if (moodStory) moodStory->SetText(oldMoodData->MoodText().value_or(""));
+    sliderWithPlusMinus->SetValue(Game::Model::Metadata::ShownScore(_mood.MoodScore()));
+  if (moodStory) moodStory->SetText(_mood.MoodText().value_or(""));
   InformParentOnMoodDataChange();
 }
 
@@ -108,12 +125,12 @@ void EmotionModifyData::UnselectEmotion() {
   if (moodStory) moodStory->SetText(std::string());
 }
 
-void EmotionModifyData::SelectEmotions() {
+void EmotionModifyData::SelectEmotions(const MoodData& _mood) {
   UnselectEmotion();
-  if (!oldMoodData || !oldMoodData->MoodID()) return;
+  if (!_mood.MoodID()) return;
   // A stored record over the limit loads cut to it; that is no tap of the user's to answer.
   selectingStored_ = true;
-  const auto& ids = *oldMoodData->MoodID();
+  const auto& ids = *_mood.MoodID();
   for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
     for (auto entry = emotionEntriesPooled.rbegin(); entry != emotionEntriesPooled.rend();
          ++entry) {

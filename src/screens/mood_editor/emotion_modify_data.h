@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,17 +59,31 @@ class EmotionModifyData : public engine::Component, public EmotionEntryOwner {
   std::string MoodStory() const;
   bool HasData();
 
+  // What the half shows as a save would store it: the emotions on, the strength to the tenth the
+  // screen shows, the story trimmed. Two equal ones save the same.
+  struct Shown {
+    std::vector<std::int32_t> emotions;
+    long strength = 0;
+    std::string story;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown WhatIsShown();
+  // The half as it stands, the story as typed: what a draft keeps.
+  std::shared_ptr<Game::Model::Metadata::MoodData> AsDraft();
+
   void Populate();
   void InformParentOnMoodDataChange(engine::ui::Toggle* _toggle) override;
   void InformParentOnMoodDataChange() { InformParentOnMoodDataChange(nullptr); }
   void LoadEmotionData(std::shared_ptr<Game::Model::Metadata::MoodData> _mood);
+  // Shows `mood` in the half without taking it as the stored record (a draft taken back).
+  void ShowMood(const Game::Model::Metadata::MoodData& _mood);
   void UnselectEmotion();
 
  protected:
   void OnEnable() override;
 
  private:
-  void SelectEmotions();
+  void SelectEmotions(const Game::Model::Metadata::MoodData& _mood);
   int TogglesOn() const;
 
   bool selectingStored_ = false;

@@ -12,6 +12,7 @@
 #include "platform/ui/toggle.h"
 #include "screens/mood_editor/emotion_modify_controller.h"
 #include "screens/mood_editor/emotion_modify_data.h"
+#include "screens/mood_editor/mood_draft_store.h"
 #include "screens/shared/character_counter.h"
 #include "screens/shared/emotion_entry.h"
 #include "screens/shared/highligt_on_no_data.h"
@@ -299,13 +300,15 @@ engine::GameObject* BuildLoading(engine::GameObject& _root) {
 }
 
 void BuildScreen(engine::GameObject& _root, const std::shared_ptr<const DayMoodAsset>& _catalog,
-                 const std::shared_ptr<LocalizationDataAsset>& _table) {
+                 const std::shared_ptr<LocalizationDataAsset>& _table,
+                 const std::shared_ptr<const MoodDraftStore>& _drafts) {
   _root.rect().Stretch();
   Kit::Panel(&_root, T::BACKGROUND);
   _root.AddComponent<engine::ui::CanvasGroup>();
   auto* controller = _root.AddComponent<EmotionModifyController>();
   controller->dayMoodAsset = _catalog;
   controller->localizationDataAsset = _table;
+  controller->drafts = _drafts;
 
   // Top to bottom: what to do and the day it is for, the form, and the buttons.
   Kit::Column(&_root, 0, {0, T::SCREEN_MARGIN, 0, T::SCREEN_MARGIN},
@@ -359,18 +362,24 @@ engine::Prefab EmotionEntryTemplate(std::shared_ptr<const DayMoodAsset> _dayMood
 }
 
 engine::Prefab EmotionModifyTemplate(std::shared_ptr<const DayMoodAsset> _dayMoodAsset,
-                                     std::shared_ptr<LocalizationDataAsset> _localization) {
+                                     std::shared_ptr<LocalizationDataAsset> _localization,
+                                     const std::string& _draftFolder) {
+  std::shared_ptr<const MoodDraftStore> drafts;
+  if (!_draftFolder.empty()) drafts = std::make_shared<const MoodDraftStore>(_draftFolder);
   return {"EmotionModify",
-          [catalog = std::move(_dayMoodAsset), table = std::move(_localization)](
-              engine::GameObject& _root) { BuildScreen(_root, catalog, table); },
+          [catalog = std::move(_dayMoodAsset), table = std::move(_localization),
+           drafts = std::move(drafts)](engine::GameObject& _root) {
+            BuildScreen(_root, catalog, table, drafts);
+          },
           true};
 }
 
 void RegisterEmotionModifyTemplate(std::shared_ptr<const DayMoodAsset> _dayMoodAsset,
-                                   std::shared_ptr<LocalizationDataAsset> _localization) {
+                                   std::shared_ptr<LocalizationDataAsset> _localization,
+                                   const std::string& _draftFolder) {
   engine::Resources::Register(
       EMOTION_MODIFY_TEMPLATE,
-      EmotionModifyTemplate(std::move(_dayMoodAsset), std::move(_localization)));
+      EmotionModifyTemplate(std::move(_dayMoodAsset), std::move(_localization), _draftFolder));
 }
 
 }  // namespace Game::UI

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
@@ -19,14 +20,17 @@ engine::Prefab EmotionEntryTemplate(
 
 // The mood editor's template: the day in the header, the positive and the negative half (emotions,
 // strength, story) in a scrolling column, Cancel and Save at the bottom and the loading cover.
-// Register it under EmotionModify.
+// A form the app closes on is kept as a draft in `draftFolder` (the private data folder); with
+// none, nothing is kept. Register it under EmotionModify.
 engine::Prefab EmotionModifyTemplate(
     std::shared_ptr<const Game::Model::Metadata::DayMoodAsset> _dayMoodAsset,
-    std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> _localization);
+    std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> _localization,
+    const std::string& _draftFolder);
 
 // Registers the template under EMOTION_MODIFY_TEMPLATE, to be listed for ScreenId EmotionModify.
 void RegisterEmotionModifyTemplate(
     std::shared_ptr<const Game::Model::Metadata::DayMoodAsset> _dayMoodAsset,
-    std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> _localization);
+    std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> _localization,
+    const std::string& _draftFolder);
 
 }  // namespace Game::UI

@@ -31,28 +31,44 @@ void CharacterCounter::Bind(engine::ui::InputField* _field, engine::ui::Text* _l
   texts_ = std::move(_texts);
   changed_ = {};
   leftOut_ = {};
+  dropped_ = 0;
   if (_field) {
-    changed_ = _field->onValueChanged.AddListener([this](const std::string&) { Show(0); });
-    leftOut_ = _field->onCharactersLeftOut.AddListener([this](int _n) { Show(_n); });
+    changed_ = _field->onValueChanged.AddListener([this](const std::string&) {
+      dropped_ = 0;
+      Show();
+    });
+    // The field reports each piece of input on its own: a held key past the limit is one
+    // character a time, and the window system hands a long commit over in short pieces. The note
+    // adds them up until the text changes again.
+    leftOut_ = _field->onCharactersLeftOut.AddListener([this](int _n) {
+      dropped_ += _n;
+      Show();
+    });
   }
-  Show(0);
+  Show();
 }
 
-void CharacterCounter::Show(int _leftOut) {
+void CharacterCounter::OnEnable() {
+  dropped_ = 0;
+  Show();
+}
+
+void CharacterCounter::Show() {
+  const int leftOut = dropped_;
   engine::ui::Text* label = label_.get();
   engine::ui::InputField* field = field_.get();
   if (!label) return;
   const int limit = field ? field->characterLimit() : 0;
   const int count = field ? field->characterCount() : 0;
-  if (limit <= 0 || (count < limit * SHOW_FROM && _leftOut <= 0)) {
+  if (limit <= 0 || (count < limit * SHOW_FROM && leftOut <= 0)) {
     label->SetText("");
     return;
   }
   std::string text = std::to_string(count) + "/" + std::to_string(limit);
-  if (_leftOut > 0 && texts_) {
+  if (leftOut > 0 && texts_) {
     std::string note = texts_->GetLocalizedText(LocalizationKey::Form_CharactersLeftOut);
     if (const auto at = note.find("{0}"); at != std::string::npos)
-      note.replace(at, 3, std::to_string(_leftOut));
+      note.replace(at, 3, std::to_string(leftOut));
     text += " · " + note;
   }
   label->SetColor(count >= limit ? T::DANGER : T::TEXT_SECONDARY);

@@ -17,7 +17,7 @@ namespace Game::UI {
 // The count of a text field's characters ("480/500"), shown on a label beside it once the text
 // nears the field's limit, in the warning colour at the limit or past it (a stored text may be
 // longer than what can be typed). When typing or a paste passed the limit it also says how many
-// characters were left out, until the next change.
+// characters were left out since the text last changed, until the next change.
 class CharacterCounter : public engine::Component {
  public:
   // The count shows from this share of the limit on.
@@ -33,15 +33,17 @@ class CharacterCounter : public engine::Component {
   engine::ui::Text* label() const { return label_.get(); }
 
  protected:
-  void OnEnable() override { Show(0); }
+  void OnEnable() override;
 
  private:
-  void Show(int _leftOut);
+  void Show();
 
   engine::Ref<engine::ui::InputField> field_;
   engine::Ref<engine::ui::Text> label_;
   std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> texts_;
   engine::Connection changed_, leftOut_;
+  // Characters left out since the text last changed.
+  int dropped_ = 0;
 };
 
 }  // namespace Game::UI
