@@ -13,6 +13,7 @@
 
 #include "mood_editor_fixture.h"
 #include "platform/core/scene.h"
+#include "platform/render/types.h"
 #include "platform/ui/button.h"
 #include "platform/ui/default_button.h"
 #include "platform/ui/image.h"
@@ -416,6 +417,8 @@ TEST_F(MoodEditorTest, GoingBackFromAChangedFormAsksAndKeepingEditingIsTheDefaul
     EXPECT_EQ(Popup()->Content->text(), "What you changed for this day is not saved yet.");
     EXPECT_EQ(Popup()->OkText->text(), "Discard");
     EXPECT_EQ(Popup()->CancelText->text(), "Keep editing");
+    // Discarding loses work: the warning colour.
+    EXPECT_EQ(Popup()->OkButton->targetGraphic()->color(), engine::render::Rgb(0xC2413B));
     // Enter presses the default button: Keep editing.
     EXPECT_NE(Popup()->CancelButton->GetComponent<engine::ui::DefaultButton>(), nullptr);
     EXPECT_EQ(Popup()->OkButton->GetComponent<engine::ui::DefaultButton>(), nullptr);

@@ -123,15 +123,14 @@ void EmotionModifyController::GoBack() {
     return;
   }
   engine::Ref<EmotionModifyController> self(this);
-  auto question = std::make_shared<PopupMessageProperties>(
+  // Discarding loses work: the button wears the warning colour, as deleting a profile does.
+  auto question = DestructiveQuestion(
       texts->GetLocalizedText(LocalizationKey::EmotionModify_DiscardTitle),
       texts->GetLocalizedText(LocalizationKey::EmotionModify_DiscardText),
       texts->GetLocalizedText(LocalizationKey::EmotionModify_Discard),
-      texts->GetLocalizedText(LocalizationKey::EmotionModify_KeepEditing),
-      [self] {
+      texts->GetLocalizedText(LocalizationKey::EmotionModify_KeepEditing), [self] {
         if (EmotionModifyController* editor = self.get()) editor->question_ = Question::Discarded;
-      },
-      nullptr);
+      });
   // Keeping the work is what Enter (and Escape, closing the question) does.
   question->CancelIsDefault = true;
   question_ = Question::Discard;
