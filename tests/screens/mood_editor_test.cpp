@@ -26,6 +26,7 @@
 #include "screens/mood_editor/emotion_modify_data.h"
 #include "screens/mood_editor/mood_draft_store.h"
 #include "screens/shared/emotion_entry.h"
+#include "screens/shared/highligt_on_no_data.h"
 #include "screens/shared/slider_with_plus_minus.h"
 #include "storage/files/resource_helper.h"
 #include "support/recording_file_system.h"
@@ -112,6 +113,22 @@ class MoodEditorTest : public ::testing::Test {
     return s_.Screen(SCREEN)->GetComponent<Game::UI::EmotionModifyController>();
   }
   MoodDraftStore Drafts() const { return MoodDraftStore(s_.folders.data().string()); }
+  // The "choose one" and "needs a strength / a story" markers that are lit.
+  std::vector<std::string> LitMarkers() const {
+    std::vector<std::string> lit;
+    auto check = [&lit](const Game::Common::HighligtOnNoData* _marker, const std::string& _name) {
+      const engine::ui::Image* image = _marker ? _marker->image.get() : nullptr;
+      if (image && image->isActiveAndEnabled()) lit.push_back(_name);
+    };
+    check(Editor()->positiveMoodCheck.get(), "positive side");
+    check(Editor()->negativeMoodCheck.get(), "negative side");
+    for (bool positive : {true, false}) {
+      const std::string side = positive ? "positive " : "negative ";
+      check(Half(positive)->toggleCheck.get(), side + "emotions");
+      for (const auto& marker : Half(positive)->checkData) check(marker.get(), side + "field");
+    }
+    return lit;
+  }
   std::uint64_t Sam() const { return s_.state->ActiveProfile()->ProfileID(); }
 
   const engine::DateTime today_{2026, 3, 18};
@@ -284,6 +301,8 @@ TEST_F(MoodEditorTest, ADayWithoutRecordShowsNothingOfTheDayEditedBefore) {
   s_.OpenEditor(yesterday);
   s_.StepFor(2.6);
   ASSERT_EQ(On(true), std::vector<int>{2});
+  // A whole record loads without asking for anything.
+  EXPECT_EQ(LitMarkers(), std::vector<std::string>{});
   auto* scroll = s_.Get<engine::ui::ScrollRect>(SCREEN, "Form");
   Reveal(s_.Find(SCREEN, HalfPath(false) + "/Story"));
   ASSERT_GT(scroll->verticalNormalizedPosition(), 0.5f);
@@ -294,6 +313,8 @@ TEST_F(MoodEditorTest, ADayWithoutRecordShowsNothingOfTheDayEditedBefore) {
 
   s_.OpenEditor(today_);
   s_.StepFor(0.2);
+  // Clearing yesterday's choices is the form's own doing: nothing asks the user for a choice yet.
+  EXPECT_EQ(LitMarkers(), std::vector<std::string>{});
   EXPECT_TRUE(On(true).empty());
   EXPECT_TRUE(On(false).empty());
   EXPECT_EQ(Strength(true), 0.0f);
@@ -303,6 +324,12 @@ TEST_F(MoodEditorTest, ADayWithoutRecordShowsNothingOfTheDayEditedBefore) {
   EXPECT_FALSE(CanConfirm());
   EXPECT_FALSE(Loading());
   EXPECT_EQ(scroll->verticalNormalizedPosition(), 0.0f);  // shown again from the top
+
+  // The user's first choice is what lights them: the other side's emotion, this side's strength
+  // and story.
+  TapEntry(true, 0);
+  EXPECT_EQ(LitMarkers(),
+            (std::vector<std::string>{"negative side", "positive field", "positive field"}));
 }
 
 TEST_F(MoodEditorTest, PicturesAndLabelsFollowTheLanguageWhenNextShown) {

@@ -224,6 +224,9 @@ void EmotionModifyController::OnMoodDataChange() {
   const bool positive = positiveMood && positiveMood->HasData();
   const bool negative = negativeMood && negativeMood->HasData();
   if (submitButton) submitButton->SetInteractable(positive && negative);
+  // The form clearing itself for a new show asks nothing of the user yet.
+  if ((positiveMood && positiveMood->Clearing()) || (negativeMood && negativeMood->Clearing()))
+    return;
   if (!positive && positiveMoodCheck) positiveMoodCheck->HighlightComponent();
   if (!negative && negativeMoodCheck) negativeMoodCheck->HighlightComponent();
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "common/game_logger.h"
 #include "common/utility.h"
@@ -87,16 +88,20 @@ void EmotionModifyData::Populate() {
         emotionEntriesPooled, content.get(), &prefab, "", true);
     if (!entry) continue;
     entry->SetData(this, mood.imageID, toggleGroup.get());
+    const bool wasClearing = std::exchange(clearing_, true);
     if (entry->toggle) entry->toggle->SetIsOn(false);
+    clearing_ = wasClearing;
   }
   if (oldMoodData && !HasData()) LoadEmotionData(oldMoodData);
 }
 
 void EmotionModifyData::InformParentOnMoodDataChange(engine::ui::Toggle* _toggle) {
   onMoodDataChange.Invoke();
-  if (TogglesOn() == 0 && toggleCheck) toggleCheck->HighlightComponent();
-  for (const auto& check : checkData)
-    if (check) check->CheckData();
+  if (!clearing_) {
+    if (TogglesOn() == 0 && toggleCheck) toggleCheck->HighlightComponent();
+    for (const auto& check : checkData)
+      if (check) check->CheckData();
+  }
   if (_toggle && _toggle->isOn() && dayMoodAsset &&
       TogglesOn() > dayMoodAsset->totalSelectionCount) {
     // The emotion pressed last is the one refused; switching it off runs this rule again.
@@ -111,18 +116,23 @@ void EmotionModifyData::LoadEmotionData(std::shared_ptr<MoodData> _mood) {
 }
 
 void EmotionModifyData::ShowMood(const MoodData& _mood) {
+  // Filling the form from a record or a draft is the form's own doing, like clearing it.
+  const bool wasClearing = std::exchange(clearing_, true);
   if (!emotionEntriesPooled.empty()) SelectEmotions(_mood);
   if (sliderWithPlusMinus)
     sliderWithPlusMinus->SetValue(Game::Model::Metadata::ShownScore(_mood.MoodScore()));
   if (moodStory) moodStory->SetText(_mood.MoodText().value_or(""));
   InformParentOnMoodDataChange();
+  clearing_ = wasClearing;
 }
 
 void EmotionModifyData::UnselectEmotion() {
+  const bool wasClearing = std::exchange(clearing_, true);
   for (EmotionEntry* entry : emotionEntriesPooled)
     if (entry && entry->toggle) entry->toggle->SetIsOn(false);
   if (sliderWithPlusMinus) sliderWithPlusMinus->ResetSliderToMinValue();
   if (moodStory) moodStory->SetText(std::string());
+  clearing_ = wasClearing;
 }
 
 void EmotionModifyData::SelectEmotions(const MoodData& _mood) {

@@ -78,6 +78,8 @@ class EmotionModifyData : public engine::Component, public EmotionEntryOwner {
   // Shows `mood` in the half without taking it as the stored record (a draft taken back).
   void ShowMood(const Game::Model::Metadata::MoodData& _mood);
   void UnselectEmotion();
+  // True while the form clears this half itself (see clearing_).
+  bool Clearing() const { return clearing_; }
 
  protected:
   void OnEnable() override;
@@ -87,6 +89,9 @@ class EmotionModifyData : public engine::Component, public EmotionEntryOwner {
   int TogglesOn() const;
 
   bool selectingStored_ = false;
+  // Set while the form clears or fills itself (a new show, a record or draft loading): that is
+  // no missing choice of the user's, so the "choose one" and "add a strength" markers stay off.
+  bool clearing_ = false;
 };
 
 }  // namespace Game::UI
