@@ -13,6 +13,14 @@ namespace Lumo::Common::Utilities {
 // Called at every step with (still counting, current value as a duration text).
 using CountDownCallback = std::function<void(bool, std::string)>;
 
+// The units a counter's duration text is written in.
+enum class DurationLanguage { English, Chinese };
+
+// Whole seconds as a counter shows them: "1d 5h ", "23h 51m 42s", "0s" in English,
+// "1天5小时", "23小时51分42秒", "0秒" in Chinese (minutes and seconds are left out once there are
+// days, and zero parts always).
+std::string DurationText(double _seconds, DurationLanguage _language);
+
 // Counts seconds up or down to a limit by the frame's (scaled) duration, shows the value as a
 // duration text on a label and reports every frame to a callback. Asks for per-frame updates only
 // while it counts.
@@ -25,6 +33,7 @@ class CountDownUpdate : public engine::Component {
   CountDownCallback onDone;
   engine::Ref<engine::ui::Text> display;
   engine::Ref<engine::ui::RichText> displayTMP;
+  DurationLanguage language = DurationLanguage::English;
 
   void StartCounting(double _count, double _limit, bool _increasing, CountDownCallback _onDone);
   void StartCounting(double _count, double _limit, bool _increasing, engine::ui::Text* _label,
@@ -58,6 +67,7 @@ class CountDown {
   CountDownCallback onDone;
   engine::Ref<engine::ui::Text> display;
   engine::Ref<engine::ui::RichText> displayTMP;
+  DurationLanguage language = DurationLanguage::English;
 
   void StartCounting(engine::Component* _component, double _count, double _limit, bool _increasing,
                      CountDownCallback _onDone);

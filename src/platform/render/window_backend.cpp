@@ -98,7 +98,9 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(const RenderBackendOptions&
   if (_options.headless) {
     auto canvas = SdlCanvas::Create(_options.canvas, _error);
     if (!canvas) return nullptr;
-    return std::make_unique<HeadlessBackend>(std::move(canvas));
+    auto backend = std::make_unique<HeadlessBackend>(std::move(canvas));
+    backend->SetTitle(_options.title.empty() ? Application::productName() : _options.title);
+    return backend;
   }
   return WindowBackend::Create(_options, _error);
 }
@@ -381,6 +383,14 @@ std::string WindowBackend::GetClipboardText() {
   std::string out = text ? text : "";
   SDL_free(text);
   return out;
+}
+
+void WindowBackend::SetTitle(const std::string& _title) {
+  SDL_SetWindowTitle(window_, _title.c_str());
+}
+
+std::string WindowBackend::title() const {
+  return SDL_GetWindowTitle(window_);
 }
 
 void WindowBackend::SetClipboardText(const std::string& _text) {
