@@ -86,7 +86,7 @@ void CountDownUpdate::StopCounting() {
 }
 
 std::string CountDownUpdate::TimeInText() const {
-  return DurationText(count, language);
+  return DurationText(count, DurationLanguage::English);
 }
 
 void CountDownUpdate::RefreshLabel() {
@@ -159,7 +159,7 @@ void CountDown::StopCounting(engine::Component* _component) {
 }
 
 std::string CountDown::TimeInText() const {
-  return DurationText(count, language);
+  return DurationText(count, DurationLanguage::English);
 }
 
 void CountDown::RefreshLabel() {

@@ -18,7 +18,8 @@ enum class DurationLanguage { English, Chinese };
 
 // Whole seconds as a counter shows them: "1d 5h ", "23h 51m 42s", "0s" in English,
 // "1天5小时", "23小时51分42秒", "0秒" in Chinese (minutes and seconds are left out once there are
-// days, and zero parts always).
+// days, and zero parts always). The counters below report the English text; a screen that
+// shows Chinese writes the same count with the Chinese units.
 std::string DurationText(double _seconds, DurationLanguage _language);
 
 // Counts seconds up or down to a limit by the frame's (scaled) duration, shows the value as a
@@ -33,7 +34,6 @@ class CountDownUpdate : public engine::Component {
   CountDownCallback onDone;
   engine::Ref<engine::ui::Text> display;
   engine::Ref<engine::ui::RichText> displayTMP;
-  DurationLanguage language = DurationLanguage::English;
 
   void StartCounting(double _count, double _limit, bool _increasing, CountDownCallback _onDone);
   void StartCounting(double _count, double _limit, bool _increasing, engine::ui::Text* _label,
@@ -67,7 +67,6 @@ class CountDown {
   CountDownCallback onDone;
   engine::Ref<engine::ui::Text> display;
   engine::Ref<engine::ui::RichText> displayTMP;
-  DurationLanguage language = DurationLanguage::English;
 
   void StartCounting(engine::Component* _component, double _count, double _limit, bool _increasing,
                      CountDownCallback _onDone);

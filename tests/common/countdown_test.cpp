@@ -171,23 +171,4 @@ TEST(DurationTextTest, EveryPartHasItsUnitInTheLanguageShown) {
   }
 }
 
-TEST_F(CountDownTest, ACounterSetToChineseShowsAndReportsChinese) {
-  auto* runner = object_->AddComponent<engine::ui::Text>();
-  auto* label = object_->AddComponent<engine::ui::Text>();
-  CountDown timer;
-  timer.language = DurationLanguage::Chinese;
-  timer.StartCounting(runner, 23 * 3600 + 51 * 60 + 42, 0, false, label, Record());
-  EXPECT_EQ(label->text(), "23小时51分42秒");
-  StepFor(1.05, 0.05);
-  EXPECT_EQ(calls_.back(), (Call{true, "23小时51分41秒"}));
-  EXPECT_EQ(label->text(), "23小时51分41秒");
-
-  auto* counter = object_->AddComponent<CountDownUpdate>();
-  auto* rich = object_->AddComponent<engine::ui::RichText>();
-  counter->language = DurationLanguage::Chinese;
-  Step();
-  counter->StartCounting(61, 0, false, rich, Record());
-  EXPECT_EQ(rich->text(), "1分1秒");
-}
-
 }  // namespace

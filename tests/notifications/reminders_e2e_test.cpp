@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/format/date_time.h"
@@ -380,9 +381,13 @@ TEST_F(RemindersEndToEnd, ABubbleIsInTheLanguageTheAppShowsAndCarriesTheAppsIcon
   // The agent reads the preferences where the app keeps them (no --config-dir: the default).
   const fs::path preferences = root_ / "config" / "moodjournal" / "preferences.json";
   fs::create_directories(preferences.parent_path());
+  std::vector<std::pair<const char*, std::optional<std::string>>> session;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    session.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
   unsetenv("LC_ALL");
   unsetenv("LC_MESSAGES");
-  const std::string savedLang = Env("LANG");
   size_t shown = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -401,7 +406,13 @@ TEST_F(RemindersEndToEnd, ABubbleIsInTheLanguageTheAppShowsAndCarriesTheAppsIcon
     EXPECT_EQ(fs::path(icon).filename(), "app.moodjournal.MoodJournal.png");
     ASSERT_TRUE(WaitFor([&] { return !AgentRuns(); })) << AgentLog();
   }
-  setenv("LANG", savedLang.c_str(), 1);
+  for (const auto& [name, value] : session) {
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
 }
 
 TEST_F(RemindersEndToEnd, TheSettingsWindowSchedulesAReminderThatOutlivesTheApp) {
