@@ -2,7 +2,6 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "platform/render/render_backend.h"
@@ -31,8 +30,7 @@ class HeadlessBackend final : public RenderBackend {
   const Rect& textInputArea() const { return textInputArea_; }
   void SetTextInputActive(bool _active) override { textInputActive_ = _active; }
   bool textInputActive() const { return textInputActive_; }
-  void SetTitle(const std::string& _title) override { title_ = _title; }
-  std::string title() const override { return title_; }
+  void SetTitle(const std::string&) override {}
 
  private:
   std::unique_ptr<SdlCanvas> canvas_;
@@ -43,7 +41,6 @@ class HeadlessBackend final : public RenderBackend {
   std::string clipboard_;
   Rect textInputArea_;
   bool textInputActive_ = true;
-  std::string title_;
 };
 
 }  // namespace engine::render

@@ -98,9 +98,7 @@ std::unique_ptr<RenderBackend> RenderBackend::Create(const RenderBackendOptions&
   if (_options.headless) {
     auto canvas = SdlCanvas::Create(_options.canvas, _error);
     if (!canvas) return nullptr;
-    auto backend = std::make_unique<HeadlessBackend>(std::move(canvas));
-    backend->SetTitle(_options.title.empty() ? Application::productName() : _options.title);
-    return backend;
+    return std::make_unique<HeadlessBackend>(std::move(canvas));
   }
   return WindowBackend::Create(_options, _error);
 }
@@ -387,10 +385,6 @@ std::string WindowBackend::GetClipboardText() {
 
 void WindowBackend::SetTitle(const std::string& _title) {
   SDL_SetWindowTitle(window_, _title.c_str());
-}
-
-std::string WindowBackend::title() const {
-  return SDL_GetWindowTitle(window_);
 }
 
 void WindowBackend::SetClipboardText(const std::string& _text) {

@@ -36,7 +36,6 @@ class WindowBackend final : public RenderBackend {
   void SetTextInputArea(const Rect& _canvasRect) override;
   void SetTextInputActive(bool _active) override;
   void SetTitle(const std::string& _title) override;
-  std::string title() const override;
 
   // What the window shows (letterbox included) as RGB8, in drawable pixels.
   Image CaptureWindow();
