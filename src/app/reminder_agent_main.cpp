@@ -3,13 +3,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/desktop_language.h"
+#include "journal/localization/localization_data_asset.h"
 #include "platform/core/application.h"
+#include "platform/core/prefs.h"
 #include "platform/notify/autostart_entry.h"
 #include "platform/notify/local_notifications.h"
 #include "platform/notify/process_spawn.h"
@@ -21,8 +25,11 @@ constexpr const char* USAGE =
     "Usage: moodjournal-reminders [--data-dir DIR] [--config-dir DIR] [--assets-dir DIR]\n"
     "Shows the journal's reminders at their time, then ends when none is pending.\n"
     "  --data-dir DIR    the journal's private folder (default $XDG_DATA_HOME/moodjournal)\n"
-    "  --config-dir DIR  passed on to the app a click starts\n"
-    "  --assets-dir DIR  passed on to the app a click starts\n";
+    "  --config-dir DIR  the app's preferences (the language), passed on to the app a click "
+    "starts\n"
+    "  --assets-dir DIR  the app's shipped data (the icon), passed on to the app a click starts\n";
+
+constexpr const char* APP_ID = "app.moodjournal.MoodJournal";
 
 constexpr off_t LOG_LIMIT_BYTES = 512 * 1024;
 
@@ -38,6 +45,49 @@ std::string Absolute(const std::string& _path) {
   std::error_code ec;
   const auto full = std::filesystem::absolute(_path, ec);
   return ec ? _path : full.lexically_normal().string();
+}
+
+// A file path as a file:// URI: everything but unreserved characters and "/" percent-encoded.
+std::string FileUri(const std::string& _path) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const char c : _path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += HEX[byte >> 4];
+      uri += HEX[byte & 0xF];
+    }
+  }
+  return uri;
+}
+
+// The app's icon for the bubbles: the installed one, in the icon theme beside the shipped data,
+// else the build's copy in the shipped data; else its theme name, which a desktop that has the
+// launcher installed still finds.
+std::string AppIcon(const std::string& _assets) {
+  const std::string file = std::string(APP_ID) + ".png";
+  for (const std::string& candidate :
+       {engine::JoinPath(_assets, "../icons/hicolor/128x128/apps/" + file),
+        engine::JoinPath(_assets, "icons/" + file)}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec))
+      return FileUri(std::filesystem::weakly_canonical(candidate, ec).string());
+  }
+  return APP_ID;
+}
+
+// The tag of the language the app shows, read again for every bubble: a choice made in the app
+// since the reminder was set counts.
+std::string ShownLanguageTag() {
+  using Game::Model::Metadata::Translations;
+  engine::PlayerPrefs::Reload();
+  const Translations shown = app::ShownLanguage(
+      engine::PlayerPrefs::GetString(Game::Model::Metadata::LocalizationDataAsset::LANGUAGE),
+      app::DesktopLanguage());
+  return shown == Translations::Chinese ? "zh" : "en";
 }
 
 }  // namespace
@@ -57,6 +107,11 @@ int main(int argc, char** argv) {
     } else if ((args[i] == "--config-dir" || args[i] == "--assets-dir") && i + 1 < args.size()) {
       passedOn.push_back(args[i]);
       passedOn.push_back(Absolute(args[++i]));
+      if (args[i - 1] == "--config-dir") {
+        engine::Application::SetConfigPath(passedOn.back());
+      } else {
+        engine::Application::SetStreamingAssetsPath(passedOn.back());
+      }
     } else {
       std::fprintf(stderr, "moodjournal-reminders: unknown argument '%s'\n%s", args[i].c_str(),
                    USAGE);
@@ -84,6 +139,9 @@ int main(int argc, char** argv) {
   }
   options.appName = engine::Application::productName();
   // The launcher's id: the desktop shows the bubble with the app's icon and name.
-  options.desktopEntry = "app.moodjournal.MoodJournal";
+  options.desktopEntry = APP_ID;
+  options.icon = AppIcon(engine::Application::streamingAssetsPath());
+  options.language = ShownLanguageTag;
+  options.openLabels = {{"zh", "打开"}};
   return engine::notify::ReminderAgent(options).Run();
 }

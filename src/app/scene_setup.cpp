@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/desktop_language.h"
 #include "app/screen_templates.h"
 #include "app/script_player.h"
 #include "cloud/firebase_game.h"
@@ -52,6 +53,7 @@ struct AppScene::Impl {
   engine::Ref<Lumo::UI::WindowUILayer> windowLayer;
   engine::Connection escapeListener;
   engine::Connection enterListener;
+  engine::Connection languageListener;
 
   Impl(engine::Engine& _p, engine::render::RenderBackend& _b)
       : player(_p), backend(_b), canvas(&_b.renderer()) {
@@ -84,6 +86,11 @@ struct AppScene::Impl {
   ~Impl() { player.RemoveSystem(&canvas); }
 
   void Build();
+  void ShowTitle(Game::Model::Metadata::Translations _language) {
+    const std::string title = WindowTitle(_language);
+    backend.SetTitle(title);
+    engine::Debug::Log("Window title: " + title);
+  }
 };
 
 namespace {
@@ -210,6 +217,18 @@ bool AppScene::Load(const Options& _options, std::string* _error) {
     return false;
   }
   impl_->assets = std::move(*assets);
+  // Until the user picks a language the app speaks the desktop's; the window's title follows the
+  // language shown.
+  Game::Model::Metadata::LocalizationDataAsset& texts = *impl_->assets.localization;
+  texts.defaultLanguage = DesktopLanguage();
+  texts.LoadLanguageSelection();
+  engine::Debug::Log(std::string("Language: ") +
+                     std::string(Game::Model::Metadata::ToString(texts.CurrentLanguage())));
+  impl_->ShowTitle(texts.CurrentLanguage());
+  impl_->languageListener = texts.AddLanguageListener(
+      [impl = impl_.get()](Game::Model::Metadata::Translations _language) {
+        impl->ShowTitle(_language);
+      });
   RegisterScreenTemplates(impl_->assets);
   Game::Model::Metadata::SetLocalization::RunAfterFirstSceneLoad();
   engine::SceneManager::RegisterScene("Main",

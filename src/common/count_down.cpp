@@ -5,14 +5,32 @@
 
 #include "common/utility.h"
 #include "platform/core/time.h"
+#include "platform/format/date_time.h"
 
 namespace Lumo::Common::Utilities {
 
-namespace {
-
-std::string DurationText(double _count) {
-  return Utility::ConvertTime(_count, false, true, true);
+std::string DurationText(double _seconds, DurationLanguage _language) {
+  if (_language == DurationLanguage::English)
+    return Utility::ConvertTime(_seconds, false, true, true);
+  // The same parts as the English text, with Chinese units and no spaces between them.
+  const engine::TimeSpan span = engine::TimeSpan::FromSeconds(std::fabs(_seconds));
+  const bool clockParts = span.Days() < 1;
+  std::string text;
+  auto part = [&text](int _value, const char* _unit) {
+    if (_value < 1) return;
+    text += std::to_string(_value);
+    text += _unit;
+  };
+  part(span.Days(), "天");
+  part(span.Hours(), "小时");
+  if (clockParts) {
+    part(span.Minutes(), "分");
+    part(span.Seconds(), "秒");
+  }
+  return text.empty() ? "0秒" : text;
 }
+
+namespace {
 
 // Game seconds until the shown text can change. It shows the whole seconds of the count, so
 // counting down it changes as the count drops below its whole part (at once from 10.0 to 9.99),
@@ -68,7 +86,7 @@ void CountDownUpdate::StopCounting() {
 }
 
 std::string CountDownUpdate::TimeInText() const {
-  return DurationText(count);
+  return DurationText(count, DurationLanguage::English);
 }
 
 void CountDownUpdate::RefreshLabel() {
@@ -141,7 +159,7 @@ void CountDown::StopCounting(engine::Component* _component) {
 }
 
 std::string CountDown::TimeInText() const {
-  return DurationText(count);
+  return DurationText(count, DurationLanguage::English);
 }
 
 void CountDown::RefreshLabel() {

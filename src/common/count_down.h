@@ -13,6 +13,15 @@ namespace Lumo::Common::Utilities {
 // Called at every step with (still counting, current value as a duration text).
 using CountDownCallback = std::function<void(bool, std::string)>;
 
+// The units a counter's duration text is written in.
+enum class DurationLanguage { English, Chinese };
+
+// Whole seconds as a counter shows them: "1d 5h ", "23h 51m 42s", "0s" in English,
+// "1天5小时", "23小时51分42秒", "0秒" in Chinese (minutes and seconds are left out once there are
+// days, and zero parts always). The counters below report the English text; a screen that
+// shows Chinese writes the same count with the Chinese units.
+std::string DurationText(double _seconds, DurationLanguage _language);
+
 // Counts seconds up or down to a limit by the frame's (scaled) duration, shows the value as a
 // duration text on a label and reports every frame to a callback. Asks for per-frame updates only
 // while it counts.

@@ -194,6 +194,12 @@ engine::notify::Notification NotificationHelper::Android_MakeNotification(
   if (androidSpecific) {
     notification.smallIcon = androidSpecific->smallIconID;
     notification.largeIcon = androidSpecific->largeIconID;
+    // The designer's reminder goes with its Chinese texts, so that the bubble can come in the
+    // language shown at its time.
+    if (_data.title == androidSpecific->title && _data.message == androidSpecific->message &&
+        !androidSpecific->titleChinese.empty())
+      notification.translations["zh"] = {androidSpecific->titleChinese,
+                                         androidSpecific->messageChinese};
   }
   notification.fireTime = fireTime;
   if (!_data.customData.empty()) notification.intentData = _data.customData;

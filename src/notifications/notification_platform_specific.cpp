@@ -20,6 +20,8 @@ std::optional<NotificationPlatformSpecific> NotificationPlatformSpecific::LoadFr
     NotificationPlatformSpecific s;
     s.title = j.value("title", s.title);
     s.message = j.value("message", s.message);
+    s.titleChinese = j.value("titleChinese", s.titleChinese);
+    s.messageChinese = j.value("messageChinese", s.messageChinese);
     s.seconds = j.value("seconds", s.seconds);
     s.defaultMinutes = j.value("defaultMinutes", s.defaultMinutes);
     if (j.contains("androidLimits")) {

@@ -24,6 +24,9 @@ class NotificationPlatformSpecific {
 
   std::string title;
   std::string message;
+  // The same texts in Chinese; a reminder bubble comes in the language the app shows.
+  std::string titleChinese;
+  std::string messageChinese;
   std::uint64_t seconds = 0;
   int defaultMinutes = 1;  // delay from now when the wanted time has passed
   TextLimits androidLimits;

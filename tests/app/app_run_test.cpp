@@ -110,6 +110,45 @@ TEST_F(AppRunTest, HeadlessRunQuitsCleanlyAndWritesItsLog) {
   EXPECT_TRUE(fs::is_directory(dir_ / "data"));
 }
 
+// The real program: with no saved choice it starts in the desktop's language, a saved choice wins,
+// and the window's title is the language's from the start and after the language button.
+TEST_F(AppRunTest, TheFirstStartFollowsTheDesktopsLanguageAndTheTitleFollowsTheLanguage) {
+  struct Case {
+    const char* name;
+    const char* saved;        // the preference, or null for none
+    const char* environment;  // the session's language variables
+    const char* first;
+    const char* toggled;
+  };
+  const Case cases[] = {
+      {"a Chinese desktop", nullptr, "LANG=zh_CN.UTF-8", "心情日记", "Mood Journal"},
+      {"an English desktop", nullptr, "LANG=en_US.UTF-8", "Mood Journal", "心情日记"},
+      {"a saved choice wins", "English", "LANG=zh_CN.UTF-8", "Mood Journal", "心情日记"},
+  };
+  std::ofstream(dir_ / "toggle.script")
+      << "wait 1.6\ntap Canvas/Windows/MainMenu(Clone)/LanguageButton\nwait 0.2\nquit\n";
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path config = dir_ / ("config" + std::to_string(++run));
+    fs::create_directories(config);
+    if (c.saved)
+      std::ofstream(config / "preferences.json") << "{\"Language\": \"" << c.saved << "\"}";
+    const fs::path log = dir_ / ("app" + std::to_string(run) + ".log");
+    const RunResult result = RunApp(
+        "--headless --data-dir " + (dir_ / "data").string() + " --config-dir " + config.string() +
+            " --log-file " + log.string() + " --script " + (dir_ / "toggle.script").string(),
+        std::string("unset LC_ALL LC_MESSAGES; export ") + c.environment + ";");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string text = ReadText(log);
+    const auto first = text.find(std::string("Window title: ") + c.first + "\n");
+    const auto toggled = text.find(std::string("Window title: ") + c.toggled + "\n");
+    ASSERT_NE(first, std::string::npos) << text;
+    ASSERT_NE(toggled, std::string::npos) << text;
+    EXPECT_LT(first, toggled) << text;
+  }
+}
+
 TEST_F(AppRunTest, CommandLineErrorsAndTheMissingDisplayAreReported) {
   const RunResult unknown = RunApp("--frobnicate");
   EXPECT_EQ(unknown.exitCode, 2);

@@ -13,6 +13,8 @@ namespace {
 
 using Lumo::Common::Utilities::CountDown;
 using Lumo::Common::Utilities::CountDownUpdate;
+using Lumo::Common::Utilities::DurationLanguage;
+using Lumo::Common::Utilities::DurationText;
 using Call = std::pair<bool, std::string>;
 
 class CountDownTest : public testsupport::EngineTest {
@@ -143,6 +145,29 @@ TEST_F(CountDownTest, PerFrameCounterSleepsUntilItsTextChanges) {
     EXPECT_EQ(label->text(), c.textAfter) << c.count;
     engine::GameObject::Destroy(object);
     Step();
+  }
+}
+
+// A Chinese reader sees Chinese units only, with no spaces between the parts.
+TEST(DurationTextTest, EveryPartHasItsUnitInTheLanguageShown) {
+  struct Case {
+    const char* name;
+    double seconds;
+    const char* english;
+    const char* chinese;
+  };
+  const Case cases[] = {
+      {"hours, minutes and seconds", 23 * 3600 + 51 * 60 + 42, "23h 51m 42s", "23小时51分42秒"},
+      {"minutes and seconds", 65, "1m 5s", "1分5秒"},
+      {"no seconds", 2 * 3600 + 5 * 60, "2h 5m ", "2小时5分"},
+      {"days hide minutes and seconds", 86400 + 5 * 3600 + 7 * 60, "1d 5h ", "1天5小时"},
+      {"a fraction counts whole seconds", 9.99, "9s", "9秒"},
+      {"nothing left", 0, "0s", "0秒"},
+      {"a negative count by its magnitude", -5, "5s", "5秒"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DurationText(c.seconds, DurationLanguage::Chinese), c.chinese) << c.name;
+    EXPECT_EQ(DurationText(c.seconds, DurationLanguage::English), c.english) << c.name;
   }
 }
 

@@ -58,6 +58,8 @@ class HelperTest : public testsupport::EngineTest {
     auto settings = std::make_shared<NotificationPlatformSpecific>();
     settings->title = "Title";
     settings->message = "Message";
+    settings->titleChinese = "标题";
+    settings->messageChinese = "消息";
     settings->importance = Game::Common::Managers::Importance::Default;
     helper->androidSpecific = settings;
     Step();
@@ -135,6 +137,23 @@ TEST_F(HelperTest, SendingRegistersTheSlotsChannelOnceAndRecordsTheId) {
   const auto lines = Lines();
   auto at = std::search(lines.begin(), lines.end(), expected.begin(), expected.end());
   EXPECT_NE(at, lines.end());
+}
+
+// The designer's reminder goes into the schedule with its Chinese texts, so its bubble can come in
+// the language shown when it is due; a reminder with texts of its own has no translation to offer.
+TEST_F(HelperTest, TheDesignersReminderIsScheduledWithItsChineseTexts) {
+  auto* helper = MakeHelper();
+  const int designers = helper->SendNotification(Data(NotificationChannel::Day1));
+  const int own = helper->SendNotification(
+      NotificationData("Title", "Other words", 0, NOW.AddDays(2), NotificationChannel::Day2, ""));
+  const Schedule s = Stored();
+  ASSERT_TRUE(s.Find(designers) && s.Find(own));
+  const auto& reminder = s.Find(designers)->notification;
+  EXPECT_EQ(reminder.TextsIn("zh"), (engine::notify::NotificationTexts{"标题", "消息"}));
+  EXPECT_EQ(reminder.TextsIn("en"), (engine::notify::NotificationTexts{"Title", "Message"}));
+  EXPECT_TRUE(s.Find(own)->notification.translations.empty());
+  EXPECT_EQ(s.Find(own)->notification.TextsIn("zh"),
+            (engine::notify::NotificationTexts{"Title", "Other words"}));
 }
 
 TEST_F(HelperTest, TheFireTimeFollowsSecondsThenTheWantedTimeThenTheDefaultDelay) {

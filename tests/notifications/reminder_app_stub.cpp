@@ -2,6 +2,7 @@
 // (the NotificationHelper on the package, the agent beside it), does one thing and quits, so what
 // happens afterwards happens with the app closed.
 //   reminder_app_stub --data-dir D --agent PATH send SECONDS DAY TITLE   prints the id
+//   ... remind SECONDS DAY: the designer's reminder (it has Chinese texts too); prints the id
 //   ... cancel ID | status ID (prints "<status> <in table: 0|1>") | opened FILE
 //   ... reschedule SECONDS LATER_SECONDS DAY TITLE: sends, waits for the agent, cancels, waits
 //       until that agent has ended, sends again at the later time and quits; prints the new id
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
     auto settings = std::make_shared<NotificationPlatformSpecific>();
     settings->title = "Reminder";
     settings->message = "How was your day?";
+    settings->titleChinese = "提醒";
+    settings->messageChinese = "今天过得怎么样？";
     helper->androidSpecific = settings;
     player.Step(1.0 / 60);  // Start: the table comes back from the schedule
 
@@ -90,6 +93,11 @@ int main(int argc, char** argv) {
       std::printf("%d\n", helper->SendNotification(
                               NotificationData(args[3], "A minute for the journal", seconds,
                                                engine::DateTime::Now(), day, "")));
+    } else if (command == "remind" && args.size() == 3) {
+      std::printf("%d\n", helper->SendNotification(NotificationData(
+                              settings->title, settings->message, std::stoul(args[1]),
+                              engine::DateTime::Now(),
+                              static_cast<NotificationChannel>(std::stoi(args[2])), "")));
     } else if (command == "reschedule" && args.size() == 5) {
       const auto day = static_cast<NotificationChannel>(std::stoi(args[3]));
       auto reminder = [&](const std::string& _seconds) {

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/format/date_time.h"
@@ -354,6 +355,64 @@ TEST_F(RemindersEndToEnd, TwoRemindersAreShownEarliestFirstEachAtItsTime) {
   EXPECT_LT(first->deliveredAtMs, second->fireAtMs);
   EXPECT_GE(second->deliveredAtMs, second->fireAtMs);
   ASSERT_TRUE(WaitFor([&] { return !AgentRuns(); })) << AgentLog();
+}
+
+// A bubble is in the language the app shows when it comes up (the saved choice, else the
+// desktop's), never both at once, and carries the app's icon.
+TEST_F(RemindersEndToEnd, ABubbleIsInTheLanguageTheAppShowsAndCarriesTheAppsIcon) {
+  struct Case {
+    const char* name;
+    const char* saved;  // the preference, or null for none
+    const char* lang;
+    const char* summary;
+    const char* body;
+    const char* open;
+  };
+  const Case cases[] = {
+      {"saved Chinese", "Chinese", "C.UTF-8", "提醒", "今天过得怎么样？", "打开"},
+      {"saved English on a Chinese desktop", "English", "zh_CN.UTF-8", "Reminder",
+       "How was your day?", "Open"},
+      {"no choice yet, a Chinese desktop", nullptr, "zh_CN.UTF-8", "提醒", "今天过得怎么样？",
+       "打开"},
+      {"no choice yet, another desktop", nullptr, "de_DE.UTF-8", "Reminder", "How was your day?",
+       "Open"},
+  };
+  StartRecorder(300);
+  // The agent reads the preferences where the app keeps them (no --config-dir: the default).
+  const fs::path preferences = root_ / "config" / "moodjournal" / "preferences.json";
+  fs::create_directories(preferences.parent_path());
+  std::vector<std::pair<const char*, std::optional<std::string>>> session;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    session.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+  size_t shown = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(preferences);
+    if (c.saved) std::ofstream(preferences) << "{\"Language\": \"" << c.saved << "\"}";
+    setenv("LANG", c.lang, 1);  // the agent the app starts inherits the session's language
+    App({"remind", "1", "1"});
+    ASSERT_TRUE(WaitFor([&] { return Shown().size() == shown + 1; }, 20)) << AgentLog();
+    const nlohmann::json bubble = Shown()[shown++];
+    EXPECT_EQ(bubble["summary"], c.summary);
+    EXPECT_EQ(bubble["body"], c.body);
+    EXPECT_EQ(bubble["actions"], nlohmann::json::array({"default", c.open}));
+    const std::string icon = bubble["icon"];
+    ASSERT_EQ(icon.rfind("file://", 0), 0u) << icon;
+    EXPECT_TRUE(fs::is_regular_file(icon.substr(7))) << icon;
+    EXPECT_EQ(fs::path(icon).filename(), "app.moodjournal.MoodJournal.png");
+    ASSERT_TRUE(WaitFor([&] { return !AgentRuns(); })) << AgentLog();
+  }
+  for (const auto& [name, value] : session) {
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
 }
 
 TEST_F(RemindersEndToEnd, TheSettingsWindowSchedulesAReminderThatOutlivesTheApp) {

@@ -209,6 +209,49 @@ TEST(Culture, EnglishNamesAndMondayFirstOnTheCallingThread) {
   engine::SetCurrentCulture(engine::Culture::EnglishUnitedStates());
 }
 
+// Times and dates shown to a reader of Chinese are written the Chinese way (24-hour clock, year
+// first, "周一"), never the English form; the English culture keeps its own.
+TEST(Culture, MomentsAndTimesOfDayInEnglishAndChinese) {
+  const auto chinese = engine::Culture::Find("zh_CN");
+  ASSERT_TRUE(chinese);
+  EXPECT_EQ(chinese->name, "zh-CN");
+  const engine::Culture& english = engine::Culture::EnglishUnitedStates();
+  struct Case {
+    const char* name;
+    DateTime value;
+    const char* english;
+    const char* chinese;
+  };
+  const Case moments[] = {
+      {"evening", DateTime(2027, 1, 4, 21, 0, 0), "Mon, Jan 04, 2027 09:00 PM",
+       "2027年1月4日 周一 21:00"},
+      {"morning", DateTime(2026, 3, 18, 6, 30, 0), "Wed, Mar 18, 2026 06:30 AM",
+       "2026年3月18日 周三 6:30"},
+      {"noon, two-digit month", DateTime(2026, 12, 20, 12, 5, 0), "Sun, Dec 20, 2026 12:05 PM",
+       "2026年12月20日 周日 12:05"},
+      {"midnight", DateTime(2026, 3, 21, 0, 0, 0), "Sat, Mar 21, 2026 12:00 AM",
+       "2026年3月21日 周六 0:00"},
+  };
+  for (const Case& c : moments) {
+    EXPECT_EQ(engine::MomentText(c.value, english), c.english) << c.name;
+    EXPECT_EQ(engine::MomentText(c.value, *chinese), c.chinese) << c.name;
+  }
+  const Case times[] = {
+      {"evening", DateTime(2000, 1, 1, 21, 0, 0), "9:00 PM", "21:00"},
+      {"morning", DateTime(2000, 1, 1, 6, 30, 0), "6:30 AM", "6:30"},
+      {"noon", DateTime(2000, 1, 1, 12, 0, 0), "12:00 PM", "12:00"},
+      {"midnight", DateTime(2000, 1, 1, 0, 30, 0), "12:30 AM", "0:30"},
+  };
+  for (const Case& c : times) {
+    EXPECT_EQ(engine::TimeOfDayText(c.value.Hour(), c.value.Minute(), english), c.english)
+        << c.name;
+    EXPECT_EQ(engine::TimeOfDayText(c.value.Hour(), c.value.Minute(), *chinese), c.chinese)
+        << c.name;
+  }
+  // What the app stores stays English whatever a reader sees.
+  EXPECT_EQ(engine::CurrentCulture().name, "en-US");
+}
+
 TEST(DateTime, NowOverrideDrivesNowAndToday) {
   engine::ScopedNowOverride now([] { return DateTime(2021, 3, 5, 23, 59, 59, DateTimeKind::Utc); });
   EXPECT_EQ(DateTime::UtcNow(), DateTime(2021, 3, 5, 23, 59, 59));

@@ -88,6 +88,7 @@ TEST_F(NotifyTest, TheScheduleReadsBackAsItWasWritten) {
   n.notification.title = "今天过得怎么样？";
   n.notification.text = "line\none \"quoted\"";
   n.notification.intentData = "{\"k\":1}";
+  n.notification.translations["zh"] = {"提醒", "写写今天"};
   n.fireAtMs = 1'773'900'000'123;
   n.status = NotificationStatus::Delivered;
   n.deliveredAtMs = 1'773'900'000'500;
@@ -101,6 +102,8 @@ TEST_F(NotifyTest, TheScheduleReadsBackAsItWasWritten) {
   EXPECT_EQ(back->notifications[0].notification.intentData, "{\"k\":1}");
   EXPECT_EQ(back->channels[0].importance, 2);
   EXPECT_EQ(back->opened->notification.title, "今天过得怎么样？");
+  EXPECT_EQ(back->notifications[0].notification.TextsIn("zh"),
+            (engine::notify::NotificationTexts{"提醒", "写写今天"}));
 }
 
 TEST_F(NotifyTest, AnOlderScheduleWithAPathAndACommandStillReadsAndLosesThemOnTheNextWrite) {
@@ -217,6 +220,12 @@ TEST_F(NotifyTest, EveryOddMemberIsRefusedWithItsReasonNeverWrappedOrTruncated) 
        "\"notifications\":[]}",
        "canShowBadge is not true or false"},
       {"intentDataNumber", OddSchedule(ok, fire + ",\"intentData\":7"), "intentData is not a text"},
+      {"translationsList", OddSchedule(ok, fire + ",\"translations\":[]"),
+       "translations is not an object"},
+      {"translationNotAnObject", OddSchedule(ok, fire + ",\"translations\":{\"zh\":\"x\"}"),
+       "translations.zh is not an object"},
+      {"translationTitleNumber", OddSchedule(ok, fire + ",\"translations\":{\"zh\":{\"title\":3}}"),
+       "translations.zh.title is not a text"},
       {"nestedTooDeep",
        OddSchedule(ok, fire + ",\"x\":" + std::string(100, '[') + std::string(100, ']')),
        "nested deeper than"},

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/render/sdl_canvas.h"
 #include "platform/render/text/font_service.h"
 #include "platform/render/text/grapheme.h"
@@ -60,6 +66,49 @@ TEST_F(TextLayoutTest, MixedScriptsSplitIntoFaceRuns) {
   EXPECT_EQ(got[1].second.substr(0, 6), "心情");
   if (text().fonts().file(FaceKind::Emoji)) {
     EXPECT_EQ(got.back().first, FaceKind::Emoji);
+  }
+}
+
+// The faces are chosen per character, never by the process's locale: under a Chinese locale the
+// digits and English names of a Chinese line keep the Latin face.
+TEST(FontServiceLocaleTest, UnderAChineseLocaleLatinTextKeepsTheLatinFace) {
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG", "FC_LANG"}) {
+    const char* value = std::getenv(name);
+    saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+  }
+  setenv("LC_ALL", "zh_CN.UTF-8", 1);
+  setenv("LANG", "zh_CN.UTF-8", 1);
+  unsetenv("FC_LANG");
+  {
+    FontService fonts;  // the only one alive: fontconfig starts afresh and reads the locale
+    ASSERT_TRUE(fonts.ok());
+    const FontFile* latin = fonts.file(FaceKind::Latin);
+    const FontFile* cjk = fonts.file(FaceKind::Cjk);
+    ASSERT_TRUE(latin && cjk);
+    EXPECT_NE(latin->file, cjk->file) << latin->file << " is the CJK face";
+    EXPECT_TRUE(fonts.Provides(FaceKind::Latin, U'A'));
+    EXPECT_FALSE(fonts.Provides(FaceKind::Latin, U'剩')) << "the Latin face is a CJK one";
+    const std::string line = "还剩23小时 Mia";
+    std::vector<std::pair<FaceKind, std::string>> got;
+    for (const FaceRun& run : fonts.SplitRuns(line))
+      got.push_back({run.face, line.substr(run.begin, run.end - run.begin)});
+    const std::vector<std::pair<FaceKind, std::string>> expected = {{FaceKind::Cjk, "还剩"},
+                                                                    {FaceKind::Latin, "23"},
+                                                                    {FaceKind::Cjk, "小时 "},
+                                                                    {FaceKind::Latin, "Mia"}};
+    EXPECT_EQ(got, expected);
+  }
+  for (const Saved& s : saved) {
+    if (s.value) {
+      setenv(s.name, s.value->c_str(), 1);
+    } else {
+      unsetenv(s.name);
+    }
   }
 }
 

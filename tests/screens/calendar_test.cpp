@@ -189,9 +189,9 @@ TEST_F(CalendarTest, ChineseCountdownUsesTheChineseUnits) {
   AddRecord(me, Today(), 5, 5, {0}, {20}, std::string("x"), NowMs() - (58 * 60 + 55) * 1000);
   Screen("CalenderUI")->GetComponent<Game::UI::CalenderController>()->ShowRemainingTime();
   ASSERT_TRUE(ModifyShown());
-  EXPECT_EQ(Countdown(), "修改 · 还剩1分 5秒");
+  EXPECT_EQ(Countdown(), "修改 · 还剩1分5秒");
   StepFor(1.0, 0.25);
-  EXPECT_EQ(Countdown(), "修改 · 还剩1分 4秒");
+  EXPECT_EQ(Countdown(), "修改 · 还剩1分4秒");
   EXPECT_EQ(Card("PositiveCard", "Title"), "积极情绪");
   EXPECT_EQ(Picker()->title()->text(), "2026年3月");
   EXPECT_EQ(Card("NegativeCard", "DayScore"), "心情分数：暂无记录");
@@ -342,8 +342,8 @@ TEST_F(CalendarTest, DayLinesInBothLanguages) {
 
 TEST_F(CalendarTest, TheEditButtonSaysEditAndTheTimeLeft) {
   const std::tuple<const char*, const char*, const char*> cases[] = {
-      {"23h 59m 5s", "Edit · 23h 59m 5s left", "修改 · 还剩23h 59分 5秒"},
-      {"2h 5m ", "Edit · 2h 5m left", "修改 · 还剩2h 5分"},
+      {"23h 59m 5s", "Edit · 23h 59m 5s left", "修改 · 还剩23小时59分5秒"},
+      {"2h 5m ", "Edit · 2h 5m left", "修改 · 还剩2小时5分"},
       {"0s", "Edit · 0s left", "修改 · 还剩0秒"}};
   for (const auto& [time, english, chinese] : cases)
     EXPECT_EQ(Game::UI::EditButtonText(texts_, time), english);
@@ -354,7 +354,7 @@ TEST_F(CalendarTest, TheEditButtonSaysEditAndTheTimeLeft) {
 
 TEST_F(CalendarTest, DurationTextsInChinese) {
   const std::pair<const char*, const char*> cases[] = {
-      {"1m 5s", "1分 5秒"}, {"2h 5m 3s", "2h 5分 3秒"}, {"0s", "0秒"}, {"1d 5h ", "1d 5h "}};
+      {"1m 5s", "1分5秒"}, {"2h 5m 3s", "2小时5分3秒"}, {"0s", "0秒"}, {"1d 5h ", "1天5小时"}};
   for (const auto& [english, chinese] : cases) {
     EXPECT_EQ(Game::UI::LocalizedDurationText(english, Translations::Chinese), chinese);
     EXPECT_EQ(Game::UI::LocalizedDurationText(english, Translations::English), english);

@@ -337,7 +337,7 @@ TEST_F(JournalNoticesTest, TheCloudNoticesSayWhatHappenedInBothLanguages) {
        true,
        K::CloudBehind,
        0,
-       "云端备份自 2026年3月16日 21:30 起未能更新，稍后会自动重试。",
+       "云端备份自 2026年3月16日 周一 21:30 起未能更新，稍后会自动重试。",
        {},
        "",
        ""},
@@ -430,7 +430,7 @@ TEST_F(JournalNoticesTest, TheCloudNoticesSayWhatHappenedInBothLanguages) {
        K::SignedOutNotBackedUp,
        0,
        "",
-       {"自 2026年3月16日 21:30 以来的更改未能在退出登录前备份", "下次用此账户登录时会上传"},
+       {"自 2026年3月16日 周一 21:30 以来的更改未能在退出登录前备份", "下次用此账户登录时会上传"},
        "好",
        "关闭"},
   };

@@ -68,6 +68,58 @@ TEST_F(SettingsScreenTest, ReopeningShowsTheActiveProfilesSlotsWithTheirStoredTi
   EXPECT_EQ(NextText(1), "Tue, Mar 17, 2026 07:00 AM");
 }
 
+// A reader of Chinese sees the slots' times on the 24-hour clock and the next reminder written
+// the Chinese way; a language chosen while the window was away shows when it comes back, with the
+// chosen times kept.
+TEST_F(SettingsScreenTest, ReminderTimesAndTheNextReminderAreWrittenInTheLanguageShown) {
+  struct Case {
+    const char* language;
+    const char* day2Time;
+    const char* day2Next;
+    const char* day5Time;
+    const char* day5Next;
+    const char* firstOption;
+  };
+  const Case cases[] = {
+      {"English", "9:00 PM", "Wed, Mar 18, 2026 09:00 PM", "6:30 AM", "Sat, Mar 21, 2026 06:30 AM",
+       "6:00 AM"},
+      {"Chinese", "21:00", "2026年3月18日 周三 21:00", "6:30", "2026年3月21日 周六 6:30", "6:00"},
+      {"English", "9:00 PM", "Wed, Mar 18, 2026 09:00 PM", "6:30 AM", "Sat, Mar 21, 2026 06:30 AM",
+       "6:00 AM"},
+  };
+  AddProfile("Me", true);
+  state_->SetNotifierData("Day2", 21, 0, false);
+  state_->SetNotifierData("Day5", 6, 30, false);
+  BuildScreens();
+  auto caption = [this](int _day) {
+    return ui_.Get<engine::ui::Text>(SlotPath(_day) + "/Row/TimeSlot/Time/Caption")->text();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    texts_->LoadLanguageSelection();
+    if (Game::Model::Metadata::ToString(texts_->CurrentLanguage()) != std::string(c.language))
+      texts_->ToggleTranslation();
+    OpenSettings();
+    EXPECT_EQ(caption(2), c.day2Time);
+    EXPECT_EQ(NextText(2), c.day2Next);
+    EXPECT_EQ(caption(5), c.day5Time);
+    EXPECT_EQ(NextText(5), c.day5Next);
+    EXPECT_EQ(Times(1)->options().front().text, c.firstOption);
+    CloseSettings();
+  }
+  // Chosen in Chinese: the slot's reminder is set at that time and shown the Chinese way.
+  texts_->ToggleTranslation();
+  OpenSettings();
+  TapSwitch(3);
+  EXPECT_EQ(NextText(3), "2026年3月19日 周四 20:00");
+  ChooseTime(3, "21:30");
+  EXPECT_EQ(caption(3), "21:30");
+  EXPECT_EQ(NextText(3), "2026年3月19日 周四 21:30");
+  ASSERT_TRUE(state_->GetNotifierData("Day3"));
+  EXPECT_EQ(state_->GetNotifierData("Day3")->Hours(), 21);
+  EXPECT_EQ(state_->GetNotifierData("Day3")->Minutes(), 30);
+}
+
 TEST_F(SettingsScreenTest, AfterARestartAnotherTimeStillReplacesTheSlotsReminder) {
   AddProfile("Me", true);
   BuildScreens();
@@ -263,8 +315,8 @@ TEST_F(SettingsScreenTest, SignedInTheBackupCardSaysWhenTheJournalWasLastBackedU
        "Changes since Mon, Mar 16, 2026 09:45 PM are not backed up yet; they go up when the "
        "connection is back."},
       {"never, Chinese", "Chinese", 0, BEHIND_SINCE, "尚未备份",
-       "自 2026年3月16日 21:45 起的更改尚未备份，连接恢复后会自动上传。"},
-      {"confirmed, Chinese", "Chinese", CONFIRMED_AT, 0, "上次备份：2026年3月16日 21:30", ""},
+       "自 2026年3月16日 周一 21:45 起的更改尚未备份，连接恢复后会自动上传。"},
+      {"confirmed, Chinese", "Chinese", CONFIRMED_AT, 0, "上次备份：2026年3月16日 周一 21:30", ""},
   };
   AddProfile("Me", true);
   BuildScreens();

@@ -50,6 +50,7 @@ void LocalizationDataAsset::ToggleTranslation() {
   currentLanguage_ =
       currentLanguage_ == Translations::English ? Translations::Chinese : Translations::English;
   engine::PlayerPrefs::SetString(LANGUAGE, std::string(ToString(currentLanguage_)));
+  languageChanged_.event.Invoke(currentLanguage_);
 }
 
 std::optional<LocalizationDataAsset> LocalizationDataAsset::LoadFromFile(const std::string& _path,

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "journal/localization/localization_data.h"
+#include "platform/core/connection.h"
 
 namespace Game::Model::Metadata {
 
@@ -29,6 +31,10 @@ class LocalizationDataAsset {
   PicturePath GetLocalizedSprite(LocalizationKey _localizationKey);
   // English <-> Chinese, remembered in the preferences.
   void ToggleTranslation();
+  // Runs after every change of the language (the window's title follows it).
+  [[nodiscard]] engine::Connection AddLanguageListener(std::function<void(Translations)> _handler) {
+    return languageChanged_.event.AddListener(std::move(_handler));
+  }
 
   static std::optional<LocalizationDataAsset> LoadFromFile(const std::string& _path,
                                                            std::string* _error = nullptr);
@@ -39,7 +45,16 @@ class LocalizationDataAsset {
   const LocalizationData* FindLast(LocalizationKey _key,
                                    bool (LocalizationData::*_usable)() const) const;
 
+  // A copy of the table starts without listeners: they subscribed to the original.
+  struct LanguageEvent {
+    engine::Event<Translations> event;
+    LanguageEvent() = default;
+    LanguageEvent(const LanguageEvent&) {}
+    LanguageEvent& operator=(const LanguageEvent&) { return *this; }
+  };
+
   Translations currentLanguage_ = Translations::None;
+  LanguageEvent languageChanged_;
 };
 
 }  // namespace Game::Model::Metadata

@@ -9,9 +9,10 @@
 
 namespace engine {
 
-// The conventions that number and date texts follow. The program only ever writes United States
-// English; the names live here instead of coming from the process locale so that a machine set to
-// another language cannot change a stored or displayed text.
+// The conventions that number and date texts follow. Stored texts are always United States
+// English; a text shown to a reader of Chinese uses the Chinese culture explicitly. The names live
+// here instead of coming from the process locale so that a machine set to another language cannot
+// change a stored or displayed text.
 struct Culture {
   std::string name = "en-US";
 
@@ -35,6 +36,9 @@ struct Culture {
   std::string longTimePattern = "h:mm:ss tt";
   std::string monthDayPattern = "MMMM d";
   std::string yearMonthPattern = "MMMM yyyy";
+  // A moment the app names to its reader (the next reminder, the last backup): date, weekday and
+  // time of day.
+  std::string momentPattern = "ddd, MMM dd, yyyy hh:mm tt";
 
   std::string decimalSeparator = ".";
   std::string groupSeparator = ",";
@@ -50,7 +54,10 @@ struct Culture {
 
   // United States English, weeks starting on Sunday (its usual convention).
   static const Culture& EnglishUnitedStates();
-  // The culture with that name (case-insensitive: "en-us", "en-US"), or none when unknown.
+  // Simplified Chinese as written in mainland China: a 24-hour clock, weeks starting on Monday.
+  static const Culture& ChineseSimplified();
+  // The culture with that name (case-insensitive, "-" or "_": "en-us", "zh_CN"), or none when
+  // unknown.
   static std::optional<Culture> Find(std::string_view _name);
 };
 

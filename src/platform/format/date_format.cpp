@@ -534,6 +534,15 @@ std::string FormatDateTime(const DateTime& _value, std::string_view _format,
   return FormatCustom(_value, _format, _culture);
 }
 
+std::string TimeOfDayText(int _hours, int _minutes, const Culture& _culture) {
+  return FormatCustom(DateTime(2000, 1, 1, _hours, _minutes, 0), _culture.shortTimePattern,
+                      _culture);
+}
+
+std::string MomentText(const DateTime& _value, const Culture& _culture) {
+  return FormatCustom(_value, _culture.momentPattern, _culture);
+}
+
 std::optional<DateTime> ParseExactDateTime(std::string_view _text, std::string_view _format,
                                            DateTimeKind _kind, const Culture& _culture) {
   if (_format.size() == 1) {

@@ -18,6 +18,13 @@ namespace engine {
 std::string FormatDateTime(const DateTime& _value, std::string_view _format,
                            const Culture& _culture = CurrentCulture());
 
+// A time of day in the culture's short form: "9:00 PM", "21:00".
+std::string TimeOfDayText(int _hours, int _minutes, const Culture& _culture = CurrentCulture());
+
+// A moment as the culture names it to a reader, date with weekday and time:
+// "Mon, Jan 04, 2027 09:00 PM", "2027年1月4日 周一 21:00".
+std::string MomentText(const DateTime& _value, const Culture& _culture = CurrentCulture());
+
 // How a parsed text with a zone designator ("Z", "+08:00") becomes a DateTime.
 enum class DateTimeStyles {
   // The instant converted to local time, kind Local (the .NET default).

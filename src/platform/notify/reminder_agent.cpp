@@ -201,13 +201,18 @@ void ReminderAgent::Deliver(int _id, std::int64_t _nowMs) {
     return;
   }
 
+  // In the language the app shows now, which may not be the one it showed when it scheduled.
+  const std::string language = options_.language ? options_.language() : std::string();
+  const NotificationTexts texts = picked->notification.TextsIn(language);
+  const auto openLabel = options_.openLabels.find(language);
   DesktopNotifier::Bubble bubble;
   bubble.appName = options_.appName;
-  bubble.icon = picked->notification.smallIcon;
-  bubble.summary = picked->notification.title;
-  bubble.body = notifier_.HasCapability("body-markup") ? EscapeMarkup(picked->notification.text)
-                                                       : picked->notification.text;
-  bubble.actions = {{"default", "Open"}};
+  bubble.icon =
+      picked->notification.smallIcon.empty() ? options_.icon : picked->notification.smallIcon;
+  bubble.summary = texts.title;
+  bubble.body = notifier_.HasCapability("body-markup") ? EscapeMarkup(texts.text) : texts.text;
+  bubble.actions = {
+      {"default", openLabel != options_.openLabels.end() ? openLabel->second : "Open"}};
   bubble.urgency = channel && channel->importance < 3 ? 0 : 1;
   bubble.hints = {{"category", "x-moodjournal.reminder"}};
   if (!options_.desktopEntry.empty())

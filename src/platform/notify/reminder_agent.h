@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,6 +30,13 @@ class ReminderAgent {
     std::string folder;
     std::string appName = "Mood Journal";
     std::string desktopEntry;  // the launcher's id for the bubble's desktop-entry hint, or ""
+    // The bubble's icon when the notification names none: a theme icon's name or a file:// URI.
+    std::string icon;
+    // The tag of the language the app shows now ("zh"), asked as each bubble comes up; none or ""
+    // shows a notification's own title and text.
+    std::function<std::string()> language;
+    // The label of the bubble's open action by language tag; "Open" for any other.
+    std::map<std::string, std::string> openLabels;
     // How a click starts the app when none runs; empty: it is not started. Never taken from the
     // schedule, which anyone able to write the data folder could fill with a command.
     std::vector<std::string> launchCommand;

@@ -43,6 +43,12 @@ json ToJsonValue(const ScheduledNotification& _n) {
               {"status", StatusKey(_n.status)},
               {"deliveredAt", _n.deliveredAtMs}};
   if (_n.notification.intentData) out["intentData"] = *_n.notification.intentData;
+  if (!_n.notification.translations.empty()) {
+    json translations = json::object();
+    for (const auto& [tag, texts] : _n.notification.translations)
+      translations[tag] = {{"title", texts.title}, {"text", texts.text}};
+    out["translations"] = std::move(translations);
+  }
   return out;
 }
 
@@ -112,6 +118,15 @@ ScheduledNotification NotificationFromJson(const json& _j, const char* _where) {
     if (!it->is_string()) Refuse(std::string(_where) + ".intentData is not a text");
     n.notification.intentData = it->get<std::string>();
   }
+  if (const auto it = _j.find("translations"); it != _j.end()) {
+    if (!it->is_object()) Refuse(std::string(_where) + ".translations is not an object");
+    for (const auto& [tag, texts] : it->items()) {
+      const std::string where = std::string(_where) + ".translations." + tag;
+      if (!texts.is_object()) Refuse(where + " is not an object");
+      n.notification.translations[tag] = {Text(texts, where.c_str(), "title", false),
+                                          Text(texts, where.c_str(), "text", false)};
+    }
+  }
   const std::string status = Text(_j, _where, "status", true);
   if (status == "delivered") {
     n.status = NotificationStatus::Delivered;
@@ -123,6 +138,15 @@ ScheduledNotification NotificationFromJson(const json& _j, const char* _where) {
   n.deliveredAtMs = WholeNumber(_j, _where, "deliveredAt", MIN_MS, MAX_MS, 0);
   return n;
 }
+
+}  // namespace
+
+NotificationTexts Notification::TextsIn(const std::string& _tag) const {
+  if (const auto it = translations.find(_tag); it != translations.end()) return it->second;
+  return {title, text};
+}
+
+namespace {
 
 std::string TimeSuffix() {
   return DateTime::Now().ToString("yyyyMMddHHmmss");

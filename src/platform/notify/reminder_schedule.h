@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,13 @@ struct Channel {
   int lockScreenVisibility = 0;  // secret -1, private 0, public 1
 };
 
+// A notification's texts in one language.
+struct NotificationTexts {
+  std::string title;
+  std::string text;
+  bool operator==(const NotificationTexts&) const = default;
+};
+
 // One notification as the sender fills it in.
 struct Notification {
   std::string title;
@@ -41,6 +49,12 @@ struct Notification {
   // A local wall time (Local or Unspecified kind) or an instant (Utc kind).
   DateTime fireTime;
   std::optional<std::string> intentData;
+  // The texts in other languages, by language tag ("zh"): a bubble is shown in the language the
+  // app shows when it comes up, which may have changed since it was scheduled.
+  std::map<std::string, NotificationTexts> translations;
+
+  // The texts in the language `_tag`, or title and text when it has none of its own.
+  NotificationTexts TextsIn(const std::string& _tag) const;
 };
 
 // A notification in the schedule.

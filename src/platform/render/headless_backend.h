@@ -30,6 +30,7 @@ class HeadlessBackend final : public RenderBackend {
   const Rect& textInputArea() const { return textInputArea_; }
   void SetTextInputActive(bool _active) override { textInputActive_ = _active; }
   bool textInputActive() const { return textInputActive_; }
+  void SetTitle(const std::string&) override {}
 
  private:
   std::unique_ptr<SdlCanvas> canvas_;

@@ -47,6 +47,9 @@ class RenderBackend : public Backend {
   // Feeds an event as if the window system had sent it (tests and scripted runs).
   virtual void Push(PlatformEvent _event) = 0;
 
+  // The window's title (headless: there is no window to show it).
+  virtual void SetTitle(const std::string& _title) = 0;
+
   // The system clipboard (headless: one kept in memory).
   virtual std::string GetClipboardText() = 0;
   virtual void SetClipboardText(const std::string& _text) = 0;

@@ -383,6 +383,10 @@ std::string WindowBackend::GetClipboardText() {
   return out;
 }
 
+void WindowBackend::SetTitle(const std::string& _title) {
+  SDL_SetWindowTitle(window_, _title.c_str());
+}
+
 void WindowBackend::SetClipboardText(const std::string& _text) {
   SDL_SetClipboardText(_text.c_str());
 }

@@ -35,6 +35,7 @@ class WindowBackend final : public RenderBackend {
   void SetClipboardText(const std::string& _text) override;
   void SetTextInputArea(const Rect& _canvasRect) override;
   void SetTextInputActive(bool _active) override;
+  void SetTitle(const std::string& _title) override;
 
   // What the window shows (letterbox included) as RGB8, in drawable pixels.
   Image CaptureWindow();

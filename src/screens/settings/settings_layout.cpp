@@ -105,6 +105,7 @@ TimeEntry* BuildSlot(engine::GameObject* _card, NotificationChannel _channel,
   Column(slot, 0, {0, 0, 0, T::SPACE_XS});
   auto* entry = slot->AddComponent<TimeEntry>();
   entry->timeData = _times;
+  entry->texts = _texts;
   entry->notificationHelper = _helper;
   entry->dayNotifier = _channel;
 

@@ -5,6 +5,8 @@
 #include "journal/records/gamestate.h"
 #include "journal/records/notifier_data.h"
 #include "platform/core/scene.h"
+#include "platform/format/culture.h"
+#include "platform/format/date_format.h"
 #include "screens/shared/loaded_journal.h"
 
 namespace Game::UI {
@@ -22,9 +24,38 @@ Game::Model::Metadata::Gamestate* TimeEntry::Journal() const {
   return state && state->ActiveProfile() ? state : nullptr;
 }
 
-void TimeEntry::OnEnable() {
+bool TimeEntry::Chinese() const {
+  if (!texts) return false;
+  texts->LoadLanguageSelection();
+  return texts->CurrentLanguage() == Game::Model::Metadata::Translations::Chinese;
+}
+
+std::vector<std::string> TimeEntry::TimeOptions(bool _chinese) const {
+  if (!timeData) return {};
+  if (!_chinese) return timeData->TimeInWords();
+  std::vector<std::string> words;
+  for (const auto& entry : timeData->timeEntries)
+    words.push_back(
+        engine::TimeOfDayText(entry.hours, entry.minutes, engine::Culture::ChineseSimplified()));
+  return words;
+}
+
+void TimeEntry::ShowTimeOptions() {
   auto* list = dropdown.get();
-  if (list && list->options().empty() && timeData) list->AddOptions(timeData->TimeInWords());
+  if (!list || !timeData) return;
+  const std::vector<std::string> words = TimeOptions(Chinese());
+  bool same = list->options().size() == words.size();
+  for (size_t i = 0; same && i < words.size(); ++i) same = list->options()[i].text == words[i];
+  if (same) return;
+  const int chosen = list->value();
+  list->ClearOptions();
+  list->AddOptions(words);
+  list->SetValueWithoutNotify(chosen);
+}
+
+void TimeEntry::OnEnable() {
+  // The language may have changed while the window was away.
+  ShowTimeOptions();
   if (!notificationHelper)
     notificationHelper = engine::FindObjectOfType<Game::Common::Managers::NotificationHelper>();
   // The id is run-time state; after a restart it comes back from the scheduler's table.
@@ -96,15 +127,16 @@ engine::DateTime TimeEntry::GenerateDateTime() const {
   return at;
 }
 
-std::string TimeEntry::TimeFormatToShow(const engine::DateTime& _dateTime) {
-  return _dateTime.ToString("ddd, MMM dd, yyyy hh:mm tt");
+std::string TimeEntry::TimeFormatToShow(const engine::DateTime& _dateTime, bool _chinese) {
+  return engine::MomentText(_dateTime, _chinese ? engine::Culture::ChineseSimplified()
+                                                : engine::Culture::EnglishUnitedStates());
 }
 
 void TimeEntry::ShowTime(bool _show) {
   if (auto* object = dropdownGO.get()) object->SetActive(_show);
   if (auto* object = timeTextGO.get()) object->SetActive(_show);
   if (_show) {
-    if (auto* text = timeText.get()) text->SetText(TimeFormatToShow(GenerateDateTime()));
+    if (auto* text = timeText.get()) text->SetText(Shown(GenerateDateTime()));
   }
 }
 
@@ -139,7 +171,7 @@ void TimeEntry::SendNotification() {
     CancelNotification();
   }
   GameLogger::Log(this, "TimeEntry-SendNotification-" + SlotName() + "-Sent: " + at.ToString());
-  if (auto* text = timeText.get()) text->SetText(TimeFormatToShow(at));
+  if (auto* text = timeText.get()) text->SetText(Shown(at));
   if (auto* state = Journal()) state->SetNotifierData(SlotName(), at.Hour(), at.Minute(), true);
   if (helper) notifyID = helper->SendNotification(DataFor(at));
 }
@@ -155,12 +187,12 @@ void TimeEntry::CheckNotification() {
   const engine::DateTime at = GenerateDateTime();
   if (auto* helper = notificationHelper.get())
     helper->CheckNotificationStatus(notifyID, DataFor(at));
-  if (auto* text = timeText.get()) text->SetText(TimeFormatToShow(at));
+  if (auto* text = timeText.get()) text->SetText(Shown(at));
 }
 
 void TimeEntry::TestSendNotification() {
   const engine::DateTime at = engine::DateTime::Now().AddMinutes(1);
-  if (auto* text = timeText.get()) text->SetText(TimeFormatToShow(at));
+  if (auto* text = timeText.get()) text->SetText(Shown(at));
   if (auto* object = timeTextGO.get()) object->SetActive(true);
   if (Utility::DateIsNotInFuture(at)) {
     GameLogger::Log(this, "TimeEntry-TestSendNotification-Test-" + SlotName() +

@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "journal/localization/localization_data_asset.h"
 #include "journal/timetable/time_data.h"
 #include "notifications/notification_channel.h"
 #include "notifications/notification_helper.h"
@@ -27,6 +29,8 @@ namespace Game::UI {
 class TimeEntry : public engine::Component {
  public:
   std::shared_ptr<const Game::Model::Metadata::TimeData> timeData;
+  // The interface's texts, for the language times and dates are written in.
+  std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> texts;
   engine::Ref<Game::Common::Managers::NotificationHelper> notificationHelper;
   Game::Common::Managers::NotificationChannel dayNotifier =
       Game::Common::Managers::NotificationChannel::None;
@@ -61,8 +65,10 @@ class TimeEntry : public engine::Component {
   void SetTimeValue();
   // Today at midnight + the slot's days + the chosen time.
   engine::DateTime GenerateDateTime() const;
-  // "ddd, MMM dd, yyyy hh:mm tt".
-  static std::string TimeFormatToShow(const engine::DateTime& _dateTime);
+  // "Mon, Jan 04, 2027 09:00 PM"; in Chinese "2027年1月4日 周一 21:00".
+  static std::string TimeFormatToShow(const engine::DateTime& _dateTime, bool _chinese);
+  // The time list's texts: the table's ("9:00 PM"), in Chinese the 24-hour clock ("21:00").
+  std::vector<std::string> TimeOptions(bool _chinese) const;
   void ShowTime(bool _show);
 
  protected:
@@ -74,6 +80,10 @@ class TimeEntry : public engine::Component {
   Game::Common::Managers::NotificationData DataFor(const engine::DateTime& _at) const;
   // The active profile's journal, or null (the slot then changes nothing in it).
   Game::Model::Metadata::Gamestate* Journal() const;
+  bool Chinese() const;
+  // Writes the time list in the shown language, keeping the chosen time.
+  void ShowTimeOptions();
+  std::string Shown(const engine::DateTime& _at) const { return TimeFormatToShow(_at, Chinese()); }
 
   bool showingStored_ = false;  // SetTimeValue is moving the controls, not the user
 };

@@ -1,5 +1,6 @@
 #include "screens/shared/edit_countdown.h"
 
+#include "common/count_down.h"
 #include "journal/localization/localization_data_asset.h"
 #include "screens/shared/feedback.h"
 #include "screens/shared/local_time_text.h"
@@ -9,20 +10,28 @@ namespace Game::UI {
 using Game::Model::Metadata::LocalizationKey;
 using Game::Model::Metadata::Translations;
 
-namespace {
-void ReplaceAll(std::string& _text, std::string_view _from, std::string_view _to) {
-  for (std::size_t at = _text.find(_from); at != std::string::npos;
-       at = _text.find(_from, at + _to.size()))
-    _text.replace(at, _from.size(), _to);
-}
-}  // namespace
-
 std::string LocalizedDurationText(std::string_view _timeInText, Translations _language) {
-  std::string text(_timeInText);
-  if (_language != Translations::Chinese) return text;
-  ReplaceAll(text, "m ", "分 ");
-  ReplaceAll(text, "s", "秒");
-  return text;
+  if (_language != Translations::Chinese) return std::string(_timeInText);
+  // Read back the counter's English parts ("1d 5h ", "23h 51m 42s") and write them in Chinese.
+  double seconds = 0;
+  long value = 0;
+  bool digits = false;
+  for (const char c : _timeInText) {
+    if (c >= '0' && c <= '9') {
+      value = value * 10 + (c - '0');
+      digits = true;
+      continue;
+    }
+    const double unit = c == 'd' ? 86400 : c == 'h' ? 3600 : c == 'm' ? 60 : c == 's' ? 1 : 0;
+    // Not a counter's text: leave it as it is rather than show a wrong duration.
+    if (c != ' ' && (unit == 0 || !digits)) return std::string(_timeInText);
+    seconds += static_cast<double>(value) * unit;
+    value = 0;
+    digits = false;
+  }
+  if (digits) return std::string(_timeInText);
+  return Lumo::Common::Utilities::DurationText(seconds,
+                                               Lumo::Common::Utilities::DurationLanguage::Chinese);
 }
 
 std::string CaptionWithValue(std::string_view _caption, std::string_view _value) {

@@ -13,8 +13,8 @@ class LocalizationDataAsset;
 
 namespace Game::UI {
 
-// The countdown's duration text in the interface's language: in Chinese every "m " becomes "分 "
-// and then every "s" becomes "秒"; day and hour units stay as they are.
+// The countdown's duration text in the interface's language: in Chinese every part takes its
+// Chinese unit ("23h 51m 42s" becomes "23小时51分42秒", "1d 5h " becomes "1天5小时").
 std::string LocalizedDurationText(std::string_view _timeInText,
                                   Game::Model::Metadata::Translations _language);
 
@@ -23,7 +23,7 @@ std::string LocalizedDurationText(std::string_view _timeInText,
 std::string CaptionWithValue(std::string_view _caption, std::string_view _value);
 
 // The label of the edit buttons of the calendar and the mood view, which is their countdown:
-// "Edit · 9m 5s left" ("修改 · 还剩9分 5秒").
+// "Edit · 9m 5s left" ("修改 · 还剩9分5秒").
 std::string EditButtonText(
     const std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset>& _texts,
     std::string_view _timeInText);

@@ -134,7 +134,10 @@ FontService::FontService() {
   faces_.resize(FACE_KINDS);
   if (TTF_Init() != 0) return;
   ttfInitialised_ = true;
-  const char* families[FACE_KINDS] = {"sans-serif", "sans-serif:lang=zh-cn", "emoji"};
+  // The Latin face is asked for by script, never by the process's locale: fontconfig adds the
+  // locale's languages to a query unless it names "und", and under zh_CN plain "sans-serif" gives
+  // the CJK face, whose Latin letters and digits then stand in for the Latin face's.
+  const char* families[FACE_KINDS] = {"sans-serif:lang=en|und", "sans-serif:lang=zh-cn", "emoji"};
   for (int kind = 0; kind < FACE_KINDS; ++kind) {
     faces_[kind].styles[0] = FindFontFile(families[kind]);
     if (kind == int(FaceKind::Emoji)) break;  // one face, no styles
