@@ -158,11 +158,11 @@ TEST_F(MoodViewTest, ALockedRecordSaysWhyItCannotBeChanged) {
   const Case cases[] = {
       {"saved two days ago", 42 * HOUR, 0,
        "Entries can be changed for 24 hours after saving (saved on Mon, Mar 16, 2026 06:00 PM)",
-       "记录保存后24小时内可以修改（保存于2026年3月16日 18:00）"},
+       "记录保存后24小时内可以修改（保存于2026年3月16日 周一 18:00）"},
       {"saved a minute ago", 60 * 1000, 0, "", ""},
       {"its last second runs out while shown", 24 * HOUR - 1000, 2.5,
        "Entries can be changed for 24 hours after saving (saved on Tue, Mar 17, 2026 12:00 PM)",
-       "记录保存后24小时内可以修改（保存于2026年3月17日 12:00）"},
+       "记录保存后24小时内可以修改（保存于2026年3月17日 周二 12:00）"},
       // From a file that lacks the save time: read as 0, never shown as a day of 1970.
       {"no save time", NO_SAVE_TIME, 0, "Entries can be changed for 24 hours after saving",
        "记录保存后24小时内可以修改"},
