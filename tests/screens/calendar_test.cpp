@@ -177,6 +177,30 @@ TEST_F(CalendarTest, TheModifyButtonCountsDownTheEditWindowAndDisappearsAtZero) 
   (void)me;
 }
 
+// The edit button under the cards edits today's record; beside another day's cards it says so.
+TEST_F(CalendarTest, BesideAnotherDaysCardsTheEditButtonSaysItEditsToday) {
+  catalog_->editTime = 10 * 60 * 1000;
+  AddProfile("Me", true);
+  BuildScreens();
+  OpenCalendar();
+  Screen("CalenderUI")->GetComponent<Game::UI::CalenderController>()->AddMoodClicked();
+  Step();
+  Editor()->Save(6.5f, 3, "fine");
+  StepFor(0.2);
+  ASSERT_TRUE(ModifyShown());
+  EXPECT_TRUE(Countdown().starts_with("Edit · 9m")) << Countdown();
+
+  Tap(DateTime(2026, 3, 10));
+  ASSERT_EQ(Current(), ScreenId::EmotionModify);
+  frame_->CloseCurrentWindow();
+  StepFor(1.2);
+  ASSERT_EQ(Card("PositiveCard", "Day"), "Tue · 10 Mar");
+  EXPECT_TRUE(Countdown().starts_with("Edit today · 9m")) << Countdown();
+  texts_->ToggleTranslation();
+  StepFor(1.0);
+  EXPECT_TRUE(Countdown().starts_with("修改今天 · 还剩9分")) << Countdown();
+}
+
 TEST_F(CalendarTest, ChineseCountdownUsesTheChineseUnits) {
   catalog_->editTime = 60 * 60 * 1000;
   const auto me = AddProfile("Me", true);

@@ -93,6 +93,7 @@ constexpr std::array<std::string_view, LOCALIZATION_KEY_COUNT> KEY_NAMES{
     "EmotionModify_DraftTitle",
     "EmotionModify_DraftText",
     "EmotionModify_DraftRestore",
+    "Calender_EditTodayTimeLeft",
 };
 
 bool EqualsIgnoreCase(std::string_view _a, std::string_view _b) {

@@ -111,10 +111,12 @@ enum class LocalizationKey {
   EmotionModify_DraftTitle = 83,
   EmotionModify_DraftText = 84,
   EmotionModify_DraftRestore = 85,
+  // The calendar's edit button while its cards show another day than today.
+  Calender_EditTodayTimeLeft = 86,
 };
 // NOLINTEND(readability-identifier-naming)
 
-inline constexpr int LOCALIZATION_KEY_COUNT = 86;
+inline constexpr int LOCALIZATION_KEY_COUNT = 87;
 
 // The member's name ("English"), or "" for a value outside the enumeration.
 std::string_view ToString(Translations _language);

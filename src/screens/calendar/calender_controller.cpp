@@ -196,8 +196,11 @@ void CalenderController::OnTimeEnd(bool _isCounting, std::string _timeInText) {
     ShowRemainingTime();
     return;
   }
+  // The button edits today's record: beside the cards of another day it says so.
+  const engine::DateTime shown = ShownDay(datePicker.get());
+  const bool otherDay = shown != engine::DateTime::Today();
   if (auto* label = remainingTimeInModification.get())
-    label->SetText(EditButtonText(localizationDataAsset, _timeInText));
+    label->SetText(EditButtonText(localizationDataAsset, _timeInText, otherDay));
 }
 
 engine::Routine CalenderController::CloseCoroutine() {

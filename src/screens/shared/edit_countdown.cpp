@@ -63,13 +63,15 @@ std::string EditLockedText(std::uint64_t _editTimeMilliseconds, std::uint64_t _s
 
 std::string EditButtonText(
     const std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset>& _texts,
-    std::string_view _timeInText) {
+    std::string_view _timeInText, bool _today) {
   std::string time = LocalizedDurationText(
       _timeInText, _texts ? _texts->CurrentLanguage() : Translations::English);
   // A duration without seconds ends in a space ("2h 5m ").
   while (!time.empty() && time.back() == ' ') time.pop_back();
   if (!_texts) return time;
-  return FillIn(_texts->GetLocalizedText(LocalizationKey::EmotionView_EditTimeLeft), {time});
+  return FillIn(_texts->GetLocalizedText(_today ? LocalizationKey::Calender_EditTodayTimeLeft
+                                                : LocalizationKey::EmotionView_EditTimeLeft),
+                {time});
 }
 
 }  // namespace Game::UI
