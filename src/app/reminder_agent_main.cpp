@@ -5,11 +5,11 @@
 
 #include <clocale>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/core/application.h"
+#include "platform/core/file_system.h"
 #include "platform/notify/autostart_entry.h"
 #include "platform/notify/local_notifications.h"
 #include "platform/notify/process_spawn.h"
@@ -34,18 +34,12 @@ void TrimLog() {
   }
 }
 
-std::string Absolute(const std::string& _path) {
-  std::error_code ec;
-  const auto full = std::filesystem::absolute(_path, ec);
-  return ec ? _path : full.lexically_normal().string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const std::string defaultData = Absolute(engine::Application::persistentDataPath());
+  const std::string defaultData = engine::AbsolutePath(engine::Application::persistentDataPath());
   std::vector<std::string> passedOn;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help") {
@@ -56,7 +50,7 @@ int main(int argc, char** argv) {
       engine::Application::SetPersistentDataPath(args[++i]);
     } else if ((args[i] == "--config-dir" || args[i] == "--assets-dir") && i + 1 < args.size()) {
       passedOn.push_back(args[i]);
-      passedOn.push_back(Absolute(args[++i]));
+      passedOn.push_back(engine::AbsolutePath(args[++i]));
     } else {
       std::fprintf(stderr, "moodjournal-reminders: unknown argument '%s'\n%s", args[i].c_str(),
                    USAGE);
@@ -65,7 +59,7 @@ int main(int argc, char** argv) {
   }
   TrimLog();
   engine::notify::ReminderAgent::Options options;
-  const std::string data = Absolute(engine::Application::persistentDataPath());
+  const std::string data = engine::AbsolutePath(engine::Application::persistentDataPath());
   options.folder = engine::JoinPath(data, engine::notify::LocalNotifications::FOLDER_NAME);
   // The app a click starts and the login entry to remove come from where this agent is installed
   // and the folder it looks after, never from the schedule file.

@@ -10,8 +10,8 @@
 
 #include "platform/cloud/http.h"
 #include "platform/cloud/secret_store.h"
-#include "platform/core/application.h"
 #include "platform/core/dispatcher.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 
 namespace engine::cloud {
