@@ -32,22 +32,24 @@ constexpr const char* CANNOT_START = "Mood Journal cannot start";
 void ConfigureReminders(const Options& _options, const std::string& _defaultDataDir) {
   namespace notify = engine::notify;
   // Absolute, so the agent started at login finds the same folders.
-  auto absolute = engine::AbsolutePath;
-  const std::string data = absolute(engine::Application::persistentDataPath());
+  const std::string data = engine::AbsolutePath(engine::Application::persistentDataPath());
   const std::string self = notify::RunningProgramPath();
   notify::LocalNotifications::Options reminders;
   reminders.folder = engine::JoinPath(data, notify::LocalNotifications::FOLDER_NAME);
   if (!self.empty()) {
     const std::string dir = self.substr(0, self.rfind('/'));
     reminders.agentCommand = {engine::JoinPath(dir, "moodjournal-reminders"), "--data-dir", data,
-                              "--config-dir", absolute(engine::Application::configPath())};
+                              "--config-dir",
+                              engine::AbsolutePath(engine::Application::configPath())};
     if (!_options.assetsDir.empty()) {
       reminders.agentCommand.push_back("--assets-dir");
-      reminders.agentCommand.push_back(absolute(engine::Application::streamingAssetsPath()));
+      reminders.agentCommand.push_back(
+          engine::AbsolutePath(engine::Application::streamingAssetsPath()));
     }
   }
   reminders.autostartFolder = notify::AutostartEntry::DefaultFolder();
-  reminders.autostartName = notify::AutostartEntry::FileNameFor(data, absolute(_defaultDataDir));
+  reminders.autostartName =
+      notify::AutostartEntry::FileNameFor(data, engine::AbsolutePath(_defaultDataDir));
   notify::LocalNotifications::Configure(std::move(reminders));
 }
 

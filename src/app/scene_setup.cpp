@@ -1,7 +1,5 @@
 #include "app/scene_setup.h"
 
-#include <sstream>
-
 #include "app/screen_templates.h"
 #include "app/script_player.h"
 #include "cloud/firebase_game.h"

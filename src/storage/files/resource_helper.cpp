@@ -134,8 +134,9 @@ bool ResourceHelper::ExistsInStreamingAssets(const std::string& _file,
 }
 
 void ResourceHelper::Delete(const std::string& _path) {
-  if (!engine::RemoveFile(_path) && errno != ENOENT)
-    throw std::system_error(errno, std::generic_category(), "Cannot delete " + _path);
+  if (engine::RemoveFile(_path) || errno == ENOENT) return;
+  const int why = errno;  // before the message's allocation
+  throw std::system_error(why, std::generic_category(), "Cannot delete " + _path);
 }
 
 void ResourceHelper::DeleteFromPersistentData(const std::string& _file) {

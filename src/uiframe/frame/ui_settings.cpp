@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <sstream>
-
 #include "platform/core/application.h"
 #include "platform/core/component.h"
 #include "platform/core/file_system.h"
