@@ -242,17 +242,15 @@ TEST_F(ServicesTest, ThePathLooksTellWhatIsThereWithAndWithoutFollowingLinks) {
   }
 
   // A look that fails for another reason than a missing name is no answer either way.
-  struct Refusing : engine::FileSystem {
-    int Stat(const std::string&, struct stat*) override { return errno = EACCES, -1; }
-    int LinkStat(const std::string&, struct stat*) override { return errno = EACCES, -1; }
-  } refusing;
-  engine::FileSystem* before = engine::FileSystem::SetCurrent(&refusing);
+  testsupport::RecordingFileSystem refusing;
+  refusing.failWith = [](const std::string& _call, const std::string&) {
+    return _call == "stat" || _call == "lstat" ? EACCES : 0;
+  };
   const std::string file = (dir_ / "file").string();
   EXPECT_EQ(engine::KindOf(file), FileKind::Unknown);
   EXPECT_EQ(engine::LinkKindOf(file), FileKind::Unknown);
   EXPECT_FALSE(engine::Exists(file));
   EXPECT_FALSE(engine::FileSize(file));
-  engine::FileSystem::SetCurrent(before);
 }
 
 TEST_F(ServicesTest, RemovingTakesFilesAndEmptyFoldersAndSaysWhyItCouldNot) {
