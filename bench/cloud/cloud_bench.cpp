@@ -32,6 +32,7 @@
 #include "platform/core/application.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "storage/cloud/journal_copy.h"
 #include "storage/manager/database_helper.h"

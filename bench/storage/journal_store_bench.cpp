@@ -41,6 +41,7 @@
 #include "platform/core/application.h"
 #include "platform/core/async_loader.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "storage/files/resource_helper.h"
 #include "storage/manager/database_helper.h"

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "app/options.h"
@@ -33,26 +32,24 @@ constexpr const char* CANNOT_START = "Mood Journal cannot start";
 void ConfigureReminders(const Options& _options, const std::string& _defaultDataDir) {
   namespace notify = engine::notify;
   // Absolute, so the agent started at login finds the same folders.
-  auto absolute = [](const std::string& _path) {
-    std::error_code ec;
-    const auto full = std::filesystem::absolute(_path, ec);
-    return ec ? _path : full.lexically_normal().string();
-  };
-  const std::string data = absolute(engine::Application::persistentDataPath());
+  const std::string data = engine::AbsolutePath(engine::Application::persistentDataPath());
   const std::string self = notify::RunningProgramPath();
   notify::LocalNotifications::Options reminders;
   reminders.folder = engine::JoinPath(data, notify::LocalNotifications::FOLDER_NAME);
   if (!self.empty()) {
     const std::string dir = self.substr(0, self.rfind('/'));
     reminders.agentCommand = {engine::JoinPath(dir, "moodjournal-reminders"), "--data-dir", data,
-                              "--config-dir", absolute(engine::Application::configPath())};
+                              "--config-dir",
+                              engine::AbsolutePath(engine::Application::configPath())};
     if (!_options.assetsDir.empty()) {
       reminders.agentCommand.push_back("--assets-dir");
-      reminders.agentCommand.push_back(absolute(engine::Application::streamingAssetsPath()));
+      reminders.agentCommand.push_back(
+          engine::AbsolutePath(engine::Application::streamingAssetsPath()));
     }
   }
   reminders.autostartFolder = notify::AutostartEntry::DefaultFolder();
-  reminders.autostartName = notify::AutostartEntry::FileNameFor(data, absolute(_defaultDataDir));
+  reminders.autostartName =
+      notify::AutostartEntry::FileNameFor(data, engine::AbsolutePath(_defaultDataDir));
   notify::LocalNotifications::Configure(std::move(reminders));
 }
 
@@ -71,16 +68,6 @@ int BadCommandLine(const std::string& _message) {
 int CannotStart(const std::string& _message) {
   engine::UserAlert::Show(CANNOT_START, _message);
   return EXIT_CANNOT_START;
-}
-
-// Whether two paths name one file (links followed), also when neither exists yet.
-bool SameFile(const std::string& _a, const std::string& _b) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path a = fs::weakly_canonical(engine::ResolveLinks(_a), ec);
-  if (ec) return false;
-  const fs::path b = fs::weakly_canonical(engine::ResolveLinks(_b), ec);
-  return !ec && a == b;
 }
 
 }  // namespace
@@ -123,14 +110,13 @@ int AppMain(const std::vector<std::string>& _args) {
   const std::string dataDir = engine::Application::persistentDataPath();
   const std::string journal = engine::JoinPath(dataDir, Game::DAL::DatabaseHelper::FILE_NAME);
 
-  std::error_code ec;
-  if (!options.scriptFile.empty() && std::filesystem::is_directory(options.scriptFile, ec))
+  if (!options.scriptFile.empty() && engine::IsFolder(options.scriptFile))
     return BadCommandLine("the script '" + options.scriptFile + "' is a folder, not a file");
   if (!options.logFile.empty()) {
-    if (SameFile(options.logFile, journal))
+    if (engine::SameFile(options.logFile, journal))
       return BadCommandLine("the log file '" + options.logFile +
                             "' is the journal itself; choose another file");
-    if (std::filesystem::is_directory(options.logFile, ec))
+    if (engine::IsFolder(options.logFile))
       return BadCommandLine("the log file '" + options.logFile + "' is a folder, not a file");
     if (!engine::Debug::SetLogFile(options.logFile))
       return CannotStart("cannot open the log file '" + options.logFile + "'");

@@ -6,13 +6,13 @@
 #include <cctype>
 #include <clocale>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/desktop_language.h"
 #include "journal/localization/localization_data_asset.h"
 #include "platform/core/application.h"
+#include "platform/core/file_system.h"
 #include "platform/core/prefs.h"
 #include "platform/notify/autostart_entry.h"
 #include "platform/notify/local_notifications.h"
@@ -41,12 +41,6 @@ void TrimLog() {
   }
 }
 
-std::string Absolute(const std::string& _path) {
-  std::error_code ec;
-  const auto full = std::filesystem::absolute(_path, ec);
-  return ec ? _path : full.lexically_normal().string();
-}
-
 // A file path as a file:// URI: everything but unreserved characters and "/" percent-encoded.
 std::string FileUri(const std::string& _path) {
   static constexpr char HEX[] = "0123456789ABCDEF";
@@ -72,9 +66,7 @@ std::string AppIcon(const std::string& _assets) {
   for (const std::string& candidate :
        {engine::JoinPath(_assets, "../icons/hicolor/128x128/apps/" + file),
         engine::JoinPath(_assets, "icons/" + file)}) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(candidate, ec))
-      return FileUri(std::filesystem::weakly_canonical(candidate, ec).string());
+    if (engine::IsRegularFile(candidate)) return FileUri(engine::AbsolutePath(candidate));
   }
   return APP_ID;
 }
@@ -95,7 +87,7 @@ std::string ShownLanguageTag() {
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const std::string defaultData = Absolute(engine::Application::persistentDataPath());
+  const std::string defaultData = engine::AbsolutePath(engine::Application::persistentDataPath());
   std::vector<std::string> passedOn;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help") {
@@ -106,7 +98,7 @@ int main(int argc, char** argv) {
       engine::Application::SetPersistentDataPath(args[++i]);
     } else if ((args[i] == "--config-dir" || args[i] == "--assets-dir") && i + 1 < args.size()) {
       passedOn.push_back(args[i]);
-      passedOn.push_back(Absolute(args[++i]));
+      passedOn.push_back(engine::AbsolutePath(args[++i]));
       if (args[i - 1] == "--config-dir") {
         engine::Application::SetConfigPath(passedOn.back());
       } else {
@@ -120,7 +112,7 @@ int main(int argc, char** argv) {
   }
   TrimLog();
   engine::notify::ReminderAgent::Options options;
-  const std::string data = Absolute(engine::Application::persistentDataPath());
+  const std::string data = engine::AbsolutePath(engine::Application::persistentDataPath());
   options.folder = engine::JoinPath(data, engine::notify::LocalNotifications::FOLDER_NAME);
   // The app a click starts and the login entry to remove come from where this agent is installed
   // and the folder it looks after, never from the schedule file.

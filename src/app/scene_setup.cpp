@@ -1,8 +1,5 @@
 #include "app/scene_setup.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "app/desktop_language.h"
 #include "app/screen_templates.h"
 #include "app/script_player.h"
@@ -12,6 +9,7 @@
 #include "journal/localization/localization_data_asset.h"
 #include "journal/localization/set_localization.h"
 #include "notifications/notification_helper.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/render_backend.h"
@@ -193,15 +191,13 @@ AppScene::~AppScene() = default;
 
 bool AppScene::Load(const Options& _options, std::string* _error) {
   if (!_options.scriptFile.empty()) {
-    std::ifstream in(_options.scriptFile, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!engine::ReadSmallFile(_options.scriptFile, text)) {
       engine::Debug::LogError("Cannot read the script " + _options.scriptFile);
       return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string error;
-    auto steps = ParseScript(text.str(), &error);
+    auto steps = ParseScript(text, &error);
     if (!steps) {
       engine::Debug::LogError("Script " + _options.scriptFile + ", " + error);
       return false;

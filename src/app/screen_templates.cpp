@@ -1,9 +1,8 @@
 #include "app/screen_templates.h"
 
-#include <filesystem>
-
 #include "journal/catalog/asset_reader.h"
 #include "platform/core/application.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "screens/account/account_layout.h"
@@ -58,8 +57,7 @@ std::optional<AppAssets> LoadAppAssets(std::string* _error) {
   for (const auto& image : catalog->imageData)
     pictures.insert(pictures.end(), {image.image, image.imageEnglish});
   for (const std::string& picture : pictures) {
-    std::error_code ec;
-    if (!picture.empty() && !std::filesystem::is_regular_file(Reader::AssetPath(picture), ec))
+    if (!picture.empty() && !engine::IsRegularFile(Reader::AssetPath(picture)))
       return fail("the picture " + Reader::AssetPath(picture) + " is missing");
   }
   AppAssets assets;

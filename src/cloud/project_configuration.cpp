@@ -7,6 +7,7 @@
 
 #include "platform/cloud/http.h"
 #include "platform/core/application.h"
+#include "platform/core/file_system.h"
 #include "platform/core/json_check.h"
 
 namespace Game::Common {

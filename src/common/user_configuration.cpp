@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/application.h"
+#include "platform/core/file_system.h"
 #include "platform/core/json_check.h"
 
 namespace Lumo::Common::Utilities {

@@ -1,11 +1,11 @@
 #include "common/utility.h"
 
-#include <filesystem>
 #include <random>
 #include <regex>
 #include <stdexcept>
 
 #include "platform/core/application.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/format/date_format.h"
 #include "platform/services/mail_address.h"
@@ -123,8 +123,7 @@ std::string Utility::GetPersistentDataPath(const std::string& _file) {
 }
 
 bool Utility::FileExistsAtPersistentDataPath(const std::string& _file) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(GetPersistentDataPath(_file), error);
+  return engine::IsRegularFile(GetPersistentDataPath(_file));
 }
 
 std::string Utility::GetStreamingAssetsPath(const std::string& _file) {

@@ -1,10 +1,10 @@
 #include "export/pdf_generater.h"
 
 #include <array>
-#include <filesystem>
 
-#include "platform/core/application.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
+#include "platform/core/path_text.h"
 
 namespace Game::Common {
 
@@ -93,10 +93,10 @@ std::string PDFGenerater::CreateFromPNG(const std::string& _filePathWithNameAndE
   if (!pdfdoc->Save(bytes)) return fail(pdfdoc->error());
   pdfdoc->Close();
 
-  const std::filesystem::path path(_filePathWithNameAndExtension);
+  const std::string& path = _filePathWithNameAndExtension;
   std::string error;
-  pdfwriter = engine::WriteNewFile(path.parent_path().string(), path.stem().string(),
-                                   path.extension().string(), bytes, &error);
+  pdfwriter = engine::WriteNewFile(engine::ParentFolder(path), engine::FileStem(path),
+                                   engine::FileExtension(path), bytes, &error);
   if (pdfwriter.empty()) return fail(error);
   return pdfwriter;
 }

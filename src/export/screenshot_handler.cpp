@@ -4,12 +4,13 @@
 #include <cerrno>
 #include <cmath>
 #include <exception>
-#include <filesystem>
 
 #include "common/game_logger.h"
 #include "common/ui/ui_extensions.h"
 #include "platform/core/application.h"
+#include "platform/core/file_system.h"
 #include "platform/core/game_object.h"
+#include "platform/core/path_text.h"
 #include "platform/format/date_time.h"
 #include "platform/render/png.h"
 #include "platform/render/renderer.h"
@@ -44,7 +45,7 @@ std::string CaptureName() {
 }
 
 std::string FolderOf(const std::string& _path) {
-  return std::filesystem::path(_path).parent_path().string();
+  return engine::ParentFolder(_path);
 }
 
 }  // namespace
@@ -252,7 +253,7 @@ engine::Routine ScreenshotHandler::TakeScreenshotAndSave() {
           result.cause = ExportResult::Cause::NoPermission;
         GameLogger::Log(this, std::string("TakeScreenshotAndSave-Permission result: ") +
                                   engine::ToString(permission));
-        if (!result.path.empty()) fileName = std::filesystem::path(result.path).filename();
+        if (!result.path.empty()) fileName = engine::FileName(result.path);
       }
     }
   } catch (const std::exception& failure) {

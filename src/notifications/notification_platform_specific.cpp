@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/application.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 
 namespace Game::Common::Managers {

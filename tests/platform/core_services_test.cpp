@@ -212,6 +212,82 @@ TEST_F(ServicesTest, OnlyTheSavesOwnTemporaryFilesAreRemoved) {
                                       "journal.txt", "journal.txt.tmp-1", "notes.txt"}));
 }
 
+// What the rest of the app asks of a path, as std::filesystem answers it.
+TEST_F(ServicesTest, ThePathLooksTellWhatIsThereWithAndWithoutFollowingLinks) {
+  using engine::FileKind;
+  std::ofstream(dir_ / "file") << "12345";
+  fs::create_directory(dir_ / "folder");
+  fs::create_symlink(dir_ / "file", dir_ / "link");
+  fs::create_symlink(dir_ / "nowhere", dir_ / "dangling");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    FileKind followed, itself;
+    std::optional<std::uint64_t> size;
+  };
+  for (const Case& c : {Case{"file", FileKind::Regular, FileKind::Regular, 5},
+                        Case{"folder", FileKind::Folder, FileKind::Folder, std::nullopt},
+                        Case{"link", FileKind::Regular, FileKind::Link, 5},
+                        Case{"dangling", FileKind::Missing, FileKind::Link, std::nullopt},
+                        Case{"missing", FileKind::Missing, FileKind::Missing, std::nullopt},
+                        Case{"file/under", FileKind::Missing, FileKind::Missing, std::nullopt},
+                        Case{"fifo", FileKind::Other, FileKind::Other, std::nullopt}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir_ / c.name).string();
+    EXPECT_EQ(engine::KindOf(path), c.followed);
+    EXPECT_EQ(engine::LinkKindOf(path), c.itself);
+    EXPECT_EQ(engine::Exists(path), fs::exists(path));
+    EXPECT_EQ(engine::ExistsNoFollow(path), fs::exists(fs::symlink_status(path)));
+    EXPECT_EQ(engine::FileSize(path), c.size);
+  }
+
+  // A look that fails for another reason than a missing name is no answer either way.
+  testsupport::RecordingFileSystem refusing;
+  refusing.failWith = [](const std::string& _call, const std::string&) {
+    return _call == "stat" || _call == "lstat" ? EACCES : 0;
+  };
+  const std::string file = (dir_ / "file").string();
+  EXPECT_EQ(engine::KindOf(file), FileKind::Unknown);
+  EXPECT_EQ(engine::LinkKindOf(file), FileKind::Unknown);
+  EXPECT_FALSE(engine::Exists(file));
+  EXPECT_FALSE(engine::FileSize(file));
+}
+
+TEST_F(ServicesTest, RemovingTakesFilesAndEmptyFoldersAndSaysWhyItCouldNot) {
+  std::ofstream(dir_ / "file") << "x";
+  fs::create_directory(dir_ / "empty");
+  fs::create_directories(dir_ / "full" / "inside");
+  {
+    testsupport::RecordingFileSystem recording;
+    recording.failWith = [](const std::string& _call, const std::string&) {
+      return _call == "unlink" ? EIO : 0;
+    };
+    EXPECT_FALSE(engine::RemoveFile((dir_ / "file").string()));
+    EXPECT_EQ(errno, EIO);
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "file")) << "a failed unlink leaves the file";
+  EXPECT_TRUE(engine::RemoveFile((dir_ / "file").string()));
+  EXPECT_TRUE(engine::RemoveFile((dir_ / "empty").string()));
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"full"});
+  EXPECT_FALSE(engine::RemoveFile((dir_ / "full").string()));
+  EXPECT_EQ(errno, ENOTEMPTY);
+  EXPECT_FALSE(engine::RemoveFile((dir_ / "missing").string()));
+  EXPECT_EQ(errno, ENOENT);
+}
+
+// A script handed over as `<(…)` is a pipe: read to its end, unlike the journal's own reads.
+TEST_F(ServicesTest, ASmallFileIsReadWholeFromAPipeToo) {
+  const fs::path fifo = dir_ / "script";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(fifo) << "tap 1 2\nwait 3\n"; });
+  std::string text;
+  EXPECT_TRUE(engine::ReadSmallFile(fifo.string(), text));
+  writer.join();
+  EXPECT_EQ(text, "tap 1 2\nwait 3\n");
+  EXPECT_FALSE(engine::ReadSmallFile((dir_ / "missing").string(), text));
+  EXPECT_TRUE(text.empty());
+}
+
 TEST_F(ServicesTest, FoldersAndTheLogFileAreCreatedForTheirOwnerAlone) {
   const mode_t saved = ::umask(0);  // the loosest umask there is
   EXPECT_TRUE(engine::EnsureDirectory((dir_ / "a" / "b").string()));

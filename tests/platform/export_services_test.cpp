@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/application.h"
+#include "platform/core/file_system.h"
 #include "platform/render/image.h"
 #include "platform/render/png.h"
 #include "platform/services/gallery.h"

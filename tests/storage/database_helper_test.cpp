@@ -347,6 +347,14 @@ TEST_F(DatabaseHelperTest, AJournalThatCanNeitherBeReadNorKeptAsideIsLeftAlone) 
         },
         onJournal("rename", EACCES)},
        JournalNotice::Kind::NotRead},
+      // Not even a look at it: whatever stands there may well be the journal.
+      {"in a folder that may not be entered",
+       good,
+       "file",
+       {[this](const std::string&, const std::string& _path) {
+         return _path.rfind(data_.string() + "/", 0) == 0 ? EACCES : 0;
+       }},
+       JournalNotice::Kind::NotRead},
       {"a folder in its place", "", "folder", {}, JournalNotice::Kind::NotAFile},
       {"a link to a disk not mounted", "", "link", {}, JournalNotice::Kind::NotRead},
   };

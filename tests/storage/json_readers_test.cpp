@@ -11,6 +11,7 @@
 #include "../../fuzz/journal_check.h"
 #include "common/json/json_record.h"
 #include "journal/records/gamestate.h"
+#include "platform/core/file_system.h"
 #include "storage/files/resource_helper.h"
 #include "support/test_folders.h"
 

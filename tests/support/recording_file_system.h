@@ -15,7 +15,8 @@ namespace testsupport {
 // Put in place of the machine's file calls for its lifetime: records every call ("open <path>",
 // "open-read <path>" for a file opened only to be read, "write <path>", "read <path>",
 // "sync <path>", "close <path>", "rename <from> <to>", "unlink <path>"; a call on a descriptor
-// names the path it was opened with) and fails the calls a test picks with an errno.
+// names the path it was opened with) and fails the calls a test picks with an errno. The looks at
+// a path ("stat", "lstat") can be failed too but are not recorded: every save makes some.
 class RecordingFileSystem : public engine::FileSystem {
  public:
   RecordingFileSystem() { previous_ = engine::FileSystem::SetCurrent(this); }
@@ -70,6 +71,14 @@ class RecordingFileSystem : public engine::FileSystem {
     if (Fails("unlink", _path)) return -1;
     return engine::FileSystem::Unlink(_path);
   }
+  int Stat(const std::string& _path, struct stat* _info) override {
+    if (Picked("stat", _path)) return -1;
+    return engine::FileSystem::Stat(_path, _info);
+  }
+  int LinkStat(const std::string& _path, struct stat* _info) override {
+    if (Picked("lstat", _path)) return -1;
+    return engine::FileSystem::LinkStat(_path, _info);
+  }
 
  private:
   std::string PathOf(int _fd) const {
@@ -81,6 +90,9 @@ class RecordingFileSystem : public engine::FileSystem {
       std::lock_guard lock(mutex_);
       calls_.push_back(_call + " " + _path);
     }
+    return Picked(_call, _path);
+  }
+  bool Picked(const std::string& _call, const std::string& _path) {
     const int code = failWith ? failWith(_call, _path) : 0;
     if (code) errno = code;
     return code != 0;

@@ -1,6 +1,7 @@
 #include "journal/catalog/asset_reader.h"
 
 #include "platform/core/application.h"
+#include "platform/core/file_system.h"
 
 namespace Game::Model::Metadata::AssetReader {
 

@@ -11,6 +11,7 @@
 #include "platform/cloud/http.h"
 #include "platform/core/application.h"
 #include "platform/core/dispatcher.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/services/secret_store.h"
 

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/core/application.h"
 #include "platform/core/dispatcher.h"
+#include "platform/core/file_system.h"
 
 namespace engine {
 

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/core/application.h"
+#include "platform/core/file_system.h"
 #include "platform/core/json_check.h"
 #include "platform/core/log.h"
 

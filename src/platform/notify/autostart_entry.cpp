@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/application.h"
+#include "platform/core/file_system.h"
 
 namespace engine::notify {
 

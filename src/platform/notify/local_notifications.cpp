@@ -11,6 +11,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/dispatcher.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/notify/process_spawn.h"
 #include "platform/notify/reminder_agent.h"

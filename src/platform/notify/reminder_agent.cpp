@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/core/application.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/notify/process_spawn.h"
 

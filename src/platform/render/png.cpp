@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/core/application.h"
+#include "platform/core/file_system.h"
 
 namespace engine::render {
 namespace {

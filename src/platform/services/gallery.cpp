@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "platform/core/application.h"
+#include "platform/core/file_system.h"
 
 namespace engine {
 

@@ -1,10 +1,9 @@
 #include "screens/report/report_window.h"
 
-#include <filesystem>
-
 #include "common/user_configuration.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/core/path_text.h"
 #include "platform/format/date_time.h"
 #include "platform/services/gallery.h"
 #include "platform/services/url_opener.h"
@@ -110,7 +109,7 @@ void ReportWindow::SaveClicked() {
   savedFolder_ = folder;
   // The note's link may open this folder and nothing else.
   engine::UrlOpener::AllowFileFolder(folder);
-  const std::string name = std::filesystem::path(written).filename().string();
+  const std::string name = engine::FileName(written);
   ShowNote(FillIn(ReportTextFor(ReportText::Saved, language),
                   {Literal(name), Literal(ExportNotice::ShortPath(folder))}) +
            "\n<color=" + LINK_COLOR + "><link=\"" + engine::UrlOpener::FileUrl(folder) + "\">" +

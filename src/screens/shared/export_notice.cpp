@@ -1,10 +1,10 @@
 #include "screens/shared/export_notice.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "journal/localization/localization_data_asset.h"
 #include "platform/core/game_object.h"
+#include "platform/core/path_text.h"
 #include "platform/services/url_opener.h"
 #include "platform/ui/image.h"
 #include "screens/shared/browser_link.h"
@@ -83,7 +83,7 @@ std::string ExportNotice::MessageFor(const ExportResult& _result) const {
     if (!_result.folder.empty()) text += "\n" + Literal(ShortPath(_result.folder));
     return text;
   }
-  const std::string name = std::filesystem::path(_result.path).filename().string();
+  const std::string name = engine::FileName(_result.path);
   const std::string link = engine::UrlOpener::FileUrl(_result.folder);
   return "<b>" + std::string(chinese ? "已保存 " : "Saved ") + Literal(name) + "</b>\n" +
          Literal(ShortPath(_result.folder)) + "   <color=" + LINK_COLOR + "><link=\"" + link +

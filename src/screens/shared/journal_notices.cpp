@@ -1,12 +1,12 @@
 #include "screens/shared/journal_notices.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <utility>
 
 #include "common/game_logger.h"
 #include "journal/localization/localization_data_asset.h"
 #include "platform/core/engine.h"
+#include "platform/core/path_text.h"
 #include "platform/core/time.h"
 #include "platform/services/url_opener.h"
 #include "platform/ui/canvas.h"
@@ -63,7 +63,7 @@ std::string FileLink(const std::string& _path) {
 // The same by the file's name alone, where the popup says more than the file: a whole path takes
 // two of its lines.
 std::string FileNameLink(const std::string& _path) {
-  return FileLink(std::filesystem::path(_path).filename().string());
+  return FileLink(engine::FileName(_path));
 }
 
 std::string Reason(JournalNotice::Problem _problem, bool _chinese) {
@@ -84,7 +84,7 @@ std::string Reason(JournalNotice::Problem _problem, bool _chinese) {
 
 // The folder that holds the kept file (for a folder in the journal's place, the one around it).
 std::string FolderOf(const std::string& _path) {
-  return std::filesystem::path(_path).parent_path().string();
+  return engine::ParentFolder(_path);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <system_error>
 
 #include "common/json/json_text.h"
@@ -14,7 +13,6 @@
 #include "platform/services/sha1.h"
 
 namespace Lumo::Common::Utilities {
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -116,8 +114,7 @@ std::string ResourceHelper::LocalToURLPath(const std::string& _path) {
 // ---- existence, deletion, folders
 
 bool ResourceHelper::Exists(const std::string& _path) {
-  std::error_code ec;
-  return fs::is_regular_file(_path, ec);
+  return engine::IsRegularFile(_path);
 }
 
 bool ResourceHelper::ExistsInPersistentData(const std::string& _file) {
@@ -137,9 +134,9 @@ bool ResourceHelper::ExistsInStreamingAssets(const std::string& _file,
 }
 
 void ResourceHelper::Delete(const std::string& _path) {
-  std::error_code ec;
-  if (!fs::remove(_path, ec) && ec && ec != std::errc::no_such_file_or_directory)
-    throw std::system_error(ec, "Cannot delete " + _path);
+  if (engine::RemoveFile(_path) || errno == ENOENT) return;
+  const int why = errno;  // before the message's allocation
+  throw std::system_error(why, std::generic_category(), "Cannot delete " + _path);
 }
 
 void ResourceHelper::DeleteFromPersistentData(const std::string& _file) {
@@ -151,8 +148,7 @@ void ResourceHelper::CreateDirectoryIfNotExist(const std::string& _filePath) {
        slash = _filePath.find('/', slash + 1)) {
     const std::string folder = _filePath.substr(0, slash);
     if (folder.size() <= 1) continue;
-    std::error_code ec;
-    if (fs::is_directory(folder, ec)) continue;
+    if (engine::IsFolder(folder)) continue;
     if (!engine::CreatePrivateDirectory(folder))
       throw std::system_error(errno, std::generic_category(), "Cannot create the folder " + folder);
   }

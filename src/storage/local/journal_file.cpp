@@ -1,13 +1,13 @@
 #include "storage/local/journal_file.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "common/game_logger.h"
 #include "platform/core/application.h"
 #include "platform/core/file_system.h"
+#include "platform/core/path_text.h"
 #include "platform/format/date_time.h"
 #include "storage/files/resource_helper.h"
 
@@ -16,7 +16,6 @@ namespace Game::DAL {
 using Game::Model::Metadata::Gamestate;
 using Lumo::Common::GameLogger;
 using Lumo::Common::Utilities::ResourceHelper;
-namespace fs = std::filesystem;
 namespace Json = Lumo::Common::Json;
 
 namespace {
@@ -25,9 +24,7 @@ namespace {
 std::string FreeName(const std::string& _base, const char* _suffix) {
   const std::string stamped = _base + _suffix + engine::DateTime::Now().ToString("yyyyMMddHHmmss");
   std::string name = stamped;
-  std::error_code ec;
-  for (int n = 2; fs::exists(fs::symlink_status(name, ec)); ++n)
-    name = stamped + "-" + std::to_string(n);
+  for (int n = 2; engine::ExistsNoFollow(name); ++n) name = stamped + "-" + std::to_string(n);
   return name;
 }
 }  // namespace
@@ -42,7 +39,7 @@ void JournalFile::RemoveTemporaryFiles() const {
     const int removed = engine::RemoveTemporaryFiles(file);
     if (removed > 0)
       GameLogger::Log(&logAs_, "PutDataFileLocally: removed " + std::to_string(removed) +
-                                   " temporary file(s) of " + fs::path(file).filename().string() +
+                                   " temporary file(s) of " + engine::FileName(file) +
                                    " left by an interrupted save");
   }
 }
@@ -67,19 +64,18 @@ JournalFile::Loaded JournalFile::Read() const {
       }
     }
   } catch (const std::exception& e) {
-    std::error_code ec;
-    const fs::file_type there = fs::symlink_status(path, ec).type();
-    if (there == fs::file_type::not_found) {
+    const engine::FileKind there = engine::LinkKindOf(path);
+    if (there == engine::FileKind::Missing) {
       // No journal yet: the app starts a new one.
     } else if (ResourceHelper::Exists(file)) {
       if (!SetAsideUnreadable(file, e.what())) loaded.notRead = e.what();
-    } else if (there == fs::file_type::symlink && !fs::exists(fs::symlink_status(file, ec))) {
+    } else if (there == engine::FileKind::Link && !engine::ExistsNoFollow(file)) {
       // The journal lives where the link points, on a disk or in a folder that is not there now.
       loaded.notRead = "it is a link to " + file + ", which does not exist";
       GameLogger::LogError(&logAs_, "LoadDataLocally: " + path + " " + loaded.notRead +
                                         "; nothing is saved until it can be read");
       TellNotRead(path, loaded.notRead);
-    } else if (fs::exists(file, ec)) {
+    } else if (engine::Exists(file)) {
       loaded.notRead = file + " is not a file";
       GameLogger::LogError(
           &logAs_,
@@ -97,9 +93,8 @@ JournalFile::Loaded JournalFile::Read() const {
   }
   // Read once a run: the megabytes the reading took go back, and the saves get theirs.
   ResourceHelper::ReleaseReadBuffers();
-  std::error_code sizeError;
-  const auto fileBytes = fs::file_size(file, sizeError);
-  if (!sizeError && loaded.journal) loaded.fileBytes = static_cast<std::size_t>(fileBytes);
+  const auto fileBytes = engine::FileSize(file);
+  if (fileBytes && loaded.journal) loaded.fileBytes = static_cast<std::size_t>(*fileBytes);
   if (loaded.journal) loaded.journal->DropEmptyEntries();
   return loaded;
 }
@@ -164,7 +159,7 @@ std::shared_ptr<Gamestate> JournalFile::AsStored(const std::shared_ptr<Gamestate
 JournalFile::EmergencyCopy JournalFile::WriteEmergencyCopy(
     const std::shared_ptr<Gamestate>& _journal, const std::string& _saveError) const {
   const std::string& journal = places_.journal;
-  const std::string name = fs::path(journal).filename().string();
+  const std::string name = engine::FileName(journal);
   const auto stored = AsStored(_journal);
   for (const std::string& folder : places_.emergencyFolders) {
     if (folder.empty()) continue;

@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <system_error>
 
 #include "common/game_logger.h"
 #include "platform/core/application.h"
 #include "platform/core/dispatcher.h"
+#include "platform/core/file_system.h"
 #include "platform/core/user_alert.h"
 #include "storage/files/resource_helper.h"
 
@@ -73,8 +73,7 @@ JournalFile::Places DatabaseHelper::LocalPlaces() {
   places.emergencyFolders = {engine::Application::configPath()};
   if (const char* home = std::getenv("HOME"); home && home[0] == '/')
     places.emergencyFolders.emplace_back(home);
-  std::error_code ec;
-  places.emergencyFolders.push_back(std::filesystem::temp_directory_path(ec).string());
+  places.emergencyFolders.push_back(engine::TemporaryFolder());
   return places;
 }
 
@@ -86,8 +85,7 @@ engine::Routine DatabaseHelper::PutDataFileLocally() {
   file_.RemoveTemporaryFiles();
   // A link names a journal kept elsewhere: a seed written through it would stand in for one that
   // is only out of reach.
-  std::error_code linkError;
-  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file_.Path(), linkError)))
+  if (!engine::IsLink(file_.Path()))
     ResourceHelper::CopyFileFromStreamingToPersistentPath("PutDataFileLocally", FILE_NAME, true);
   ResourceHelper::CopyFileFromStreamingToPersistentPath("PutDataFileLocally", BIN_FILE, true);
   // The copies are not awaited: the wait gives them time to finish.

@@ -2,11 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/core/application.h"
 #include "platform/core/component.h"
+#include "platform/core/file_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -46,15 +44,13 @@ std::optional<UISettings> UISettings::FromJson(std::string_view _text, std::stri
 std::optional<UISettings> UISettings::Load(const std::string& _relativePath) {
   const std::string path =
       engine::JoinPath(engine::Application::streamingAssetsPath(), _relativePath);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!engine::ReadSmallFile(path, text)) {
     engine::Debug::LogError("[UISettings] Cannot read " + path);
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   std::string error;
-  auto settings = FromJson(text.str(), _relativePath, &error);
+  auto settings = FromJson(text, _relativePath, &error);
   if (!settings) engine::Debug::LogError("[UISettings] " + path + ": " + error);
   return settings;
 }
