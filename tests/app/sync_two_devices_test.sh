@@ -38,6 +38,14 @@ if [ "${1:-}" = "--in-session" ]; then
     stop
     exit 90
   fi
+  # "sync": start, get in step with the cloud, quit. However slow the machine, the run lasts until
+  # this start's read of the node has been taken in and nothing waits to go up; 60 s at most.
+  until_in_step=""
+  if [ "$quit_after" = sync ]; then
+    until_in_step=1
+    quit_after=60
+  fi
+  log_start=$(stat -c %s "$dev/app.log" 2>/dev/null || echo 0)
   args=(--headless --data-dir "$dev/data" --config-dir "$dev/config" --log-file "$dev/app.log"
         --quit-after "$quit_after")
   [ -n "$script" ] && args+=(--script "$script")
@@ -45,6 +53,18 @@ if [ "${1:-}" = "--in-session" ]; then
   # foreground the app stays in the session's process group, which the test ends as a whole.
   timeout --foreground -k 5 $((${quit_after%.*} + 30)) "$app" "${args[@]}" >"$dev/run.out" 2>&1 &
   app_pid=$!
+  if [ -n "$until_in_step" ]; then
+    while kill -0 "$app_pid" 2>/dev/null; do
+      if tail -c +"$((log_start + 1))" "$dev/app.log" 2>/dev/null |
+          grep -q "FetchGameState-Success" && [ ! -e "$dev/data/CloudUploadPending.json" ]; then
+        sleep 0.5
+        # The app ends on SIGTERM as on its window's close: the journal saved, an upload waited for.
+        kill -TERM "$app_pid" 2>/dev/null || true
+        break
+      fi
+      sleep 0.2
+    done
+  fi
   status=0
   wait "$app_pid" || status=$?
   app_pid=""
@@ -461,11 +481,11 @@ case_stale() {
   check_journal "the node after A's second day" node "$(node_url)" Mia Ben -- "$day1" "$day2"
 
   # B's journal and base are one day behind the node now.
-  run_device "$B" "only starts and quits" 5
+  run_device "$B" "only starts and quits" sync
   check_journal "the node after B's stale start" node "$(node_url)" Mia Ben -- "$day1" "$day2"
   check_journal "B's journal" file "$(journal_file "$B")" Mia Ben -- "$day1" "$day2"
 
-  run_device "$A" "starts once more" 5
+  run_device "$A" "starts once more" sync
   check_journal "A's journal" file "$(journal_file "$A")" Mia Ben -- "$day1" "$day2"
   check_journal "the node at the end" node "$(node_url)" Mia Ben -- "$day1" "$day2"
   end_case
@@ -478,7 +498,7 @@ case_offline() {
   uid=$(signed_in_as "$A")
   run_device "$B" "signs in" 30 "$(write_script b1 eval 'steps_first_profile Ben; steps_sign_in')"
   same_user "$B"
-  run_device "$A" "takes B's profile" 5
+  run_device "$A" "takes B's profile" sync
   check_journal "the node with both signed in" node "$(node_url)" Mia Ben --
   check_journal "A's journal before going offline" file "$(journal_file "$A")" Mia Ben --
 
@@ -499,9 +519,9 @@ case_offline() {
 
   configure "$A" online
   configure "$B" online
-  run_device "$A" "online again" 5
-  run_device "$B" "online again" 5
-  run_device "$A" "online once more" 5
+  run_device "$A" "online again" sync
+  run_device "$B" "online again" sync
+  run_device "$A" "online once more" sync
 
   local expected=(Mia Ben Ana Cai -- "Mia|$today|today on A" "Ben|$yesterday|yesterday on B")
   check_journal "the node" node "$(node_url)" "${expected[@]}"

@@ -3,6 +3,7 @@
 // the local SMTP peer to send to.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <libsecret/secret.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -105,13 +106,28 @@ class KeyringTest : public testsupport::EngineTest {
   // filed as `secret-tool store … service moodjournal-report account <sender>` files it, under
   // secret-tool's own schema name, which the report must look past.
   void Store(const std::string& _account, const std::string& _secret) {
-    engine::SecretStore::Key key =
-        engine::SecretStore::Service(ReportEmail::SECRET_SERVICE, _account, "Mood Journal report");
-    key.schema = "org.freedesktop.Secret.Generic";
-    key.matchSchema = true;
-    std::string problem;
+    static const SecretSchema SECRET_TOOL = {"org.freedesktop.Secret.Generic",
+                                             SECRET_SCHEMA_NONE,
+                                             {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                              {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                              {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                             0,
+                                             nullptr,
+                                             nullptr,
+                                             nullptr,
+                                             nullptr,
+                                             nullptr,
+                                             nullptr,
+                                             nullptr};
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!engine::SecretStore::Store(key, _secret, &problem)) {
+    for (;;) {
+      GError* error = nullptr;
+      const bool stored = secret_password_store_sync(
+          &SECRET_TOOL, SECRET_COLLECTION_DEFAULT, "Mood Journal report", _secret.c_str(), nullptr,
+          &error, "service", ReportEmail::SECRET_SERVICE, "account", _account.c_str(), nullptr);
+      const std::string problem = error ? error->message : "";
+      if (error) g_error_free(error);
+      if (stored) return;
       ASSERT_LT(std::chrono::steady_clock::now(), limit) << problem;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -21,11 +21,7 @@ constexpr const char* SERVICE_SCHEMA = "app.moodjournal.desktop.Secret";
 struct TableUnref {
   void operator()(GHashTable* _table) const { g_hash_table_unref(_table); }
 };
-struct SchemaUnref {
-  void operator()(SecretSchema* _schema) const { secret_schema_unref(_schema); }
-};
 using Table = std::unique_ptr<GHashTable, TableUnref>;
-using Schema = std::unique_ptr<SecretSchema, SchemaUnref>;
 
 // The key's attributes, names to values; the strings stay the key's.
 Table Attributes(const SecretStore::Key& _key) {
@@ -36,14 +32,41 @@ Table Attributes(const SecretStore::Key& _key) {
   return table;
 }
 
-Schema SchemaOf(const SecretStore::Key& _key) {
-  Table types(g_hash_table_new(g_str_hash, g_str_equal));
-  for (const auto& attribute : _key.attributes)
-    g_hash_table_insert(types.get(), const_cast<char*>(attribute.first.c_str()),
-                        GINT_TO_POINTER(SECRET_SCHEMA_ATTRIBUTE_STRING));
-  return Schema(secret_schema_newv(
-      _key.schema.c_str(), _key.matchSchema ? SECRET_SCHEMA_NONE : SECRET_SCHEMA_DONT_MATCH_NAME,
-      types.get()));
+// The two schemas items are filed under, static: a schema made per call (secret_schema_newv) now
+// and then found nothing where an item was filed, when lookups ran at a start.
+const SecretSchema* SchemaOf(const SecretStore::Key& _key) {
+  static const SecretSchema CREDENTIAL = {CREDENTIAL_SCHEMA,
+                                          SECRET_SCHEMA_NONE,
+                                          {
+                                              {"kind", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                              {"scope", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                              {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                              {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          },
+                                          0,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr};
+  static const SecretSchema SERVICE = {SERVICE_SCHEMA,
+                                       SECRET_SCHEMA_DONT_MATCH_NAME,
+                                       {
+                                           {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                           {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                           {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       },
+                                       0,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr};
+  return _key.family == SecretStore::Family::Credential ? &CREDENTIAL : &SERVICE;
 }
 
 bool Fail(GError* _failure, std::string* _error) {
@@ -62,24 +85,23 @@ bool Unavailable(std::string* _error) {
 
 SecretStore::Key SecretStore::Credential(const std::string& _kind, const std::string& _scope,
                                          const std::string& _account) {
-  return Key{CREDENTIAL_SCHEMA,
-             true,
+  return Key{Family::Credential,
              {{"kind", _kind}, {"scope", _scope}, {"account", _account}},
              Application::productName() + " sign-in (" + _kind + ")"};
 }
 
 SecretStore::Key SecretStore::Service(const std::string& _service, const std::string& _account,
                                       const std::string& _label) {
-  return Key{SERVICE_SCHEMA, false, {{"service", _service}, {"account", _account}}, _label};
+  return Key{Family::Service, {{"service", _service}, {"account", _account}}, _label};
 }
 
 bool SecretStore::Store(const Key& _key, const std::string& _secret, std::string* _error) {
   if (Unavailable(_error)) return false;
-  const Schema schema = SchemaOf(_key);
+  const SecretSchema* schema = SchemaOf(_key);
   const Table attributes = Attributes(_key);
   GError* failure = nullptr;
   const gboolean stored =
-      secret_password_storev_sync(schema.get(), attributes.get(), SECRET_COLLECTION_DEFAULT,
+      secret_password_storev_sync(schema, attributes.get(), SECRET_COLLECTION_DEFAULT,
                                   _key.label.c_str(), _secret.c_str(), nullptr, &failure);
   if (!stored || failure) return Fail(failure, _error);
   return true;
@@ -88,10 +110,10 @@ bool SecretStore::Store(const Key& _key, const std::string& _secret, std::string
 std::optional<std::string> SecretStore::Lookup(const Key& _key, std::string* _error) {
   if (_error) _error->clear();
   if (Unavailable(_error)) return std::nullopt;
-  const Schema schema = SchemaOf(_key);
+  const SecretSchema* schema = SchemaOf(_key);
   const Table attributes = Attributes(_key);
   GError* failure = nullptr;
-  gchar* secret = secret_password_lookupv_sync(schema.get(), attributes.get(), nullptr, &failure);
+  gchar* secret = secret_password_lookupv_sync(schema, attributes.get(), nullptr, &failure);
   if (failure) {
     if (secret) secret_password_free(secret);
     Fail(failure, _error);
@@ -105,10 +127,10 @@ std::optional<std::string> SecretStore::Lookup(const Key& _key, std::string* _er
 
 bool SecretStore::Clear(const Key& _key, std::string* _error) {
   if (Unavailable(_error)) return false;
-  const Schema schema = SchemaOf(_key);
+  const SecretSchema* schema = SchemaOf(_key);
   const Table attributes = Attributes(_key);
   GError* failure = nullptr;
-  secret_password_clearv_sync(schema.get(), attributes.get(), nullptr, &failure);
+  secret_password_clearv_sync(schema, attributes.get(), nullptr, &failure);
   if (failure) return Fail(failure, _error);
   return true;
 }

@@ -13,12 +13,14 @@ namespace engine {
 // answers, a call fails with its error text and the caller keeps the secret for the run only.
 class SecretStore {
  public:
-  // What a secret is filed under: a schema name and string attributes. Items keep the schema name
-  // they were stored with, so a key must stay the same from version to version to find them again.
+  // The two kinds of item, each with its schema: the sign-in's ("org.moodjournal.Credential":
+  // kind, scope, account) and those a user may file by hand ("service", "account", found whatever
+  // schema name stored them: secret-tool uses its own). Items keep the schema they were stored
+  // with, so these stay the same from version to version.
+  enum class Family { Credential, Service };
+  // What a secret is filed under: its family and the values of the family's attributes.
   struct Key {
-    std::string schema;
-    // False: found by the attributes alone, whatever schema stored it (secret-tool uses its own).
-    bool matchSchema = true;
+    Family family = Family::Credential;
     std::vector<std::pair<std::string, std::string>> attributes;
     // Shown by keyring managers beside the item.
     std::string label;
