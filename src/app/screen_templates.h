@@ -25,8 +25,7 @@ struct AppAssets {
 // and _error says what is missing or broken, when the app could not work with them.
 std::optional<AppAssets> LoadAppAssets(std::string* _error);
 
-// Registers the template of every screen the app has under "screens/<ScreenId name>"; areas whose
-// screen is not built yet get a plain window with their title and a way back.
+// Registers the template of every screen the app has under "screens/<ScreenId name>".
 void RegisterScreenTemplates(const AppAssets& _assets);
 
 // The screen list shipped in the assets; the built-in list when that file cannot be read.
