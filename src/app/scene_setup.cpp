@@ -166,7 +166,7 @@ void AppScene::Impl::Build() {
   panels->priorityLayers = Lumo::UI::PanelPriorityLayerList(std::move(parents));
 
   auto* ui = canvasObject->AddComponent<Lumo::UI::UIFrame>();
-  ui->settings = LoadScreenList();
+  ui->settings = assets.screens;
   frame = ui;
   // Activating the canvas creates every screen of the list and opens the main menu.
   canvasObject->SetActive(true);

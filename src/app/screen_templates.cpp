@@ -60,7 +60,14 @@ std::optional<AppAssets> LoadAppAssets(std::string* _error) {
     if (!picture.empty() && !engine::IsRegularFile(Reader::AssetPath(picture)))
       return fail("the picture " + Reader::AssetPath(picture) + " is missing");
   }
+  // One list of windows, the shipped one: a build that lost it is as broken as one without its
+  // texts.
+  auto screens = Lumo::UI::UISettings::Load();
+  if (!screens) return fail(std::string(Lumo::UI::UISettings::FILE_NAME) + " cannot be read");
+  if (screens->screens.empty())
+    return fail(std::string(Lumo::UI::UISettings::FILE_NAME) + " lists no windows");
   AppAssets assets;
+  assets.screens = std::move(*screens);
   assets.catalog = std::make_shared<const DayMoodAsset>(std::move(*catalog));
   assets.localization = std::make_shared<LocalizationDataAsset>(std::move(*texts));
   std::string notes;
@@ -83,23 +90,6 @@ void RegisterScreenTemplates(const AppAssets& _assets) {
   Game::UI::RegisterAccountTemplate(_assets.configuration, _assets.localization);
   Game::UI::RegisterStatisticsTemplate(_assets.catalog, _assets.localization);
   Game::UI::RegisterSettingsTemplate(_assets.localization);
-}
-
-Lumo::UI::UISettings DefaultScreenList() {
-  Lumo::UI::UISettings settings;
-  for (ScreenId id : {ScreenId::MainMenuUI, ScreenId::ProfileUI, ScreenId::CalenderUI,
-                      ScreenId::EmotionModify, ScreenId::EmotionView, ScreenId::StatisticsUI,
-                      ScreenId::SettingsUI, ScreenId::ReportUI, ScreenId::AccountUI})
-    settings.screens.push_back({Lumo::UI::ToString(id), PathFor(id)});
-  settings.screens.push_back({"PopupMesage", "ui/PopupMessage"});
-  settings.screens.push_back({"Toast", "ui/Toast"});
-  return settings;
-}
-
-Lumo::UI::UISettings LoadScreenList() {
-  if (auto shipped = Lumo::UI::UISettings::Load()) return *shipped;
-  engine::Debug::LogWarning("Using the built-in screen list");
-  return DefaultScreenList();
 }
 
 }  // namespace app

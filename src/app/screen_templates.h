@@ -19,18 +19,15 @@ struct AppAssets {
   // The cloud settings (the asset overridden by the user's file) and the login event.
   std::shared_ptr<const Game::Common::ProjectConfiguration> configuration;
   std::shared_ptr<Game::Common::GameEvent> loginEvent;
+  // The windows the frame is made of, the main menu first (assets/ui/ui_settings.json).
+  Lumo::UI::UISettings screens;
 };
 
-// The shipped catalog and text table, every picture the catalog names checked to be there; none,
-// and _error says what is missing or broken, when the app could not work with them.
+// The shipped catalog, text table and screen list, every picture the catalog names checked to be
+// there; none, and _error says what is missing or broken, when the app could not work with them.
 std::optional<AppAssets> LoadAppAssets(std::string* _error);
 
 // Registers the template of every screen the app has under "screens/<ScreenId name>".
 void RegisterScreenTemplates(const AppAssets& _assets);
-
-// The screen list shipped in the assets; the built-in list when that file cannot be read.
-Lumo::UI::UISettings LoadScreenList();
-// The list the app is made of: the main menu first.
-Lumo::UI::UISettings DefaultScreenList();
 
 }  // namespace app

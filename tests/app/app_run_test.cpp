@@ -208,6 +208,15 @@ TEST_F(AppRunTest, MissingDataOrFontsStopTheStartWithTheReason) {
   EXPECT_EQ(noPicture.exitCode, 1);
   EXPECT_NE(noPicture.output.find("is missing"), std::string::npos) << noPicture.output;
 
+  // The windows' list gone: there is no second list built in.
+  fs::copy(assets / "pictures", dir_ / "assets" / "pictures",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::remove(dir_ / "assets" / "ui" / "ui_settings.json");
+  const RunResult noScreens = RunApp("--assets-dir " + (dir_ / "assets").string() + dirs);
+  EXPECT_EQ(noScreens.exitCode, 1);
+  EXPECT_NE(noScreens.output.find("ui/ui_settings.json cannot be read"), std::string::npos)
+      << noScreens.output;
+
   // A font configuration that knows no fonts at all.
   std::ofstream(dir_ / "fonts.conf")
       << "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
