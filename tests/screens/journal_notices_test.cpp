@@ -11,6 +11,7 @@
 
 #include "journal/localization/localization_data_asset.h"
 #include "journal/records/gamestate.h"
+#include "plain_window.h"
 #include "platform/core/application.h"
 #include "platform/core/async_loader.h"
 #include "platform/core/prefs.h"
@@ -19,7 +20,6 @@
 #include "platform/services/url_opener.h"
 #include "platform/ui/default_button.h"
 #include "platform/ui/text.h"
-#include "screens/placeholder/placeholder_window.h"
 #include "screens/shared/journal_notices.h"
 #include "storage/files/resource_helper.h"
 #include "storage/manager/database_helper.h"
@@ -82,7 +82,7 @@ class JournalNoticesTest : public ::testing::Test {
     // A plain first window, as the main menu is in the app.
     engine::Resources::Register(
         "test/MainMenuUI",
-        Game::UI::PlaceholderTemplate(
+        screentest::PlainWindowTemplate(
             "MainMenuUI", Game::Model::Metadata::LocalizationKey::MainMenu_Calender, texts_));
     settings.screens = {{"MainMenuUI", "test/MainMenuUI"},
                         {"PopupMesage", "ui/PopupMessage"},

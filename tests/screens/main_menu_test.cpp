@@ -9,6 +9,7 @@
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
 #include "journal/records/gamestate.h"
+#include "plain_window.h"
 #include "platform/core/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -16,7 +17,6 @@
 #include "screen_test_support.h"
 #include "screens/main_menu/main_menu_controller.h"
 #include "screens/main_menu/main_menu_layout.h"
-#include "screens/placeholder/placeholder_window.h"
 #include "storage/manager/database_helper.h"
 #include "storage/manager/game_manager.h"
 #include "support/test_folders.h"
@@ -64,7 +64,7 @@ class MainMenuTest : public ::testing::Test {
                            std::pair{ScreenId::SettingsUI, LocalizationKey::MainMenu_Settings}})
       engine::Resources::Register(
           "test/" + Lumo::UI::ToString(id),
-          Game::UI::PlaceholderTemplate(Lumo::UI::ToString(id), key, texts_));
+          screentest::PlainWindowTemplate(Lumo::UI::ToString(id), key, texts_));
 
     engine::GameObject* canvas = ui_.canvas();
     canvas->SetActive(false);
@@ -281,7 +281,7 @@ TEST_F(MainMenuTest, WindowAskedToCloseClosesItselfWhenShownAgain) {
   ui_.StepFor(0.4);
   ui_.Tap(std::string(MENU) + "/CalenderButton");
   ui_.Step();
-  auto* calendar = ui_.Get<Game::UI::PlaceholderWindow>("Canvas/Windows/CalenderUI(Clone)");
+  auto* calendar = ui_.Get<screentest::PlainWindow>("Canvas/Windows/CalenderUI(Clone)");
   ASSERT_EQ(frame_->CurrentWindow(), ScreenId::CalenderUI);
   ui_.Tap("Canvas/Windows/CalenderUI(Clone)/Header/BackButton");
   ui_.Step();
