@@ -355,6 +355,13 @@ TEST_F(DatabaseHelperTest, AJournalThatCanNeitherBeReadNorKeptAsideIsLeftAlone) 
          return _path.rfind(data_.string() + "/", 0) == 0 ? EACCES : 0;
        }},
        JournalNotice::Kind::NotRead},
+      // The journal cannot be looked at, though its folder takes writes: no seed over it.
+      {"a disk that fails every look at it",
+       good,
+       "file",
+       {onJournal("stat", EIO), onJournal("lstat", EIO), onJournal("read", EIO),
+        onJournal("rename", EIO)},
+       JournalNotice::Kind::NotRead},
       {"a folder in its place", "", "folder", {}, JournalNotice::Kind::NotAFile},
       {"a link to a disk not mounted", "", "link", {}, JournalNotice::Kind::NotRead},
   };

@@ -83,9 +83,10 @@ void DatabaseHelper::Start() {
 
 engine::Routine DatabaseHelper::PutDataFileLocally() {
   file_.RemoveTemporaryFiles();
-  // A link names a journal kept elsewhere: a seed written through it would stand in for one that
-  // is only out of reach.
-  if (!engine::IsLink(file_.Path()))
+  // The seed only where nothing stands: a link names a journal kept elsewhere (a seed written
+  // through it would stand in for one only out of reach), and a journal that cannot even be
+  // looked at (a failing disk) may well be there.
+  if (engine::LinkKindOf(file_.Path()) == engine::FileKind::Missing)
     ResourceHelper::CopyFileFromStreamingToPersistentPath("PutDataFileLocally", FILE_NAME, true);
   ResourceHelper::CopyFileFromStreamingToPersistentPath("PutDataFileLocally", BIN_FILE, true);
   // The copies are not awaited: the wait gives them time to finish.
