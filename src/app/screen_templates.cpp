@@ -63,11 +63,11 @@ std::optional<AppAssets> LoadAppAssets(std::string* _error) {
   // One list of windows, the shipped one: a build that lost it is as broken as one without its
   // texts.
   auto screens = Lumo::UI::UISettings::Load();
-  if (!screens) return fail(std::string(Lumo::UI::UISettings::FILE_NAME) + " cannot be read");
+  if (!screens) return fail(screens.error());
   if (screens->screens.empty())
     return fail(std::string(Lumo::UI::UISettings::FILE_NAME) + " lists no windows");
   AppAssets assets;
-  assets.screens = std::move(*screens);
+  assets.screens = std::move(screens).value();
   assets.catalog = std::make_shared<const DayMoodAsset>(std::move(*catalog));
   assets.localization = std::make_shared<LocalizationDataAsset>(std::move(*texts));
   std::string notes;

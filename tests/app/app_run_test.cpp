@@ -214,7 +214,9 @@ TEST_F(AppRunTest, MissingDataOrFontsStopTheStartWithTheReason) {
   fs::remove(dir_ / "assets" / "ui" / "ui_settings.json");
   const RunResult noScreens = RunApp("--assets-dir " + (dir_ / "assets").string() + dirs);
   EXPECT_EQ(noScreens.exitCode, 1);
-  EXPECT_NE(noScreens.output.find("ui/ui_settings.json cannot be read"), std::string::npos)
+  EXPECT_NE(noScreens.output.find("cannot read " +
+                                  (dir_ / "assets" / "ui" / "ui_settings.json").string()),
+            std::string::npos)
       << noScreens.output;
 
   // A font configuration that knows no fonts at all.

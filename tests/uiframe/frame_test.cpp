@@ -199,7 +199,7 @@ TEST(UISettingsTest, ReadsTheListAndRefusesMalformedOnes) {
 TEST(UISettingsTest, ShippedListStartsWithTheMainMenuAndNamesKnownScreens) {
   engine::Application::SetStreamingAssetsPath(testsupport::AssetsPath().string());
   auto settings = UISettings::Load();
-  ASSERT_TRUE(settings);
+  ASSERT_TRUE(settings) << settings.error();
   ASSERT_FALSE(settings->screens.empty());
   EXPECT_EQ(settings->screens.front().ScreenId, "MainMenuUI");
   for (const auto& entry : settings->screens)

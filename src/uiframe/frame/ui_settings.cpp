@@ -41,18 +41,16 @@ std::optional<UISettings> UISettings::FromJson(std::string_view _text, std::stri
   return settings;
 }
 
-std::optional<UISettings> UISettings::Load(const std::string& _relativePath) {
+engine::Result<UISettings> UISettings::Load(const std::string& _relativePath) {
   const std::string path =
       engine::JoinPath(engine::Application::streamingAssetsPath(), _relativePath);
   std::string text;
-  if (!engine::ReadSmallFile(path, text)) {
-    engine::Debug::LogError("[UISettings] Cannot read " + path);
-    return std::nullopt;
-  }
+  if (!engine::ReadSmallFile(path, text))
+    return engine::Result<UISettings>::Failure("cannot read " + path);
   std::string error;
   auto settings = FromJson(text, _relativePath, &error);
-  if (!settings) engine::Debug::LogError("[UISettings] " + path + ": " + error);
-  return settings;
+  if (!settings) return engine::Result<UISettings>::Failure(path + ": " + error);
+  return std::move(*settings);
 }
 
 namespace {

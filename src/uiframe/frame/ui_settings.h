@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace Lumo::UI {
 
 // One entry of the screen list: the ScreenId member name and the name of the template (a
@@ -28,8 +30,8 @@ class UISettings {
   // gives none and the reason in `error`.
   static std::optional<UISettings> FromJson(std::string_view _text, std::string _name,
                                             std::string* _error = nullptr);
-  // Reads a list from the asset area; reports on the error log and gives none on failure.
-  static std::optional<UISettings> Load(const std::string& _relativePath = FILE_NAME);
+  // Reads a list from the asset area, or says why it cannot.
+  static engine::Result<UISettings> Load(const std::string& _relativePath = FILE_NAME);
 
   // The edit-time check: drops every entry whose template does not build a screen controller on
   // its root (or is not registered at all), with the reports a designer sees.
