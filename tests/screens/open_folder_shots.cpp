@@ -28,35 +28,33 @@ using Game::Common::ExportResult;
 class OpenFolderShots : public CalendarScreenTest {
  protected:
   OpenFolderShots() : CalendarScreenTest(true) {}
-};
-
-TEST_F(OpenFolderShots, Draw) {
-  const char* out = std::getenv("MJ_SHOTS_DIR");
-  if (!out) GTEST_SKIP() << "MJ_SHOTS_DIR names the folder for the pictures";
-  const char* suffix = std::getenv("MJ_SHOTS_SUFFIX");
-  StartAt(DateTime(2026, 3, 18, 21, 30, 0));
-  const auto me = AddProfile("Mia", true);
-  for (int d = 0; d < 12; ++d)
-    AddRecord(me, DateTime(2026, 3, 1).AddDays(d), static_cast<float>(3 + d % 6),
-              static_cast<float>(1 + (d * 5) % 7));
-  BuildScreens();
-  OpenCalendar();
-  Screen("CalenderUI")->FindChild("Header/Report")->GetComponent<engine::ui::Button>()->Press();
-  StepFor(0.5);
-  auto* notice =
-      Screen("StatisticsUI")->FindChild("ExportNotice")->GetComponent<Game::UI::ExportNotice>();
-  const std::string folder = engine::Gallery::AlbumFolder("Mood Journal");
-  fs::create_directories(folder);
-  engine::UrlOpener::AllowFileFolder(folder);
-  // A desktop without xdg-open.
-  engine::UrlOpener::SetLauncher([](const std::string&) { return false; });
-  ExportResult saved;
-  saved.success = true;
-  saved.folder = folder;
-  saved.path = folder + "/20260318213000.png";
-  for (const bool chinese : {false, true}) {
-    if ((texts_->CurrentLanguage() == Game::Model::Metadata::Translations::Chinese) != chinese)
+  // The whole window in the language, from its first show.
+  void Draw(bool _chinese) {
+    const char* out = std::getenv("MJ_SHOTS_DIR");
+    if (!out) GTEST_SKIP() << "MJ_SHOTS_DIR names the folder for the pictures";
+    const char* suffix = std::getenv("MJ_SHOTS_SUFFIX");
+    if ((texts_->CurrentLanguage() == Game::Model::Metadata::Translations::Chinese) != _chinese)
       texts_->ToggleTranslation();
+    StartAt(DateTime(2026, 3, 18, 21, 30, 0));
+    const auto me = AddProfile("Mia", true);
+    for (int d = 0; d < 12; ++d)
+      AddRecord(me, DateTime(2026, 3, 1).AddDays(d), static_cast<float>(3 + d % 6),
+                static_cast<float>(1 + (d * 5) % 7));
+    BuildScreens();
+    OpenCalendar();
+    Screen("CalenderUI")->FindChild("Header/Report")->GetComponent<engine::ui::Button>()->Press();
+    StepFor(0.5);
+    auto* notice =
+        Screen("StatisticsUI")->FindChild("ExportNotice")->GetComponent<Game::UI::ExportNotice>();
+    const std::string folder = engine::Gallery::AlbumFolder("Mood Journal");
+    fs::create_directories(folder);
+    engine::UrlOpener::AllowFileFolder(folder);
+    // A desktop without xdg-open.
+    engine::UrlOpener::SetLauncher([](const std::string&) { return false; });
+    ExportResult saved;
+    saved.success = true;
+    saved.folder = folder;
+    saved.path = folder + "/20260318213000.png";
     notice->Show(saved);
     StepFor(0.3);
     const engine::ui::RichText* label = notice->message.get();
@@ -72,11 +70,18 @@ TEST_F(OpenFolderShots, Draw) {
     StepFor(0.3);
     const fs::path path =
         fs::path(out) / ("open-folder-no-opener" + std::string(suffix ? suffix : "") +
-                         (chinese ? "-zh" : "-en") + ".png");
+                         (_chinese ? "-zh" : "-en") + ".png");
     ASSERT_TRUE(engine::render::WritePngFile(path, ui_.Capture())) << path;
     std::printf("%s\n", path.c_str());
+    engine::UrlOpener::SetLauncher(nullptr);
   }
-  engine::UrlOpener::SetLauncher(nullptr);
+};
+
+TEST_F(OpenFolderShots, English) {
+  Draw(false);
+}
+TEST_F(OpenFolderShots, Chinese) {
+  Draw(true);
 }
 
 }  // namespace
