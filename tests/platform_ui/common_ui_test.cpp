@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include "common/ui/ui_extensions.h"
-#include "journal/localization/localize_component.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/render/png.h"
+#include "screens/shared/localize_component.h"
 #include "support/log_capture.h"
 #include "support/test_folders.h"
 #include "support/ui_harness.h"
@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 using Game::Model::Metadata::LocalizationData;
 using Game::Model::Metadata::LocalizationDataAsset;
 using Game::Model::Metadata::LocalizationKey;
-using Game::Model::Metadata::LocalizeComponent;
 using Game::Model::Metadata::Translations;
+using Game::UI::LocalizeComponent;
 using testsupport::UiHarness;
 
 // Own preferences and picture folders, as a fresh installation has.

@@ -1,10 +1,10 @@
 #include "screens/account/account_layout.h"
 
 #include "cloud/game_google_sign_in.h"
-#include "journal/localization/localize_component.h"
 #include "platform/ui/layout_group.h"
 #include "screens/account/account_window.h"
 #include "screens/shared/layout_kit.h"
+#include "screens/shared/localize_component.h"
 #include "screens/shared/theme.h"
 
 namespace Game::UI {

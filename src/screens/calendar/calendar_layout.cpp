@@ -3,12 +3,12 @@
 #include "common/count_down.h"
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
-#include "journal/localization/localize_component.h"
 #include "platform/ui/date_picker.h"
 #include "screens/calendar/calender_controller.h"
 #include "screens/calendar/day_cell_mood.h"
 #include "screens/calendar/emotion_data.h"
 #include "screens/shared/layout_kit.h"
+#include "screens/shared/localize_component.h"
 #include "screens/shared/theme.h"
 
 namespace Game::UI {

@@ -1,10 +1,10 @@
 #include "screens/main_menu/main_menu_controller.h"
 
 #include "journal/localization/localization_data_asset.h"
-#include "journal/localization/localize_component.h"
 #include "screens/shared/feedback.h"
 #include "screens/shared/layout_kit.h"
 #include "screens/shared/loaded_journal.h"
+#include "screens/shared/localize_component.h"
 #include "storage/manager/game_manager.h"
 #include "uiframe/frame/ui_frame.h"
 

@@ -12,10 +12,11 @@
 
 namespace Game::Model::Metadata {
 class LocalizationDataAsset;
-class LocalizeComponent;
 }  // namespace Game::Model::Metadata
 
 namespace Game::UI {
+
+class LocalizeComponent;
 
 // The first window: the active profile's picture, the way to the other areas of the app and the
 // language switch. Until a profile is active it keeps the buttons that need one disabled and
@@ -32,7 +33,7 @@ class MainMenuController : public BaseWindow<> {
   engine::Ref<engine::GameObject> arrowImage;
   // Shows the active profile's name under its picture (empty while none is active).
   engine::Ref<engine::ui::Text> profileName;
-  std::vector<engine::Ref<Game::Model::Metadata::LocalizeComponent>> localizeComponents;
+  std::vector<engine::Ref<Game::UI::LocalizeComponent>> localizeComponents;
   // The texts of the toast a disabled area button shows.
   std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> localizationDataAsset;
 

@@ -1,9 +1,9 @@
 #include "screens/main_menu/main_menu_layout.h"
 
-#include "journal/localization/localize_component.h"
 #include "screens/main_menu/main_menu_controller.h"
 #include "screens/shared/arrow_graphic.h"
 #include "screens/shared/layout_kit.h"
+#include "screens/shared/localize_component.h"
 #include "screens/shared/theme.h"
 
 namespace Game::UI {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "journal/localization/localize_component.h"
 #include "platform/ui/arrow_navigation.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/default_button.h"
@@ -18,6 +17,7 @@
 #include "screens/shared/highligt_on_no_data.h"
 #include "screens/shared/layout_kit.h"
 #include "screens/shared/line_icon.h"
+#include "screens/shared/localize_component.h"
 #include "screens/shared/selection_mark.h"
 #include "screens/shared/slider_with_plus_minus.h"
 #include "screens/shared/theme.h"

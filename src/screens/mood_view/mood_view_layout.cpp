@@ -4,7 +4,6 @@
 #include "export/screenshot_handler.h"
 #include "journal/catalog/day_mood_asset.h"
 #include "journal/localization/localization_data_asset.h"
-#include "journal/localization/localize_component.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/scroll_rect.h"
@@ -15,6 +14,7 @@
 #include "screens/shared/emotion_entry.h"
 #include "screens/shared/export_notice.h"
 #include "screens/shared/layout_kit.h"
+#include "screens/shared/localize_component.h"
 #include "screens/shared/theme.h"
 
 namespace Game::UI {

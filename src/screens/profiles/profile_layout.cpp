@@ -6,7 +6,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
-#include "journal/localization/localize_component.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/default_button.h"
 #include "platform/ui/dropdown.h"
@@ -18,6 +17,7 @@
 #include "screens/shared/character_counter.h"
 #include "screens/shared/layout_kit.h"
 #include "screens/shared/line_icon.h"
+#include "screens/shared/localize_component.h"
 #include "screens/shared/theme.h"
 
 namespace Game::UI {

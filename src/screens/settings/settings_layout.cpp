@@ -1,7 +1,6 @@
 #include "screens/settings/settings_layout.h"
 
 #include "journal/localization/localization_data_asset.h"
-#include "journal/localization/localize_component.h"
 #include "journal/timetable/time_data.h"
 #include "notifications/notification_helper.h"
 #include "platform/ui/dropdown.h"
@@ -10,6 +9,7 @@
 #include "screens/settings/settings_controller.h"
 #include "screens/settings/time_entry.h"
 #include "screens/shared/layout_kit.h"
+#include "screens/shared/localize_component.h"
 #include "screens/shared/theme.h"
 
 namespace Game::UI {

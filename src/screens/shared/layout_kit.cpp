@@ -207,10 +207,10 @@ void SetPicture(engine::ui::Image* _image, const std::string& _path) {
   _image->SetSprite(std::move(sprite));
 }
 
-Game::Model::Metadata::LocalizeComponent* Localize(
+Game::UI::LocalizeComponent* Localize(
     engine::ui::Text* _label, Game::Model::Metadata::LocalizationKey _key,
     const std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset>& _texts) {
-  auto* localize = _label->gameObject()->AddComponent<Game::Model::Metadata::LocalizeComponent>();
+  auto* localize = _label->gameObject()->AddComponent<Game::UI::LocalizeComponent>();
   localize->localizationAsset = _texts;
   localize->localizationKey = _key;
   localize->textComponent = _label;

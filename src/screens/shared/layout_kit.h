@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "journal/localization/localize_component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/render/text/text_style.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/text.h"
+#include "screens/shared/localize_component.h"
 
 // Small builders the screen layouts share, so every screen draws its cards, labels and buttons
 // the same way from the theme.
@@ -100,7 +100,7 @@ engine::ui::Button* Button(engine::GameObject* _object, ButtonKind _kind, const 
 // disabled look.
 void SetInteractable(engine::ui::Button* _button, bool _interactable);
 // Makes `label` follow the language: its text is looked up under `key` whenever it is shown.
-Game::Model::Metadata::LocalizeComponent* Localize(
+Game::UI::LocalizeComponent* Localize(
     engine::ui::Text* _label, Game::Model::Metadata::LocalizationKey _key,
     const std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset>& _texts);
 // The label a Button made, or null.

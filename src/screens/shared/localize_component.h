@@ -11,17 +11,16 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
-namespace Game::Model::Metadata {
+namespace Game::UI {
 
 // Fills a label or a picture of a screen with its key's text or picture in the current language:
 // each time it is shown (with autoOnEnable) and whenever Translate() is called. It serves one
 // target, preferring the rich text label, then the plain label, then the picture.
-// (Kept in the header: its users link the journal model, the shared library does not.)
 class LocalizeComponent : public engine::Component {
  public:
-  std::shared_ptr<LocalizationDataAsset> localizationAsset;
+  std::shared_ptr<Game::Model::Metadata::LocalizationDataAsset> localizationAsset;
   bool autoOnEnable = true;
-  LocalizationKey localizationKey{};
+  Game::Model::Metadata::LocalizationKey localizationKey{};
   engine::Ref<engine::ui::RichText> tmpTextComponent;
   engine::Ref<engine::ui::Text> textComponent;
   engine::Ref<engine::ui::Image> imageComponent;
@@ -49,11 +48,11 @@ class LocalizeComponent : public engine::Component {
   }
 
  private:
-  static engine::render::Sprite LoadSprite(const PicturePath& _path) {
+  static engine::render::Sprite LoadSprite(const Game::Model::Metadata::PicturePath& _path) {
     auto* system = engine::ui::CanvasSystem::Current();
     if (_path.empty() || !system || !system->renderer()) return {};
     return system->renderer()->textures().LoadSprite(_path);
   }
 };
 
-}  // namespace Game::Model::Metadata
+}  // namespace Game::UI
