@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "common/game_logger.h"
 #include "common/ui/ui_extensions.h"
@@ -196,15 +197,7 @@ std::optional<engine::render::Image> ScreenshotHandler::Capture(const std::strin
     _error = "the screen could not be read";
     return std::nullopt;
   }
-  const engine::Rect own = screenshotRect->rect().rect();
-  GameLogger::Log(this, _logPrefix + std::to_string(image.width) +
-                            "   Height: " + std::to_string(image.height) +
-                            "\nWidth: " + Number(own.width) + "   Height: " + Number(own.height));
-  // After the read, so the flash is never in the picture.
-  if (auto* flash = imageFlash.get())
-    Lumo::Common::Extensions::CrossFadeAlphaWithCallBack(this, flash, 0,
-                                                         static_cast<float>(FLASH_SECONDS));
-  return image;
+  return Captured(std::move(image), _logPrefix);
 }
 
 std::optional<engine::render::Image> ScreenshotHandler::CaptureWhole(
@@ -214,14 +207,20 @@ std::optional<engine::render::Image> ScreenshotHandler::CaptureWhole(
     _error = "the area to capture could not be drawn";
     return std::nullopt;
   }
+  return Captured(std::move(image), _logPrefix);
+}
+
+engine::render::Image ScreenshotHandler::Captured(engine::render::Image _image,
+                                                  const std::string& _logPrefix) {
   const engine::Rect own = screenshotRect->rect().rect();
-  GameLogger::Log(this, _logPrefix + std::to_string(image.width) +
-                            "   Height: " + std::to_string(image.height) +
+  GameLogger::Log(this, _logPrefix + std::to_string(_image.width) +
+                            "   Height: " + std::to_string(_image.height) +
                             "\nWidth: " + Number(own.width) + "   Height: " + Number(own.height));
+  // After the capture, so the flash is never in the picture.
   if (auto* flash = imageFlash.get())
     Lumo::Common::Extensions::CrossFadeAlphaWithCallBack(this, flash, 0,
                                                          static_cast<float>(FLASH_SECONDS));
-  return image;
+  return _image;
 }
 
 engine::Routine ScreenshotHandler::TakeScreenshotAndSave() {

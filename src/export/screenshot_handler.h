@@ -81,6 +81,8 @@ class ScreenshotHandler : public engine::Component {
   // Reads the area after the frame was drawn and starts the flash; empty with `error` set when
   // there is nothing to read.
   std::optional<engine::render::Image> Capture(const std::string& _logPrefix, std::string& _error);
+  // What both captures do with their picture: log its size beside the area's, and flash.
+  engine::render::Image Captured(engine::render::Image _image, const std::string& _logPrefix);
   std::optional<engine::render::Image> CaptureWhole(engine::ui::CanvasSystem& _system,
                                                     const std::string& _logPrefix,
                                                     std::string& _error);
