@@ -123,6 +123,15 @@ bool TextBase::Prepare(render::Renderer& _r) {
   return true;
 }
 
+std::string RichText::Literal(const std::string& _text) {
+  std::string out;
+  for (char c : _text) {
+    out += c;
+    if (c == '<') out += "\u200B";
+  }
+  return out;
+}
+
 std::string RichText::LinkAt(Vector2 _canvasPoint) const {
   auto layout = CurrentLayout();
   if (!layout) return {};

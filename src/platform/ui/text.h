@@ -100,6 +100,10 @@ class RichText : public TextBase, public PointerHandler {
   // The id of the link at a canvas point, or "" when there is none.
   std::string LinkAt(Vector2 _canvasPoint) const;
 
+  // `_text` to be shown as written inside rich text (a path, an address a server gave): a '<'
+  // followed by a zero-width space never starts a tag.
+  static std::string Literal(const std::string& _text);
+
   // Hit by the pointer only while someone listens for links.
   bool raycastTarget() const override {
     return TextBase::raycastTarget() || linkClicked.listenerCount() > 0;

@@ -38,15 +38,7 @@ std::string Trimmed(const std::string& _text) {
   return _text.substr(first, last - first + 1);
 }
 
-// Text shown as written inside rich text: a '<' followed by a zero-width space starts no tag.
-std::string Literal(const std::string& _text) {
-  std::string out;
-  for (char c : _text) {
-    out += c;
-    if (c == '<') out += "\u200B";
-  }
-  return out;
-}
+using engine::ui::RichText;
 
 constexpr const char* LINK_COLOR = "#3F6FD8";
 
@@ -103,7 +95,7 @@ void ReportWindow::SaveClicked() {
     engine::Debug::LogWarning("The report could not be saved: " + error);
     savedFolder_.clear();
     ShowNote(FillIn(ReportTextFor(ReportText::SaveFailed, language),
-                    {Literal(ExportNotice::ShortPath(folder))}));
+                    {RichText::Literal(ExportNotice::ShortPath(folder))}));
     return;
   }
   savedFolder_ = folder;
@@ -111,7 +103,7 @@ void ReportWindow::SaveClicked() {
   engine::UrlOpener::AllowFileFolder(folder);
   const std::string name = engine::FileName(written);
   ShowNote(FillIn(ReportTextFor(ReportText::Saved, language),
-                  {Literal(name), Literal(ExportNotice::ShortPath(folder))}) +
+                  {RichText::Literal(name), RichText::Literal(ExportNotice::ShortPath(folder))}) +
            "\n<color=" + LINK_COLOR + "><link=\"" + engine::UrlOpener::FileUrl(folder) + "\">" +
            ReportTextFor(ReportText::OpenFolder, language) + "</link></color>");
 }

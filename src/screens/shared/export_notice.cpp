@@ -7,6 +7,7 @@
 #include "platform/core/path_text.h"
 #include "platform/services/url_opener.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "screens/shared/browser_link.h"
 #include "screens/shared/layout_kit.h"
 #include "screens/shared/theme.h"
@@ -25,16 +26,7 @@ constexpr float NOTICE_PADDING_Y = Game::UI::Theme::SPACE_S;
 constexpr const char* LINK_COLOR = "#A9C4FF";
 constexpr engine::Color NOTICE = engine::render::Rgb(0x24262B, 0.94f);
 
-// Text that is shown as written inside rich text: a '<' followed by a zero-width space never
-// starts a tag.
-std::string Literal(const std::string& _text) {
-  std::string out;
-  for (char c : _text) {
-    out += c;
-    if (c == '<') out += "\u200B";
-  }
-  return out;
-}
+using engine::ui::RichText;
 
 // Why an export failed, in words for the user; the log keeps the technical reason.
 std::string CauseText(ExportResult::Cause _cause, bool _picture, bool _chinese) {
@@ -80,21 +72,21 @@ std::string ExportNotice::MessageFor(const ExportResult& _result) const {
         chinese ? (picture ? "图片未能保存：" : "PDF 未能保存：")
                 : (picture ? "Couldn't save the picture: " : "Couldn't save the PDF: ");
     std::string text = "<b>" + head + "</b>" + CauseText(_result.cause, picture, chinese);
-    if (!_result.folder.empty()) text += "\n" + Literal(ShortPath(_result.folder));
+    if (!_result.folder.empty()) text += "\n" + RichText::Literal(ShortPath(_result.folder));
     return text;
   }
   const std::string name = engine::FileName(_result.path);
   const std::string link = engine::UrlOpener::FileUrl(_result.folder);
-  return "<b>" + std::string(chinese ? "已保存 " : "Saved ") + Literal(name) + "</b>\n" +
-         Literal(ShortPath(_result.folder)) + "   <color=" + LINK_COLOR + "><link=\"" + link +
-         "\">" + (chinese ? "打开文件夹" : "Open folder") + "</link></color>";
+  return "<b>" + std::string(chinese ? "已保存 " : "Saved ") + RichText::Literal(name) + "</b>\n" +
+         RichText::Literal(ShortPath(_result.folder)) + "   <color=" + LINK_COLOR + "><link=\"" +
+         link + "\">" + (chinese ? "打开文件夹" : "Open folder") + "</link></color>";
 }
 
 std::string ExportNotice::NoOpenerText(const std::string& _folder, bool _chinese) {
   return std::string(_chinese ? "<b>无法打开文件夹：</b>找不到可以显示它的程序。它在：\n"
                               : "<b>Couldn't open the folder:</b> no program to show folders was "
                                 "found. You can find it here:\n") +
-         Literal(ShortPath(_folder));
+         RichText::Literal(ShortPath(_folder));
 }
 
 void ExportNotice::ShowOpenerFailed() {

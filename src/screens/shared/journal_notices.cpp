@@ -10,6 +10,7 @@
 #include "platform/core/time.h"
 #include "platform/services/url_opener.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
 #include "screens/shared/local_time_text.h"
 #include "storage/manager/game_manager.h"
 #include "uiframe/frame/ui_frame.h"
@@ -42,17 +43,6 @@ std::string Replace(std::string _text, const std::string& _mark, const std::stri
   if (const auto at = _text.find(_mark); at != std::string::npos)
     _text.replace(at, _mark.size(), _value);
   return _text;
-}
-
-// Text shown as written inside rich text (an address the server gave): a '<' followed by a
-// zero-width space never starts a tag.
-std::string Plain(const std::string& _text) {
-  std::string out;
-  for (char c : _text) {
-    out += c;
-    if (c == '<') out += "\u200B";
-  }
-  return out;
 }
 
 // The kept file, as a link to its folder.
@@ -290,7 +280,7 @@ std::shared_ptr<PopupMessageProperties> JournalNotices::PopupFor(const JournalNo
                 "要把本设备的日记备份到 {account} 吗？该账户的云端副本是空的；只有选择“备份”，"
                 "这份日记才会上传到那里。"},
                zh),
-          "{account}", Plain(_n.account));
+          "{account}", engine::ui::RichText::Literal(_n.account));
       ask(Pick({"Back up", "备份"}, zh), Pick({"Not now", "暂不"}, zh));
       break;
     case JournalNotice::Kind::SignedOutNotBackedUp:
@@ -379,11 +369,7 @@ engine::Routine JournalNotices::SayNoOpener(std::string _folder) {
   Lumo::UI::UIFrame* ui = frame.get();
   if (!ui) co_return;
   const bool zh = Chinese();
-  std::string where;
-  for (char c : _folder) {
-    where += c;
-    if (c == '<') where += "\u200B";  // shown as written, never a tag
-  }
+  const std::string where = engine::ui::RichText::Literal(_folder);
   ui->OpenWindow(ScreenId::PopupMesage,
                  std::make_shared<PopupMessageProperties>(
                      Pick({"Couldn't open the folder", "无法打开文件夹"}, zh),
