@@ -1,6 +1,7 @@
 #include "calendar_fixture.h"
 
 #include "common/utility.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "screens/calendar/calendar_layout.h"
 #include "screens/mood_view/mood_view_layout.h"
@@ -83,6 +84,18 @@ void CalendarScreenTest::OpenCalendar() {
   frame_->OpenWindow(ScreenId::CalenderUI);
   // The activation redraws the grid 0.1 s after the window shows.
   StepFor(0.2);
+}
+
+void CalendarScreenTest::OpenStatisticsOfTwelveDays() {
+  StartAt(engine::DateTime(2026, 3, 18, 21, 30, 0));
+  const auto me = AddProfile("Mia", true);
+  for (int d = 0; d < 12; ++d)
+    AddRecord(me, engine::DateTime(2026, 3, 1).AddDays(d), static_cast<float>(3 + d % 6),
+              static_cast<float>(1 + (d * 5) % 7));
+  BuildScreens();
+  OpenCalendar();
+  Screen("CalenderUI")->FindChild("Header/Report")->GetComponent<engine::ui::Button>()->Press();
+  StepFor(0.5);
 }
 
 std::uint64_t CalendarScreenTest::AddProfile(const std::string& _name, bool _active) {

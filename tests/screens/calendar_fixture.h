@@ -60,6 +60,9 @@ class CalendarScreenTest : public ::testing::Test {
   // Builds the frame with the main menu stand-in, the calendar, the view and the editor stand-in.
   void BuildScreens();
   void OpenCalendar();
+  // The exports' scene: 21:30 on 18 March 2026, Mia with twelve days from the 1st, and the
+  // statistics window opened by the calendar's report.
+  void OpenStatisticsOfTwelveDays();
   void Step(double _dt = 1.0 / 60) { ui_.Step(_dt); }
   void StepFor(double _seconds, double _dt = 1.0 / 60) { ui_.StepFor(_seconds, _dt); }
 

@@ -28,15 +28,7 @@ TEST_F(ExportNoticeShots, Draw) {
   const char* out = std::getenv("MJ_SHOTS_DIR");
   if (!out) GTEST_SKIP() << "MJ_SHOTS_DIR names the folder for the pictures";
   const char* suffix = std::getenv("MJ_SHOTS_SUFFIX");
-  StartAt(DateTime(2026, 3, 18, 21, 30, 0));
-  const auto me = AddProfile("Mia", true);
-  for (int d = 0; d < 12; ++d)
-    AddRecord(me, DateTime(2026, 3, 1).AddDays(d), static_cast<float>(3 + d % 6),
-              static_cast<float>(1 + (d * 5) % 7));
-  BuildScreens();
-  OpenCalendar();
-  Screen("CalenderUI")->FindChild("Header/Report")->GetComponent<engine::ui::Button>()->Press();
-  StepFor(0.5);
+  OpenStatisticsOfTwelveDays();
   auto* notice =
       Screen("StatisticsUI")->FindChild("ExportNotice")->GetComponent<Game::UI::ExportNotice>();
   const std::string folder = std::string(std::getenv("HOME")) +

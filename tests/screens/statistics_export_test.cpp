@@ -105,15 +105,7 @@ class StatisticsExportTest : public CalendarScreenTest {
   StatisticsExportTest() : CalendarScreenTest(true) {}
 
   void SetUp() override {
-    StartAt(DateTime(2026, 3, 18, 21, 30, 0));
-    const auto me = AddProfile("Mia", true);
-    for (int d = 0; d < 12; ++d)
-      AddRecord(me, DateTime(2026, 3, 1).AddDays(d), static_cast<float>(3 + d % 6),
-                static_cast<float>(1 + (d * 5) % 7));
-    BuildScreens();
-    OpenCalendar();
-    Screen("CalenderUI")->FindChild("Header/Report")->GetComponent<engine::ui::Button>()->Press();
-    StepFor(0.5);
+    OpenStatisticsOfTwelveDays();
     ASSERT_EQ(Current(), ScreenId::StatisticsUI);
   }
 
